@@ -1,0 +1,26 @@
+include(GoogleTest)
+
+# tovra_add_test(<name> LABEL unit|gui|x11 SOURCES ... LIBS ...)
+# One GoogleTest executable per module; every discovered test carries the label.
+# gui tests run on Qt's offscreen platform; x11 tests expect DISPLAY from the runner (Xvfb).
+function(tovra_add_test name)
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL unit)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  tovra_set_warnings(${name})
+  set(env ${ARG_ENVIRONMENT} "TOVRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(ARG_LABEL STREQUAL "gui")
+    list(APPEND env QT_QPA_PLATFORM=offscreen)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()
