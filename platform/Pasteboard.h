@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+
+namespace tovra {
+
+// One type of one pasteboard item: a type identifier (UTI, e.g. "public.utf8-plain-text")
+// and its bytes. Engines only ever see UTIs; mapping to the desktop's MIME types is the
+// adapter's business.
+struct PasteboardEntry {
+    std::string uti;
+    Bytes data;
+
+    friend bool operator==(const PasteboardEntry&, const PasteboardEntry&) = default;
+};
+
+// One pasteboard item: its types in the order the owner offers them. A type may appear with
+// empty bytes when the owner listed it but could not provide data.
+using PasteboardItem = std::vector<PasteboardEntry>;
+
+// The system's general clipboard as the engines see it.
+//
+// Thread: main thread only; nothing here is thread-safe.
+// Ownership: the composition root owns the implementation; engines hold a reference and
+// must not outlive it.
+// Errors: nothing throws. A clipboard that cannot be read gives an absent item list; a
+// refused write returns false.
+class Pasteboard {
+public:
+    virtual ~Pasteboard() = default;
+
+    // A counter that moves on every change of the clipboard's content, including our own
+    // writes. Cheap: read on every poll tick.
+    virtual std::int64_t changeCount() = 0;
+
+    // The current content, item by item, every type read into memory. Absent when the
+    // clipboard could not be read; an empty list when it holds nothing.
+    virtual std::optional<std::vector<PasteboardItem>> items() = 0;
+
+    // Replaces the whole content with `items` (one inner list per item, in order) in one
+    // step, bumping the change count. Writes exactly what it is given: markers, plain-text
+    // companions and empty-pair filtering are the caller's job. Returns whether the
+    // clipboard took the content; on false the previous content may already be gone.
+    virtual bool writeItems(const std::vector<PasteboardItem>& items) = 0;
+};
+
+}  // namespace tovra
