@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/Pasteboard.h"
+
+namespace tovra {
+
+// An in-memory clipboard that records what the program does to it.
+// Main thread only, like the interface.
+class FakePasteboard final : public Pasteboard {
+public:
+    FakePasteboard() = default;
+
+    // Another application copies: replaces the content and moves the change count.
+    void copyFromOtherApplication(std::vector<PasteboardItem> items);
+    // A one-item text copy by another application ("public.utf8-plain-text").
+    void copyTextFromOtherApplication(std::string_view text);
+    static PasteboardItem textItem(std::string_view text);
+
+    // Pasteboard
+    std::int64_t changeCount() override;
+    std::optional<std::vector<PasteboardItem>> items() override;
+    bool writeItems(const std::vector<PasteboardItem>& items) override;
+
+    // What is on the clipboard now, without counting as a read.
+    const std::vector<PasteboardItem>& content() const { return content_; }
+    std::int64_t currentChangeCount() const { return changeCount_; }
+
+    // Every successful writeItems call of the program, in order.
+    const std::vector<std::vector<PasteboardItem>>& writes() const { return writes_; }
+    int changeCountReads() const { return changeCountReads_; }
+    int itemReads() const { return itemReads_; }
+    int failedWrites() const { return failedWrites_; }
+
+    // Fault switches. readFails: items() gives absent. writeFails: writeItems returns false
+    // and leaves content and change count as they were.
+    void setReadFails(bool fails) { readFails_ = fails; }
+    void setWriteFails(bool fails) { writeFails_ = fails; }
+
+private:
+    std::vector<PasteboardItem> content_;
+    std::int64_t changeCount_ = 0;
+    std::vector<std::vector<PasteboardItem>> writes_;
+    int changeCountReads_ = 0;
+    int itemReads_ = 0;
+    int failedWrites_ = 0;
+    bool readFails_ = false;
+    bool writeFails_ = false;
+};
+
+}  // namespace tovra
