@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "capture/PasteboardSnapshotParser.h"
+#include "core/ClipDraft.h"
+#include "platform/Clock.h"
+#include "platform/FrontmostApplication.h"
+#include "platform/Pasteboard.h"
+#include "platform/Scheduler.h"
+
+namespace tovra {
+
+// Polls one clipboard and turns every change into one draft or one skip reason.
+//
+// Thread: main thread only (the poll timer fires there, callbacks are called there, and the
+// owner calls every member there). No locks.
+// Ownership: holds references to the platform objects, which must outlive it; destroying
+// the engine cancels its timer, so no tick ever reaches a destroyed engine. The callbacks
+// must not destroy the engine.
+// Errors: nothing throws; an unreadable clipboard or an item without data ends a tick quietly.
+class CaptureEngine {
+public:
+    // `pollInterval` in seconds. Whatever is on the clipboard now counts as already seen.
+    CaptureEngine(Pasteboard& pasteboard, FrontmostApplication& frontmost, Scheduler& scheduler,
+                  const Clock& clock, double pollInterval);
+    ~CaptureEngine();
+    CaptureEngine(const CaptureEngine&) = delete;
+    CaptureEngine& operator=(const CaptureEngine&) = delete;
+
+    bool isRunning() const { return running_; }
+
+    // Installs the poll timer unless running; a change made while stopped is never captured.
+    void start();
+    void stop();
+    void pause() { stop(); }
+    void resume() { start(); }
+
+    // Treats the clipboard's current content as seen (after the program's own writes).
+    void ignoreCurrentState();
+
+    // Applied when the timer is created, i.e. at the next start().
+    double pollInterval;
+    std::set<std::string> excludedBundleIDs;
+    std::function<void(ClipDraft)> onDraft;
+    std::function<void(PasteboardSnapshotParser::SkipReason)> onSkip;
+
+private:
+    void poll();
+    SourceApp currentSource();
+
+    const PasteboardSnapshotParser parser_{};
+    Pasteboard& pasteboard_;
+    FrontmostApplication& frontmost_;
+    Scheduler& scheduler_;
+    const Clock& clock_;
+    Scheduler::TimerID timer_ = 0;
+    std::int64_t lastChangeCount_;
+    bool running_ = false;
+};
+
+}  // namespace tovra
