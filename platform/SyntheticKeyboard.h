@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+
+namespace tovra {
+
+// Posts the paste keystroke into whichever application has the keyboard focus, and answers
+// whether this process may post synthetic key events at all (the Accessibility permission).
+//
+// Thread: main thread only.
+// Ownership: owned by the composition root; the paste action and the permission checks hold
+// a reference.
+// Errors: nothing throws. An implementation that cannot reach the display reports itself
+// untrusted and posts nothing.
+class SyntheticKeyboard {
+public:
+    virtual ~SyntheticKeyboard() = default;
+
+    // Whether synthetic key events can be posted (on X11: the XTEST extension is there).
+    virtual bool isTrusted() = 0;
+
+    // Asks the system to grant the permission, showing its prompt where it has one.
+    virtual void requestTrust() = 0;
+
+    // Opens the system's settings page for the permission, where it has one.
+    virtual void openTrustSettings() = 0;
+
+    // Posts the paste keystroke. It may go out later than the call (after the user lets go
+    // of the modifier keys still held from a shortcut), but never inside a nested event
+    // loop. `done`, when given, is called exactly once on the main thread with whether the
+    // keystroke was posted; it may be called before postPaste returns.
+    virtual void postPaste(std::function<void(bool posted)> done = {}) = 0;
+};
+
+}  // namespace tovra

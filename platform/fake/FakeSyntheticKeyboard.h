@@ -1,0 +1,45 @@
+#pragma once
+#include <functional>
+
+#include "platform/SyntheticKeyboard.h"
+
+namespace tovra {
+
+// A keyboard that records every paste keystroke instead of posting it. Main thread only.
+class FakeSyntheticKeyboard final : public SyntheticKeyboard {
+public:
+    FakeSyntheticKeyboard() = default;
+
+    // SyntheticKeyboard
+    bool isTrusted() override { return trusted_; }
+    void requestTrust() override;
+    void openTrustSettings() override { ++settingsOpened_; }
+    void postPaste(std::function<void(bool posted)> done = {}) override;
+
+    // Switches. trusted (default false, as on a fresh system); grantOnRequest: requestTrust
+    // makes the keyboard trusted, as a user who accepts the prompt; postFails: a trusted
+    // keyboard still fails to post (the display went away).
+    void setTrusted(bool trusted) { trusted_ = trusted; }
+    void setGrantOnRequest(bool grant) { grantOnRequest_ = grant; }
+    void setPostFails(bool fails) { postFails_ = fails; }
+    // Called at the moment a keystroke is posted, e.g. to note which application had focus.
+    void setOnPost(std::function<void()> onPost) { onPost_ = std::move(onPost); }
+
+    // Recording.
+    int pastesPosted() const { return pastesPosted_; }
+    int pasteAttempts() const { return pasteAttempts_; }
+    int trustRequests() const { return trustRequests_; }
+    int settingsOpened() const { return settingsOpened_; }
+
+private:
+    bool trusted_ = false;
+    bool grantOnRequest_ = false;
+    bool postFails_ = false;
+    std::function<void()> onPost_;
+    int pastesPosted_ = 0;
+    int pasteAttempts_ = 0;
+    int trustRequests_ = 0;
+    int settingsOpened_ = 0;
+};
+
+}  // namespace tovra
