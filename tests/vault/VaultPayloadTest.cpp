@@ -1,0 +1,122 @@
+#include "crypto/CryptoError.h"
+#include "tests/vault/VaultFixture.h"
+
+namespace tovra {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+TEST_F(VaultTest, UnknownClipReadsAsNothing) {
+    EXPECT_EQ(vault().primaryRepresentation(404), std::nullopt);
+    EXPECT_TRUE(vault().allRepresentations(404).empty());
+    EXPECT_TRUE(vault().pasteboardItems(404).empty());
+    auto bare = vault().insert(draft({}), false, std::nullopt);
+    EXPECT_EQ(vault().primaryRepresentation(bare), std::nullopt);
+    EXPECT_TRUE(vault().pasteboardItems(bare).empty());
+}
+
+TEST_F(VaultTest, LargePayloadRoundTripsThroughEveryRead) {
+    Bytes large(70'000);
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 13);
+    auto id = vault().insert(draft({rep("public.utf8-plain-text", large)}), false, std::nullopt);
+    EXPECT_EQ(vault().primaryRepresentation(id), (TypedBytes{"public.utf8-plain-text", large}));
+    EXPECT_EQ(vault().allRepresentations(id), (std::vector<TypedBytes>{{"public.utf8-plain-text", large}}));
+    EXPECT_EQ(vault().pasteboardItems(id),
+              (std::vector<std::vector<TypedBytes>>{{{"public.utf8-plain-text", large}}}));
+}
+
+TEST_F(VaultTest, PasteboardItemsComeBackInItemOrder) {
+    auto id = vault().insert(draft({rep("c.two", bytesOf("2a"), 2), rep("a.zero", bytesOf("0a"), 0),
+                                    rep("b.one", bytesOf("1a"), 1), rep("a.zero2", bytesOf("0b"), 0)}),
+                             false, std::nullopt);
+    auto items = vault().pasteboardItems(id);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0], (std::vector<TypedBytes>{{"a.zero", bytesOf("0a")}, {"a.zero2", bytesOf("0b")}}));
+    EXPECT_EQ(items[1], (std::vector<TypedBytes>{{"b.one", bytesOf("1a")}}));
+    EXPECT_EQ(items[2], (std::vector<TypedBytes>{{"c.two", bytesOf("2a")}}));
+    EXPECT_EQ(vault().primaryRepresentation(id)->uti, "c.two");
+
+    auto gap = vault().insert(draft({rep("x", bytesOf("x"), 0), rep("y", bytesOf("y"), 5)}), false, std::nullopt);
+    EXPECT_EQ(vault().pasteboardItems(gap).size(), 2u);
+}
+
+// Damaged payload files: the primary read and the whole-clip read fail with the underlying
+// error; the flat list leaves the representation out; nothing is removed.
+TEST_F(VaultTest, MissingOrDamagedBlobFiles) {
+    auto id = vault().insert(draft({rep("public.png", Bytes(70'000, 9)), text("caption")}), false, std::nullopt);
+    auto folder = dir_ / "blobs" / uuidOf(id);
+    auto file = fs::directory_iterator(folder)->path();
+    Bytes sealed = test::readFile(file);
+
+    Bytes flipped = sealed;
+    flipped[40] ^= 0x01;
+    test::writeFile(file, flipped);
+    EXPECT_THROW(vault().primaryRepresentation(id), CryptoAuthenticationError);
+    EXPECT_THROW(vault().pasteboardItems(id), CryptoAuthenticationError);
+
+    test::writeFile(file, Bytes(sealed.begin(), sealed.begin() + 20));  // shorter than nonce + tag
+    EXPECT_THROW(vault().primaryRepresentation(id), CryptoPlatformError);
+
+    fs::remove(file);
+    try {
+        vault().primaryRepresentation(id);
+        ADD_FAILURE() << "read a missing file";
+    } catch (const fs::filesystem_error& error) {
+        EXPECT_EQ(error.code(), std::make_error_code(std::errc::no_such_file_or_directory));
+    }
+    EXPECT_THROW(vault().pasteboardItems(id), fs::filesystem_error);
+    EXPECT_EQ(vault().allRepresentations(id), (std::vector<TypedBytes>{{"public.utf8-plain-text", bytesOf("caption")}}));
+
+    fs::remove_all(dir_ / "blobs");  // the whole folder vanished
+    EXPECT_THROW(vault().primaryRepresentation(id), fs::filesystem_error);
+    EXPECT_EQ(vault().count(), 1);
+}
+
+TEST_F(VaultTest, NullInlineBytesAndUnknownStorage) {
+    auto id = vault().insert(draft({text("first"), text("second", 1)}), false, std::nullopt);
+    vault_->dbPool()->write([&](Connection& c) {
+        c.execute("UPDATE representation SET inlineData = NULL WHERE isPrimary = 1");
+    });
+    EXPECT_EQ(vault().primaryRepresentation(id), (TypedBytes{"public.utf8-plain-text", {}}));
+    EXPECT_EQ(vault().allRepresentations(id), (std::vector<TypedBytes>{{"public.utf8-plain-text", bytesOf("second")}}));
+    auto items = vault().pasteboardItems(id);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0][0].data, Bytes{});
+
+    // A storage text other than "inline" is read as a file row: there is no file, so it fails.
+    vault_->dbPool()->write([&](Connection& c) {
+        c.execute("UPDATE representation SET storage = 'Inline' WHERE isPrimary = 1");
+    });
+    EXPECT_THROW(vault().primaryRepresentation(id), fs::filesystem_error);
+}
+
+TEST_F(VaultTest, SnippetsAreListedByKeywordIgnoringAsciiCase) {
+    auto code = vault().createSnippet("code", "", "");
+    auto bank = vault().createSnippet("Bank", "Bank details", "IBAN ...");
+    auto addr = vault().createSnippet("addr", "Address", "1 Main St");
+    auto addr2 = vault().createSnippet("addr", "Other address", "2 Side St");
+    auto listed = vault().snippets();
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(listed[0].keyword, "addr");
+    EXPECT_EQ(listed[1].keyword, "addr");
+    EXPECT_EQ(listed[2].id, bank);
+    EXPECT_EQ(listed[3].id, code);
+    EXPECT_EQ(listed[3].title, "");
+    EXPECT_EQ(listed[3].body, "");
+
+    auto created = listed[2].createdAt;
+    vault().updateSnippet(bank, "zebra", "Z", "zz");
+    listed = vault().snippets();
+    EXPECT_EQ(listed.back(), (Snippet{bank, "zebra", "Z", "zz", created}));
+
+    vault().deleteSnippet(addr);
+    vault().deleteSnippet(addr);                 // already gone: no error
+    vault().updateSnippet(addr, "x", "y", "z");  // no row: no error
+    EXPECT_EQ(vault().snippets().size(), 3u);
+    auto next = vault().createSnippet("new", "", "");
+    EXPECT_GT(next, addr2);
+}
+
+}  // namespace
+}  // namespace tovra

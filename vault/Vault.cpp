@@ -1,0 +1,80 @@
+#include "vault/Vault.h"
+
+#include "core/Payload.h"
+#include "vault/EncryptedDatabase.h"
+#include "vault/Uuid.h"
+#include "vault/VaultSchema.h"
+#include "vault/VaultText.h"
+
+namespace tovra {
+
+Vault::Vault(const std::filesystem::path& directory, SymmetricKey dek, std::shared_ptr<BlobFileWriter> writer)
+    : blobsDirectory_(directory / "blobs"),
+      dek_(std::move(dek)),
+      writer_(writer ? std::move(writer) : std::make_shared<AtomicBlobFileWriter>()) {
+    std::filesystem::create_directories(directory);
+    std::filesystem::create_directories(blobsDirectory_);
+    Bytes rawKey = dek_.rawData();
+    std::optional<EncryptedDatabase> database;
+    try {
+        database.emplace(directory / "vault.sqlite", rawKey);
+    } catch (...) {
+        secureWipe(rawKey);
+        throw;
+    }
+    secureWipe(rawKey);
+    database->sanityCheck();
+    dbPool_ = database->dbPool();
+    makeVaultMigrator().migrate(*dbPool_);
+}
+
+std::optional<std::string> Vault::searchableText(std::string_view uti, const Bytes& data) {
+    return tovra::searchableText(uti, data);
+}
+
+std::int64_t Vault::insert(const ClipDraft& draft, bool containedSecret, std::optional<Timestamp> expiresAt) {
+    return dbPool_->write([&](Connection& db) {
+        ClipRecord clip = ClipRecord::fromDraft(draft);
+        clip.containedSecret = containedSecret;
+        clip.expiresAt = expiresAt;
+        tovra::insert(db, clip);
+        const std::int64_t clipID = *clip.id;
+
+        std::string joined;
+        bool anyText = false;
+        const auto& representations = draft.representations;
+        for (std::size_t i = 0; i < representations.size(); ++i) {
+            const Representation& representation = representations[i];
+            const Bytes& bytes = representation.payload().data();
+            RepresentationRecord row;
+            row.clipID = clipID;
+            row.uti = representation.uti();
+            row.byteSize = static_cast<std::int64_t>(bytes.size());
+            row.isPrimary = i == 0;
+            row.itemIndex = representation.itemIndex();
+            if (row.byteSize > inlinePayloadThreshold) {
+                std::string fileName = makeUuidString() + ".enc";
+                auto folder = blobsDirectory_ / clip.uuid;
+                std::filesystem::create_directories(folder);
+                writer_->write(folder / fileName, blobCipher_.seal(bytes, dek_));
+                row.storage = "file";
+                row.fileName = std::move(fileName);
+            } else {
+                row.storage = "inline";
+                row.inlineData = bytes;
+            }
+            tovra::insert(db, row);
+            if (auto text = tovra::searchableText(row.uti, bytes)) {
+                if (anyText) joined.push_back(' ');
+                joined += *text;
+                anyText = true;
+            }
+        }
+        if (!joined.empty()) {
+            db.prepare("INSERT INTO clip_fts (rowid, text) VALUES (?, ?)").bindAll(clipID, joined).execute();
+        }
+        return clipID;
+    });
+}
+
+}  // namespace tovra

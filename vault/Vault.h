@@ -1,0 +1,123 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Clip.h"
+#include "core/ClipDraft.h"
+#include "core/ClipFilters.h"
+#include "core/Types.h"
+#include "crypto/BlobCipher.h"
+#include "crypto/SymmetricKey.h"
+#include "vault/BlobFileWriter.h"
+#include "vault/DatabasePool.h"
+#include "vault/VaultRecords.h"
+
+namespace tovra {
+
+// One pasteboard type's bytes as read back from the vault.
+struct TypedBytes {
+    std::string uti;
+    Bytes data;
+    friend bool operator==(const TypedBytes&, const TypedBytes&) = default;
+};
+
+struct ClipCounts {
+    std::int64_t total = 0;
+    std::int64_t secrets = 0;
+    friend bool operator==(const ClipCounts&, const ClipCounts&) = default;
+};
+
+// The open clip store: the SQLCipher database under <dir>/vault.sqlite and the sealed
+// payload files under <dir>/blobs/<clip uuid>/<uuid>.enc, both under the one data key.
+//
+// Thread-safety: keeps no mutable state of its own; every operation may be called from any
+// thread and blocks until done. Each change is one write transaction (writes are serialised
+// by the pool), each query one read (a snapshot). Errors pass through unchanged:
+// DatabaseError / RowDecodingError from the database, std::filesystem::filesystem_error from
+// files, CryptoAuthenticationError / CryptoPlatformError from the blob cipher. The vault never
+// deletes, recreates or rekeys a database it cannot open. No close operation: destroying
+// the object closes the connections and wipes its copy of the key.
+class Vault final {
+public:
+    // Opens (creating folders and database when missing), checks the key and migrates.
+    // `writer` writes blob files; the default is AtomicBlobFileWriter.
+    Vault(const std::filesystem::path& directory, SymmetricKey dek,
+          std::shared_ptr<BlobFileWriter> writer = nullptr);
+    Vault(const Vault&) = delete;
+    Vault& operator=(const Vault&) = delete;
+
+    const std::filesystem::path& blobsDirectory() const { return blobsDirectory_; }
+    const std::shared_ptr<DatabasePool>& dbPool() const { return dbPool_; }
+
+    // ---- insertion
+    // Stores the draft as one clip (row, representation rows inline or as files over 65,536
+    // bytes, full-text row) in one transaction; returns the new row id. On failure nothing of
+    // the draft stays in the database (files already written stay on disk, unreferenced).
+    std::int64_t insert(const ClipDraft& draft, bool containedSecret, std::optional<Timestamp> expiresAt);
+    // The text of one representation for the full-text index and previews, or nothing.
+    static std::optional<std::string> searchableText(std::string_view uti, const Bytes& data);
+
+    // ---- queries (each one read)
+    std::vector<Clip> recent(const ClipFilters& filters, std::int64_t limit) const;
+    // Prefix search over the full text, or a match of the source application's name. Any
+    // query text is safe: it never reaches FTS5 as syntax.
+    std::vector<Clip> search(std::string_view query, const ClipFilters& filters, std::int64_t limit) const;
+    std::int64_t count() const;
+    ClipCounts counts() const;
+    std::vector<SourceSummary> sources() const;
+    // The preview text of a clip: 280 grapheme clusters of its best inline text, else its
+    // file names, else a label for its kind.
+    static std::string preview(const ClipRecord& record, const std::vector<RepresentationRecord>& reps);
+    // The FTS5 prefix pattern of a query (tokens split like FTS5's "ascii" tokenizer, each
+    // followed by "*"); nothing when the query has no token.
+    static std::optional<std::string> prefixPattern(std::string_view query);
+
+    // ---- pins, deletion, collections, retention, wipe
+    void setPinned(std::int64_t id, bool pinned);
+    void setPinnedMany(const std::vector<std::int64_t>& ids, bool pinned);
+    void deleteClip(std::int64_t id);
+    void deleteMany(const std::vector<std::int64_t>& ids);
+    std::int64_t createCollection(const std::string& name);
+    void renameCollection(std::int64_t id, const std::string& name);
+    void deleteCollection(std::int64_t id);
+    std::vector<Collection> collections() const;
+    void assign(std::int64_t clipID, std::optional<std::int64_t> toCollection);
+    // Deletes unpinned clips whose expiry is strictly before `now`; returns how many.
+    std::int64_t sweepExpired(Timestamp now);
+    // Deletes every clip (pinned too) and empties the blobs folder; keeps collections and
+    // snippets. Throws the folder's error after the database was cleared.
+    void clearHistory();
+    // Deletes every clip row, compacts the file and recreates an empty blobs folder.
+    void panicWipe();
+
+    // ---- payload reads (each one read)
+    std::optional<TypedBytes> primaryRepresentation(std::int64_t clipID) const;
+    std::vector<TypedBytes> allRepresentations(std::int64_t clipID) const;
+    std::vector<std::vector<TypedBytes>> pasteboardItems(std::int64_t clipID) const;
+
+    // ---- snippets
+    std::vector<Snippet> snippets() const;
+    std::int64_t createSnippet(const std::string& keyword, const std::string& title, const std::string& body);
+    void updateSnippet(std::int64_t id, const std::string& keyword, const std::string& title, const std::string& body);
+    void deleteSnippet(std::int64_t id);
+
+private:
+    Clip makeClip(const ClipRecord& record, Connection& db) const;
+    std::vector<Clip> fetchClips(Statement& statement, Connection& db) const;
+    Bytes readBlob(const std::string& clipUuid, const RepresentationRecord& row) const;
+    void removeClipFolder(const std::string& uuid) const noexcept;
+    std::optional<std::string> deleteInTransaction(Connection& db, std::int64_t id);
+
+    std::shared_ptr<DatabasePool> dbPool_;
+    std::filesystem::path blobsDirectory_;
+    SymmetricKey dek_;
+    BlobCipher blobCipher_;
+    std::shared_ptr<BlobFileWriter> writer_;
+};
+
+}  // namespace tovra

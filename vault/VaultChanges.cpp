@@ -1,0 +1,132 @@
+#include <system_error>
+
+#include "vault/DateText.h"
+#include "vault/Vault.h"
+
+namespace tovra {
+
+void Vault::removeClipFolder(const std::string& uuid) const noexcept {
+    // Runs after the commit; a folder that cannot be removed stays behind as an orphan.
+    std::error_code ignored;
+    if (uuid.empty() || uuid.find('/') != std::string::npos || uuid == "." || uuid == "..") return;
+    std::filesystem::remove_all(blobsDirectory_ / uuid, ignored);
+}
+
+void Vault::setPinned(std::int64_t id, bool pinned) {
+    dbPool_->write([&](Connection& db) {
+        db.prepare("UPDATE clip SET pinned = ? WHERE id = ?").bindAll(pinned, id).execute();
+    });
+}
+
+void Vault::setPinnedMany(const std::vector<std::int64_t>& ids, bool pinned) {
+    dbPool_->write([&](Connection& db) {
+        for (std::int64_t id : ids) {
+            db.prepare("UPDATE clip SET pinned = ? WHERE id = ?").bindAll(pinned, id).execute();
+        }
+    });
+}
+
+std::optional<std::string> Vault::deleteInTransaction(Connection& db, std::int64_t id) {
+    std::optional<std::string> uuid;
+    {
+        auto select = db.prepare("SELECT uuid FROM clip WHERE id = ?");
+        select.bindAll(id);
+        if (select.step()) uuid = select.optionalText(0);
+    }
+    db.prepare("DELETE FROM clip WHERE id = ?").bindAll(id).execute();
+    db.prepare("DELETE FROM clip_fts WHERE rowid = ?").bindAll(id).execute();
+    return uuid;
+}
+
+void Vault::deleteClip(std::int64_t id) {
+    auto uuid = dbPool_->write([&](Connection& db) { return deleteInTransaction(db, id); });
+    if (uuid) removeClipFolder(*uuid);
+}
+
+void Vault::deleteMany(const std::vector<std::int64_t>& ids) {
+    for (std::int64_t id : ids) deleteClip(id);
+}
+
+std::int64_t Vault::createCollection(const std::string& name) {
+    return dbPool_->write([&](Connection& db) {
+        CollectionRecord record;
+        record.name = name;
+        tovra::insert(db, record);
+        return *record.id;
+    });
+}
+
+void Vault::renameCollection(std::int64_t id, const std::string& name) {
+    dbPool_->write([&](Connection& db) {
+        db.prepare("UPDATE collection SET name = ? WHERE id = ?").bindAll(name, id).execute();
+    });
+}
+
+void Vault::deleteCollection(std::int64_t id) {
+    dbPool_->write([&](Connection& db) { db.prepare("DELETE FROM collection WHERE id = ?").bindAll(id).execute(); });
+}
+
+std::vector<Collection> Vault::collections() const {
+    return dbPool_->read([](Connection& db) {
+        std::vector<Collection> result;
+        auto statement = db.prepare(
+            "SELECT c.id AS id, c.name AS name, COUNT(clip.id) AS n\n"
+            "FROM collection c LEFT JOIN clip ON clip.collectionID = c.id\n"
+            "GROUP BY c.id ORDER BY c.sortOrder, c.name COLLATE NOCASE");
+        int id = statement.columnIndex("id"), name = statement.columnIndex("name"), n = statement.columnIndex("n");
+        while (statement.step()) result.push_back(Collection{statement.int64(id), statement.text(name), statement.int64(n)});
+        return result;
+    });
+}
+
+void Vault::assign(std::int64_t clipID, std::optional<std::int64_t> toCollection) {
+    dbPool_->write([&](Connection& db) {
+        db.prepare("UPDATE clip SET collectionID = ? WHERE id = ?").bindAll(toCollection, clipID).execute();
+    });
+}
+
+std::int64_t Vault::sweepExpired(Timestamp now) {
+    auto swept = dbPool_->write([&](Connection& db) {
+        std::vector<ClipRecord> expired;
+        {
+            auto select = db.prepare("SELECT * FROM clip WHERE expiresAt IS NOT NULL AND expiresAt < ? AND pinned = 0");
+            select.bindAll(formatDateText(now));
+            expired = fetchClipRecords(select);
+        }
+        for (const auto& clip : expired) {
+            db.prepare("DELETE FROM clip WHERE id = ?").bindAll(*clip.id).execute();
+            db.prepare("DELETE FROM clip_fts WHERE rowid = ?").bindAll(*clip.id).execute();
+        }
+        return expired;
+    });
+    for (const auto& clip : swept) removeClipFolder(clip.uuid);
+    return static_cast<std::int64_t>(swept.size());
+}
+
+void Vault::clearHistory() {
+    dbPool_->write([](Connection& db) {
+        db.prepare("DELETE FROM clip_fts").execute();
+        db.prepare("DELETE FROM clip").execute();
+    });
+    // Listing and removal errors reach the caller although the rows are already gone.
+    std::vector<std::filesystem::path> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(blobsDirectory_)) entries.push_back(entry.path());
+    for (const auto& entry : entries) std::filesystem::remove_all(entry);
+}
+
+void Vault::panicWipe() {
+    dbPool_->write([](Connection& db) {
+        db.prepare("DELETE FROM representation").execute();
+        db.prepare("DELETE FROM clip").execute();
+        db.prepare("DELETE FROM clip_fts").execute();
+    });
+    try {
+        dbPool_->writeWithoutTransaction([](Connection& db) { db.execute("VACUUM"); });
+    } catch (const std::exception&) {
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(blobsDirectory_, ignored);
+    std::filesystem::create_directories(blobsDirectory_, ignored);
+}
+
+}  // namespace tovra

@@ -1,0 +1,162 @@
+#include "vault/VaultText.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/regex.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utext.h>
+#include <unicode/utf8.h>
+
+#include <array>
+#include <memory>
+
+#include "vault/RtfReader.h"
+
+namespace tovra {
+namespace {
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+bool isPlainTextType(std::string_view uti) {
+    return uti == "public.utf8-plain-text" || uti == "public.plain-text" || uti == "public.text" ||
+           uti == "public.url" || uti == "public.url-name" || uti == "public.source-code" ||
+           endsWith(uti, "plain-text");
+}
+
+// Compiled once; RegexPattern is immutable and safe to share, each call makes its own matcher.
+struct HtmlPatterns {
+    std::array<std::unique_ptr<icu::RegexPattern>, 3> blocks;
+    std::unique_ptr<icu::RegexPattern> tag;
+    std::unique_ptr<icu::RegexPattern> whitespace;
+
+    HtmlPatterns() {
+        const char* names[] = {"style", "script", "head"};
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            std::string pattern = std::string("<") + names[i] + "[^>]*>[\\s\\S]*?</" + names[i] + ">";
+            blocks[i] = compile(pattern, UREGEX_CASE_INSENSITIVE);
+        }
+        tag = compile("<[^>]+>", 0);
+        whitespace = compile("\\s+", 0);
+    }
+
+    static std::unique_ptr<icu::RegexPattern> compile(const std::string& pattern, uint32_t flags) {
+        UParseError parseError;
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::RegexPattern> compiled(
+            icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(pattern), flags, parseError, status));
+        return U_SUCCESS(status) ? std::move(compiled) : nullptr;
+    }
+};
+
+const HtmlPatterns& htmlPatterns() {
+    static const HtmlPatterns patterns;
+    return patterns;
+}
+
+void replaceAll(const icu::RegexPattern* pattern, icu::UnicodeString& text) {
+    if (!pattern) return;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
+    if (U_FAILURE(status)) return;
+    icu::UnicodeString result = matcher->replaceAll(icu::UnicodeString(u" "), status);
+    if (U_SUCCESS(status)) text = result;
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view text) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    int32_t length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+std::string trimWhitespace(std::string_view text) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    int32_t length = static_cast<int32_t>(text.size());
+    int32_t start = 0;
+    while (start < length) {
+        int32_t next = start;
+        UChar32 c;
+        U8_NEXT(s, next, length, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        start = next;
+    }
+    int32_t end = length;
+    while (end > start) {
+        int32_t previous = end;
+        UChar32 c;
+        U8_PREV(s, 0, previous, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        end = previous;
+    }
+    return std::string(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+}
+
+std::string cleanHtml(std::string_view html) {
+    const HtmlPatterns& patterns = htmlPatterns();
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(html.data(), static_cast<int32_t>(html.size())));
+    for (const auto& block : patterns.blocks) replaceAll(block.get(), text);
+    replaceAll(patterns.tag.get(), text);
+    static const std::pair<const char16_t*, const char16_t*> entities[] = {
+        {u"&nbsp;", u" "}, {u"&amp;", u"&"}, {u"&lt;", u"<"}, {u"&gt;", u">"}, {u"&quot;", u"\""}, {u"&#39;", u"'"}};
+    for (const auto& [entity, replacement] : entities) {
+        text.findAndReplace(icu::UnicodeString(entity), icu::UnicodeString(replacement));
+    }
+    replaceAll(patterns.whitespace.get(), text);
+    std::string out;
+    text.toUTF8String(out);
+    return trimWhitespace(out);
+}
+
+std::optional<std::string> searchableText(std::string_view uti, const std::uint8_t* data, std::size_t size) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), data ? size : 0);
+    if (isPlainTextType(uti)) {
+        if (!isValidUtf8(bytes)) return std::nullopt;
+        return std::string(bytes);
+    }
+    if (uti == "public.rtf" || endsWith(uti, ".rtf") || uti == "com.apple.flat-rtfd") {
+        return plainTextFromRtf(data, data ? size : 0);
+    }
+    if (uti == "public.html" || endsWith(uti, ".html")) {
+        if (!isValidUtf8(bytes)) return std::nullopt;
+        std::string cleaned = cleanHtml(bytes);
+        if (cleaned.empty()) return std::nullopt;
+        return cleaned;
+    }
+    return std::nullopt;
+}
+
+std::string prefixGraphemes(std::string_view text, std::size_t count) {
+    if (text.size() <= count) return std::string(text);  // fewer bytes than the limit: fewer clusters too
+    UErrorCode status = U_ZERO_ERROR;
+    // Creating a break iterator is costly; each thread keeps one.
+    thread_local std::unique_ptr<icu::BreakIterator> breaks(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (!breaks) return std::string(text);
+    status = U_ZERO_ERROR;
+    UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    breaks->setText(ut, status);
+    if (U_FAILURE(status)) {
+        utext_close(ut);
+        return std::string(text);
+    }
+    int32_t end = breaks->first();
+    for (std::size_t i = 0; i < count; ++i) {
+        int32_t next = breaks->next();
+        if (next == icu::BreakIterator::DONE) break;
+        end = next;
+    }
+    breaks->setText(icu::UnicodeString());  // drop the reference to `ut` before closing it
+    utext_close(ut);
+    // UTF-8 UText indexes are byte offsets into the text.
+    return std::string(text.substr(0, static_cast<size_t>(end)));
+}
+
+}  // namespace tovra

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/Types.h"
+
+namespace tovra {
+
+// Text helpers of the vault's full-text rows and previews. Stateless, thread-safe and
+// never throwing for any input.
+
+// The searchable text of one representation: plain-text types decoded as UTF-8, RTF read
+// as a document, HTML decoded and cleaned; nothing for other types and for bytes that do
+// not decode.
+std::optional<std::string> searchableText(std::string_view uti, const std::uint8_t* data, std::size_t size);
+inline std::optional<std::string> searchableText(std::string_view uti, const Bytes& data) {
+    return searchableText(uti, data.data(), data.size());
+}
+
+// HTML markup to text: style/script/head elements, then every tag, become one space; six
+// entities are decoded ("&amp;" first); white-space runs collapse to one space; the ends
+// are trimmed. `html` must be valid UTF-8.
+std::string cleanHtml(std::string_view html);
+
+bool isValidUtf8(std::string_view text);
+// Removes Unicode white space (line breaks included) at both ends.
+std::string trimWhitespace(std::string_view text);
+// The first `count` user-perceived characters (grapheme clusters) of a UTF-8 text.
+std::string prefixGraphemes(std::string_view text, std::size_t count);
+
+}  // namespace tovra
