@@ -1,0 +1,185 @@
+#include <sqlite3.h>
+
+#include "tests/vault/VaultFixture.h"
+#include "vault/DatabaseError.h"
+
+namespace tovra {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+class VaultChangesTest : public VaultTest {
+protected:
+    std::int64_t add(const std::string& body, std::optional<Timestamp> expires = std::nullopt, bool large = false) {
+        std::vector<Representation> reps{text(body)};
+        if (large) reps.push_back(rep("public.png", Bytes(70'000, 3)));
+        return vault().insert(draft(std::move(reps)), false, expires);
+    }
+    bool exists(std::int64_t id) { return scalar("SELECT count(*) FROM clip WHERE id = " + std::to_string(id)) == 1; }
+    bool pinned(std::int64_t id) { return scalar("SELECT pinned FROM clip WHERE id = " + std::to_string(id)) == 1; }
+    // Makes the writer's next statement touching clip `id` fail.
+    void failOn(const char* event, std::int64_t id) {
+        std::string row = std::string(event) == "UPDATE" ? "NEW" : "OLD";
+        vault_->dbPool()->write([&](Connection& c) {
+            c.execute("CREATE TEMP TRIGGER fail_" + std::string(event) + " BEFORE " + event + " ON clip WHEN " + row +
+                      ".id = " + std::to_string(id) + " BEGIN SELECT RAISE(ABORT, 'injected'); END");
+        });
+    }
+    std::size_t entriesIn(const fs::path& folder) {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
+        return n;
+    }
+};
+
+TEST_F(VaultChangesTest, UnknownIdsChangeNothing) {
+    auto id = add("x", std::nullopt, true);
+    vault().setPinned(999, true);
+    vault().setPinnedMany({998, 999}, true);
+    vault().deleteClip(999);
+    vault().deleteMany({997, 998});
+    vault().assign(999, std::nullopt);
+    vault().renameCollection(999, "nothing");
+    vault().deleteCollection(999);
+    EXPECT_TRUE(exists(id));
+    EXPECT_FALSE(pinned(id));
+    EXPECT_TRUE(fs::exists(dir_ / "blobs" / uuidOf(id)));
+}
+
+TEST_F(VaultChangesTest, SetPinnedManyIsAllOrNothing) {
+    auto a = add("a"), b = add("b"), c = add("c"), d = add("d");
+    vault().setPinnedMany({a, b}, true);
+    EXPECT_TRUE(pinned(a) && pinned(b));
+    vault().setPinnedMany({}, true);
+    vault().setPinned(b, false);
+    EXPECT_FALSE(pinned(b));
+    failOn("UPDATE", c);
+    EXPECT_THROW(vault().setPinnedMany({b, d, c}, true), DatabaseError);
+    EXPECT_FALSE(pinned(b));
+    EXPECT_FALSE(pinned(d));
+}
+
+TEST_F(VaultChangesTest, DeleteRemovesRowsFullTextAndBlobFolder) {
+    auto large = add("large one", std::nullopt, true);
+    auto small = add("small one");
+    auto folder = dir_ / "blobs" / uuidOf(large);
+    ASSERT_TRUE(fs::exists(folder));
+    vault().deleteClip(large);
+    vault().deleteClip(small);  // no folder: still fine
+    EXPECT_FALSE(exists(large));
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(scalar("SELECT count(*) FROM representation"), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM clip_fts"), 0);
+    EXPECT_TRUE(vault().search("one", ClipFilters::none, 10).empty());
+    // Ids are never handed out again.
+    EXPECT_GT(add("next"), small);
+}
+
+TEST_F(VaultChangesTest, DeleteManyStopsAtTheFirstFailureKeepingEarlierDeletes) {
+    auto a = add("a"), b = add("b"), c = add("c"), d = add("d");
+    failOn("DELETE", c);
+    EXPECT_THROW(vault().deleteMany({a, b, c, d}), DatabaseError);
+    EXPECT_FALSE(exists(a));
+    EXPECT_FALSE(exists(b));
+    EXPECT_TRUE(exists(c));
+    EXPECT_TRUE(exists(d));
+}
+
+TEST_F(VaultChangesTest, CollectionsListByNameWithCounts) {
+    auto cherry = vault().createCollection("cherry");
+    auto banana = vault().createCollection("Banana");
+    auto apple = vault().createCollection("apple");
+    auto apple2 = vault().createCollection("apple");
+    EXPECT_NE(apple, apple2);
+    auto clip1 = add("1"), clip2 = add("2");
+    vault().assign(clip1, banana);
+    vault().assign(clip2, banana);
+    auto listed = vault().collections();
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(listed[0].name, "apple");
+    EXPECT_EQ(listed[1].name, "apple");
+    EXPECT_EQ(listed[2], (Collection{banana, "Banana", 2}));
+    EXPECT_EQ(listed[3], (Collection{cherry, "cherry", 0}));
+
+    vault().renameCollection(cherry, "");
+    EXPECT_EQ(vault().collections().front(), (Collection{cherry, "", 0}));
+
+    vault().assign(clip2, std::nullopt);
+    vault().deleteCollection(banana);
+    EXPECT_TRUE(exists(clip1));
+    EXPECT_EQ(scalar("SELECT count(*) FROM clip WHERE collectionID IS NULL"), 2);
+    EXPECT_EQ(vault().collections().size(), 3u);
+    try {
+        vault().assign(clip1, banana);
+        FAIL() << "assigned to a deleted collection";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.resultCode(), SQLITE_CONSTRAINT);
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM clip WHERE collectionID IS NULL"), 2);
+}
+
+TEST_F(VaultChangesTest, SweepDeletesOnlyUnpinnedClipsDueBeforeNow) {
+    Timestamp now = at(1'700'000'000) + std::chrono::milliseconds(500);
+    auto overdue = add("overdue", now - std::chrono::seconds(1), true);
+    auto justBefore = add("just before", now - std::chrono::milliseconds(1));
+    auto dueNow = add("due now", now);
+    auto never = add("never");
+    auto pinnedOverdue = add("pinned", now - std::chrono::hours(24));
+    vault().setPinned(pinnedOverdue, true);
+    auto folder = dir_ / "blobs" / uuidOf(overdue);
+
+    EXPECT_EQ(vault().sweepExpired(now), 2);
+    EXPECT_FALSE(exists(overdue));
+    EXPECT_FALSE(exists(justBefore));
+    EXPECT_TRUE(exists(dueNow));
+    EXPECT_TRUE(exists(never));
+    EXPECT_TRUE(exists(pinnedOverdue));
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(scalar("SELECT count(*) FROM clip_fts"), 3);
+    EXPECT_EQ(vault().sweepExpired(now), 0);
+}
+
+TEST_F(VaultChangesTest, ClearHistoryKeepsCollectionsAndSnippets) {
+    auto pinnedClip = add("pinned", std::nullopt, true);
+    vault().setPinned(pinnedClip, true);
+    add("other");
+    vault().createCollection("kept");
+    vault().createSnippet("sig", "Signature", "Regards");
+    std::ofstream(dir_ / "blobs" / ".hidden") << "x";
+    vault().clearHistory();
+    EXPECT_EQ(vault().count(), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM representation"), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM clip_fts"), 0);
+    EXPECT_EQ(vault().collections().size(), 1u);
+    EXPECT_EQ(vault().snippets().size(), 1u);
+    EXPECT_TRUE(fs::is_directory(dir_ / "blobs"));
+    EXPECT_EQ(entriesIn(dir_ / "blobs"), 0u);
+    EXPECT_GT(add("after"), pinnedClip);
+}
+
+TEST_F(VaultChangesTest, ClearHistoryReportsAMissingBlobFolderAfterClearing) {
+    add("x", std::nullopt, true);
+    fs::remove_all(dir_ / "blobs");
+    EXPECT_THROW(vault().clearHistory(), fs::filesystem_error);
+    EXPECT_EQ(vault().count(), 0);
+}
+
+TEST_F(VaultChangesTest, PanicWipeEmptiesClipsAndRecreatesTheBlobFolder) {
+    add("secret", std::nullopt, true);
+    vault().createCollection("kept");
+    vault().createSnippet("k", "t", "b");
+    vault().panicWipe();
+    EXPECT_EQ(scalar("SELECT count(*) FROM clip"), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM representation"), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM clip_fts"), 0);
+    EXPECT_EQ(vault().collections().size(), 1u);
+    EXPECT_EQ(vault().snippets().size(), 1u);
+    EXPECT_TRUE(fs::is_directory(dir_ / "blobs"));
+    EXPECT_EQ(entriesIn(dir_ / "blobs"), 0u);
+    auto id = add("after wipe", std::nullopt, true);
+    EXPECT_EQ(vault().allRepresentations(id).size(), 2u);
+}
+
+}  // namespace
+}  // namespace tovra

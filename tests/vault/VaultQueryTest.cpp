@@ -1,0 +1,225 @@
+#include "tests/vault/VaultFixture.h"
+#include "vault/DatabaseError.h"
+
+namespace tovra {
+namespace {
+
+using namespace test;
+
+std::vector<std::int64_t> ids(const std::vector<Clip>& clips) {
+    std::vector<std::int64_t> result;
+    for (const auto& c : clips) result.push_back(c.id);
+    return result;
+}
+
+TEST_F(VaultTest, RecentOrdersPinnedFirstThenNewestThenHigherId) {
+    auto lastWeek = vault().insert(draft({text("old")}, ClipKind::text, at(1'000)), false, std::nullopt);
+    auto a = vault().insert(draft({text("a")}, ClipKind::text, at(5'000)), false, std::nullopt);
+    auto b = vault().insert(draft({text("b")}, ClipKind::text, at(5'000)), false, std::nullopt);
+    auto newest = vault().insert(draft({text("new")}, ClipKind::text, at(9'000)), false, std::nullopt);
+    vault().setPinned(lastWeek, true);
+    EXPECT_EQ(ids(vault().recent(ClipFilters::none, 100)), (std::vector<std::int64_t>{lastWeek, newest, b, a}));
+    EXPECT_EQ(ids(vault().recent(ClipFilters::none, 2)), (std::vector<std::int64_t>{lastWeek, newest}));
+    EXPECT_TRUE(vault().recent(ClipFilters::none, 0).empty());
+}
+
+TEST_F(VaultTest, MakeClipCarriesTheStoredFields) {
+    auto collection = vault().createCollection("Work");
+    auto id = vault().insert(draft({text("body")}, ClipKind::code, at(1'234), "com.example.ide", "IDE"), true, at(9'999));
+    vault().assign(id, collection);
+    auto clips = vault().recent(ClipFilters::none, 10);
+    ASSERT_EQ(clips.size(), 1u);
+    Clip expected{id, uuidOf(id), ClipKind::code, "com.example.ide", "IDE", at(1'234), false, true, collection, 4, "body"};
+    EXPECT_EQ(clips[0], expected);
+
+    // A kind text that names no kind reads as text with the generic label.
+    vault_->dbPool()->write([](Connection& c) {
+        c.execute("UPDATE clip SET kind = 'hologram'; DELETE FROM representation");
+    });
+    clips = vault().recent(ClipFilters::none, 10);
+    EXPECT_EQ(clips[0].kind, ClipKind::text);
+    EXPECT_EQ(clips[0].preview, "Clipboard item");
+}
+
+class FilteredVaultTest : public VaultTest {
+protected:
+    FilteredVaultTest() {
+        work = vault().createCollection("Work");
+        pinnedCode = vault().insert(draft({text("alpha code")}, ClipKind::code, at(100), "com.ide", "IDE"), false, std::nullopt);
+        code = vault().insert(draft({text("alpha code two")}, ClipKind::code, at(200), "com.ide", "IDE"), false, std::nullopt);
+        pinnedText = vault().insert(draft({text("alpha text")}, ClipKind::text, at(300), "com.notes", "Notes"), false, std::nullopt);
+        filed = vault().insert(draft({text("alpha filed")}, ClipKind::text, at(400)), false, std::nullopt);
+        vault().setPinnedMany({pinnedCode, pinnedText}, true);
+        vault().assign(filed, work);
+    }
+    std::int64_t work, pinnedCode, code, pinnedText, filed;
+};
+
+TEST_F(FilteredVaultTest, FiltersCombineWithAndInRecentAndSearch) {
+    ClipFilters pinnedCodeOnly;
+    pinnedCodeOnly.kind = ClipKind::code;
+    pinnedCodeOnly.pinnedOnly = true;
+    ClipFilters ide;
+    ide.sourceBundleID = "com.ide";
+    ClipFilters inWork;
+    inWork.collectionID = work;
+    ClipFilters emptyBundle;
+    emptyBundle.sourceBundleID = "";
+    ClipFilters pinned;
+    pinned.pinnedOnly = true;
+    struct Case {
+        const char* name;
+        ClipFilters filters;
+        std::vector<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {"none", ClipFilters::none, {pinnedText, pinnedCode, filed, code}},
+        {"pinned code", pinnedCodeOnly, {pinnedCode}},
+        {"source", ide, {pinnedCode, code}},
+        {"collection", inWork, {filed}},
+        {"empty bundle id still filters", emptyBundle, {}},
+        {"pinned", pinned, {pinnedText, pinnedCode}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ids(vault().recent(c.filters, 100)), c.expected) << c.name;
+        EXPECT_EQ(ids(vault().search("alpha", c.filters, 100)), c.expected) << c.name;
+    }
+}
+
+TEST_F(FilteredVaultTest, BlankQueryListsLikeRecent) {
+    ClipFilters pinned;
+    pinned.pinnedOnly = true;
+    EXPECT_EQ(vault().search(" \n\t ", pinned, 1), vault().recent(pinned, 1));
+    EXPECT_EQ(vault().search("", ClipFilters::none, 100), vault().recent(ClipFilters::none, 100));
+}
+
+TEST_F(VaultTest, SearchMatchesTokenPrefixesOrTheApplicationName) {
+    auto world = vault().insert(draft({text("Hello world")}), false, std::nullopt);
+    auto wor = vault().insert(draft({text("hello wor")}), false, std::nullopt);
+    auto foobar = vault().insert(draft({text("nothing here")}, ClipKind::text, at(1), "com.foo", "Foobar"), false, std::nullopt);
+    auto bangs = vault().insert(draft({text("quiet")}, ClipKind::text, at(1), "com.bang", "Bang!!!"), false, std::nullopt);
+    auto stemmed = vault().insert(draft({text("the runners were running")}), false, std::nullopt);
+    auto rich = vault().insert(draft({rep("public.rtf", bytesOf("{\\rtf1 caf\\'e9 cr\\'e8me}"))}, ClipKind::richText),
+                               false, std::nullopt);
+    struct Case {
+        const char* query;
+        std::vector<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {"hello wor", {wor, world}},
+        {"wor hello", {wor, world}},
+        {"world hello", {world}},
+        {"Hello, WOR", {wor, world}},
+        {"FOO", {foobar}},
+        {"!!!", {}},
+        {"run", {stemmed}},
+        {"cafe", {rich}},  // unicode61 folds the accent
+        {"creme caf", {rich}},
+        {"bang", {bangs}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ids(vault().search(c.query, ClipFilters::none, 100)), c.expected) << c.query;
+}
+
+TEST_F(VaultTest, AnyQueryTextIsSafe) {
+    auto hello = vault().insert(draft({text("hello and goodbye")}), false, std::nullopt);
+    std::string invalidUtf8 = "hel\xff\xfe";
+    std::string controls = std::string("hello\x01\x02\x1b[0m", 10);
+    const std::string queries[] = {
+        "\"hello",     "hello\"",   "'hello'",         "hello AND",  "AND",        "OR hello",  "NOT hello",
+        "NEAR(hello)", "hello*",    "*",               "-hello",     "hello -",    "(hello",    "hello)",
+        "{hello}",     "^hello",    "text:hello",      "hello + +",  "\\",         "%_%",       invalidUtf8,
+        controls,      std::string(10'000, 'h'),      std::string(5'000, '('),      "\xe2\x80\xa6", "\xf0\x9f\x98\x80",
+        std::string("hel\0lo", 6)};
+    for (const auto& q : queries) {
+        std::vector<Clip> found;
+        EXPECT_NO_THROW(found = vault().search(q, ClipFilters::none, 10)) << q.substr(0, 40);
+    }
+    EXPECT_EQ(ids(vault().search("\"hello", ClipFilters::none, 10)), std::vector<std::int64_t>{hello});
+    EXPECT_EQ(ids(vault().search("NEAR(hello)", ClipFilters::none, 10)), std::vector<std::int64_t>{});
+    EXPECT_EQ(ids(vault().search("hello AND", ClipFilters::none, 10)), std::vector<std::int64_t>{hello});
+}
+
+TEST(PrefixPattern, SplitsLikeTheAsciiTokenizer) {
+    struct Case {
+        const char* query;
+        std::optional<std::string> pattern;
+    };
+    const Case cases[] = {
+        {"Hello, wor", "hello* wor*"},
+        {"a_b-c", "a* b* c*"},
+        {"\xC3\x84rger x9", "\xC3\x84rger* x9*"},  // non-ASCII kept as is, ASCII folded
+        {"AND OR NOT NEAR", "and* or* not* near*"},
+        {"!!! ...", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Vault::prefixPattern(c.query), c.pattern) << c.query;
+}
+
+RepresentationRecord inlineRow(const std::string& uti, const std::string& data, bool primary = false) {
+    RepresentationRecord row;
+    row.uti = uti;
+    row.storage = "inline";
+    row.inlineData = bytesOf(data);
+    row.isPrimary = primary;
+    return row;
+}
+
+TEST(VaultPreview, PicksTheBestInlineTextThenFileNamesThenTheKindLabel) {
+    ClipRecord text;
+    text.kind = "text";
+    ClipRecord image = text;
+    image.kind = "image";
+    ClipRecord color = text;
+    color.kind = "color";
+    RepresentationRecord fileRow = inlineRow("public.utf8-plain-text", "");
+    fileRow.storage = "file";
+    fileRow.inlineData.reset();
+    std::string three100(300, 'x');
+    struct Case {
+        const char* name;
+        ClipRecord record;
+        std::vector<RepresentationRecord> reps;
+        std::string preview;
+    };
+    const Case cases[] = {
+        {"plain text beats html stored first", text,
+         {inlineRow("public.html", "<b>bold</b>", true), inlineRow("public.utf8-plain-text", "plain")}, "plain"},
+        {"rtf beats html", text, {inlineRow("public.html", "<b>h</b>"), inlineRow("public.rtf", "{\\rtf1 r}")}, "r"},
+        {"cut to 280 without ellipsis", text, {inlineRow("public.utf8-plain-text", three100)}, std::string(280, 'x')},
+        {"line feeds become spaces", text, {inlineRow("public.utf8-plain-text", "a\nb")}, "a b"},
+        {"leading blank lines do not count", text, {inlineRow("public.utf8-plain-text", "\n\n  " + three100)},
+         std::string(280, 'x')},
+        {"carriage returns stay inside", text, {inlineRow("public.utf8-plain-text", "a\r\nb")}, "a\r b"},
+        {"blank text falls through", text,
+         {inlineRow("public.utf8-plain-text", " \n "), inlineRow("public.html", "<p>html</p>")}, "html"},
+        {"file rows give no text", text, {fileRow}, "Clipboard item"},
+        {"file urls", text,
+         {inlineRow("public.file-url", "file:///tmp/a.txt"), inlineRow("public.file-url", "file:///tmp/b%20c.txt")},
+         "a.txt, b c.txt"},
+        {"non-file url is no name", text, {inlineRow("public.file-url", "https://example.com/x.txt")}, "Clipboard item"},
+        {"image label", image, {inlineRow("public.png", "\x89PNG")}, "Image"},
+        {"color label", color, {}, "Color"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Vault::preview(c.record, c.reps), c.preview) << c.name;
+}
+
+TEST_F(VaultTest, LargeTextStoredAsAFileHasTheGenericPreview) {
+    vault().insert(draft({text(std::string(70'000, 'q'))}), false, std::nullopt);
+    EXPECT_EQ(vault().recent(ClipFilters::none, 1).at(0).preview, "Clipboard item");
+}
+
+TEST_F(VaultTest, CountsAndSources) {
+    EXPECT_EQ(vault().counts(), (ClipCounts{0, 0}));
+    vault().insert(draft({text("1")}, ClipKind::text, at(1), "com.b", "beta"), false, std::nullopt);
+    vault().insert(draft({text("2")}, ClipKind::text, at(2), "com.b", "beta"), true, std::nullopt);
+    vault().insert(draft({text("3")}, ClipKind::text, at(3), "com.a", "Alpha"), false, std::nullopt);
+    vault().insert(draft({text("4")}, ClipKind::text, at(4), std::nullopt, "No bundle"), false, std::nullopt);
+    vault().insert(draft({text("5")}, ClipKind::text, at(5), "com.z", std::nullopt), false, std::nullopt);
+    EXPECT_EQ(vault().counts(), (ClipCounts{5, 1}));
+    EXPECT_EQ(vault().count(), 5);
+    EXPECT_EQ(vault().sources(), (std::vector<SourceSummary>{
+                                     {"com.z", std::nullopt, 1}, {"com.a", "Alpha", 1}, {"com.b", "beta", 2}}));
+}
+
+}  // namespace
+}  // namespace tovra
