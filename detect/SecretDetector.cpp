@@ -1,0 +1,346 @@
+#include "detect/SecretDetector.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/regex.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+#include "detect/RegexScan.h"
+#include "detect/ScanText.h"
+
+namespace tovra {
+namespace {
+
+using detect::GraphemeCursor;
+using detect::ScanText;
+
+constexpr double creditCardConfidence = 0.9;
+constexpr double otpConfidence = 0.45;
+constexpr double highEntropyConfidence = 0.5;
+constexpr double refuseConfidence = 0.8;
+constexpr int32_t minEntropyTokenLength = 24;
+constexpr double entropyThreshold = 4.2;
+
+constexpr std::array<std::u16string_view, 8> otpTriggers{
+    u"otp", u"verification code", u"passcode", u"one-time", u"2fa", u"auth code", u"security code", u"your code"};
+
+struct RawFinding {
+    SecretKind kind;
+    int32_t start;
+    int32_t end;
+    double confidence;
+};
+
+bool isRefuseWorthy(SecretKind kind, double confidence) {
+    return confidence >= refuseConfidence && SecretDetector::refuseKinds().count(kind) > 0;
+}
+
+// ---- characters ---------------------------------------------------------------------------
+
+// Whole-number value of a one-code-point cluster, if it has one.
+std::optional<double> wholeNumberValue(const char16_t* text, int32_t start, int32_t end) {
+    if (!detect::isSingleCodePoint(text, start, end)) return std::nullopt;
+    const double value = u_getNumericValue(detect::firstCodePoint(text, start, end));
+    if (value == U_NO_NUMERIC_VALUE || value < 0 || value != std::floor(value) || value > 9.0e18) return std::nullopt;
+    return value;
+}
+
+bool isNumeric(UChar32 c) { return u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE; }
+
+bool luhnValidUnits(const char16_t* text, int32_t length) {
+    std::vector<double> values;
+    GraphemeCursor cursor(text, length);
+    for (int32_t start = 0, end = cursor.next(); end >= 0; start = end, end = cursor.next()) {
+        if (auto value = wholeNumberValue(text, start, end)) {
+            values.push_back(*value);
+            if (values.size() > 19) return false;
+        }
+    }
+    if (values.size() < 13) return false;
+    // Sum modulo 10 from the rightmost value (position 0); values above 9 stay correct mod 10.
+    int sum = 0;
+    bool odd = false;
+    for (auto it = values.rbegin(); it != values.rend(); ++it, odd = !odd) {
+        const int digit = static_cast<int>(std::fmod(*it, 10.0));
+        sum += odd ? (*it > 4 ? 2 * digit + 1 : 2 * digit) : digit;  // 2v - 9 ≡ 2v + 1 (mod 10)
+        sum %= 10;
+    }
+    return sum == 0;
+}
+
+// Clusters are compared by canonical equivalence, so "e" + U+0301 and U+00E9 are one character.
+std::u16string clusterKey(const char16_t* text, int32_t start, int32_t end) {
+    std::u16string key(text + start, text + end);
+    const bool plain = std::all_of(key.begin(), key.end(), [](char16_t u) { return u < 0x300; });
+    if (plain) return key;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return key;
+    icu::UnicodeString normal = nfc->normalize(icu::UnicodeString(false, key.data(), static_cast<int32_t>(key.size())), status);
+    if (U_FAILURE(status)) return key;
+    return std::u16string(normal.getBuffer(), normal.getBuffer() + normal.length());
+}
+
+double entropyOfClusters(const char16_t* text, const std::vector<int32_t>& bounds) {
+    const std::size_t n = bounds.size() - 1;
+    if (n == 0) return 0;
+    std::unordered_map<std::u16string, std::size_t> counts;
+    for (std::size_t i = 0; i < n; ++i) ++counts[clusterKey(text, bounds[i], bounds[i + 1])];
+    double entropy = 0;
+    for (const auto& [key, count] : counts) {
+        const double p = static_cast<double>(count) / static_cast<double>(n);
+        entropy -= p * std::log2(p);
+    }
+    return entropy;
+}
+
+bool hasMixedCharset(const char16_t* text, const std::vector<int32_t>& bounds) {
+    bool lower = false, upper = false, numeric = false;
+    for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+        const UChar32 c = detect::firstCodePoint(text, bounds[i], bounds[i + 1]);
+        lower = lower || u_isULowercase(c);
+        upper = upper || u_isUUppercase(c);
+        numeric = numeric || isNumeric(c);
+        if (int(lower) + int(upper) + int(numeric) >= 2) return true;
+    }
+    return false;
+}
+
+std::vector<int32_t> clusterBounds(const char16_t* text, int32_t start, int32_t end) {
+    std::vector<int32_t> bounds = detect::graphemeBoundaries(text + start, end - start);
+    for (auto& b : bounds) b += start;
+    return bounds;
+}
+
+// ---- passes -------------------------------------------------------------------------------
+
+// The trigger phrases are ASCII. Full lowercasing turns non-ASCII characters into ASCII only
+// for U+212A (k, in no phrase) and U+0130 (i + U+0307, and no phrase ends in i), so an ASCII
+// caseless search finds exactly what a search in the lowercased text finds.
+bool holdsOtpTrigger(const char16_t* text, int32_t length) {
+    auto fold = [](char16_t u) -> char16_t { return (u >= u'A' && u <= u'Z') ? static_cast<char16_t>(u + 32) : u; };
+    const char16_t* end = text + length;
+    for (std::u16string_view phrase : otpTriggers) {
+        auto hit = std::search(text, end, phrase.begin(), phrase.end(),
+                               [&](char16_t a, char16_t b) { return fold(a) == b; });
+        if (hit != end) return true;
+    }
+    return false;
+}
+
+UChar32 codePointAt(const char16_t* text, int32_t length, int32_t i) {
+    UChar32 c;
+    U16_NEXT(text, i, length, c);
+    return c;
+}
+
+UChar32 codePointBefore(const char16_t* text, int32_t i) {
+    UChar32 c;
+    U16_PREV(text, 0, i, c);
+    return c;
+}
+
+// A separator splits tokens only when it is a character of its own: a CR LF pair is one
+// character, and a space followed by a combining mark (or after a prepended mark) is another.
+bool isSeparatorAt(const char16_t* text, int32_t length, int32_t i) {
+    const char16_t u = text[i];
+    switch (u) {
+    case u'\n': return !(i > 0 && text[i - 1] == u'\r');
+    case u'\t': return true;  // a control is always a character of its own, except CR LF
+    case u' ': case u'"': case u'\'': case u',': case u';': case u':': break;
+    default: return false;
+    }
+    if (i + 1 < length) {
+        const auto next = u_getIntPropertyValue(codePointAt(text, length, i + 1), UCHAR_GRAPHEME_CLUSTER_BREAK);
+        if (next == U_GCB_EXTEND || next == U_GCB_ZWJ || next == U_GCB_SPACING_MARK) return false;
+    }
+    if (i > 0 && u_getIntPropertyValue(codePointBefore(text, i), UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_PREPEND) {
+        return false;
+    }
+    return true;
+}
+
+class Collector {
+public:
+    explicit Collector(const ScanText& text) : text_(text) {}
+
+    // Adds a finding when its range maps back to the caller's text; false stops the scan.
+    bool add(SecretKind kind, int32_t start, int32_t end, double confidence) {
+        if (!text_.byteOffset(start) || !text_.byteOffset(end)) return true;
+        if (refuseOnly_ && isRefuseWorthy(kind, confidence)) {
+            refuseFound_ = true;
+            return false;
+        }
+        findings_.push_back({kind, start, end, confidence});
+        return true;
+    }
+
+    // All passes in their fixed order (rules, cards, one-time codes, high entropy). In refuse
+    // mode only the passes that can yield a refuse-worthy kind run, and the first one stops it.
+    void run(bool refuseOnly) {
+        refuseOnly_ = refuseOnly;
+        const char16_t* data = text_.data();
+        const int32_t length = text_.length();
+        for (const auto& rule : SecretDetector::rules()) {
+            if (refuseOnly && !isRefuseWorthy(rule.kind, rule.confidence)) continue;
+            detect::forEachMatch(*rule.regex, text_, [&](int32_t s, int32_t e) {
+                return add(rule.kind, s, e, rule.confidence);
+            });
+            if (refuseFound_) return;
+        }
+        detect::forEachMatch(SecretDetector::creditCardRegex(), text_, [&](int32_t s, int32_t e) {
+            if (!luhnValidUnits(data + s, e - s)) return true;
+            return add(SecretKind::creditCard, s, e, creditCardConfidence);
+        });
+        if (refuseOnly) return;
+
+        if (holdsOtpTrigger(data, length)) {
+            detect::forEachMatch(SecretDetector::otpRegex(), text_, [&](int32_t s, int32_t e) {
+                return add(SecretKind::otp, s, e, otpConfidence);
+            });
+        }
+        highEntropyPass(data, length);
+    }
+
+    bool refuseFound() const { return refuseFound_; }
+    std::vector<RawFinding>& findings() { return findings_; }
+
+private:
+    // Each qualifying token is reported where it stands, so a repeated token is found at
+    // every occurrence.
+    void highEntropyPass(const char16_t* data, int32_t length) {
+        int32_t tokenStart = 0;
+        for (int32_t i = 0; i <= length; ++i) {
+            if (i < length && !isSeparatorAt(data, length, i)) continue;
+            // Fewer code units than the minimum means fewer characters too.
+            if (i - tokenStart >= minEntropyTokenLength) considerToken(data, tokenStart, i);
+            tokenStart = i + 1;
+        }
+    }
+
+    void considerToken(const char16_t* data, int32_t start, int32_t end) {
+        const auto bounds = clusterBounds(data, start, end);
+        if (static_cast<int32_t>(bounds.size()) - 1 < minEntropyTokenLength) return;
+        if (!(entropyOfClusters(data, bounds) > entropyThreshold)) return;
+        if (!hasMixedCharset(data, bounds)) return;
+        add(SecretKind::highEntropy, start, end, highEntropyConfidence);
+    }
+
+    const ScanText& text_;
+    std::vector<RawFinding> findings_;
+    bool refuseOnly_ = false;
+    bool refuseFound_ = false;
+};
+
+bool overlaps(const RawFinding& a, const RawFinding& b) {
+    return a.start < a.end && b.start < b.end && a.start < b.end && b.start < a.end;
+}
+
+// At any start only the most confident finding survives; one starting inside a kept finding
+// is dropped even if it reaches further.
+std::vector<RawFinding> dedupe(std::vector<RawFinding> findings) {
+    std::stable_sort(findings.begin(), findings.end(), [](const RawFinding& a, const RawFinding& b) {
+        if (a.start != b.start) return a.start < b.start;
+        return a.confidence > b.confidence;
+    });
+    std::vector<RawFinding> kept;
+    for (const auto& finding : findings) {
+        if (kept.empty() || !overlaps(kept.back(), finding)) kept.push_back(finding);
+    }
+    return kept;
+}
+
+std::vector<RawFinding> dedupedFindings(const ScanText& text) {
+    Collector collector(text);
+    collector.run(false);
+    return dedupe(std::move(collector.findings()));
+}
+
+// ---- preview ------------------------------------------------------------------------------
+
+constexpr std::u16string_view bullets6 = u"\u2022\u2022\u2022\u2022\u2022\u2022";
+constexpr std::u16string_view cardMaskPrefix = u"\u2022\u2022\u2022\u2022 \u2022\u2022\u2022\u2022 \u2022\u2022\u2022\u2022 ";
+
+void appendMask(std::u16string& out, const char16_t* data, const RawFinding& finding) {
+    const auto bounds = clusterBounds(data, finding.start, finding.end);
+    const std::size_t clusters = bounds.size() - 1;
+    if (finding.kind == SecretKind::creditCard) {
+        std::vector<std::size_t> numeric;
+        for (std::size_t i = 0; i < clusters; ++i) {
+            if (isNumeric(detect::firstCodePoint(data, bounds[i], bounds[i + 1]))) numeric.push_back(i);
+        }
+        out += cardMaskPrefix;
+        const std::size_t from = numeric.size() > 4 ? numeric.size() - 4 : 0;
+        for (std::size_t k = from; k < numeric.size(); ++k) {
+            const std::size_t i = numeric[k];
+            out.append(data + bounds[i], data + bounds[i + 1]);
+        }
+        return;
+    }
+    const std::size_t shown = std::min<std::size_t>(3, clusters);
+    out.append(data + finding.start, data + bounds[shown]);
+    out += bullets6;
+}
+
+}  // namespace
+
+std::vector<SecretFinding> SecretDetector::scan(std::string_view text) const {
+    if (text.empty()) return {};
+    const ScanText scanText(text);
+    std::vector<SecretFinding> result;
+    for (const auto& f : dedupedFindings(scanText)) {
+        result.emplace_back(f.kind, TextRange{*scanText.byteOffset(f.start), *scanText.byteOffset(f.end)}, f.confidence);
+    }
+    return result;
+}
+
+bool SecretDetector::containsRefuseWorthy(std::string_view text) const {
+    if (text.empty()) return false;
+    const ScanText scanText(text);
+    Collector collector(scanText);
+    collector.run(true);
+    return collector.refuseFound();
+}
+
+std::string SecretDetector::redactedPreview(std::string_view text, std::size_t maxLength) const {
+    if (text.empty() || maxLength == 0) return {};
+    const ScanText scanText(text);
+    const char16_t* data = scanText.data();
+    std::u16string out;
+    out.reserve(static_cast<std::size_t>(scanText.length()));
+    int32_t cursor = 0;
+    for (const auto& finding : dedupedFindings(scanText)) {
+        if (finding.start < cursor) continue;
+        out.append(data + cursor, data + finding.start);
+        appendMask(out, data, finding);
+        cursor = finding.end;
+    }
+    out.append(data + cursor, data + scanText.length());
+    std::replace(out.begin(), out.end(), u'\n', u' ');
+
+    GraphemeCursor clusters(out.data(), static_cast<int32_t>(out.size()));
+    int32_t cut = 0;
+    for (std::size_t n = 0; n < maxLength; ++n) {
+        const int32_t end = clusters.next();
+        if (end < 0) break;
+        cut = end;
+    }
+    return detect::toUtf8(out.data(), cut);
+}
+
+double SecretDetector::shannonEntropy(std::string_view text) {
+    const ScanText scanText(text);
+    return entropyOfClusters(scanText.data(), clusterBounds(scanText.data(), 0, scanText.length()));
+}
+
+bool SecretDetector::luhnValid(std::string_view text) {
+    const ScanText scanText(text);
+    return luhnValidUnits(scanText.data(), scanText.length());
+}
+
+}  // namespace tovra

@@ -1,0 +1,59 @@
+#pragma once
+#include <unicode/uversion.h>
+
+#include <cstddef>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "detect/SecretFinding.h"
+#include "detect/SecretKind.h"
+
+U_NAMESPACE_BEGIN
+class RegexPattern;
+U_NAMESPACE_END
+
+namespace tovra {
+
+// Finds secrets (service credentials, private-key headers, web tokens, card numbers, social
+// security numbers, one-time codes, high-entropy strings) in plain text.
+//
+// Contract: stateless and pure; any number of detectors may be used from any threads at
+// once (the shared compiled patterns are built once, thread-safely, and never change).
+// Text is UTF-8; ill-formed sequences read as U+FFFD, NUL is an ordinary character.
+// Ranges are UTF-8 byte offsets into the text passed in. Nothing throws; pathological
+// inputs are bounded by a step budget on every matcher (a pattern that runs out of budget
+// contributes the matches found until then).
+class SecretDetector {
+public:
+    struct Rule {
+        SecretKind kind;
+        const icu::RegexPattern* regex;  // shared, immutable, lives until exit
+        double confidence;
+    };
+
+    // The eight rules, in the order they are applied.
+    static const std::vector<Rule>& rules();
+    static const icu::RegexPattern& creditCardRegex();
+    static const icu::RegexPattern& otpRegex();
+    // The kinds a user may ask never to store.
+    static const std::set<SecretKind>& refuseKinds();
+
+    // Every finding that survives de-duplication, ordered by start.
+    std::vector<SecretFinding> scan(std::string_view text) const;
+    // True when the text holds a refuse-worthy finding with confidence >= 0.8. Decided on the
+    // findings before de-duplication, so a credential inside a longer high-entropy token
+    // (NAME=token) still counts.
+    bool containsRefuseWorthy(std::string_view text) const;
+    // One-line preview with every finding masked, at most maxLength characters (grapheme
+    // clusters). Always valid UTF-8.
+    std::string redactedPreview(std::string_view text, std::size_t maxLength) const;
+
+    // Shannon entropy in bits per character (grapheme cluster) of a UTF-8 text.
+    static double shannonEntropy(std::string_view text);
+    // Luhn check over the characters that have a whole-number value (13 to 19 of them).
+    static bool luhnValid(std::string_view text);
+};
+
+}  // namespace tovra
