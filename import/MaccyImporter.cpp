@@ -1,0 +1,175 @@
+#include "import/MaccyImporter.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string_view>
+#include <system_error>
+
+#include "import/PrivateStoreCopy.h"
+#include "vault/DatabaseError.h"
+
+namespace tovra {
+namespace fs = std::filesystem;
+namespace {
+
+// 2001-01-01 00:00:00 UTC, the epoch of the stored times.
+constexpr std::chrono::seconds referenceDate{978'307'200};
+// Stored times further out than this would not fit a Timestamp; they count as unreadable.
+constexpr double maxStoredSeconds = 8.0e9;
+
+std::optional<fs::path> dataHome() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {
+        return fs::path(xdg);
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share";
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) {
+        return fs::path(pw->pw_dir) / ".local" / "share";
+    }
+    return std::nullopt;
+}
+
+struct DatabaseCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using DatabasePtr = std::unique_ptr<sqlite3, DatabaseCloser>;
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+DatabasePtr openCopy(const fs::path& path) {
+    sqlite3* raw = nullptr;
+    // No CREATE flag: the copy exists; read-write only so SQLite may replay a copied log.
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                                   nullptr);
+    DatabasePtr db(raw);
+    if (rc != SQLITE_OK) DatabaseError::raise(db.get(), rc);
+    return db;
+}
+
+void execute(sqlite3* db, const char* sql) {
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) DatabaseError::raise(db, rc, sql);
+}
+
+StatementPtr prepare(sqlite3* db, std::string_view sql) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
+    StatementPtr stmt(raw);
+    if (rc != SQLITE_OK) DatabaseError::raise(db, rc, sql);
+    return stmt;
+}
+
+// Steps once; true when a row is ready.
+bool step(sqlite3* db, sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    DatabaseError::raise(db, rc, sqlite3_sql(stmt) ? sqlite3_sql(stmt) : "");
+}
+
+std::optional<std::string> textColumn(sqlite3_stmt* stmt, int column) {
+    if (sqlite3_column_type(stmt, column) != SQLITE_TEXT) return std::nullopt;
+    const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return std::string(chars ? chars : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+// Bytes of a BLOB or TEXT value; anything else is no data.
+std::optional<Bytes> bytesColumn(sqlite3_stmt* stmt, int column) {
+    const int type = sqlite3_column_type(stmt, column);
+    if (type != SQLITE_BLOB && type != SQLITE_TEXT) return std::nullopt;
+    const void* data = type == SQLITE_BLOB ? sqlite3_column_blob(stmt, column) : sqlite3_column_text(stmt, column);
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, column));
+    const auto* first = static_cast<const std::uint8_t*>(data);
+    return first ? Bytes(first, first + size) : Bytes{};
+}
+
+Timestamp captureTime(sqlite3_stmt* stmt, int column) {
+    const int type = sqlite3_column_type(stmt, column);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        const double seconds = sqlite3_column_double(stmt, column);
+        if (std::isfinite(seconds) && std::fabs(seconds) <= maxStoredSeconds) {
+            return Timestamp(referenceDate) +
+                   std::chrono::round<Timestamp::duration>(std::chrono::duration<double>(seconds));
+        }
+    }
+    return std::chrono::system_clock::now();
+}
+
+struct ItemRow {
+    std::int64_t key;
+    std::optional<std::string> application;
+    Timestamp copiedAt;
+};
+
+}  // namespace
+
+std::optional<fs::path> MaccyImporter::detectStore() const {
+    const auto base = dataHome();
+    if (!base) return std::nullopt;
+    fs::path store = *base / "Maccy" / "Storage.sqlite";
+    std::error_code ec;
+    if (!fs::exists(store, ec)) return std::nullopt;
+    return store;
+}
+
+std::vector<ClipDraft> MaccyImporter::importDrafts(const fs::path& from) const {
+    std::error_code ec;
+    if (!fs::is_regular_file(from, ec)) {
+        throw DatabaseError(SQLITE_CANTOPEN, "unable to open database file: " + from.string());
+    }
+    const PrivateStoreCopy copy(from);
+    const DatabasePtr db = openCopy(copy.path());
+    execute(db.get(), "PRAGMA temp_store = MEMORY");
+    execute(db.get(), "PRAGMA query_only = ON");
+    // One read transaction for every query, so they all see the same state.
+    execute(db.get(), "BEGIN");
+
+    std::set<std::string> tables;
+    {
+        const auto stmt = prepare(db.get(), "SELECT name FROM sqlite_master WHERE type='table'");
+        while (step(db.get(), stmt.get())) {
+            if (auto name = textColumn(stmt.get(), 0)) tables.insert(std::move(*name));
+        }
+    }
+    if (!tables.count("ZHISTORYITEM") || !tables.count("ZHISTORYITEMCONTENT")) return {};
+
+    std::vector<ItemRow> items;
+    {
+        const auto stmt = prepare(db.get(), "SELECT Z_PK, ZAPPLICATION, ZLASTCOPIEDAT FROM ZHISTORYITEM ORDER BY ZLASTCOPIEDAT");
+        while (step(db.get(), stmt.get())) {
+            if (sqlite3_column_type(stmt.get(), 0) != SQLITE_INTEGER) continue;
+            items.push_back(ItemRow{sqlite3_column_int64(stmt.get(), 0), textColumn(stmt.get(), 1),
+                                    captureTime(stmt.get(), 2)});
+        }
+    }
+
+    std::vector<ClipDraft> drafts;
+    const auto content = prepare(db.get(), "SELECT ZTYPE, ZVALUE FROM ZHISTORYITEMCONTENT WHERE ZITEM = ?");
+    for (const auto& item : items) {
+        sqlite3_reset(content.get());
+        const int rc = sqlite3_bind_int64(content.get(), 1, item.key);
+        if (rc != SQLITE_OK) DatabaseError::raise(db.get(), rc);
+        PasteboardSnapshotParser::TypeMap data;
+        while (step(db.get(), content.get())) {
+            auto type = textColumn(content.get(), 0);
+            auto value = bytesColumn(content.get(), 1);
+            if (!type || !value) continue;
+            data[std::move(*type)] = std::move(*value);
+        }
+        const SourceApp source{std::nullopt, item.application};
+        if (auto draft = parser.makeDraft(std::move(data), source, item.copiedAt, false)) {
+            drafts.push_back(std::move(*draft));
+        }
+    }
+    return drafts;
+}
+
+}  // namespace tovra

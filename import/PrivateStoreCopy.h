@@ -1,0 +1,27 @@
+#pragma once
+#include <filesystem>
+
+namespace tovra {
+
+// A private copy of an SQLite store (with its -wal and -journal files, when present) in a
+// fresh folder of mode 0700 under the temporary folder, removed again on destruction.
+//
+// Reading the copy instead of the original means nothing is ever created or changed next
+// to another application's files (SQLite would otherwise add -shm/-wal files or replay a
+// journal), while data still in the write-ahead log is seen.
+// Throws std::filesystem::filesystem_error when the copy cannot be made.
+class PrivateStoreCopy {
+public:
+    explicit PrivateStoreCopy(const std::filesystem::path& store);
+    ~PrivateStoreCopy();
+    PrivateStoreCopy(const PrivateStoreCopy&) = delete;
+    PrivateStoreCopy& operator=(const PrivateStoreCopy&) = delete;
+
+    const std::filesystem::path& path() const { return copy_; }
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path copy_;
+};
+
+}  // namespace tovra

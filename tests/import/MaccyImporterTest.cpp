@@ -1,0 +1,261 @@
+#include "import/MaccyImporter.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
+#include "vault/DatabaseError.h"
+
+namespace tovra {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const Timestamp referenceDate{978'307'200s};
+
+Bytes b(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+// A store with the other manager's tables, written through plain SQL.
+class Store {
+public:
+    explicit Store(const fs::path& path, bool withContentTable = true) {
+        if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("open");
+        exec("CREATE TABLE ZHISTORYITEM (Z_PK INTEGER, Z_ENT INTEGER, ZNUMBEROFCOPIES INTEGER,"
+             " ZAPPLICATION VARCHAR, ZFIRSTCOPIEDAT TIMESTAMP, ZLASTCOPIEDAT TIMESTAMP, ZTITLE VARCHAR)");
+        if (withContentTable) {
+            exec("CREATE TABLE ZHISTORYITEMCONTENT (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, ZITEM INTEGER,"
+                 " ZTYPE VARCHAR, ZVALUE BLOB)");
+        }
+    }
+    ~Store() { sqlite3_close(db_); }
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    void exec(const std::string& sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string message = err ? err : "?";
+            sqlite3_free(err);
+            throw std::runtime_error(message + " in " + sql);
+        }
+    }
+    // `key`, `app` and `time` are SQL literals so tests can store any type.
+    void item(const std::string& key, const std::string& app, const std::string& time) {
+        exec("INSERT INTO ZHISTORYITEM (Z_PK, ZAPPLICATION, ZLASTCOPIEDAT) VALUES (" + key + ", " + app + ", " + time + ")");
+    }
+    void content(std::int64_t item, const std::optional<std::string>& type, const std::optional<Bytes>& value) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db_, "INSERT INTO ZHISTORYITEMCONTENT (ZITEM, ZTYPE, ZVALUE) VALUES (?, ?, ?)", -1, &stmt, nullptr);
+        sqlite3_bind_int64(stmt, 1, item);
+        if (type) sqlite3_bind_text(stmt, 2, type->data(), static_cast<int>(type->size()), SQLITE_TRANSIENT);
+        if (value) sqlite3_bind_blob(stmt, 3, value->data(), static_cast<int>(value->size()), SQLITE_TRANSIENT);
+        if (value && value->empty()) sqlite3_bind_zeroblob(stmt, 3, 0);
+        const int rc = sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) throw std::runtime_error("insert");
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Every file of a folder with its size, modification time and bytes.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto mtime = entry.last_write_time().time_since_epoch().count();
+        files[entry.path().filename().string()] = std::to_string(mtime) + ":" + bytes;
+    }
+    return files;
+}
+
+std::vector<std::string> utis(const ClipDraft& draft) {
+    std::vector<std::string> out;
+    for (const auto& rep : draft.representations) out.push_back(rep.uti());
+    return out;
+}
+
+class MaccyImporterTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    test::TempDir tmp;  // the importer's private copies go here and must not be left behind
+    test::ScopedEnv tmpdir{"TMPDIR", tmp.path().string()};
+    fs::path storePath = dir / "Storage.sqlite";
+    MaccyImporter importer;
+};
+
+TEST_F(MaccyImporterTest, ItemsComeOldestFirstWithConvertedTimesAndStoredNames) {
+    {
+        Store store(storePath);
+        store.item("1", "'Safari'", "723000000.25");
+        store.item("2", "NULL", "NULL");
+        store.item("3", "' Terminal '", "-10");
+        for (std::int64_t key : {1, 2, 3}) store.content(key, "public.utf8-plain-text", b("item " + std::to_string(key)));
+    }
+    const auto before = std::chrono::system_clock::now();
+    const auto drafts = importer.importDrafts(storePath);
+    const auto after = std::chrono::system_clock::now();
+
+    ASSERT_EQ(drafts.size(), 3u);
+    EXPECT_EQ(drafts[0].representations[0].payload().data(), b("item 2"));  // NULL time first, stamped now
+    EXPECT_GE(drafts[0].capturedAt, before);
+    EXPECT_LE(drafts[0].capturedAt, after);
+    EXPECT_FALSE(drafts[0].sourceAppName);
+    EXPECT_EQ(drafts[1].capturedAt, referenceDate - 10s);
+    EXPECT_EQ(drafts[1].sourceAppName, " Terminal ");
+    EXPECT_EQ(drafts[2].capturedAt, referenceDate + 723'000'000s + 250ms);
+    EXPECT_EQ(drafts[2].sourceAppName, "Safari");
+    for (const auto& d : drafts) {
+        EXPECT_FALSE(d.sourceBundleID);
+        EXPECT_FALSE(d.isConcealedHint);
+        EXPECT_EQ(d.representations[0].itemIndex(), 0);
+    }
+}
+
+TEST_F(MaccyImporterTest, ContentRowsBecomeDraftsByTheCaptureRules) {
+    {
+        Store store(storePath);
+        for (int key = 1; key <= 4; ++key) store.item(std::to_string(key), "NULL", std::to_string(key));
+        // 1: text and a large image.
+        store.content(1, "public.utf8-plain-text", b("a photo"));
+        store.content(1, "public.png", Bytes(70'000, 0x89));
+        // 2: nothing but NULLs and empty bytes.
+        store.content(2, std::nullopt, b("x"));
+        store.content(2, "public.utf8-plain-text", std::nullopt);
+        store.content(2, "public.html", Bytes{});
+        // 3: markers are imported like any type; a repeated type keeps the later row.
+        store.content(3, "org.nspasteboard.ConcealedType", b("1"));
+        store.content(3, "public.utf8-plain-text", b("first"));
+        store.content(3, "public.utf8-plain-text", b("hunter2"));
+        // 4: no content rows at all.
+    }
+    const auto drafts = importer.importDrafts(storePath);
+    ASSERT_EQ(drafts.size(), 2u);
+    EXPECT_EQ(drafts[0].kind, ClipKind::image);
+    EXPECT_EQ(utis(drafts[0]), (std::vector<std::string>{"public.png", "public.utf8-plain-text"}));
+    EXPECT_TRUE(drafts[0].representations[0].payload().isBlob());
+    EXPECT_TRUE(drafts[0].representations[1].payload().isInline());
+    EXPECT_EQ(drafts[1].kind, ClipKind::text);
+    EXPECT_EQ(utis(drafts[1]), (std::vector<std::string>{"public.utf8-plain-text", "org.nspasteboard.ConcealedType"}));
+    EXPECT_EQ(drafts[1].representations[0].payload().data(), b("hunter2"));
+}
+
+TEST_F(MaccyImporterTest, StoresWithoutTheTablesOrRowsGiveAnEmptyList) {
+    { Store store(storePath, /*withContentTable=*/false); store.item("1", "NULL", "1"); }
+    EXPECT_TRUE(importer.importDrafts(storePath).empty());
+
+    const fs::path emptyTables = dir / "Empty.sqlite";
+    { Store store(emptyTables); }
+    EXPECT_TRUE(importer.importDrafts(emptyTables).empty());
+
+    const fs::path zeroBytes = dir / "Zero.sqlite";
+    std::ofstream(zeroBytes).close();  // SQLite reads an empty file as a database without tables
+    EXPECT_TRUE(importer.importDrafts(zeroBytes).empty());
+}
+
+TEST_F(MaccyImporterTest, UnreadableStoresThrowTheDatabaseError) {
+    const fs::path notADatabase = dir / "notes.sqlite";
+    std::ofstream(notADatabase) << std::string(4096, 'n');
+    const fs::path missingColumn = dir / "Old.sqlite";
+    {
+        Store store(missingColumn, false);
+        store.exec("DROP TABLE ZHISTORYITEM");
+        store.exec("CREATE TABLE ZHISTORYITEM (Z_PK INTEGER, ZAPPLICATION VARCHAR)");
+        store.exec("CREATE TABLE ZHISTORYITEMCONTENT (ZITEM INTEGER, ZTYPE VARCHAR, ZVALUE BLOB)");
+    }
+    struct Case {
+        fs::path path;
+        int resultCode;
+    };
+    for (const auto& c : {Case{notADatabase, SQLITE_NOTADB}, Case{missingColumn, SQLITE_ERROR},
+                          Case{dir / "absent.sqlite", SQLITE_CANTOPEN}, Case{dir.path(), SQLITE_CANTOPEN}}) {
+        try {
+            importer.importDrafts(c.path);
+            ADD_FAILURE() << "no error for " << c.path;
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.resultCode(), c.resultCode) << c.path << ": " << e.what();
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(tmp.path()));  // no private copy left behind after a failure
+    EXPECT_EQ(std::string(4096, 'n').size(), fs::file_size(notADatabase));
+}
+
+TEST_F(MaccyImporterTest, ValuesOfTheWrongTypeCountAsAbsent) {
+    {
+        Store store(storePath);
+        store.item("'abc'", "'Skipped'", "1");           // key not an integer: passed over
+        store.item("2", "x'4170'", "'yesterday'");        // name is a blob, time is text
+        store.item("3", "x'42'", "1e300");                // name is a blob, time out of range
+        store.content(2, "public.utf8-plain-text", b("two"));
+        store.exec("INSERT INTO ZHISTORYITEMCONTENT (ZITEM, ZTYPE, ZVALUE) VALUES (2, x'07', x'01')");  // type not text
+        store.exec("INSERT INTO ZHISTORYITEMCONTENT (ZITEM, ZTYPE, ZVALUE) VALUES (2, 'public.html', 3.5)");  // value a number
+        store.exec("INSERT INTO ZHISTORYITEMCONTENT (ZITEM, ZTYPE, ZVALUE) VALUES (3, 'public.utf8-plain-text', 'as text')");
+    }
+    const auto before = std::chrono::system_clock::now();
+    const auto drafts = importer.importDrafts(storePath);
+    // SQLite orders numbers before texts, so the item with the numeric time comes first.
+    ASSERT_EQ(drafts.size(), 2u);
+    EXPECT_EQ(drafts[0].representations[0].payload().data(), b("as text"));
+    EXPECT_FALSE(drafts[0].sourceAppName);
+    EXPECT_GE(drafts[0].capturedAt, before);
+    EXPECT_EQ(utis(drafts[1]), std::vector<std::string>{"public.utf8-plain-text"});
+    EXPECT_EQ(drafts[1].representations[0].payload().data(), b("two"));
+    EXPECT_FALSE(drafts[1].sourceAppName);
+    EXPECT_GE(drafts[1].capturedAt, before);
+}
+
+TEST_F(MaccyImporterTest, TheStoreFolderIsLeftExactlyAsItWasEvenWithALiveWriter) {
+    // The other manager keeps its store open in WAL mode; recent rows live only in the log.
+    Store store(storePath);
+    store.exec("PRAGMA journal_mode = WAL");
+    store.exec("PRAGMA wal_autocheckpoint = 0");
+    store.item("1", "'Editor'", "5");
+    store.content(1, "public.utf8-plain-text", b("only in the log"));
+    ASSERT_TRUE(fs::exists(storePath.string() + "-wal"));
+    const auto before = snapshot(dir.path());
+
+    const auto drafts = importer.importDrafts(storePath);
+    ASSERT_EQ(drafts.size(), 1u);
+    EXPECT_EQ(drafts[0].representations[0].payload().data(), b("only in the log"));
+    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_TRUE(fs::is_empty(tmp.path()));
+}
+
+TEST_F(MaccyImporterTest, DetectsTheStoreUnderTheDataFolder) {
+    test::TempDir data;
+    test::ScopedEnv xdg("XDG_DATA_HOME", data.path().string());
+    EXPECT_EQ(importer.displayName(), "Maccy");
+    EXPECT_FALSE(importer.detectStore());
+    EXPECT_TRUE(importer.importDrafts().empty());
+
+    fs::create_directories(data / "Maccy");
+    {
+        Store store(data / "Maccy" / "Storage.sqlite");
+        store.item("1", "NULL", "1");
+        store.content(1, "public.utf8-plain-text", b("hello"));
+    }
+    EXPECT_EQ(importer.detectStore(), data / "Maccy" / "Storage.sqlite");
+    EXPECT_EQ(importer.importDrafts().size(), 1u);
+
+    // Without a usable XDG_DATA_HOME the folder is ~/.local/share.
+    test::ScopedEnv relative("XDG_DATA_HOME", "relative/path");
+    test::ScopedEnv home("HOME", (data / "home").string());
+    EXPECT_FALSE(importer.detectStore());
+    fs::create_directories(data / "home" / ".local" / "share" / "Maccy");
+    fs::copy_file(data / "Maccy" / "Storage.sqlite", data / "home" / ".local" / "share" / "Maccy" / "Storage.sqlite");
+    EXPECT_EQ(importer.detectStore(), data / "home" / ".local" / "share" / "Maccy" / "Storage.sqlite");
+}
+
+}  // namespace
+}  // namespace tovra
