@@ -1,0 +1,107 @@
+#include "platform/linux/LinuxPasteboard.h"
+
+#include <QGuiApplication>
+#include <QtConcurrent>
+
+#include "platform/linux/MimeTypeMapping.h"
+
+namespace tovra {
+
+LinuxPasteboard::LinuxPasteboard(QClipboard* clipboard, ReadMode mode, X11SelectionReader::Limits limits,
+                                 QObject* parent)
+    : QObject(parent),
+      clipboard_(clipboard),
+      useX11_(mode == ReadMode::x11 ||
+              (mode == ReadMode::automatic && QGuiApplication::platformName() == QLatin1String("xcb"))),
+      limits_(limits) {
+    pool_.setMaxThreadCount(2);
+    connect(clipboard_, &QClipboard::changed, this, &LinuxPasteboard::onChanged);
+    // Whatever is there already is the starting content, not a change.
+    startRead(false);
+}
+
+LinuxPasteboard::~LinuxPasteboard() {
+    if (cancelCurrent_) cancelCurrent_->store(true);
+    pool_.waitForDone();
+}
+
+void LinuxPasteboard::onChanged(QClipboard::Mode mode) {
+    if (mode != QClipboard::Clipboard) return;
+    // Our own write announces itself too; it is already in the snapshot.
+    if (ownData_ && clipboard_->mimeData(QClipboard::Clipboard) == ownData_.data()) return;
+    ownData_ = nullptr;
+    startRead(true);
+}
+
+void LinuxPasteboard::startRead(bool countsAsChange) {
+    if (cancelCurrent_) cancelCurrent_->store(true);
+    const std::uint64_t sequence = ++sequence_;
+    if (!useX11_) {
+        apply(sequence, readInProcess(), countsAsChange);
+        return;
+    }
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    cancelCurrent_ = cancel;
+    ++readsInFlight_;
+    const X11SelectionReader::Limits limits = limits_;
+    QtConcurrent::run(&pool_, [limits, cancel] { return X11SelectionReader::read("CLIPBOARD", limits, *cancel); })
+        .then(this, [this, sequence, countsAsChange](std::optional<std::vector<OfferedTarget>> offered) {
+            --readsInFlight_;
+            apply(sequence, std::move(offered), countsAsChange);
+        });
+}
+
+void LinuxPasteboard::apply(std::uint64_t sequence, std::optional<std::vector<OfferedTarget>> offered,
+                            bool countsAsChange) {
+    if (sequence != sequence_) return;  // a newer change or our own write came first
+    if (offered)
+        snapshot_ = MimeTypeMapping::itemsFromTargets(*offered);
+    else
+        snapshot_ = std::nullopt;
+    if (countsAsChange) ++changeCount_;
+}
+
+std::optional<std::vector<OfferedTarget>> LinuxPasteboard::readInProcess() const {
+    const QMimeData* data = clipboard_->mimeData(QClipboard::Clipboard);
+    if (!data) return std::vector<OfferedTarget>{};
+    std::vector<OfferedTarget> offered;
+    std::vector<std::string> names;
+    for (const QString& format : data->formats()) {
+        offered.push_back(OfferedTarget{format.toStdString(), std::nullopt});
+        names.push_back(offered.back().name);
+    }
+    std::size_t budget = limits_.maxBytes;
+    for (const std::string& name : MimeTypeMapping::targetsToRead(names)) {
+        const QByteArray bytes = data->data(QString::fromStdString(name));
+        if (static_cast<std::size_t>(bytes.size()) > budget) continue;
+        budget -= static_cast<std::size_t>(bytes.size());
+        for (OfferedTarget& target : offered)
+            if (target.name == name) target.data = Bytes(bytes.begin(), bytes.end());
+    }
+    return offered;
+}
+
+bool LinuxPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
+    auto* data = new QMimeData;
+    for (const auto& [mime, bytes] : MimeTypeMapping::mimeDataForItems(items))
+        data->setData(QString::fromStdString(mime),
+                      QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+
+    // Any read of an earlier owner is moot now.
+    if (cancelCurrent_) cancelCurrent_->store(true);
+    ++sequence_;
+    ownData_ = data;
+    snapshot_ = items;
+    ++changeCount_;
+    clipboard_->setMimeData(data, QClipboard::Clipboard);  // the clipboard owns `data` from here
+
+    if (clipboard_->mimeData(QClipboard::Clipboard) != ownData_.data()) {
+        // The desktop refused the selection: report it and show what is really there.
+        ownData_ = nullptr;
+        startRead(true);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tovra

@@ -1,0 +1,64 @@
+#pragma once
+#include <QClipboard>
+#include <QMimeData>
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/Pasteboard.h"
+#include "platform/linux/X11SelectionReader.h"
+
+namespace tovra {
+
+// The desktop clipboard (QClipboard, Clipboard mode) as a Pasteboard.
+//
+// Reading: on the X11 platform another owner's data is read on a worker thread over its own
+// connection (X11SelectionReader), bounded in bytes and time, so an owner that hangs or
+// offers hundreds of megabytes never stalls the event loop. The change count moves once per
+// change, when that change's content is in; a newer change abandons an older read, so a later
+// copy is never lost behind a stuck one. On other platforms (Wayland, offscreen) the content
+// is read from QClipboard on the spot.
+// Writing: our own content goes straight into the snapshot and the count moves at once.
+//
+// Thread: main thread only (the thread of `clipboard`).
+// Ownership: does not own the clipboard; waits for its worker reads when destroyed.
+class LinuxPasteboard final : public QObject, public Pasteboard {
+public:
+    enum class ReadMode { automatic, x11, inProcess };
+
+    explicit LinuxPasteboard(QClipboard* clipboard, ReadMode mode = ReadMode::automatic,
+                             X11SelectionReader::Limits limits = {}, QObject* parent = nullptr);
+    ~LinuxPasteboard() override;
+
+    std::int64_t changeCount() override { return changeCount_; }
+    std::optional<std::vector<PasteboardItem>> items() override { return snapshot_; }
+    bool writeItems(const std::vector<PasteboardItem>& items) override;
+
+    // Whether a read of another owner's content is under way.
+    bool isReading() const { return readsInFlight_ > 0; }
+
+private:
+    void onChanged(QClipboard::Mode mode);
+    void startRead(bool countsAsChange);
+    void apply(std::uint64_t sequence, std::optional<std::vector<OfferedTarget>> offered, bool countsAsChange);
+    std::optional<std::vector<OfferedTarget>> readInProcess() const;
+
+    QClipboard* clipboard_;
+    bool useX11_;
+    X11SelectionReader::Limits limits_;
+    QThreadPool pool_;
+    QPointer<QMimeData> ownData_;
+    std::shared_ptr<std::atomic<bool>> cancelCurrent_;
+    std::uint64_t sequence_ = 0;
+    std::int64_t changeCount_ = 0;
+    int readsInFlight_ = 0;
+    std::optional<std::vector<PasteboardItem>> snapshot_ = std::vector<PasteboardItem>{};
+};
+
+}  // namespace tovra

@@ -1,0 +1,301 @@
+#include "platform/linux/MimeTypeMapping.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <set>
+
+namespace tovra {
+namespace {
+
+constexpr std::string_view kPlainTextUti = "public.utf8-plain-text";
+constexpr std::string_view kFileUrlUti = "public.file-url";
+constexpr std::string_view kUrlUti = "public.url";
+constexpr std::string_view kUriList = "text/uri-list";
+constexpr std::string_view kGnomeCopiedFiles = "x-special/gnome-copied-files";
+
+struct MimePair {
+    std::string_view uti;
+    std::string_view mime;
+};
+
+// Read direction; the first MIME type of a UTI is also the one written.
+constexpr std::array<MimePair, 11> kTable{{
+    {"public.html", "text/html"},
+    {"public.rtf", "text/rtf"},
+    {"public.rtf", "application/rtf"},
+    {"public.png", "image/png"},
+    {"public.jpeg", "image/jpeg"},
+    {"public.tiff", "image/tiff"},
+    {"com.compuserve.gif", "image/gif"},
+    {"public.svg-image", "image/svg+xml"},
+    {"com.adobe.pdf", "application/pdf"},
+    {"app.tovra.self", "application/x-tovra-self"},
+    {"app.tovra.clip", "application/x-tovra-clip"},
+}};
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Rank of a plain-text flavour, lower is better; absent for anything else.
+std::optional<int> plainTextRank(std::string_view name) {
+    if (name == "UTF8_STRING") return 1;
+    if (name == "STRING") return 3;
+    if (name == "TEXT") return 4;
+    std::string l = lower(name);
+    l.erase(std::remove(l.begin(), l.end(), ' '), l.end());
+    if (l == "text/plain;charset=utf-8" || l == "text/plain;charset=utf8") return 0;
+    if (l == "text/plain") return 2;
+    return std::nullopt;
+}
+
+bool isProtocolTarget(std::string_view name) {
+    static const std::set<std::string_view> protocol{
+        "TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE", "INSERT_SELECTION",
+        "INSERT_PROPERTY", "INCR", "ATOM_PAIR", "LENGTH", "COMPOUND_TEXT"};
+    if (protocol.contains(name)) return true;
+    if (name.starts_with("application/x-qt-")) return true;
+    // Other X11 atoms ("PIXMAP", "_NET_WM_ICON", ...) name no data type of ours.
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+// The best plain-text flavour on offer, if any.
+std::optional<std::string> bestPlainText(const std::vector<std::string>& offered) {
+    std::optional<std::string> best;
+    int bestRank = 100;
+    for (const std::string& name : offered) {
+        if (auto rank = plainTextRank(name); rank && *rank < bestRank) {
+            bestRank = *rank;
+            best = name;
+        }
+    }
+    return best;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+Bytes latin1ToUtf8(const Bytes& in) {
+    std::string out;
+    for (std::uint8_t b : in) appendUtf8(out, b);
+    return Bytes(out.begin(), out.end());
+}
+
+// Some browsers offer HTML as UTF-16 with a byte-order mark; the engines expect UTF-8.
+Bytes htmlToUtf8(const Bytes& in) {
+    if (in.size() < 2) return in;
+    const bool le = in[0] == 0xFF && in[1] == 0xFE;
+    const bool be = in[0] == 0xFE && in[1] == 0xFF;
+    if (!le && !be) return in;
+    std::string out;
+    auto unit = [&](size_t i) -> char16_t {
+        return le ? static_cast<char16_t>(in[i] | (in[i + 1] << 8)) : static_cast<char16_t>((in[i] << 8) | in[i + 1]);
+    };
+    for (size_t i = 2; i + 1 < in.size(); i += 2) {
+        char32_t cp = unit(i);
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < in.size()) {
+            const char16_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            } else {
+                cp = 0xFFFD;
+            }
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp == 0) continue;  // a trailing NUL some owners add
+        appendUtf8(out, cp);
+    }
+    return Bytes(out.begin(), out.end());
+}
+
+// The URI lines of a uri-list (comments and blank lines dropped, CR stripped).
+std::vector<std::string> uriLines(const Bytes& data, bool skipFirstLine) {
+    std::vector<std::string> lines;
+    std::string line;
+    bool first = true;
+    auto flush = [&] {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\0')) line.pop_back();
+        const bool skip = first && skipFirstLine;
+        first = false;
+        if (!skip && !line.empty() && line[0] != '#') lines.push_back(line);
+        line.clear();
+    };
+    for (std::uint8_t b : data) {
+        if (b == '\n') flush();
+        else line += static_cast<char>(b);
+    }
+    flush();
+    return lines;
+}
+
+bool isFileUri(std::string_view uri) { return lower(uri.substr(0, 5)) == "file:"; }
+
+Bytes toBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+}  // namespace
+
+std::optional<std::string> MimeTypeMapping::utiForMime(std::string_view mime) {
+    if (plainTextRank(mime)) return std::string(kPlainTextUti);
+    if (mime == passwordHintTarget) return std::string(concealedType);
+    if (isProtocolTarget(mime)) return std::nullopt;
+    const std::string l = lower(mime);
+    for (const MimePair& pair : kTable)
+        if (l == pair.mime) return std::string(pair.uti);
+    return std::string(mime);
+}
+
+std::string MimeTypeMapping::mimeForUti(std::string_view uti) {
+    for (const MimePair& pair : kTable)
+        if (uti == pair.uti) return std::string(pair.mime);
+    return std::string(uti);
+}
+
+std::vector<std::string> MimeTypeMapping::targetsToRead(const std::vector<std::string>& offered) {
+    std::vector<std::string> important;
+    std::vector<std::string> others;
+    const std::optional<std::string> text = bestPlainText(offered);
+    const bool hasUriList = std::find(offered.begin(), offered.end(), kUriList) != offered.end();
+    std::set<std::string> seenUtis;
+    std::set<std::string> seenNames;
+    for (const std::string& name : offered) {
+        if (!seenNames.insert(name).second) continue;
+        if (plainTextRank(name)) {
+            if (name == text) important.push_back(name);
+            continue;
+        }
+        if (name == kUriList || name == passwordHintTarget) {
+            important.push_back(name);
+            continue;
+        }
+        if (name == kGnomeCopiedFiles) {
+            if (!hasUriList) important.push_back(name);
+            continue;
+        }
+        const std::optional<std::string> uti = utiForMime(name);
+        if (!uti || !seenUtis.insert(*uti).second) continue;
+        const bool inTable = std::any_of(kTable.begin(), kTable.end(), [&](const MimePair& p) { return p.uti == *uti; });
+        (inTable ? important : others).push_back(name);
+    }
+    // The password manager's hint decides whether the change is captured at all: read it first.
+    std::stable_partition(important.begin(), important.end(), [](const std::string& n) { return n == passwordHintTarget; });
+    important.insert(important.end(), others.begin(), others.end());
+    return important;
+}
+
+std::vector<PasteboardItem> MimeTypeMapping::itemsFromTargets(const std::vector<OfferedTarget>& offered) {
+    std::vector<std::string> names;
+    for (const OfferedTarget& t : offered) names.push_back(t.name);
+    const std::optional<std::string> text = bestPlainText(names);
+    const bool hasUriList = std::find(names.begin(), names.end(), kUriList) != names.end();
+
+    PasteboardItem first;
+    std::vector<PasteboardItem> extra;
+    std::set<std::string> seenUtis;
+    bool urisPlaced = false;
+
+    for (const OfferedTarget& target : offered) {
+        const std::string& name = target.name;
+        const bool isUris = name == kUriList || (name == kGnomeCopiedFiles && !hasUriList);
+        if (isUris) {
+            if (urisPlaced || !target.data) continue;
+            urisPlaced = true;
+            const std::vector<std::string> lines = uriLines(*target.data, name == kGnomeCopiedFiles);
+            for (size_t i = 0; i < lines.size(); ++i) {
+                PasteboardEntry entry{std::string(isFileUri(lines[i]) ? kFileUrlUti : kUrlUti), toBytes(lines[i])};
+                if (i == 0) {
+                    seenUtis.insert(entry.uti);
+                    first.push_back(std::move(entry));
+                } else {
+                    extra.push_back({std::move(entry)});
+                }
+            }
+            continue;
+        }
+        if (name == kUriList || name == kGnomeCopiedFiles) continue;
+        if (plainTextRank(name) && name != text) continue;
+
+        const std::optional<std::string> uti = utiForMime(name);
+        if (!uti || !seenUtis.insert(*uti).second) continue;
+        Bytes data = target.data.value_or(Bytes{});
+        if (name == "STRING") data = latin1ToUtf8(data);
+        if (*uti == "public.html") data = htmlToUtf8(data);
+        first.push_back(PasteboardEntry{*uti, std::move(data)});
+    }
+
+    std::vector<PasteboardItem> items;
+    if (first.empty() && extra.empty()) return items;
+    items.push_back(std::move(first));
+    for (PasteboardItem& item : extra) items.push_back(std::move(item));
+    return items;
+}
+
+std::vector<std::pair<std::string, Bytes>> MimeTypeMapping::mimeDataForItems(const std::vector<PasteboardItem>& items) {
+    std::vector<std::pair<std::string, Bytes>> out;
+    std::set<std::string> written;
+    std::vector<std::string> uris;
+    std::vector<std::string> fileUris;
+    size_t uriListPosition = std::string::npos;
+
+    auto put = [&](std::string mime, const Bytes& data) {
+        if (written.insert(mime).second) out.emplace_back(std::move(mime), data);
+    };
+    for (const PasteboardItem& item : items) {
+        for (const PasteboardEntry& entry : item) {
+            if (entry.uti == kFileUrlUti || entry.uti == kUrlUti) {
+                if (uriListPosition == std::string::npos) uriListPosition = out.size();
+                for (const std::string& line : uriLines(entry.data, false)) {
+                    uris.push_back(line);
+                    if (entry.uti == kFileUrlUti) fileUris.push_back(line);
+                }
+                continue;
+            }
+            if (entry.uti == kPlainTextUti) {
+                put("text/plain", entry.data);
+                continue;
+            }
+            if (entry.uti == "public.rtf") {
+                put("text/rtf", entry.data);
+                put("application/rtf", entry.data);
+                continue;
+            }
+            put(mimeForUti(entry.uti), entry.data);
+        }
+    }
+    if (!uris.empty()) {
+        std::string list;
+        for (const std::string& uri : uris) list += uri + "\r\n";
+        std::vector<std::pair<std::string, Bytes>> uriPairs{{std::string(kUriList), toBytes(list)}};
+        if (!fileUris.empty()) {
+            std::string copied = "copy";
+            for (const std::string& uri : fileUris) copied += "\n" + uri;
+            uriPairs.emplace_back(std::string(kGnomeCopiedFiles), toBytes(copied));
+        }
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(std::min(uriListPosition, out.size())),
+                   uriPairs.begin(), uriPairs.end());
+    }
+    return out;
+}
+
+}  // namespace tovra

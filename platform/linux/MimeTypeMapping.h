@@ -1,0 +1,49 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/Types.h"
+#include "platform/Pasteboard.h"
+
+namespace tovra {
+
+// One target a clipboard owner offers, with its data when it was read. Absent data means the
+// target was listed but not read (not chosen, refused, too large or too slow).
+struct OfferedTarget {
+    std::string name;
+    std::optional<Bytes> data;
+};
+
+// Translates between the desktop clipboard's MIME types (X11 targets) and the type
+// identifiers the engines use. Stateless; every function may run on any thread.
+class MimeTypeMapping {
+public:
+    static constexpr std::string_view concealedType = "org.nspasteboard.ConcealedType";
+    static constexpr std::string_view passwordHintTarget = "x-kde-passwordManagerHint";
+
+    // The targets worth reading from `offered` (names in the owner's order), most important
+    // first: protocol targets are never read, and of the plain-text flavours only the best.
+    static std::vector<std::string> targetsToRead(const std::vector<std::string>& offered);
+
+    // The pasteboard items the offered targets amount to: everything on item 0, except that
+    // each line of a uri-list is an item of its own (file lines as "public.file-url", others
+    // as "public.url"). A target listed without data gives its type with empty bytes.
+    static std::vector<PasteboardItem> itemsFromTargets(const std::vector<OfferedTarget>& offered);
+
+    // The (MIME type, bytes) pairs that put `items` on the clipboard, in order. Plain text is
+    // "text/plain" in UTF-8 (the clipboard adds the legacy X11 text targets itself). Where
+    // two items carry the same type the first wins, except URLs, which all go into one
+    // uri-list (and, for files, the file manager's copied-files list).
+    static std::vector<std::pair<std::string, Bytes>> mimeDataForItems(const std::vector<PasteboardItem>& items);
+
+    // The identifier of one MIME type as a table lookup (no uri-list or text handling):
+    // absent for protocol targets and X11 atoms that name no type.
+    static std::optional<std::string> utiForMime(std::string_view mime);
+    // The MIME type one identifier is written as (uri and text types excluded).
+    static std::string mimeForUti(std::string_view uti);
+};
+
+}  // namespace tovra

@@ -1,0 +1,36 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/linux/MimeTypeMapping.h"
+
+namespace tovra {
+
+// Reads what the owner of an X11 selection offers, on its own connection, bounded in bytes
+// and time so that an owner that never answers, answers with garbage or offers hundreds of
+// megabytes costs at most `deadline` and `maxBytes`. Targets it gives up on stay listed
+// without data. Meant for a worker thread: it blocks that thread, never the event loop.
+//
+// Thread: any; each call opens and closes its own connection.
+// Errors: nothing throws.
+class X11SelectionReader {
+public:
+    struct Limits {
+        std::size_t maxBytes = 64u * 1024 * 1024;             // all targets of one change together
+        std::chrono::milliseconds deadline{3000};             // the whole read of one change
+        std::chrono::milliseconds replyTimeout{1000};         // one answer (or INCR chunk) of the owner
+        std::size_t maxTargets = 256;                         // targets looked at, in offered order
+    };
+
+    // The offered targets, in the owner's order, with the data of those MimeTypeMapping
+    // chose to read. An empty list when the selection has no owner; absent when the targets
+    // could not be learnt (no server, no answer in time, a malformed answer, or cancelled).
+    static std::optional<std::vector<OfferedTarget>> read(const std::string& selection, const Limits& limits,
+                                                          const std::atomic<bool>& cancelled);
+};
+
+}  // namespace tovra

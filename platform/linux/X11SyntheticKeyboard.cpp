@@ -1,0 +1,109 @@
+#include "platform/linux/X11SyntheticKeyboard.h"
+
+#include <QTimer>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+namespace tovra {
+namespace {
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+X11SyntheticKeyboard::X11SyntheticKeyboard(std::shared_ptr<X11Connection> x11, QObject* parent)
+    : QObject(parent), x11_(std::move(x11)) {}
+
+bool X11SyntheticKeyboard::isTrusted() { return x11_ && x11_->isAlive() && x11_->hasExtension("XTEST"); }
+
+bool X11SyntheticKeyboard::isTerminalClass(std::string_view wmClassName) {
+    static constexpr std::array<std::string_view, 28> terminals{
+        "xterm", "uxterm", "rxvt", "urxvt", "rxvt-unicode", "gnome-terminal", "gnome-terminal-server",
+        "org.gnome.terminal", "org.gnome.console", "kgx", "konsole", "org.kde.konsole", "xfce4-terminal",
+        "mate-terminal", "lxterminal", "qterminal", "terminator", "tilix", "com.gexperts.tilix", "alacritty",
+        "kitty", "st", "st-256color", "foot", "org.wezfurlong.wezterm", "terminology", "sakura", "guake"};
+    const std::string name = lower(wmClassName);
+    return std::find(terminals.begin(), terminals.end(), name) != terminals.end();
+}
+
+bool X11SyntheticKeyboard::modifiersHeld() {
+    if (!isTrusted()) return false;
+    xcb_connection_t* c = x11_->xcb();
+    xcb_get_modifier_mapping_reply_t* mapping =
+        xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
+    xcb_query_keymap_reply_t* keymap = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr);
+    bool held = false;
+    if (mapping && keymap) {
+        const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mapping);
+        const int count = xcb_get_modifier_mapping_keycodes_length(mapping);
+        for (int i = 0; i < count && !held; ++i) {
+            const xcb_keycode_t code = codes[i];
+            if (code != 0 && (keymap->keys[code / 8] & (1u << (code % 8)))) held = true;
+        }
+    }
+    std::free(mapping);
+    std::free(keymap);
+    return held;
+}
+
+void X11SyntheticKeyboard::postPaste(std::function<void(bool posted)> done) {
+    if (!isTrusted()) {
+        if (done) done(false);
+        return;
+    }
+    if (!modifiersHeld()) {
+        const bool posted = postKeystroke();
+        if (done) done(posted);
+        return;
+    }
+    auto* timer = new QTimer(this);
+    timer->setInterval(modifierPoll);
+    const auto deadline = std::chrono::steady_clock::now() + modifierWait;
+    connect(timer, &QTimer::timeout, this, [this, timer, deadline, done = std::move(done)] {
+        if (modifiersHeld() && std::chrono::steady_clock::now() < deadline) return;
+        timer->stop();
+        timer->deleteLater();
+        const bool posted = postKeystroke();
+        if (done) done(posted);
+    });
+    timer->start();
+}
+
+bool X11SyntheticKeyboard::postKeystroke() {
+    if (!isTrusted()) return false;
+    Display* display = x11_->xlib();
+    if (!display) return false;
+
+    bool terminal = false;
+    if (const auto active = x11_->activeWindow()) {
+        if (const auto cls = x11_->wmClass(*active))
+            terminal = isTerminalClass(cls->first) || isTerminalClass(cls->second);
+    }
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    const KeyCode v = XKeysymToKeycode(display, XK_v);
+    if (control == 0 || v == 0 || (terminal && shift == 0)) return false;
+
+    XTestFakeKeyEvent(display, control, True, CurrentTime);
+    if (terminal) XTestFakeKeyEvent(display, shift, True, CurrentTime);
+    XTestFakeKeyEvent(display, v, True, CurrentTime);
+    XTestFakeKeyEvent(display, v, False, CurrentTime);
+    if (terminal) XTestFakeKeyEvent(display, shift, False, CurrentTime);
+    XTestFakeKeyEvent(display, control, False, CurrentTime);
+    XSync(display, False);
+    return true;
+}
+
+}  // namespace tovra

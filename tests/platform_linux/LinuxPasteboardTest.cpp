@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "platform/linux/LinuxPasteboard.h"
+
+namespace tovra {
+namespace {
+
+Bytes b(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// Another application's copy, as the in-process clipboard of the offscreen platform sees it.
+void copyElsewhere(const std::vector<std::pair<QString, QByteArray>>& formats) {
+    auto* data = new QMimeData;
+    for (const auto& [format, bytes] : formats) data->setData(format, bytes);
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}
+
+TEST(LinuxPasteboardTest, ExternalCopyCountsOnceAndMapsTypes) {
+    copyElsewhere({{"text/plain", "before"}});
+    LinuxPasteboard pasteboard(QGuiApplication::clipboard(), LinuxPasteboard::ReadMode::inProcess);
+    EXPECT_EQ(pasteboard.changeCount(), 0) << "what was there before is no change";
+    EXPECT_EQ(pasteboard.items(), (std::vector<PasteboardItem>{{{"public.utf8-plain-text", b("before")}}}));
+
+    copyElsewhere({{"text/html", "<b>x</b>"}, {"text/plain", "x"}, {"x-kde-passwordManagerHint", "secret"}});
+    EXPECT_EQ(pasteboard.changeCount(), 1);
+    EXPECT_EQ(pasteboard.items(), (std::vector<PasteboardItem>{{{"public.html", b("<b>x</b>")},
+                                                                 {"public.utf8-plain-text", b("x")},
+                                                                 {"org.nspasteboard.ConcealedType", b("secret")}}}));
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+    EXPECT_EQ(pasteboard.changeCount(), 2);
+    EXPECT_EQ(pasteboard.items(), std::vector<PasteboardItem>{});
+}
+
+TEST(LinuxPasteboardTest, OwnWriteCountsOnceAndIsOnTheClipboard) {
+    LinuxPasteboard pasteboard(QGuiApplication::clipboard(), LinuxPasteboard::ReadMode::inProcess);
+    const std::int64_t before = pasteboard.changeCount();
+    const std::vector<PasteboardItem> items{
+        {{"public.utf8-plain-text", b("hello")}, {"app.tovra.self", Bytes{0x01}}},
+        {{"public.png", b("PNG")}, {"app.tovra.self", Bytes{0x01}}},
+    };
+    ASSERT_TRUE(pasteboard.writeItems(items));
+    EXPECT_EQ(pasteboard.changeCount(), before + 1);
+    EXPECT_EQ(pasteboard.items(), items);
+
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), "hello");
+    EXPECT_EQ(data->data("application/x-tovra-self"), QByteArray("\x01", 1));
+    EXPECT_EQ(data->data("image/png"), QByteArray("PNG"));
+
+    // The next copy by someone else replaces ours and counts again.
+    copyElsewhere({{"text/plain", "theirs"}});
+    EXPECT_EQ(pasteboard.changeCount(), before + 2);
+    EXPECT_EQ(pasteboard.items(), (std::vector<PasteboardItem>{{{"public.utf8-plain-text", b("theirs")}}}));
+}
+
+TEST(LinuxPasteboardTest, OversizedTypeIsListedWithoutData) {
+    X11SelectionReader::Limits limits;
+    limits.maxBytes = 16;
+    LinuxPasteboard pasteboard(QGuiApplication::clipboard(), LinuxPasteboard::ReadMode::inProcess, limits);
+    copyElsewhere({{"image/png", QByteArray(17, 'x')}, {"text/plain", "small"}});
+    EXPECT_EQ(pasteboard.items(), (std::vector<PasteboardItem>{{{"public.png", Bytes{}},
+                                                                 {"public.utf8-plain-text", b("small")}}}));
+}
+
+}  // namespace
+}  // namespace tovra

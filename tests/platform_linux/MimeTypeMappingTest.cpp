@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/linux/MimeTypeMapping.h"
+
+namespace tovra {
+namespace {
+
+Bytes b(std::string_view text) { return Bytes(text.begin(), text.end()); }
+PasteboardEntry e(std::string_view uti, std::string_view data) { return {std::string(uti), b(data)}; }
+OfferedTarget t(std::string_view name, std::optional<std::string_view> data = std::nullopt) {
+    return {std::string(name), data ? std::optional<Bytes>(b(*data)) : std::nullopt};
+}
+
+TEST(MimeTypeMappingTest, ChoosesWhatToRead) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> offered;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"xclip text", {"TARGETS", "UTF8_STRING"}, {"UTF8_STRING"}},
+        {"best of the text flavours only",
+         {"TIMESTAMP", "TARGETS", "MULTIPLE", "SAVE_TARGETS", "text/plain", "UTF8_STRING", "STRING", "TEXT",
+          "COMPOUND_TEXT", "text/plain;charset=utf-8"},
+         {"text/plain;charset=utf-8"}},
+        {"password hint first, table types before others",
+         {"image/bmp", "text/html", "application/x-qt-image", "x-kde-passwordManagerHint", "image/png", "PIXMAP"},
+         {"x-kde-passwordManagerHint", "text/html", "image/png", "image/bmp"}},
+        {"one RTF flavour", {"application/rtf", "text/rtf"}, {"application/rtf"}},
+        {"copied files list only without a uri-list", {"x-special/gnome-copied-files", "text/uri-list"}, {"text/uri-list"}},
+        {"copied files list alone", {"x-special/gnome-copied-files"}, {"x-special/gnome-copied-files"}},
+        {"duplicates read once", {"text/html", "text/html"}, {"text/html"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MimeTypeMapping::targetsToRead(c.offered), c.expected) << c.name;
+}
+
+TEST(MimeTypeMappingTest, TurnsOfferedTargetsIntoItems) {
+    struct Case {
+        const char* name;
+        std::vector<OfferedTarget> offered;
+        std::vector<PasteboardItem> expected;
+    };
+    const std::vector<Case> cases{
+        {"nothing offered", {}, {}},
+        {"protocol targets only", {t("TARGETS"), t("TIMESTAMP")}, {}},
+        {"xclip text", {t("TARGETS"), t("UTF8_STRING", "hello")}, {{e("public.utf8-plain-text", "hello")}}},
+        {"latin-1 STRING becomes UTF-8", {t("STRING", "caf\xe9")}, {{e("public.utf8-plain-text", "caf\xc3\xa9")}}},
+        {"unchosen text flavours are not types",
+         {t("text/plain"), t("text/html", "<b>x</b>"), t("UTF8_STRING", "x")},
+         {{e("public.html", "<b>x</b>"), e("public.utf8-plain-text", "x")}}},
+        {"UTF-16 HTML becomes UTF-8",
+         {t("text/html", std::string_view("\xff\xfe<\0b\0>\0\xe9\0", 10))},
+         {{e("public.html", "<b>\xc3\xa9")}}},
+        {"two files are two items",
+         {t("x-special/gnome-copied-files"), t("text/uri-list", "file:///tmp/a.txt\r\nfile:///tmp/b%20c.txt\r\n"),
+          t("UTF8_STRING", "/tmp/a.txt\n/tmp/b c.txt")},
+         {{e("public.file-url", "file:///tmp/a.txt"), e("public.utf8-plain-text", "/tmp/a.txt\n/tmp/b c.txt")},
+          {e("public.file-url", "file:///tmp/b%20c.txt")}}},
+        {"web links, comments and blank lines",
+         {t("text/uri-list", "# from a browser\nhttps://example.org/\n\nFILE:///x\n")},
+         {{e("public.url", "https://example.org/")}, {e("public.file-url", "FILE:///x")}}},
+        {"copied files list without uri-list", {t("x-special/gnome-copied-files", "cut\nfile:///a\nfile:///b")},
+         {{e("public.file-url", "file:///a")}, {e("public.file-url", "file:///b")}}},
+        {"password hint means concealed",
+         {t("UTF8_STRING", "hunter2"), t("x-kde-passwordManagerHint", "secret")},
+         {{e("public.utf8-plain-text", "hunter2"), e("org.nspasteboard.ConcealedType", "secret")}}},
+        {"literal marker types pass through",
+         {t("org.nspasteboard.TransientType", ""), t("application/x-tovra-self", "\x01")},
+         {{e("org.nspasteboard.TransientType", ""), e("app.tovra.self", "\x01")}}},
+        {"table and unknown types, listed without data",
+         {t("image/png", "PNG"), t("application/rtf"), t("text/rtf", "{\\rtf1}"), t("image/bmp"),
+          t("chromium/x-web-custom-data", "c"), t("application/x-qt-image", "q")},
+         {{e("public.png", "PNG"), e("public.rtf", ""), e("image/bmp", ""), e("chromium/x-web-custom-data", "c")}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MimeTypeMapping::itemsFromTargets(c.offered), c.expected) << c.name;
+}
+
+TEST(MimeTypeMappingTest, PutsItemsOnTheClipboard) {
+    using Pairs = std::vector<std::pair<std::string, Bytes>>;
+    EXPECT_EQ(MimeTypeMapping::mimeDataForItems(
+                  {{e("public.html", "<b>x</b>"), e("public.utf8-plain-text", "x"), e("app.tovra.self", "\x01")}}),
+              (Pairs{{"text/html", b("<b>x</b>")}, {"text/plain", b("x")}, {"application/x-tovra-self", b("\x01")}}));
+    EXPECT_EQ(MimeTypeMapping::mimeDataForItems({{e("public.rtf", "{\\rtf1}"), e("public.png", "P")}}),
+              (Pairs{{"text/rtf", b("{\\rtf1}")}, {"application/rtf", b("{\\rtf1}")}, {"image/png", b("P")}}));
+    // Files from several items share one uri-list; the first item's marker is the one written.
+    EXPECT_EQ(MimeTypeMapping::mimeDataForItems({{e("public.file-url", "file:///a"), e("app.tovra.self", "\x01")},
+                                                 {e("public.file-url", "file:///b"), e("app.tovra.self", "\x01")},
+                                                 {e("public.url", "https://x.org/")}}),
+              (Pairs{{"text/uri-list", b("file:///a\r\nfile:///b\r\nhttps://x.org/\r\n")},
+                     {"x-special/gnome-copied-files", b("copy\nfile:///a\nfile:///b")},
+                     {"application/x-tovra-self", b("\x01")}}));
+}
+
+TEST(MimeTypeMappingTest, WhatWeWriteReadsBackAsWritten) {
+    const std::vector<std::vector<PasteboardItem>> writes{
+        {{e("public.utf8-plain-text", "text"), e("app.tovra.self", "\x01")}},
+        {{e("public.rtf", "{\\rtf1 x}"), e("public.utf8-plain-text", "x"), e("app.tovra.self", "\x01")}},
+        {{e("public.png", "P"), e("public.jpeg", "J"), e("com.adobe.pdf", "%PDF"), e("app.tovra.clip", "7")}},
+        {{e("public.file-url", "file:///a"), e("app.tovra.self", "\x01")}, {e("public.file-url", "file:///b")}},
+    };
+    for (const auto& items : writes) {
+        std::vector<OfferedTarget> offered;
+        for (const auto& [mime, data] : MimeTypeMapping::mimeDataForItems(items)) offered.push_back({mime, data});
+        EXPECT_EQ(MimeTypeMapping::itemsFromTargets(offered), items);
+    }
+}
+
+}  // namespace
+}  // namespace tovra

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11FrontmostApplication.h"
+#include "platform/linux/X11SyntheticKeyboard.h"
+#include "tests/support/ScopedEnv.h"
+
+namespace tovra {
+namespace {
+
+// Under Wayland, offscreen or without a server the X11 pieces report themselves unavailable.
+TEST(X11UnavailableTest, NoConnectionOffTheX11Platform) {
+    EXPECT_EQ(X11Connection::open("offscreen"), nullptr);
+    EXPECT_EQ(X11Connection::open("wayland"), nullptr);
+    test::ScopedEnv noDisplay("DISPLAY", ":98765");
+    EXPECT_EQ(X11Connection::open("xcb"), nullptr);
+}
+
+TEST(X11UnavailableTest, ServicesWithoutConnectionDoNothing) {
+    X11FrontmostApplication frontmost(nullptr);
+    EXPECT_FALSE(frontmost.isAvailable());
+    EXPECT_EQ(frontmost.frontmostApplication(), std::nullopt);
+    RunningApplication app;
+    app.handle = 42;
+    EXPECT_TRUE(frontmost.isTerminated(app));
+    EXPECT_FALSE(frontmost.activate(app));
+
+    X11SyntheticKeyboard keyboard(nullptr);
+    EXPECT_FALSE(keyboard.isTrusted());
+    EXPECT_FALSE(keyboard.modifiersHeld());
+    int calls = 0;
+    keyboard.postPaste([&](bool posted) {
+        ++calls;
+        EXPECT_FALSE(posted);
+    });
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(X11UnavailableTest, TerminalEmulatorsByWindowClass) {
+    for (const char* name : {"xterm", "XTerm", "URxvt", "gnome-terminal-server", "Gnome-terminal", "konsole",
+                             "Alacritty", "kitty", "org.wezfurlong.wezterm"})
+        EXPECT_TRUE(X11SyntheticKeyboard::isTerminalClass(name)) << name;
+    for (const char* name : {"", "firefox", "Gedit", "terminal-notes", "code"})
+        EXPECT_FALSE(X11SyntheticKeyboard::isTerminalClass(name)) << name;
+}
+
+}  // namespace
+}  // namespace tovra
