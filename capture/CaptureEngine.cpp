@@ -53,7 +53,7 @@ void CaptureEngine::ignoreCurrentState() { lastChangeCount_ = pasteboard_.change
 
 SourceApp CaptureEngine::currentSource() {
     if (auto app = frontmost_.frontmostApplication()) return std::move(app->source);
-    return SourceApp::unknown();
+    return SourceApp::unknown;
 }
 
 void CaptureEngine::poll() {

@@ -10,9 +10,11 @@ struct SourceApp {
     std::optional<std::string> name;      // its display name
 
     // No frontmost application: both fields absent.
-    static SourceApp unknown() { return {}; }
+    static const SourceApp unknown;
 
     friend bool operator==(const SourceApp&, const SourceApp&) = default;
 };
+
+inline const SourceApp SourceApp::unknown{};
 
 }  // namespace tovra

@@ -181,7 +181,7 @@ TEST(PasteboardSnapshotParserTest, HugeAndOddInputIsHandled) {
     const Parser parser;
     // 200 MB of text without any marker of another kind.
     Parser::TypeMap huge{{"public.utf8-plain-text", Bytes(200u * 1024 * 1024, 'a')}};
-    auto draft = parser.makeDraft(std::move(huge), SourceApp::unknown(), Timestamp{}, false);
+    auto draft = parser.makeDraft(std::move(huge), SourceApp::unknown, Timestamp{}, false);
     ASSERT_TRUE(draft);
     EXPECT_EQ(draft->kind, ClipKind::text);
     EXPECT_TRUE(draft->representations.front().payload().isBlob());
@@ -190,7 +190,7 @@ TEST(PasteboardSnapshotParserTest, HugeAndOddInputIsHandled) {
     Parser::TypeMap many;
     for (int i = 0; i < 5000; ++i) many["com.example.t" + std::to_string(i)] = b("x");
     many["public.utf8-plain-text"] = b("#fff");
-    draft = parser.makeDraft(std::move(many), SourceApp::unknown(), Timestamp{}, false);
+    draft = parser.makeDraft(std::move(many), SourceApp::unknown, Timestamp{}, false);
     ASSERT_TRUE(draft);
     EXPECT_EQ(draft->kind, ClipKind::color);
     EXPECT_EQ(draft->representations.size(), 5001u);
