@@ -7,7 +7,7 @@ ifneq ($(CI),)
   CMAKE_ARGS += -DTOVRA_WERROR=ON
 endif
 
-.PHONY: all deps configure build test test-unit test-x11 test-asan bench run clean
+.PHONY: all deps configure build test test-asan bench run clean
 
 all: build
 
@@ -33,6 +33,10 @@ test-asan: deps
 
 bench: deps build
 	bash bench/run.sh $(BUILD)
+
+# Builds and starts the program on the current X display.
+run: build
+	$(BUILD)/app/tovra $(ARGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
