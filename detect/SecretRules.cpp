@@ -32,11 +32,12 @@ struct Patterns {
     std::set<SecretKind> refuseKinds;
 };
 
-// Built on first use (thread-safe static initialisation) and kept until exit.
+// Built on first use (thread-safe static initialisation) and never destroyed, so threads still
+// scanning while the process exits never see them go.
 const Patterns& patterns() {
-    static const Patterns shared = [] {
-        Patterns p;
-        p.rules = {
+    static const Patterns* shared = [] {
+        auto* p = new Patterns;
+        p->rules = {
             // RFC 7468 private-key headers: plain, algorithm-specific and encrypted.
             {SecretKind::privateKeyPEM, compile(u"-----BEGIN (?:[A-Z0-9 ]+ )?PRIVATE KEY-----"), 0.99},
             // Long-term (AKIA) and temporary (ASIA) access key identifiers.
@@ -50,14 +51,14 @@ const Patterns& patterns() {
             {SecretKind::openAIKey, compile(u"\\bsk-[A-Za-z0-9]{20,}\\b"), 0.82},
             {SecretKind::ssn, compile(u"\\b\\d{3}-\\d{2}-\\d{4}\\b"), 0.65},
         };
-        p.creditCard = compile(u"\\b\\d(?:[ -]?\\d){12,18}\\b");
-        p.otp = compile(u"\\b\\d{6,8}\\b");
-        p.refuseKinds = {SecretKind::awsAccessKey, SecretKind::githubToken,  SecretKind::openAIKey,
+        p->creditCard = compile(u"\\b\\d(?:[ -]?\\d){12,18}\\b");
+        p->otp = compile(u"\\b\\d{6,8}\\b");
+        p->refuseKinds = {SecretKind::awsAccessKey, SecretKind::githubToken,  SecretKind::openAIKey,
                          SecretKind::slackToken,   SecretKind::googleAPIKey, SecretKind::jwt,
                          SecretKind::privateKeyPEM, SecretKind::creditCard};
         return p;
     }();
-    return shared;
+    return *shared;
 }
 
 // ICU counts match steps in ticks of this many steps.

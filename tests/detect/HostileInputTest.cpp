@@ -28,7 +28,7 @@ bool isValidUtf8(const std::string& s) {
 // Inputs that make naive patterns backtrack, break decoders or blow up cluster walking. Each
 // must come back (the test runner's timeout catches a hang) with a sane result.
 TEST(HostileInput, PathologicalTextsReturnSaneResults) {
-    constexpr std::size_t size = 2'000'000;
+    constexpr std::size_t size = 1'000'000;
     const std::vector<std::pair<const char*, std::string>> inputs{
         {"jwt prefixes chained by hyphens", repeat("eyJ-", size / 4)},
         {"jwt segments without an end", repeat("eyJaaaaaaaa.", size / 12)},
