@@ -89,13 +89,32 @@ std::u16string clusterKey(const char16_t* text, int32_t start, int32_t end) {
 double entropyOfClusters(const char16_t* text, const std::vector<int32_t>& bounds) {
     const std::size_t n = bounds.size() - 1;
     if (n == 0) return 0;
-    std::unordered_map<std::u16string, std::size_t> counts;
-    for (std::size_t i = 0; i < n; ++i) ++counts[clusterKey(text, bounds[i], bounds[i + 1])];
+    // Most clusters are one code unit below U+0300 and need no normalising: count those in a
+    // table, the rest by their normalised text.
+    std::array<uint32_t, 0x300> simple{};
+    std::unordered_map<std::u16string, std::size_t> other;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int32_t start = bounds[i], end = bounds[i + 1];
+        if (end - start == 1 && text[start] < 0x300) {
+            ++simple[text[start]];
+            continue;
+        }
+        std::u16string key = clusterKey(text, start, end);
+        if (key.size() == 1 && key[0] < 0x300) {
+            ++simple[key[0]];  // e.g. "e" + U+0301 is the same character as U+00E9
+        } else {
+            ++other[std::move(key)];
+        }
+    }
     double entropy = 0;
-    for (const auto& [key, count] : counts) {
+    auto addTerm = [&](std::size_t count) {
         const double p = static_cast<double>(count) / static_cast<double>(n);
         entropy -= p * std::log2(p);
+    };
+    for (uint32_t count : simple) {
+        if (count > 0) addTerm(count);
     }
+    for (const auto& [key, count] : other) addTerm(count);
     return entropy;
 }
 
