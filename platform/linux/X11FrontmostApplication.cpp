@@ -1,5 +1,9 @@
 #include "platform/linux/X11FrontmostApplication.h"
 
+#include <QGuiApplication>
+
+#include <unistd.h>
+
 #include <cstring>
 
 namespace tovra {
@@ -12,6 +16,15 @@ std::optional<std::string> textProperty(X11Connection& x11, xcb_window_t window,
     if (const size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
     if (text.empty()) return std::nullopt;
     return text;
+}
+
+// Whether a window belongs to this very process (same pid on the same machine).
+bool isOwnWindow(X11Connection& x11, xcb_window_t window, std::int64_t pid) {
+    if (pid != ::getpid()) return false;
+    const std::optional<std::string> machine = textProperty(x11, window, "WM_CLIENT_MACHINE");
+    char host[256] = {};
+    if (!machine) return true;
+    return ::gethostname(host, sizeof host - 1) == 0 && *machine == host;
 }
 
 }  // namespace
@@ -39,6 +52,10 @@ std::optional<RunningApplication> X11FrontmostApplication::applicationOfWindow(x
         // Some toolkits store the file name with its extension.
         if (bundleID && bundleID->ends_with(".desktop")) bundleID->resize(bundleID->size() - 8);
     }
+    // Qt does not publish the desktop file name on X11; our own windows still carry it, so
+    // the program is recognised as itself.
+    if (!bundleID && isOwnWindow(*x11_, window, app.processID) && !QGuiApplication::desktopFileName().isEmpty())
+        bundleID = QGuiApplication::desktopFileName().toStdString();
     if (!bundleID) bundleID = className;
     app.source.bundleID = bundleID;
 

@@ -1,5 +1,5 @@
 // Gives every test of the executable one QApplication, created before the first test, on
-// Qt's offscreen platform unless the runner chose another.
+// Qt's offscreen platform (X11 for the end-to-end tests) unless the runner chose another.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,7 +14,14 @@ public:
         static int argc = 1;
         static char name[] = "tovra-tests";
         static char* argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+#ifdef TOVRA_TEST_ON_X11
+            // End-to-end tests want the real X11 platform when the runner gives them a display.
+            qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+#else
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+        }
         app_ = std::make_unique<QApplication>(argc, argv);
     }
     void TearDown() override { app_.reset(); }

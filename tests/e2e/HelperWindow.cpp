@@ -1,0 +1,74 @@
+// A stand-in application for the end-to-end tests: one focused QLineEdit window whose
+// WM_CLASS, title and desktop file name the test chooses, optionally owning the clipboard.
+// It reports on standard output, one line each:
+//   "ready <pid>"              once the window is shown
+//   "text <text>"              whenever the line edit's text changes
+//   "key <modifiers> <key>"    every key press it receives (Qt values, hexadecimal)
+//   "owned"                    once its clipboard content is set
+// Arguments: --class C (WM_CLASS class; the instance comes from RESOURCE_NAME), --title T,
+// --copy MIME=VALUE (repeatable).
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+void say(const QString& line) {
+    std::fputs((line + '\n').toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+class KeyLogger final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            say(QStringLiteral("key %1 %2").arg(key->modifiers().toInt(), 0, 16).arg(key->key(), 0, 16));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QString title = QStringLiteral("helper");
+    QList<QPair<QString, QByteArray>> copies;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        const QString& option = args[i];
+        const QString& value = args[i + 1];
+        if (option == "--class") QCoreApplication::setApplicationName(value);
+        else if (option == "--title") title = value;
+        else if (option == "--copy") copies.append({value.section('=', 0, 0), value.section('=', 1).toUtf8()});
+    }
+
+    QLineEdit edit;
+    KeyLogger logger;
+    edit.installEventFilter(&logger);
+    edit.setWindowTitle(title);
+    edit.resize(400, 40);
+    QObject::connect(&edit, &QLineEdit::textChanged, [](const QString& text) { say("text " + text); });
+    edit.show();
+    edit.activateWindow();
+    edit.setFocus();
+
+    QTimer::singleShot(0, [&] {
+        if (!copies.isEmpty()) {
+            auto* data = new QMimeData;
+            for (const auto& [mime, value] : copies) data->setData(mime, value);
+            QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+            say("owned");
+        }
+        say(QStringLiteral("ready %1").arg(::getpid()));
+    });
+    return app.exec();
+}

@@ -1,0 +1,415 @@
+// End-to-end tests of the clipboard, frontmost-application and paste pieces on a real X server.
+// Each test waits for conditions with a deadline and kills every process it starts.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "capture/PasteboardSnapshotParser.h"
+#include "paste/PasteAction.h"
+#include "platform/linux/LinuxPasteboard.h"
+#include "platform/linux/QtHtmlToText.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11FrontmostApplication.h"
+#include "platform/linux/X11SyntheticKeyboard.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
+
+namespace tovra {
+namespace {
+
+constexpr int kDeadlineMs = 15000;
+
+Bytes b(std::string_view text) { return Bytes(text.begin(), text.end()); }
+QString q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kDeadlineMs) {
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// A child process whose standard output is collected line by line; killed on destruction.
+class Child {
+public:
+    Child(const QString& program, const QStringList& args,
+          const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+        process_.setProgram(program);
+        process_.setArguments(args);
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.start();
+    }
+    ~Child() { stop(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() { return process_.waitForStarted(kDeadlineMs); }
+    qint64 pid() const { return process_.processId(); }
+    void stop() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(kDeadlineMs);
+        }
+    }
+    bool finished() const { return process_.state() == QProcess::NotRunning; }
+
+    // Waits (running the event loop) for a line of output that satisfies `match`.
+    bool waitForLine(const std::function<bool(const QString&)>& match, int timeoutMs = kDeadlineMs) {
+        return waitUntil([&] { return hasLine(match); }, timeoutMs);
+    }
+    bool hasLine(const std::function<bool(const QString&)>& match) {
+        collect();
+        for (const QString& line : lines_)
+            if (match(line)) return true;
+        return false;
+    }
+    QByteArray output() {
+        collect();
+        return raw_;
+    }
+
+private:
+    void collect() {
+        const QByteArray more = process_.readAllStandardOutput();
+        raw_ += more;
+        pending_ += more;
+        qsizetype end;
+        while ((end = pending_.indexOf('\n')) >= 0) {
+            lines_.append(QString::fromUtf8(pending_.left(end)));
+            pending_.remove(0, end + 1);
+        }
+    }
+
+    QProcess process_;
+    QByteArray raw_;
+    QByteArray pending_;
+    QStringList lines_;
+};
+
+// Runs a short command to its end while the event loop keeps serving our clipboard.
+QByteArray runToEnd(const QString& program, const QStringList& args) {
+    Child child(program, args);
+    EXPECT_TRUE(child.started()) << program.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return child.finished(); })) << program.toStdString();
+    return child.output();
+}
+
+class X11EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
+        x11 = X11Connection::open("xcb");
+        ASSERT_TRUE(x11);
+        pasteboard = std::make_unique<LinuxPasteboard>(QGuiApplication::clipboard());
+        keyboard = std::make_unique<X11SyntheticKeyboard>(x11);
+        frontmost = std::make_unique<X11FrontmostApplication>(x11);
+        action = std::make_unique<PasteAction>(*pasteboard, *keyboard, html);
+        ASSERT_TRUE(waitUntil([&] { return !pasteboard->isReading(); }));
+    }
+
+    // A helper window; waits until the window manager reports it frontmost.
+    std::unique_ptr<Child> startWindow(const QString& resourceName, const QStringList& args,
+                                       std::optional<RunningApplication>* app = nullptr) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RESOURCE_NAME", resourceName);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        auto child = std::make_unique<Child>(TOVRA_HELPER_WINDOW, args, env);
+        EXPECT_TRUE(child->started());
+        EXPECT_TRUE(child->waitForLine([](const QString& l) { return l.startsWith("ready "); }));
+        std::optional<RunningApplication> front;
+        EXPECT_TRUE(waitUntil([&] {
+            front = frontmost->frontmostApplication();
+            return front && front->processID == child->pid();
+        })) << "helper never became frontmost";
+        if (app) *app = front;
+        return child;
+    }
+
+    // xclip owning the clipboard with `data` under `target` (its default when empty).
+    std::unique_ptr<Child> xclipCopy(const QString& target, const Bytes& data) {
+        const auto file = dir / ("input" + std::to_string(++inputs_));
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                                    static_cast<std::streamsize>(data.size()));
+        QStringList args{"-quiet", "-selection", "clipboard", "-i", q(file)};
+        if (!target.isEmpty()) args << "-t" << target;
+        auto child = std::make_unique<Child>("xclip", args);
+        EXPECT_TRUE(child->started());
+        return child;
+    }
+
+    bool waitForItems(const std::vector<PasteboardItem>& expected) {
+        return waitUntil([&] { return !pasteboard->isReading() && pasteboard->items() == expected; });
+    }
+
+    test::TempDir dir;
+    std::shared_ptr<X11Connection> x11;
+    QtHtmlToText html;
+    std::unique_ptr<LinuxPasteboard> pasteboard;
+    std::unique_ptr<X11SyntheticKeyboard> keyboard;
+    std::unique_ptr<X11FrontmostApplication> frontmost;
+    std::unique_ptr<PasteAction> action;
+
+private:
+    int inputs_ = 0;
+};
+
+Bytes pngBytes() {
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+TEST_F(X11EndToEndTest, ExternalCopiesArriveWithTheirTypesAndItems) {
+    const std::string a = "file://" + (dir / "a.txt").string();
+    const std::string bc = "file://" + (dir / "b%20c.txt").string();
+    const Bytes png = pngBytes();
+    struct Case {
+        QString target;
+        Bytes data;
+        std::vector<PasteboardItem> expected;
+    };
+    const std::vector<Case> cases{
+        {"", b("plain text \xc3\xa9"), {{{"public.utf8-plain-text", b("plain text \xc3\xa9")}}}},
+        {"text/html", b("<b>bold</b>"), {{{"public.html", b("<b>bold</b>")}}}},
+        {"image/png", png, {{{"public.png", png}}}},
+        {"text/uri-list", b(a + "\r\n" + bc + "\r\n"), {{{"public.file-url", b(a)}}, {{"public.file-url", b(bc)}}}},
+    };
+    for (const Case& c : cases) {
+        const std::int64_t before = pasteboard->changeCount();
+        auto owner = xclipCopy(c.target, c.data);
+        EXPECT_TRUE(waitForItems(c.expected)) << c.target.toStdString();
+        EXPECT_GT(pasteboard->changeCount(), before);
+    }
+}
+
+TEST_F(X11EndToEndTest, OurWriteCarriesMarkerAndPlainText) {
+    ASSERT_TRUE(action->writeItems({{{"public.html", b("<p>Hi <b>there</b></p>")}}}, *pasteboard));
+    const QList<QByteArray> targets = runToEnd("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"}).split('\n');
+    for (const char* expected : {"application/x-tovra-self", "text/html", "text/plain", "UTF8_STRING"})
+        EXPECT_TRUE(targets.contains(expected)) << expected;
+    EXPECT_EQ(runToEnd("xclip", {"-o", "-selection", "clipboard", "-t", "application/x-tovra-self"}),
+              QByteArray("\x01", 1));
+    EXPECT_EQ(runToEnd("xclip", {"-o", "-selection", "clipboard", "-t", "UTF8_STRING"}), "Hi there");
+    EXPECT_EQ(runToEnd("xclip", {"-o", "-selection", "clipboard", "-t", "text/html"}), "<p>Hi <b>there</b></p>");
+}
+
+TEST_F(X11EndToEndTest, PasswordManagerCopyIsConcealed) {
+    auto owner = startWindow("keepass", {"--class", "PasswordSafe", "--copy", "text/plain=hunter2", "--copy",
+                                         "x-kde-passwordManagerHint=secret"});
+    ASSERT_TRUE(waitUntil([&] {
+        const auto items = pasteboard->items();
+        if (pasteboard->isReading() || !items || items->size() != 1) return false;
+        for (const auto& entry : items->front())
+            if (entry.uti == "org.nspasteboard.ConcealedType") return true;
+        return false;
+    }));
+    const auto items = pasteboard->items();
+    std::set<std::string> types;
+    for (const auto& entry : items->front()) types.insert(entry.uti);
+    EXPECT_EQ(PasteboardSnapshotParser().shouldSkip(types, {}, std::nullopt),
+              PasteboardSnapshotParser::SkipReason::concealed);
+}
+
+TEST_F(X11EndToEndTest, FrontmostApplicationIsIdentifiedWithoutItsTitle) {
+    const auto dataHome = dir / "data";
+    std::filesystem::create_directories(dataHome / "applications");
+    std::ofstream(dataHome / "applications/org.example.Helper.desktop") << "[Desktop Entry]\nName=Example Helper\n";
+    test::ScopedEnv home("XDG_DATA_HOME", dataHome.string());
+    test::ScopedEnv dirs("XDG_DATA_DIRS", (dir / "none").string());
+    struct Case {
+        QString idProperty;  // set on the window by its toolkit, empty for none
+        QString idValue;
+        SourceApp expected;
+    };
+    const std::vector<Case> cases{
+        {"", "", {"TovraHelper", "TovraHelper"}},
+        {"_GTK_APPLICATION_ID", "org.example.Helper", {"org.example.Helper", "Example Helper"}},
+        {"_KDE_NET_WM_DESKTOP_FILE", "org.example.Helper", {"org.example.Helper", "Example Helper"}},
+    };
+    for (const Case& c : cases) {
+        std::optional<RunningApplication> app;
+        auto helper = startWindow("tovrahelper", {"--class", "TovraHelper", "--title", "Private Report 2026"}, &app);
+        ASSERT_TRUE(app);
+        if (!c.idProperty.isEmpty()) {
+            runToEnd("xprop", {"-id", QString::number(app->handle), "-f", c.idProperty, "8u", "-set", c.idProperty,
+                               c.idValue});
+            app = frontmost->frontmostApplication();
+            ASSERT_TRUE(app);
+        }
+        EXPECT_EQ(app->processID, helper->pid());
+        EXPECT_EQ(app->source, c.expected) << c.idProperty.toStdString();
+        EXPECT_FALSE(frontmost->isTerminated(*app));
+        helper->stop();
+        EXPECT_TRUE(waitUntil([&] { return frontmost->isTerminated(*app); }));
+        EXPECT_FALSE(frontmost->activate(*app));
+    }
+}
+
+// Our own windows carry the program's identifier, so it never becomes its own paste target.
+TEST_F(X11EndToEndTest, OwnWindowHasTheProgramsIdentifier) {
+    QGuiApplication::setDesktopFileName("app.tovra");
+    QWidget window;
+    window.setWindowTitle("Tovra panel");
+    window.show();
+    window.activateWindow();
+    std::optional<RunningApplication> app;
+    ASSERT_TRUE(waitUntil([&] {
+        app = frontmost->frontmostApplication();
+        return app && app->processID == QCoreApplication::applicationPid();
+    }));
+    EXPECT_EQ(app->source.bundleID, "app.tovra");
+}
+
+TEST_F(X11EndToEndTest, WriteActivateAndPasteReachTheRememberedApplication) {
+    ASSERT_TRUE(keyboard->isTrusted());
+    std::optional<RunningApplication> target;
+    auto editor = startWindow("editor", {"--class", "TovraEditor"}, &target);
+    ASSERT_TRUE(target);
+    auto other = startWindow("other", {"--class", "TovraOther"});
+
+    action->writeToPasteboard("public.utf8-plain-text", b("pasted by tovra"), false);
+    ASSERT_TRUE(frontmost->activate(*target));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto front = frontmost->frontmostApplication();
+        return front && front->processID == target->processID;
+    }));
+
+    // The user still holds Shift from a shortcut: the keystroke waits until it is released.
+    runToEnd("xdotool", {"keydown", "Shift_L"});
+    ASSERT_TRUE(keyboard->modifiersHeld());
+    std::optional<bool> posted;
+    action->synthesizePaste([&](bool ok) { posted = ok; });
+    EXPECT_FALSE(posted.has_value()) << "posted while a modifier was held";
+    runToEnd("xdotool", {"keyup", "Shift_L"});
+    ASSERT_TRUE(waitUntil([&] { return posted.has_value(); }));
+    EXPECT_TRUE(*posted);
+    EXPECT_TRUE(editor->waitForLine([](const QString& l) { return l == "text pasted by tovra"; }));
+    EXPECT_FALSE(other->hasLine([](const QString& l) { return l.startsWith("text "); }));
+}
+
+TEST_F(X11EndToEndTest, TerminalsGetCtrlShiftV) {
+    struct Case {
+        QString resourceName;
+        QString wmClass;
+        QString expectedModifiers;  // Qt::ControlModifier, plus Qt::ShiftModifier for a terminal
+    };
+    const std::vector<Case> cases{
+        {"xterm", "XTerm", "6000000"},
+        {"notes", "TovraNotes", "4000000"},
+    };
+    for (const Case& c : cases) {
+        auto window = startWindow(c.resourceName, {"--class", c.wmClass});
+        std::optional<bool> posted;
+        keyboard->postPaste([&](bool ok) { posted = ok; });
+        ASSERT_TRUE(waitUntil([&] { return posted.has_value(); }));
+        EXPECT_TRUE(*posted);
+        const QString expected = "key " + c.expectedModifiers + " 56";  // Qt::Key_V
+        EXPECT_TRUE(window->waitForLine([&](const QString& l) { return l == expected; })) << c.wmClass.toStdString();
+    }
+}
+
+// An owner that never answers, answers garbage or streams 200 MB stalls neither the event loop
+// nor the next copy.
+TEST_F(X11EndToEndTest, MisbehavingOwnerNeitherStallsNorHidesTheNextCopy) {
+    struct Case {
+        QString mode;
+        bool copyWhileReading;  // the next copy comes while the bad read is still going on
+        std::optional<std::vector<PasteboardItem>> givenUp;  // what the bad change reads as
+    };
+    const std::vector<Case> cases{
+        {"silent", true, std::nullopt},
+        {"silent", false, std::nullopt},
+        {"garbage", false, std::nullopt},
+        {"huge", false, std::vector<PasteboardItem>{{{"public.png", Bytes{}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode.toStdString());
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer ticker;
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, sinceTick.restart());
+        });
+        sinceTick.start();
+        ticker.start();
+
+        const std::int64_t before = pasteboard->changeCount();
+        Child rogue(TOVRA_ROGUE_OWNER, {c.mode});
+        ASSERT_TRUE(rogue.waitForLine([](const QString& l) { return l == "owned"; }));
+        if (c.copyWhileReading) {
+            ASSERT_TRUE(waitUntil([&] { return pasteboard->isReading(); }));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return pasteboard->changeCount() > before && !pasteboard->isReading(); }));
+            EXPECT_EQ(pasteboard->items(), c.givenUp);
+        }
+        const std::string text = "after " + c.mode.toStdString();
+        auto next = xclipCopy("", b(text));
+        EXPECT_TRUE(waitForItems({{{"public.utf8-plain-text", b(text)}}}));
+        ticker.stop();
+        EXPECT_LT(longestGap, 500) << "the event loop stalled";
+    }
+}
+
+// HTML copied elsewhere that names a FIFO converts at once: nothing the markup names is opened.
+TEST_F(X11EndToEndTest, CopiedHtmlNamingAFifoConvertsAtOnce) {
+    const auto fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string markup = "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"" + fifo.string() +
+                               "\"></head><body><p><img src=\"file://" + fifo.string() + "\">harmless</p></body></html>";
+    auto owner = xclipCopy("text/html", b(markup));
+    ASSERT_TRUE(waitForItems({{{"public.html", b(markup)}}}));
+
+    // Should the conversion block on the FIFO, open its other end after a while so the test
+    // fails instead of hanging.
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!cv.wait_for(lock, std::chrono::seconds(10), [&] { return done; })) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const auto items = pasteboard->items();
+    const auto text = action->plainText("public.html", items->front().front().data);
+    const qint64 elapsed = timer.elapsed();
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    cv.notify_all();
+    watchdog.join();
+    EXPECT_EQ(text, "harmless");
+    EXPECT_LT(elapsed, 5000);
+}
+
+}  // namespace
+}  // namespace tovra
