@@ -433,6 +433,15 @@ TEST_F(VaultKeyManagerTest, LockForgetsTheKeyAndIsHarmlessWhenLocked) {
     EXPECT_EQ(codeOf(manager->rekey(false)), Code::unwrapFailed);
 }
 
+TEST_F(VaultKeyManagerTest, DestructionFinishesQueuedOperations) {
+    auto manager = newManager();
+    manager->firstRunCreateVault(false);
+    manager->setRecoveryPassphrase("pw");
+    manager.reset();  // neither future was awaited
+    EXPECT_EQ(files().size(), 3u);
+    EXPECT_EQ(files().at("tovra.dek.recovery.bin").size(), 84u);
+}
+
 TEST(VaultKeyManagerMemoryTest, DemoManagersDoNotShareKeys) {
     const auto protector = std::make_shared<SoftwareKeyProtector>();
     VaultKeyManager a(protector, std::make_shared<InMemorySecretStore>());
