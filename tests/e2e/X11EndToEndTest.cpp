@@ -348,6 +348,10 @@ TEST_F(X11EndToEndTest, MisbehavingOwnerNeitherStallsNorHidesTheNextCopy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode.toStdString());
+        // The previous owner has gone: let that change settle so it is not taken for this one.
+        ASSERT_TRUE(waitUntil([&] {
+            return !pasteboard->isReading() && pasteboard->items() == std::vector<PasteboardItem>{};
+        }));
         QElapsedTimer sinceTick;
         qint64 longestGap = 0;
         QTimer ticker;
@@ -364,8 +368,10 @@ TEST_F(X11EndToEndTest, MisbehavingOwnerNeitherStallsNorHidesTheNextCopy) {
         if (c.copyWhileReading) {
             ASSERT_TRUE(waitUntil([&] { return pasteboard->isReading(); }));
         } else {
-            ASSERT_TRUE(waitUntil([&] { return pasteboard->changeCount() > before && !pasteboard->isReading(); }));
-            EXPECT_EQ(pasteboard->items(), c.givenUp);
+            EXPECT_TRUE(waitUntil([&] {
+                return pasteboard->changeCount() > before && !pasteboard->isReading() &&
+                       pasteboard->items() == c.givenUp;
+            })) << "the bad change was not given up in time";
         }
         const std::string text = "after " + c.mode.toStdString();
         auto next = xclipCopy("", b(text));
