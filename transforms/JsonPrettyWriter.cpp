@@ -105,22 +105,39 @@ private:
     std::string out_;
 };
 
+// A first pass that only counts nesting, so a document nested past the limit is refused before
+// any of it is built. (The library's filtering parser would do it in one pass but rescans the
+// parent container at every closing bracket.)
+struct DepthCheck : nlohmann::json_sax<Json> {
+    int depth = 0;
+    bool tooDeep = false;
+
+    bool open() {
+        tooDeep = ++depth > maxJsonDepth;
+        return !tooDeep;
+    }
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return open(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return --depth, true; }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_array() override { return --depth, true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
 }  // namespace
 
 std::optional<std::string> prettyPrintJson(std::string_view text) {
-    bool tooDeep = false;
-    // The callback sees every container as it opens; discarding the ones past the limit keeps
-    // memory flat while the parser runs to the end.
-    const Json::parser_callback_t limitDepth = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-            depth >= maxJsonDepth) {
-            tooDeep = true;
-            return false;
-        }
-        return !tooDeep;
-    };
-    const Json value = Json::parse(text.begin(), text.end(), limitDepth, /*allow_exceptions=*/false);
-    if (tooDeep || value.is_discarded()) return std::nullopt;
+    DepthCheck check;
+    if (!Json::sax_parse(text.begin(), text.end(), &check) || check.tooDeep) return std::nullopt;
+    const Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded()) return std::nullopt;
     Writer writer;
     if (!writer.write(value, 0)) return std::nullopt;
     return writer.take();

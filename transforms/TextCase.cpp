@@ -69,31 +69,33 @@ std::string uppercased(std::string_view text) { return toUtf8(fromUtf8(text).toU
 std::string lowercased(std::string_view text) { return toUtf8(fromUtf8(text).toLower(icu::Locale::getRoot())); }
 
 // Words are runs between white space (spaces, tabs, line breaks); in each, the first character
-// takes its title-case form and the rest lower case.
+// takes its title-case form and the rest lower case (lowered as a whole, so a final sigma
+// stays final).
 std::string capitalized(std::string_view text) {
     const icu::UnicodeString source = fromUtf8(text);
+    const icu::Locale& root = icu::Locale::getRoot();
     icu::UnicodeString out;
-    const int32_t length = source.length();
-    int32_t i = 0;
-    while (i < length) {
-        if (u_isUWhiteSpace(source.char32At(i))) {
-            const int32_t next = source.moveIndex32(i, 1);
-            out.append(source, i, next - i);
-            i = next;
-            continue;
+    icu::UnicodeString rest;
+    bool atWordStart = true;
+    auto flushRest = [&] {
+        out.append(rest.toLower(root));
+        rest.remove();
+    };
+    forEachCharacter(source, [&](int32_t start, int32_t end) {
+        if (u_isUWhiteSpace(source.char32At(start))) {
+            flushRest();
+            out.append(source, start, end - start);
+            atWordStart = true;
+        } else if (atWordStart) {
+            icu::UnicodeString first(source, start, end - start);
+            out.append(first.toTitle(nullptr, root,
+                                     U_TITLECASE_WHOLE_STRING | U_TITLECASE_NO_LOWERCASE | U_TITLECASE_NO_BREAK_ADJUSTMENT));
+            atWordStart = false;
+        } else {
+            rest.append(source, start, end - start);
         }
-        int32_t end = i;
-        while (end < length && !u_isUWhiteSpace(source.char32At(end))) end = source.moveIndex32(end, 1);
-        icu::UnicodeString word(source, i, end - i);
-        auto iter = characterBreaks(word);
-        const int32_t firstEnd = iter ? iter->following(0) : word.moveIndex32(0, 1);
-        icu::UnicodeString first(word, 0, firstEnd);
-        icu::UnicodeString rest(word, firstEnd);
-        first.toTitle(nullptr, icu::Locale::getRoot(), U_TITLECASE_NO_LOWERCASE | U_TITLECASE_NO_BREAK_ADJUSTMENT);
-        rest.toLower(icu::Locale::getRoot());
-        out.append(first).append(rest);
-        i = end;
-    }
+    });
+    flushRest();
     return toUtf8(out);
 }
 

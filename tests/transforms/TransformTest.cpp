@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "transforms/Transform.h"
+#include "transforms/TransformEngine.h"
 
 namespace tovra {
 namespace {
@@ -43,6 +44,44 @@ TEST(Transform, OrdersByIdentifier) {
     EXPECT_TRUE(Transform::trim < Transform::uppercase);
     EXPECT_FALSE(Transform::uppercase < Transform::lowercase);  // by identifier, not by declaration
     EXPECT_EQ(std::set<Transform>(Transforms::allCases.begin(), Transforms::allCases.end()).size(), 12u);
+}
+
+}  // namespace
+}  // namespace tovra
+
+namespace tovra {
+namespace {
+
+bool isWellFormedUtf8(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > s.size()) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += len;
+    }
+    return true;
+}
+
+TEST(Transform, EveryTransformTakesHostileTextAndGivesWellFormedText) {
+    const std::vector<std::string> inputs{
+        std::string(300'000, '\0'),
+        [] { std::string s; for (int i = 0; i < 100'000; ++i) s += "\xff\xc3\xe2\x82"; return s; }(),
+        std::string(300'000, '[') + "%" + std::string(300'000, '='),
+        [] { std::string s = "a"; for (int i = 0; i < 100'000; ++i) s += "\u0301"; return s; }(),
+    };
+    const TransformEngine engine;
+    for (Transform t : Transforms::allCases) {
+        for (const auto& input : inputs) {
+            const auto result = engine.apply(t, input);
+            if (result) {
+                EXPECT_TRUE(isWellFormedUtf8(*result)) << id(t);
+            }
+        }
+    }
 }
 
 }  // namespace
