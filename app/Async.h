@@ -1,0 +1,97 @@
+#pragma once
+// Small helpers for the controller's background work: run a job on a pool and hand its
+// outcome to a main-thread continuation, without letting an exception cross a thread.
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace tovra {
+
+// The outcome of one job: its value, or the description of what it threw.
+template <typename T>
+struct Attempt {
+    std::optional<T> value;
+    std::string error;
+    bool succeeded() const { return value.has_value(); }
+};
+
+template <typename F>
+using AttemptValue = std::conditional_t<std::is_void_v<std::invoke_result_t<F&>>, std::monostate,
+                                        std::invoke_result_t<F&>>;
+
+// Runs `f` here and now, turning what it throws into the error text a user may be shown.
+template <typename F>
+Attempt<AttemptValue<F>> attempt(F& f) {
+    Attempt<AttemptValue<F>> out;
+    try {
+        if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+            f();
+            out.value.emplace();
+        } else {
+            out.value.emplace(f());
+        }
+    } catch (const std::exception& e) {
+        out.error = e.what();
+    } catch (...) {
+        out.error = "An unknown error occurred.";
+    }
+    return out;
+}
+
+// Runs `work` on `pool`; `done` receives its Attempt on `context`'s thread, unless `context`
+// is gone by then. Both callables must be copyable.
+template <typename Work, typename Done>
+void runInBackground(QThreadPool& pool, QObject* context, Work work, Done done) {
+    using T = AttemptValue<Work>;
+    QtConcurrent::run(&pool, [work]() mutable { return attempt(work); })
+        .then(context, [done](Attempt<T> result) mutable { done(std::move(result)); });
+}
+
+// Waits for a std::future on `waitPool` (whose threads only ever block on such futures) and
+// hands the outcome to `context`'s thread.
+template <typename T, typename Done>
+void awaitFuture(QThreadPool& waitPool, QObject* context, std::future<T> future, Done done) {
+    auto shared = std::make_shared<std::future<T>>(std::move(future));
+    runInBackground(waitPool, context, [shared]() { return shared->get(); }, std::move(done));
+}
+
+// A QPromise that can be captured by copyable callables; started on construction.
+template <typename T>
+class Completion {
+public:
+    Completion() : promise_(std::make_shared<QPromise<T>>()) { promise_->start(); }
+    QFuture<T> future() const { return promise_->future(); }
+
+    template <typename U = T, typename = std::enable_if_t<!std::is_void_v<U>>>
+    void finish(U value) const {
+        promise_->addResult(std::move(value));
+        promise_->finish();
+    }
+    template <typename U = T, typename = std::enable_if_t<std::is_void_v<U>>>
+    void finish() const {
+        promise_->finish();
+    }
+
+private:
+    std::shared_ptr<QPromise<T>> promise_;
+};
+
+// A future that is already complete.
+inline QFuture<void> completedFuture() {
+    Completion<void> done;
+    done.finish();
+    return done.future();
+}
+
+}  // namespace tovra

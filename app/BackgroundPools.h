@@ -1,0 +1,31 @@
+#pragma once
+#include <QThreadPool>
+
+namespace tovra {
+
+// The controller's three priorities of background work, plus the threads that wait for the
+// key manager's answers (which may take as long as the user needs for a presence prompt, so
+// they never occupy the work pools).
+//
+// Thread: the pools themselves are thread-safe. Ownership: the controller owns one; its
+// destructor waits for the jobs still running.
+class BackgroundPools {
+public:
+    BackgroundPools();
+    ~BackgroundPools();
+    BackgroundPools(const BackgroundPools&) = delete;
+    BackgroundPools& operator=(const BackgroundPools&) = delete;
+
+    // Reads the user waits on, pin and delete.
+    QThreadPool userInitiated;
+    // Stores of captured clips, list refreshes, loads, edits.
+    QThreadPool utility;
+    // The retention sweep.
+    QThreadPool background;
+    // Waiting for the key manager.
+    QThreadPool keyManagerWaits;
+
+    void waitForDone();
+};
+
+}  // namespace tovra
