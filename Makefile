@@ -1,13 +1,15 @@
 # Front door: `make test` sets up a machine that has never seen the project and runs every test.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 ifneq ($(CI),)
   CMAKE_ARGS += -DTOVRA_WERROR=ON
 endif
 
-.PHONY: all deps configure build test test-asan bench run clean
+.PHONY: all deps configure build test test-asan fuzz bench run clean
 
 all: build
 
@@ -31,6 +33,14 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -L unit
 
+# libFuzzer targets (clang, with AddressSanitizer and UndefinedBehaviorSanitizer), each run for
+# FUZZ_SECONDS on a scratch copy of its seeds; fails when any of them finds a crash. Not part of test.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTOVRA_FUZZ=ON -DTOVRA_ENGINES_ONLY=ON -DTOVRA_BENCH=OFF $(CMAKE_ARGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target tovra_fuzzers
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh $(FUZZ_BUILD)
+
 bench: deps build
 	bash bench/run.sh $(BUILD)
 
@@ -39,4 +49,4 @@ run: build
 	$(BUILD)/app/tovra $(ARGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

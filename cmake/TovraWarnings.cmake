@@ -1,9 +1,9 @@
 # Warnings for every target of the project, applied through tovra_add_library / tovra_add_test.
 function(tovra_set_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
   # GCC 12 reports false maybe-uninitialized warnings on std::optional<std::string> when optimising.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    target_compile_options(${target} PRIVATE -Wshadow=local -Wno-maybe-uninitialized)
   endif()
   if(TOVRA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)

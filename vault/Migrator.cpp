@@ -27,7 +27,10 @@ void Migrator::migrate(DatabasePool& pool) const {
         auto names = recorded(db);
         return std::set<std::string>(names.begin(), names.end());
     });
-    for (const auto& [identifier, migration] : migrations_) {
+    for (const auto& entry : migrations_) {
+        // Named references, not a structured binding: clang 14 cannot capture bindings.
+        const auto& identifier = entry.first;
+        const auto& migration = entry.second;
         if (applied.count(identifier)) continue;
         pool.write([&](Connection& db) {
             migration(db);

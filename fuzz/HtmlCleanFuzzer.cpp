@@ -1,0 +1,26 @@
+// Any bytes as copied HTML: decoding and cleaning never fail, and what reaches the full-text
+// index and the previews is trimmed, well-formed UTF-8.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/FuzzCheck.h"
+#include "vault/VaultText.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const auto text = tovra::searchableText("public.html", data, size);
+    if (text) {
+        TOVRA_FUZZ_CHECK(tovra::isValidUtf8(*text));
+        TOVRA_FUZZ_CHECK(tovra::trimWhitespace(*text) == *text);
+        const std::string preview = tovra::previewOfText(*text, 280);
+        TOVRA_FUZZ_CHECK(tovra::isValidUtf8(preview));
+    }
+    if (tovra::isValidUtf8(bytes)) {
+        const std::string cleaned = tovra::cleanHtml(bytes);
+        TOVRA_FUZZ_CHECK(tovra::isValidUtf8(cleaned));
+        TOVRA_FUZZ_CHECK(cleaned.find("  ") == std::string::npos);
+    }
+    return 0;
+}
