@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/X11SelectionReader.h"
 #include "platform/linux/X11FrontmostApplication.h"
 #include "platform/linux/X11SyntheticKeyboard.h"
 #include "tests/support/ScopedEnv.h"
@@ -14,6 +15,12 @@ TEST(X11UnavailableTest, NoConnectionOffTheX11Platform) {
     EXPECT_EQ(X11Connection::open("wayland"), nullptr);
     test::ScopedEnv noDisplay("DISPLAY", ":98765");
     EXPECT_EQ(X11Connection::open("xcb"), nullptr);
+}
+
+TEST(X11UnavailableTest, SelectionCannotBeReadWithoutServer) {
+    test::ScopedEnv noDisplay("DISPLAY", ":98765");
+    std::atomic<bool> cancelled{false};
+    EXPECT_EQ(X11SelectionReader::read("CLIPBOARD", {}, cancelled), std::nullopt);
 }
 
 TEST(X11UnavailableTest, ServicesWithoutConnectionDoNothing) {
