@@ -47,7 +47,7 @@ sqlite3_stmt* Connection::compile(std::string_view sql) {
 }
 
 Statement Connection::prepare(std::string_view sql) {
-    auto it = cache_.find(std::string(sql));
+    auto it = cache_.find(sql);
     if (it == cache_.end()) {
         auto cached = std::make_unique<CachedStatement>();
         cached->stmt = compile(sql);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,7 +48,12 @@ private:
 
     sqlite3* db_ = nullptr;
     Mode mode_;
-    std::unordered_map<std::string, std::unique_ptr<CachedStatement>> cache_;
+    // Looked up by string_view, so a hit costs no allocation.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<CachedStatement>, TextHash, std::equal_to<>> cache_;
 };
 
 }  // namespace tovra

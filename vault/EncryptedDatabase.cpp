@@ -27,6 +27,11 @@ void prepareConnection(Connection& connection, const std::string& keyText) {
     connection.execute("PRAGMA secure_delete = ON");
     // Sorts and temporary tables stay in memory: no plaintext spill files beside the vault.
     connection.execute("PRAGMA temp_store = MEMORY");
+    // Every page read from the file is decrypted and authenticated, so a miss in SQLite's
+    // small default cache (2 MiB) costs far more than in plain SQLite. A list of clips reads
+    // each clip's representation rows; a larger cache keeps those pages decrypted between
+    // calls. Pages are allocated only as they are used.
+    connection.execute("PRAGMA cache_size = -32768");
 }
 
 }  // namespace

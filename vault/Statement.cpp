@@ -122,6 +122,12 @@ std::optional<Bytes> Statement::optionalBlob(int column) const {
     return Bytes(data, data + size);
 }
 
+std::string_view Statement::blobView(int column) const {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+    int size = sqlite3_column_bytes(stmt_, column);
+    return data && size > 0 ? std::string_view(data, static_cast<size_t>(size)) : std::string_view();
+}
+
 Timestamp Statement::date(int column) const {
     if (isNull(column)) nullColumn(column);
     auto parsed = parseDateText(textView(column));

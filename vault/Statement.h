@@ -64,6 +64,7 @@ public:
     std::optional<std::string> optionalText(int column) const;
     std::string_view textView(int column) const;                // valid until the next step
     std::optional<Bytes> optionalBlob(int column) const;
+    std::string_view blobView(int column) const;                // valid until the next step
     Timestamp date(int column) const;
     std::optional<Timestamp> optionalDate(int column) const;
 

@@ -107,7 +107,9 @@ public:
     void deleteSnippet(std::int64_t id);
 
 private:
-    Clip makeClip(const ClipRecord& record, Connection& db) const;
+    // The Clip values of a list's rows, in order, each with its preview; the representation
+    // rows of all of them are read with one statement inside the same read.
+    std::vector<Clip> makeClips(std::vector<ClipRecord> records, Connection& db) const;
     std::vector<Clip> fetchClips(Statement& statement, Connection& db) const;
     Bytes readBlob(const std::string& clipUuid, const RepresentationRecord& row) const;
     void removeClipFolder(const std::string& uuid) const noexcept;

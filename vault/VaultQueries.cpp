@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <unordered_map>
 
 #include "core/ClipKind.h"
 #include "core/UrlComponents.h"
@@ -14,16 +16,34 @@ namespace {
 
 constexpr std::size_t previewLength = 280;
 
-// What makeClip reads of a clip's representations. Equivalent to
-// "SELECT * FROM representation WHERE clipID = ? ORDER BY isPrimary DESC" (ties by id), except
-// that bytes no preview can use (ranked "other" and not a file URL) are not loaded.
+// What a list reads of its clips' representations: the rows of
+// "SELECT * FROM representation WHERE clipID = ? ORDER BY isPrimary DESC" for every listed clip
+// (ties by id, ordered here in memory), but only the columns a preview uses, and no bytes for
+// rows no preview can use (ranked "other" and not a file URL), so large inline images are
+// never loaded for a list. One statement for the whole list instead of one per clip.
+#define TOVRA_PREVIEW_CANDIDATE                                                                          \
+    "(instr(uti, 'plain-text') > 0 OR uti IN ('public.text', 'public.url', 'public.url-name', 'public.html', " \
+    "'public.file-url') OR instr(uti, 'rtf') > 0 OR substr(uti, -5) = '.html')"
+// isPrimary lies after inlineData in the record: reading it for an inline image would walk
+// the image's overflow pages. Rows that are no candidate need neither, nor any order.
 constexpr const char* previewRepresentationsSql =
-    "SELECT id, clipID, uti, storage, "
-    "CASE WHEN instr(uti, 'plain-text') > 0 OR uti IN ('public.text', 'public.url', 'public.url-name', "
-    "'public.html', 'public.file-url') OR instr(uti, 'rtf') > 0 OR substr(uti, -5) = '.html' "
-    "THEN inlineData END AS inlineData, "
-    "fileName, byteSize, isPrimary, itemIndex "
-    "FROM representation WHERE clipID = ? ORDER BY isPrimary DESC, id ASC";
+    "SELECT clipID, id, CASE WHEN " TOVRA_PREVIEW_CANDIDATE " THEN isPrimary ELSE 0 END, uti, storage, "
+    "CASE WHEN " TOVRA_PREVIEW_CANDIDATE " THEN inlineData END "
+    "FROM representation WHERE clipID IN (SELECT value FROM json_each(?))";
+#undef TOVRA_PREVIEW_CANDIDATE
+
+// One representation row as the preview sees it; views into storage owned by the caller.
+struct PreviewRow {
+    std::string_view uti;
+    std::string_view storage;
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    bool hasData = false;
+    // For plain-text rows, the preview of their text, worked out while the row was read
+    // (empty when the bytes are not UTF-8 or hold only white space).
+    bool precomputed = false;
+    std::string_view precomputedPreview{};
+};
 
 bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -58,8 +78,8 @@ std::string_view kindLabel(std::string_view storedKind) {
 }
 
 // The last path component of a file URL, percent escapes decoded.
-std::optional<std::string> fileUrlName(const Bytes& data) {
-    std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+std::optional<std::string> fileUrlName(const std::uint8_t* data, std::size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
     if (!isValidUtf8(text)) return std::nullopt;
     auto url = UrlComponents::parse(text);
     if (!url || !url->scheme) return std::nullopt;
@@ -117,58 +137,167 @@ std::optional<std::string> Vault::prefixPattern(std::string_view query) {
     return pattern;
 }
 
-std::string Vault::preview(const ClipRecord& record, const std::vector<RepresentationRecord>& reps) {
-    std::vector<const RepresentationRecord*> inlineRows;
-    for (const auto& row : reps) {
-        if (row.storage == "inline") inlineRows.push_back(&row);
+namespace {
+
+std::string previewFromRows(std::string_view kind, const std::vector<PreviewRow>& rows) {
+    // Inline rows, stably ordered by rank: rows of equal rank keep their order.
+    std::array<std::vector<const PreviewRow*>, 3> byRank;
+    for (const auto& row : rows) {
+        if (row.storage != "inline" || !row.hasData) continue;
+        int rank = previewRank(row.uti);
+        if (rank < 3) byRank[static_cast<size_t>(rank)].push_back(&row);
     }
-    std::stable_sort(inlineRows.begin(), inlineRows.end(), [](const auto* a, const auto* b) {
-        return previewRank(a->uti) < previewRank(b->uti);
-    });
-    for (const auto* row : inlineRows) {
-        if (previewRank(row->uti) == 3 || !row->inlineData) continue;
-        auto text = tovra::searchableText(row->uti, *row->inlineData);
-        if (!text) continue;
-        std::replace(text->begin(), text->end(), '\n', ' ');
-        std::string trimmed = trimWhitespace(*text);
-        if (!trimmed.empty()) return prefixGraphemes(trimmed, previewLength);
+    for (const auto& rank : byRank) {
+        for (const PreviewRow* row : rank) {
+            std::string preview;
+            std::string_view bytes(reinterpret_cast<const char*>(row->data), row->size);
+            if (row->precomputed) {
+                if (!row->precomputedPreview.empty()) return std::string(row->precomputedPreview);
+                continue;
+            }
+            if (isPlainTextType(row->uti)) {
+                if (!isValidUtf8(bytes)) continue;
+                preview = previewOfText(bytes, previewLength);
+            } else {
+                auto text = tovra::searchableText(row->uti, row->data, row->size);
+                if (!text) continue;
+                preview = previewOfText(*text, previewLength);
+            }
+            if (!preview.empty()) return preview;
+        }
     }
     std::string names;
-    for (const auto& row : reps) {
-        if (row.uti != "public.file-url" || !row.inlineData) continue;
-        if (auto name = fileUrlName(*row.inlineData)) {
+    for (const auto& row : rows) {
+        if (row.uti != "public.file-url" || !row.hasData) continue;
+        if (auto name = fileUrlName(row.data, row.size)) {
             if (!names.empty()) names += ", ";
             names += *name;
         }
     }
     if (!names.empty()) return names;
-    return std::string(kindLabel(record.kind));
+    return std::string(kindLabel(kind));
 }
 
-Clip Vault::makeClip(const ClipRecord& record, Connection& db) const {
-    auto statement = db.prepare(previewRepresentationsSql);
-    statement.bindAll(*record.id);
-    auto reps = fetchRepresentationRecords(statement);
-    Clip clip;
-    clip.id = *record.id;
-    clip.uuid = record.uuid;
-    clip.kind = clipKindFromRawValue(record.kind).value_or(ClipKind::text);
-    clip.sourceBundleID = record.sourceBundleID;
-    clip.sourceAppName = record.sourceAppName;
-    clip.capturedAt = record.capturedAt;
-    clip.pinned = record.pinned;
-    clip.containedSecret = record.containedSecret;
-    clip.collectionID = record.collectionID;
-    clip.byteSize = record.byteSize;
-    clip.preview = preview(record, reps);
-    return clip;
+}  // namespace
+
+std::string Vault::preview(const ClipRecord& record, const std::vector<RepresentationRecord>& reps) {
+    std::vector<PreviewRow> rows;
+    rows.reserve(reps.size());
+    for (const auto& rep : reps) {
+        PreviewRow row;
+        row.uti = rep.uti;
+        row.storage = rep.storage;
+        if (rep.inlineData) {
+            row.hasData = true;
+            row.data = rep.inlineData->data();
+            row.size = rep.inlineData->size();
+        }
+        rows.push_back(row);
+    }
+    return previewFromRows(record.kind, rows);
+}
+
+std::vector<Clip> Vault::makeClips(std::vector<ClipRecord> records, Connection& db) const {
+    std::vector<Clip> clips;
+    if (records.empty()) return clips;
+    std::unordered_map<std::int64_t, std::uint32_t> position;
+    position.reserve(records.size() * 2);
+    std::string ids = "[";
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i) ids.push_back(',');
+        ids += std::to_string(*records[i].id);
+        position.emplace(*records[i].id, static_cast<std::uint32_t>(i));
+    }
+    ids.push_back(']');
+
+    // All row texts and bytes go into one arena that each thread keeps between lists, so a
+    // list costs no large allocation. Rows keep offsets into it.
+    struct Slice {
+        std::size_t offset = 0, size = 0;
+    };
+    struct Row {
+        std::uint32_t clip;
+        bool primary;
+        std::int64_t id;
+        Slice uti, storage, data;
+        bool hasData;
+        bool precomputed;
+    };
+    thread_local std::string arena;
+    arena.clear();
+    std::vector<Row> rows;
+    rows.reserve(records.size() * 2);
+    auto keep = [](std::string_view bytes) {
+        Slice slice{arena.size(), bytes.size()};
+        arena.append(bytes);
+        return slice;
+    };
+    {
+        auto statement = db.prepare(previewRepresentationsSql);
+        statement.bind(1, ids);
+        while (statement.step()) {
+            auto found = position.find(statement.int64(0));
+            if (found == position.end()) continue;
+            Row row{found->second, statement.boolean(2), statement.int64(1), keep(statement.textView(3)),
+                    keep(statement.textView(4)), {}, !statement.isNull(5), false};
+            if (row.hasData) {
+                auto bytes = statement.blobView(5);
+                auto uti = statement.textView(3);
+                // A plain text's preview is cheap and short: keep it instead of the whole text.
+                if (previewRank(uti) == 0 && isPlainTextType(uti)) {
+                    row.precomputed = true;
+                    row.data = keep(isValidUtf8(bytes) ? previewOfText(bytes, previewLength) : std::string());
+                } else {
+                    row.data = keep(bytes);
+                }
+            }
+            rows.push_back(row);
+        }
+    }
+    // Per clip: the primary row first, the others by id (insertion order).
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.clip != b.clip) return a.clip < b.clip;
+        if (a.primary != b.primary) return a.primary;
+        return a.id < b.id;
+    });
+
+    clips.reserve(records.size());
+    std::vector<PreviewRow> previewRows;
+    auto view = [](Slice slice) { return std::string_view(arena).substr(slice.offset, slice.size); };
+    std::size_t next = 0;
+    for (std::uint32_t i = 0; i < records.size(); ++i) {
+        previewRows.clear();
+        for (; next < rows.size() && rows[next].clip == i; ++next) {
+            const Row& row = rows[next];
+            auto data = view(row.data);
+            PreviewRow preview{view(row.uti), view(row.storage), reinterpret_cast<const std::uint8_t*>(data.data()),
+                               data.size(), row.hasData};
+            preview.precomputed = row.precomputed;
+            preview.precomputedPreview = data;
+            previewRows.push_back(preview);
+        }
+        ClipRecord& record = records[i];
+        Clip clip;
+        clip.id = *record.id;
+        clip.uuid = std::move(record.uuid);
+        clip.kind = clipKindFromRawValue(record.kind).value_or(ClipKind::text);
+        clip.sourceBundleID = std::move(record.sourceBundleID);
+        clip.sourceAppName = std::move(record.sourceAppName);
+        clip.capturedAt = record.capturedAt;
+        clip.pinned = record.pinned;
+        clip.containedSecret = record.containedSecret;
+        clip.collectionID = record.collectionID;
+        clip.byteSize = record.byteSize;
+        clip.preview = previewFromRows(record.kind, previewRows);
+        clips.push_back(std::move(clip));
+    }
+    // An unusually large list does not keep its memory for the life of the thread.
+    if (arena.capacity() > (std::size_t{64} << 20)) std::string().swap(arena);
+    return clips;
 }
 
 std::vector<Clip> Vault::fetchClips(Statement& statement, Connection& db) const {
-    std::vector<Clip> clips;
-    ClipRecordDecoder decoder(statement);
-    while (statement.step()) clips.push_back(makeClip(decoder.decode(statement), db));
-    return clips;
+    return makeClips(fetchClipRecords(statement), db);
 }
 
 std::vector<Clip> Vault::recent(const ClipFilters& filters, std::int64_t limit) const {

@@ -7,6 +7,7 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -17,12 +18,6 @@ namespace {
 
 bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-bool isPlainTextType(std::string_view uti) {
-    return uti == "public.utf8-plain-text" || uti == "public.plain-text" || uti == "public.text" ||
-           uti == "public.url" || uti == "public.url-name" || uti == "public.source-code" ||
-           endsWith(uti, "plain-text");
 }
 
 // Compiled once; RegexPattern is immutable and safe to share, each call makes its own matcher.
@@ -66,6 +61,12 @@ void replaceAll(const icu::RegexPattern* pattern, icu::UnicodeString& text) {
 
 }  // namespace
 
+bool isPlainTextType(std::string_view uti) {
+    return uti == "public.utf8-plain-text" || uti == "public.plain-text" || uti == "public.text" ||
+           uti == "public.url" || uti == "public.url-name" || uti == "public.source-code" ||
+           endsWith(uti, "plain-text");
+}
+
 bool isValidUtf8(std::string_view text) {
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     int32_t length = static_cast<int32_t>(text.size());
@@ -77,7 +78,9 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
-std::string trimWhitespace(std::string_view text) {
+std::string trimWhitespace(std::string_view text) { return std::string(trimmedView(text)); }
+
+std::string_view trimmedView(std::string_view text) {
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     int32_t length = static_cast<int32_t>(text.size());
     int32_t start = 0;
@@ -96,7 +99,7 @@ std::string trimWhitespace(std::string_view text) {
         if (c < 0 || !u_isUWhiteSpace(c)) break;
         end = previous;
     }
-    return std::string(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+    return text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
 }
 
 std::string cleanHtml(std::string_view html) {
@@ -157,6 +160,33 @@ std::string prefixGraphemes(std::string_view text, std::size_t count) {
     utext_close(ut);
     // UTF-8 UText indexes are byte offsets into the text.
     return std::string(text.substr(0, static_cast<size_t>(end)));
+}
+
+}  // namespace tovra
+
+namespace tovra {
+
+std::string previewOfText(std::string_view text, std::size_t count) {
+    // '\n' is white space itself, so trimming first and replacing afterwards is the same.
+    std::string_view trimmed = trimmedView(text);
+    auto isAscii = [](std::string_view bytes) {
+        for (char c : bytes) {
+            if (static_cast<unsigned char>(c) >= 0x80) return false;
+        }
+        return true;
+    };
+    std::string out;
+    // Once line feeds are spaces, every ASCII byte is one grapheme cluster, and an ASCII
+    // byte after the cut cannot extend the last cluster.
+    std::size_t probe = std::min(trimmed.size(), count + 1);
+    if (isAscii(trimmed.substr(0, probe))) {
+        out.assign(trimmed.substr(0, std::min(trimmed.size(), count)));
+        std::replace(out.begin(), out.end(), '\n', ' ');
+        return out;
+    }
+    out.assign(trimmed);
+    std::replace(out.begin(), out.end(), '\n', ' ');
+    return prefixGraphemes(out, count);
 }
 
 }  // namespace tovra

@@ -25,10 +25,16 @@ inline std::optional<std::string> searchableText(std::string_view uti, const Byt
 // are trimmed. `html` must be valid UTF-8.
 std::string cleanHtml(std::string_view html);
 
+// The plain-text types: decoded as UTF-8 as they are.
+bool isPlainTextType(std::string_view uti);
 bool isValidUtf8(std::string_view text);
 // Removes Unicode white space (line breaks included) at both ends.
 std::string trimWhitespace(std::string_view text);
+std::string_view trimmedView(std::string_view text);
 // The first `count` user-perceived characters (grapheme clusters) of a UTF-8 text.
 std::string prefixGraphemes(std::string_view text, std::size_t count);
+// A preview of a text: line feeds replaced by spaces, white space trimmed at both ends, then
+// the first `count` grapheme clusters. Mostly-ASCII texts take a fast path with the same result.
+std::string previewOfText(std::string_view text, std::size_t count);
 
 }  // namespace tovra

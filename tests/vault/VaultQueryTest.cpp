@@ -1,3 +1,5 @@
+#include <map>
+
 #include "tests/vault/VaultFixture.h"
 #include "vault/DatabaseError.h"
 
@@ -201,6 +203,20 @@ TEST(VaultPreview, PicksTheBestInlineTextThenFileNamesThenTheKindLabel) {
         {"color label", color, {}, "Color"},
     };
     for (const auto& c : cases) EXPECT_EQ(Vault::preview(c.record, c.reps), c.preview) << c.name;
+}
+
+// Each listed clip gets the preview of its own representation rows, primary row first.
+TEST_F(VaultTest, ListedClipsCarryTheirOwnPreviews) {
+    auto html = vault().insert(draft({rep("public.html", bytesOf("<i>markup</i>")), text("plain wins")}), false, std::nullopt);
+    auto files = vault().insert(draft({rep("public.file-url", bytesOf("file:///a/one.txt")),
+                                       rep("public.file-url", bytesOf("file:///a/two.txt"), 1)}, ClipKind::file),
+                                false, std::nullopt);
+    auto image = vault().insert(draft({rep("public.png", Bytes(500, 1))}, ClipKind::image), false, std::nullopt);
+    auto htmlOnly = vault().insert(draft({rep("public.html", bytesOf("<p>only\nhtml</p>"))}), false, std::nullopt);
+    std::map<std::int64_t, std::string> previews;
+    for (const auto& clip : vault().recent(ClipFilters::none, 10)) previews[clip.id] = clip.preview;
+    EXPECT_EQ(previews, (std::map<std::int64_t, std::string>{
+                            {html, "plain wins"}, {files, "one.txt, two.txt"}, {image, "Image"}, {htmlOnly, "only html"}}));
 }
 
 TEST_F(VaultTest, LargeTextStoredAsAFileHasTheGenericPreview) {

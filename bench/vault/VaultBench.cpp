@@ -1,0 +1,267 @@
+// Vault listing and search at 10,000 and 100,000 clips, each call beside its floor: the
+// bare SQL statement of the query stepped through the same connection, without makeClip.
+// Also insert throughput of 200-byte text clips and the vault's size on disk.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/vault/VaultCorpus.h"
+#include "core/ClipKind.h"
+#include "crypto/SymmetricKey.h"
+#include "vault/Vault.h"
+#include "vault/VaultText.h"
+
+namespace tovra::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+fs::path makeTempDir() {
+    std::string pattern = (fs::temp_directory_path() / "tovra-vault-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    return pattern;
+}
+
+struct Row {
+    std::string name;
+    double fullP50, fullP95, floorP50, floorP95;
+    std::size_t results;
+};
+std::vector<Row> rows;
+
+struct OpenVault {
+    fs::path dir;
+    std::unique_ptr<Vault> vault;
+    int clips = 0;
+};
+
+double percentile(std::vector<double> samples, double p) {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    std::size_t index = static_cast<std::size_t>(p * static_cast<double>(samples.size()) + 0.999999);
+    index = std::clamp<std::size_t>(index, 1, samples.size()) - 1;
+    return samples[index];
+}
+
+template <typename F>
+double timeMs(F&& f) {
+    auto start = Clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::string filterConditions(const ClipFilters& filters) {
+    std::string sql;
+    if (filters.kind) sql += " AND kind = ?";
+    if (filters.sourceBundleID) sql += " AND sourceBundleID = ?";
+    if (filters.pinnedOnly) sql += " AND pinned = 1";
+    if (filters.collectionID) sql += " AND collectionID = ?";
+    return sql;
+}
+
+int bindFilters(Statement& s, int index, const ClipFilters& filters) {
+    if (filters.kind) s.bind(++index, rawValue(*filters.kind));
+    if (filters.sourceBundleID) s.bind(++index, *filters.sourceBundleID);
+    if (filters.collectionID) s.bind(++index, *filters.collectionID);
+    return index;
+}
+
+// The list statement alone, every row stepped.
+std::size_t floorRecent(Vault& vault, const ClipFilters& filters, std::int64_t limit) {
+    std::string conditions = filterConditions(filters);
+    std::string sql = "SELECT * FROM clip";
+    if (!conditions.empty()) sql += " WHERE" + conditions.substr(4);
+    sql += " ORDER BY pinned DESC, capturedAt DESC, id DESC LIMIT ?";
+    return vault.dbPool()->read([&](Connection& db) {
+        auto s = db.prepare(sql);
+        s.bind(bindFilters(s, 0, filters) + 1, limit);
+        std::size_t n = 0;
+        while (s.step()) ++n;
+        return n;
+    });
+}
+
+std::size_t floorSearch(Vault& vault, const std::string& query, const ClipFilters& filters, std::int64_t limit) {
+    std::string q = trimWhitespace(query);
+    auto pattern = Vault::prefixPattern(q);
+    std::string sql =
+        "SELECT * FROM clip WHERE (id IN\n(SELECT rowid FROM clip_fts WHERE clip_fts MATCH ?)\n"
+        "OR instr(lower(coalesce(sourceAppName, '')), lower(?)) > 0)" +
+        filterConditions(filters) + " ORDER BY pinned DESC, capturedAt DESC, id DESC LIMIT ?";
+    return vault.dbPool()->read([&](Connection& db) {
+        auto s = db.prepare(sql);
+        s.bind(1, *pattern);
+        s.bind(2, q);
+        s.bind(bindFilters(s, 2, filters) + 1, limit);
+        std::size_t n = 0;
+        while (s.step()) ++n;
+        return n;
+    });
+}
+
+// Runs floor and full call alternately so both see the same cache and machine state.
+template <typename Full, typename Floor>
+void measure(benchmark::State& state, const std::string& name, Full full, Floor floor) {
+    std::vector<double> fullSamples, floorSamples;
+    std::size_t results = full();  // warm-up
+    floor();
+    for (auto _ : state) {
+        floorSamples.push_back(timeMs(floor));
+        fullSamples.push_back(timeMs([&] { results = full(); }));
+    }
+    Row row{name, percentile(fullSamples, 0.5), percentile(fullSamples, 0.95), percentile(floorSamples, 0.5),
+            percentile(floorSamples, 0.95), results};
+    state.counters["full_p50_ms"] = row.fullP50;
+    state.counters["floor_p50_ms"] = row.floorP50;
+    state.counters["ratio_p50"] = row.floorP50 > 0 ? row.fullP50 / row.floorP50 : 0;
+    state.counters["results"] = static_cast<double>(results);
+    rows.push_back(row);
+}
+
+std::uintmax_t sizeOf(const fs::path& path) {
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec)) return fs::file_size(path, ec);
+    if (!fs::exists(path, ec)) return 0;
+    for (const auto& entry : fs::recursive_directory_iterator(path, ec)) {
+        if (entry.is_regular_file(ec)) total += entry.file_size(ec);
+    }
+    return total;
+}
+
+struct SizeLine {
+    int clips;
+    double databaseMiB, blobsMiB;
+};
+std::vector<SizeLine> sizes;
+double insertRate = 0;
+double insertP50 = 0, insertP95 = 0;
+
+void registerQueries(OpenVault& open, int iterations) {
+    Vault* vault = open.vault.get();
+    std::string size = std::to_string(open.clips / 1000) + "k";
+    ClipFilters kind;
+    kind.kind = ClipKind::code;
+    ClipFilters source;
+    source.sourceBundleID = VaultCorpus::sampleBundleID();
+    ClipFilters pinned;
+    pinned.pinnedOnly = true;
+    ClipFilters collection;
+    collection.collectionID = vault->collections().at(0).id;
+    const std::pair<const char*, ClipFilters> filters[] = {
+        {"none", ClipFilters::none}, {"kind", kind}, {"source", source}, {"pinned", pinned}, {"collection", collection}};
+    for (std::int64_t limit : {1000, 5000}) {
+        for (const auto& [filterName, filter] : filters) {
+            std::string name = "recent/" + size + "/limit" + std::to_string(limit) + "/" + filterName;
+            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+                measure(state, name, [&] { return vault->recent(filter, limit).size(); },
+                        [&] { return floorRecent(*vault, filter, limit); });
+            })->Iterations(iterations)->Unit(benchmark::kMillisecond);
+        }
+    }
+    auto addSearch = [&](const std::string& label, const std::string& query) {
+        std::string name = "search/" + size + "/" + label + "/\"" + query + "\"";
+        benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
+            measure(state, name, [&] { return vault->search(query, ClipFilters::none, 1000).size(); },
+                    [&] { return floorSearch(*vault, query, ClipFilters::none, 1000); });
+        })->Iterations(iterations)->Unit(benchmark::kMillisecond);
+    };
+    for (const auto& q : VaultCorpus::selectiveQueries()) addSearch("selective", q);
+    for (const auto& q : VaultCorpus::broadQueries()) addSearch("broad", q);
+}
+
+void insertBenchmark(benchmark::State& state) {
+    fs::path dir = makeTempDir();
+    {
+        Vault vault(dir, SymmetricKey::random());
+        std::vector<double> samples;
+        std::string body(200, 'x');
+        int n = 0;
+        for (auto _ : state) {
+            for (int i = 0; i < 8; ++i) body[static_cast<size_t>(i * 25)] = static_cast<char>('a' + (n + i) % 26);
+            ClipDraft draft(ClipKind::text,
+                            {Representation("public.utf8-plain-text", Payload::classify(Bytes(body.begin(), body.end())), 0)},
+                            "com.example.editor", "Editor", std::chrono::system_clock::now(), false);
+            samples.push_back(timeMs([&] { vault.insert(draft, false, std::nullopt); }));
+            ++n;
+        }
+        double totalMs = 0;
+        for (double s : samples) totalMs += s;
+        insertRate = totalMs > 0 ? static_cast<double>(samples.size()) / (totalMs / 1000.0) : 0;
+        insertP50 = percentile(samples, 0.5);
+        insertP95 = percentile(samples, 0.95);
+        state.SetItemsProcessed(static_cast<std::int64_t>(samples.size()));
+        state.counters["inserts_per_s"] = insertRate;
+    }
+    fs::remove_all(dir);
+}
+
+void printTable() {
+    std::printf("\nVault figures (milliseconds; floor = the bare SQL statement on the same connection)\n");
+    std::printf("%-48s %9s %9s %9s %9s %7s %7s %8s\n", "call", "p50", "floor50", "p95", "floor95", "ratio50", "ratio95",
+                "results");
+    int misses = 0;
+    for (const auto& r : rows) {
+        double ratio50 = r.floorP50 > 0 ? r.fullP50 / r.floorP50 : 0;
+        double ratio95 = r.floorP95 > 0 ? r.fullP95 / r.floorP95 : 0;
+        bool miss = ratio50 > 1.5 || ratio95 > 1.5;
+        misses += miss;
+        std::printf("%-48s %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f %8zu%s\n", r.name.c_str(), r.fullP50, r.floorP50, r.fullP95,
+                    r.floorP95, ratio50, ratio95, r.results, miss ? "  (> 1.5x)" : "");
+    }
+    std::printf("calls within 1.5x of their floor: %zu of %zu\n", rows.size() - static_cast<std::size_t>(misses), rows.size());
+    std::printf("insert of 200-byte text clips, one transaction each: %.0f per second (p50 %.3f ms, p95 %.3f ms)%s\n",
+                insertRate, insertP50, insertP95, insertRate >= 2000 ? "" : "  (below 2,000/s)");
+    for (const auto& s : sizes) {
+        double per10k = 10000.0 / s.clips;
+        std::printf("size on disk at %d clips: database %.1f MiB, blob files %.1f MiB; per 10,000 clips: %.1f MiB + %.1f MiB\n",
+                    s.clips, s.databaseMiB, s.blobsMiB, s.databaseMiB * per10k, s.blobsMiB * per10k);
+    }
+}
+
+}  // namespace
+}  // namespace tovra::bench
+
+int main(int argc, char** argv) {
+    using namespace tovra;
+    using namespace tovra::bench;
+    benchmark::Initialize(&argc, argv);
+    bool quick = std::getenv("TOVRA_BENCH_QUICK") != nullptr;
+    std::vector<int> sizesToBuild = quick ? std::vector<int>{2000, 10000} : std::vector<int>{10000, 100000};
+
+    std::vector<std::unique_ptr<OpenVault>> vaults;
+    for (int clips : sizesToBuild) {
+        auto open = std::make_unique<OpenVault>();
+        open->dir = makeTempDir();
+        open->clips = clips;
+        open->vault = std::make_unique<Vault>(open->dir, SymmetricKey::random());
+        double ms = timeMs([&] { VaultCorpus(7).fill(*open->vault, clips); });
+        open->vault->dbPool()->writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
+        double db = static_cast<double>(sizeOf(open->dir / "vault.sqlite") + sizeOf(open->dir / "vault.sqlite-wal")) / 1048576.0;
+        double blobs = static_cast<double>(sizeOf(open->dir / "blobs")) / 1048576.0;
+        sizes.push_back({clips, db, blobs});
+        std::fprintf(stderr, "generated %d clips in %.1f s\n", clips, ms / 1000.0);
+        registerQueries(*open, clips >= 100000 ? 15 : 30);
+        vaults.push_back(std::move(open));
+    }
+    benchmark::RegisterBenchmark("insert/200-byte text", insertBenchmark)->Iterations(quick ? 1000 : 5000)->Unit(benchmark::kMicrosecond);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printTable();
+    for (auto& open : vaults) {
+        open->vault.reset();
+        std::error_code ec;
+        fs::remove_all(open->dir, ec);
+    }
+    return 0;
+}
