@@ -108,8 +108,9 @@ public:
 
 private:
     // The Clip values of a list's rows, in order, each with its preview; the representation
-    // rows of all of them are read with one statement inside the same read.
-    std::vector<Clip> makeClips(std::vector<ClipRecord> records, Connection& db) const;
+    // rows of all of them are read with one statement inside the same read. Takes the
+    // records' strings.
+    std::vector<Clip> makeClips(std::vector<ClipRecord>& records, Connection& db) const;
     std::vector<Clip> fetchClips(Statement& statement, Connection& db) const;
     Bytes readBlob(const std::string& clipUuid, const RepresentationRecord& row) const;
     void removeClipFolder(const std::string& uuid) const noexcept;

@@ -197,7 +197,7 @@ std::string Vault::preview(const ClipRecord& record, const std::vector<Represent
     return previewFromRows(record.kind, rows);
 }
 
-std::vector<Clip> Vault::makeClips(std::vector<ClipRecord> records, Connection& db) const {
+std::vector<Clip> Vault::makeClips(std::vector<ClipRecord>& records, Connection& db) const {
     std::vector<Clip> clips;
     if (records.empty()) return clips;
     std::unordered_map<std::int64_t, std::uint32_t> position;
@@ -224,9 +224,9 @@ std::vector<Clip> Vault::makeClips(std::vector<ClipRecord> records, Connection& 
         bool precomputed;
     };
     thread_local std::string arena;
+    thread_local std::vector<Row> rows;
     arena.clear();
-    std::vector<Row> rows;
-    rows.reserve(records.size() * 2);
+    rows.clear();
     auto keep = [](std::string_view bytes) {
         Slice slice{arena.size(), bytes.size()};
         arena.append(bytes);
@@ -293,11 +293,20 @@ std::vector<Clip> Vault::makeClips(std::vector<ClipRecord> records, Connection& 
     }
     // An unusually large list does not keep its memory for the life of the thread.
     if (arena.capacity() > (std::size_t{64} << 20)) std::string().swap(arena);
+    if (rows.capacity() > 100'000) std::vector<Row>().swap(rows);
     return clips;
 }
 
 std::vector<Clip> Vault::fetchClips(Statement& statement, Connection& db) const {
-    return makeClips(fetchClipRecords(statement), db);
+    // Kept per thread: a list of thousands of records would otherwise be fresh memory, and
+    // first touches of fresh pages cost more than decoding the rows.
+    thread_local std::vector<ClipRecord> records;
+    records.clear();
+    ClipRecordDecoder decoder(statement);
+    while (statement.step()) records.push_back(decoder.decode(statement));
+    auto clips = makeClips(records, db);
+    if (records.capacity() > 100'000) std::vector<ClipRecord>().swap(records);
+    return clips;
 }
 
 std::vector<Clip> Vault::recent(const ClipFilters& filters, std::int64_t limit) const {
