@@ -21,7 +21,7 @@ class X11SelectionReader {
 public:
     struct Limits {
         std::size_t maxBytes = 64u * 1024 * 1024;             // all targets of one change together
-        std::chrono::milliseconds deadline{3000};             // the whole read of one change
+        std::chrono::milliseconds deadline{5000};             // the whole read of one change
         std::chrono::milliseconds replyTimeout{1000};         // one answer (or INCR chunk) of the owner
         std::size_t maxTargets = 256;                         // targets looked at, in offered order
     };

@@ -187,6 +187,8 @@ TEST_F(X11EndToEndTest, ExternalCopiesArriveWithTheirTypesAndItems) {
     const std::string a = "file://" + (dir / "a.txt").string();
     const std::string bc = "file://" + (dir / "b%20c.txt").string();
     const Bytes png = pngBytes();
+    Bytes large(12u * 1024 * 1024);
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
     struct Case {
         QString target;
         Bytes data;
@@ -196,6 +198,8 @@ TEST_F(X11EndToEndTest, ExternalCopiesArriveWithTheirTypesAndItems) {
         {"", b("plain text \xc3\xa9"), {{{"public.utf8-plain-text", b("plain text \xc3\xa9")}}}},
         {"text/html", b("<b>bold</b>"), {{{"public.html", b("<b>bold</b>")}}}},
         {"image/png", png, {{{"public.png", png}}}},
+        // Large enough that the owner hands it over in increments.
+        {"image/tiff", large, {{{"public.tiff", large}}}},
         {"text/uri-list", b(a + "\r\n" + bc + "\r\n"), {{{"public.file-url", b(a)}}, {{"public.file-url", b(bc)}}}},
     };
     for (const Case& c : cases) {
