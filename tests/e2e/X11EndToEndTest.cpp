@@ -315,6 +315,23 @@ TEST_F(X11EndToEndTest, WriteActivateAndPasteReachTheRememberedApplication) {
     EXPECT_FALSE(other->hasLine([](const QString& l) { return l.startsWith("text "); }));
 }
 
+// A modifier that stays down holds the keystroke back for about a second, not for ever.
+TEST_F(X11EndToEndTest, ModifierHeldForeverDelaysThePasteBoundedly) {
+    auto window = startWindow("notes", {"--class", "TovraNotes"});
+    runToEnd("xdotool", {"keydown", "Control_L"});
+    std::optional<bool> posted;
+    QElapsedTimer timer;
+    timer.start();
+    keyboard->postPaste([&](bool ok) { posted = ok; });
+    const bool finished = waitUntil([&] { return posted.has_value(); }, 5000);
+    const qint64 elapsed = timer.elapsed();
+    runToEnd("xdotool", {"keyup", "Control_L"});
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(*posted);
+    EXPECT_GE(elapsed, 900);
+    EXPECT_TRUE(window->waitForLine([](const QString& l) { return l == "key 4000000 56"; }));
+}
+
 TEST_F(X11EndToEndTest, TerminalsGetCtrlShiftV) {
     struct Case {
         QString resourceName;
