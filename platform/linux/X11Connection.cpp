@@ -45,12 +45,21 @@ xcb_atom_t X11Connection::atom(std::string_view name) {
     return value;
 }
 
+void X11Connection::drainEvents() {
+    // Nothing here selects events, but errors of requests whose reply we did not wait for
+    // (and of windows that vanished) arrive as events; without this they would pile up.
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) std::free(event);
+}
+
 std::optional<Bytes> X11Connection::property(xcb_window_t window, std::string_view name, std::uint32_t maxBytes) {
+    drainEvents();
     const xcb_atom_t prop = atom(name);
     if (prop == XCB_ATOM_NONE || window == XCB_WINDOW_NONE) return std::nullopt;
     xcb_get_property_cookie_t cookie =
         xcb_get_property(connection_, 0, window, prop, XCB_GET_PROPERTY_TYPE_ANY, 0, (maxBytes + 3) / 4);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, &error);
+    std::free(error);
     if (!reply) return std::nullopt;
     std::optional<Bytes> result;
     if (reply->type != XCB_ATOM_NONE) {
@@ -92,8 +101,11 @@ std::optional<std::pair<std::string, std::string>> X11Connection::wmClass(xcb_wi
 
 bool X11Connection::windowExists(xcb_window_t window) {
     if (window == XCB_WINDOW_NONE) return false;
+    drainEvents();
+    xcb_generic_error_t* error = nullptr;
     xcb_get_window_attributes_reply_t* reply =
-        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), &error);
+    std::free(error);
     const bool exists = reply != nullptr;
     std::free(reply);
     return exists;

@@ -52,6 +52,9 @@ public:
     std::optional<xcb_window_t> activeWindow();
     bool hasExtension(std::string_view name);
 
+    // Frees whatever the server queued for us (only errors, as nothing selects events).
+    void drainEvents();
+
     // An Xlib display on the same server, opened on first use, for the XTest calls that
     // have no xcb binding here. Null when it cannot be opened.
     Display* xlib();
