@@ -221,6 +221,12 @@ void printTable() {
     std::printf("calls within 1.5x of their floor: %zu of %zu\n", rows.size() - static_cast<std::size_t>(misses), rows.size());
     std::printf("insert of 200-byte text clips, one transaction each: %.0f per second (p50 %.3f ms, p95 %.3f ms)%s\n",
                 insertRate, insertP50, insertP95, insertRate >= 2000 ? "" : "  (below 2,000/s)");
+    if (FILE* load = std::fopen("/proc/loadavg", "r")) {
+        // Other work on the machine moves every figure; say how busy it was.
+        char text[128] = {};
+        if (std::fgets(text, sizeof text, load)) std::printf("load average at the end of the run: %s", text);
+        std::fclose(load);
+    }
     for (const auto& s : sizes) {
         double per10k = 10000.0 / s.clips;
         std::printf("size on disk at %d clips: database %.1f MiB, blob files %.1f MiB; per 10,000 clips: %.1f MiB + %.1f MiB\n",
