@@ -132,6 +132,44 @@ TEST(EncryptedDatabase, ConcurrentReadersAreKeyedAndPrepared) {
     EXPECT_THROW(db.dbPool()->read([](Connection& c) { c.execute("INSERT INTO t VALUES (1)"); }), DatabaseError);
 }
 
+// A read runs while a write transaction is open and sees the last committed state.
+TEST(EncryptedDatabase, ReadsDoNotWaitForAnOpenWrite) {
+    TempDir dir;
+    EncryptedDatabase db(dir / "vault.sqlite", keyBytes());
+    db.dbPool()->write([](Connection& c) { c.execute("CREATE TABLE t(x)"); });
+    auto count = [&] {
+        return db.dbPool()->read([](Connection& c) {
+            auto s = c.prepare("SELECT count(*) FROM t");
+            s.step();
+            return s.int64(0);
+        });
+    };
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool inserted = false, readDone = false;
+    std::thread writer([&] {
+        db.dbPool()->write([&](Connection& c) {
+            c.execute("INSERT INTO t VALUES (1)");
+            std::unique_lock lock(mutex);
+            inserted = true;
+            cv.notify_all();
+            cv.wait_for(lock, std::chrono::seconds(10), [&] { return readDone; });
+        });
+    });
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return inserted; }));
+    }
+    EXPECT_EQ(count(), 0);
+    {
+        std::lock_guard lock(mutex);
+        readDone = true;
+    }
+    cv.notify_all();
+    writer.join();
+    EXPECT_EQ(count(), 1);
+}
+
 TEST(EncryptedDatabase, WriteCommitsOrRollsBackAsAWhole) {
     TempDir dir;
     EncryptedDatabase db(dir / "vault.sqlite", keyBytes());
