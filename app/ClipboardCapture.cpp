@@ -3,7 +3,6 @@
 #include <QMetaObject>
 
 #include <array>
-#include <limits>
 #include <set>
 
 #include "app/ClipboardController.h"
@@ -155,8 +154,7 @@ void ClipboardController::handle(std::shared_ptr<ClipDraft> draft, std::shared_p
                 finished();  // locked meanwhile: the row stays, nothing is shown
                 return;
             }
-            const Result result =
-                attempted.value.value_or(Result{Outcome::failed, attempted.error});
+            const Result result = attempted.value.value_or(Result{Outcome::failed, attempted.error});
             switch (result.outcome) {
             case Outcome::stored:
                 lastCaptureDigest_ = digest;

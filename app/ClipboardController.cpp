@@ -1,9 +1,5 @@
 #include "app/ClipboardController.h"
 
-#include <QCryptographicHash>
-
-#include <algorithm>
-
 #include "app/QuickLookCenter.h"
 #include "app/Settings.h"
 #include "app/ToastCenter.h"
