@@ -4,7 +4,7 @@ include(GoogleTest)
 # One GoogleTest executable per module; every discovered test carries the label.
 # gui tests run on Qt's offscreen platform; x11 tests expect DISPLAY from the runner (Xvfb).
 function(tovra_add_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -15,12 +15,16 @@ function(tovra_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   tovra_set_warnings(${name})
-  set(env ${ARG_ENVIRONMENT} "TOVRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  target_compile_definitions(${name} PRIVATE TOVRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # Discovered tests lose the separators of list-valued properties, so each property
+  # below carries exactly one value.
+  set(platform_env "")
   if(ARG_LABEL STREQUAL "gui")
-    list(APPEND env QT_QPA_PLATFORM=offscreen)
+    set(platform_env ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "TOVRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${platform_env})
 endfunction()
