@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "vault/RtfReader.h"
 
@@ -21,18 +23,23 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 }
 
 // Compiled once; RegexPattern is immutable and safe to share, each call makes its own matcher.
+// The element and tag steps are scanned by hand over the matches of their literal parts: a
+// regex search for "<style[^>]*>[\s\S]*?</style>" or "<[^>]+>" restarts at every "<" and reads
+// to the end of the text when nothing closes, which takes minutes on large copied pages.
 struct HtmlPatterns {
-    std::array<std::unique_ptr<icu::RegexPattern>, 3> blocks;
-    std::unique_ptr<icu::RegexPattern> tag;
+    struct Element {
+        std::unique_ptr<icu::RegexPattern> open;   // "<name", case-insensitive
+        std::unique_ptr<icu::RegexPattern> close;  // "</name>", case-insensitive
+    };
+    std::array<Element, 3> elements;
     std::unique_ptr<icu::RegexPattern> whitespace;
 
     HtmlPatterns() {
         const char* names[] = {"style", "script", "head"};
-        for (size_t i = 0; i < blocks.size(); ++i) {
-            std::string pattern = std::string("<") + names[i] + "[^>]*>[\\s\\S]*?</" + names[i] + ">";
-            blocks[i] = compile(pattern, UREGEX_CASE_INSENSITIVE);
+        for (size_t i = 0; i < elements.size(); ++i) {
+            elements[i].open = compile(std::string("<") + names[i], UREGEX_CASE_INSENSITIVE);
+            elements[i].close = compile(std::string("</") + names[i] + ">", UREGEX_CASE_INSENSITIVE);
         }
-        tag = compile("<[^>]+>", 0);
         whitespace = compile("\\s+", 0);
     }
 
@@ -57,6 +64,83 @@ void replaceAll(const icu::RegexPattern* pattern, icu::UnicodeString& text) {
     if (U_FAILURE(status)) return;
     icu::UnicodeString result = matcher->replaceAll(icu::UnicodeString(u" "), status);
     if (U_SUCCESS(status)) text = result;
+}
+
+// Start and end of every match of a literal pattern, left to right (they cannot overlap:
+// each holds exactly one "<", at its start).
+std::vector<std::pair<int32_t, int32_t>> literalMatches(const icu::RegexPattern* pattern, const icu::UnicodeString& text) {
+    std::vector<std::pair<int32_t, int32_t>> found;
+    if (!pattern) return found;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
+    if (U_FAILURE(status)) return found;
+    while (matcher->find(status) && U_SUCCESS(status)) {
+        const int32_t start = matcher->start(status);
+        const int32_t end = matcher->end(status);
+        if (U_FAILURE(status)) break;
+        found.emplace_back(start, end);
+    }
+    return found;
+}
+
+// Replaces every match of "<name[^>]*>[\s\S]*?</name>" by one space, in one pass: a match
+// runs from an opening "<name" through its first ">" to the first closing tag after that.
+void removeElements(const HtmlPatterns::Element& element, icu::UnicodeString& text) {
+    const auto opens = literalMatches(element.open.get(), text);
+    if (opens.empty()) return;
+    const auto closes = literalMatches(element.close.get(), text);
+    icu::UnicodeString out;
+    int32_t copied = 0;
+    std::size_t close = 0;
+    for (const auto& [start, end] : opens) {
+        if (start < copied) continue;
+        const int32_t gt = text.indexOf(u'>', end);
+        if (gt < 0) break;  // no later opening has a ">" either
+        while (close < closes.size() && closes[close].first <= gt) ++close;
+        if (close == closes.size()) break;  // nothing closes this or any later opening
+        out.append(text, copied, start - copied).append(u' ');
+        copied = closes[close].second;
+    }
+    if (copied == 0) return;
+    out.append(text, copied, text.length() - copied);
+    text = std::move(out);
+}
+
+// Replaces every match of "<[^>]+>" by one space, in one pass.
+void removeTags(icu::UnicodeString& text) {
+    icu::UnicodeString out;
+    int32_t copied = 0;
+    int32_t lt = text.indexOf(u'<');
+    while (lt >= 0) {
+        const int32_t gt = text.indexOf(u'>', lt + 1);
+        if (gt < 0) break;
+        if (gt == lt + 1) {  // "<>" holds no tag
+            lt = text.indexOf(u'<', gt);
+            continue;
+        }
+        out.append(text, copied, lt - copied).append(u' ');
+        copied = gt + 1;
+        lt = text.indexOf(u'<', copied);
+    }
+    if (copied == 0) return;
+    out.append(text, copied, text.length() - copied);
+    text = std::move(out);
+}
+
+// Literal replacement left to right, like UnicodeString::findAndReplace but in one pass
+// (findAndReplace moves the whole tail for every occurrence).
+void replaceLiteral(icu::UnicodeString& text, const icu::UnicodeString& from, const icu::UnicodeString& to) {
+    int32_t at = text.indexOf(from);
+    if (at < 0) return;
+    icu::UnicodeString out;
+    int32_t copied = 0;
+    while (at >= 0) {
+        out.append(text, copied, at - copied).append(to);
+        copied = at + from.length();
+        at = text.indexOf(from, copied);
+    }
+    out.append(text, copied, text.length() - copied);
+    text = std::move(out);
 }
 
 }  // namespace
@@ -105,12 +189,12 @@ std::string_view trimmedView(std::string_view text) {
 std::string cleanHtml(std::string_view html) {
     const HtmlPatterns& patterns = htmlPatterns();
     icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(html.data(), static_cast<int32_t>(html.size())));
-    for (const auto& block : patterns.blocks) replaceAll(block.get(), text);
-    replaceAll(patterns.tag.get(), text);
+    for (const auto& element : patterns.elements) removeElements(element, text);
+    removeTags(text);
     static const std::pair<const char16_t*, const char16_t*> entities[] = {
         {u"&nbsp;", u" "}, {u"&amp;", u"&"}, {u"&lt;", u"<"}, {u"&gt;", u">"}, {u"&quot;", u"\""}, {u"&#39;", u"'"}};
     for (const auto& [entity, replacement] : entities) {
-        text.findAndReplace(icu::UnicodeString(entity), icu::UnicodeString(replacement));
+        replaceLiteral(text, icu::UnicodeString(entity), icu::UnicodeString(replacement));
     }
     replaceAll(patterns.whitespace.get(), text);
     std::string out;
