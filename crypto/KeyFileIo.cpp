@@ -1,5 +1,7 @@
 #include "crypto/KeyFileIo.h"
 
+#include "core/PosixFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,33 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void throwErrno(const std::string& what, const fs::path& path) {
-    throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
-}
+using posix::FileDescriptor;
 
-// Closes on every path out, keeping errno of the failure that matters.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) {
-            const int saved = errno;
-            ::close(fd_);
-            errno = saved;
-        }
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
+[[noreturn]] void throwErrno(const std::string& what, const fs::path& path) { posix::throwError(what, path, errno); }
 
 }  // namespace
 
@@ -65,29 +43,18 @@ void PosixKeyFileIo::createDirectories(const fs::path& directory, mode_t mode) {
 }
 
 std::optional<Bytes> PosixKeyFileIo::readFile(const fs::path& file) {
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT) return std::nullopt;
         throwErrno("cannot open key file", file);
     }
-    Bytes out;
-    std::uint8_t buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throwErrno("cannot read key file", file);
-        }
-        if (n == 0) break;
-        out.insert(out.end(), buf, buf + n);
-    }
-    return out;
+    return posix::readAll(fd.get(), file, "cannot read key file");
 }
 
 fs::path PosixKeyFileIo::writeTemporary(const fs::path& directory, const std::string& stem, const Bytes& bytes,
                                         mode_t mode) {
     std::string pattern = (directory / ("." + stem + ".XXXXXX")).string();
-    Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0) throwErrno("cannot create temporary key file", pattern);
     const fs::path path = pattern;
     auto fail = [&](const char* what) {
@@ -97,13 +64,11 @@ fs::path PosixKeyFileIo::writeTemporary(const fs::path& directory, const std::st
         throwErrno(what, path);
     };
     if (::fchmod(fd.get(), mode) != 0) fail("cannot set key file permissions");
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("cannot write key file");
-        }
-        done += static_cast<std::size_t>(n);
+    try {
+        posix::writeAll(fd.get(), bytes, path, "cannot write key file");
+    } catch (...) {
+        ::unlink(path.c_str());
+        throw;
     }
     if (::fsync(fd.get()) != 0) fail("cannot flush key file");
     if (::close(fd.release()) != 0) fail("cannot close key file");
@@ -118,9 +83,7 @@ void PosixKeyFileIo::rename(const fs::path& from, const fs::path& to) {
 }
 
 void PosixKeyFileIo::syncDirectory(const fs::path& directory) {
-    Fd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0) throwErrno("cannot open key folder", directory);
-    if (::fsync(fd.get()) != 0) throwErrno("cannot flush key folder", directory);
+    posix::syncDirectory(directory, "cannot flush key folder");
 }
 
 bool PosixKeyFileIo::removeFile(const fs::path& file) {

@@ -1,0 +1,62 @@
+#include "core/PosixFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace tovra::posix {
+
+void throwError(const std::string& what, const std::filesystem::path& path, int error) {
+    throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+}
+
+FileDescriptor::~FileDescriptor() {
+    if (fd_ >= 0) {
+        const int saved = errno;
+        ::close(fd_);
+        errno = saved;
+    }
+}
+
+void writeAll(int fd, const Bytes& contents, const std::filesystem::path& path, const std::string& what) {
+    const std::uint8_t* p = contents.data();
+    std::size_t left = contents.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throwError(what, path, errno);
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+Bytes readAll(int fd, const std::filesystem::path& path, const std::string& what) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) throwError(what, path, errno);
+    if (S_ISDIR(info.st_mode)) throwError(what, path, EISDIR);
+    Bytes bytes;
+    if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throwError(what, path, errno);
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    return bytes;
+}
+
+void syncDirectory(const std::filesystem::path& directory, const std::string& what) {
+    FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0) throwError(what, directory, errno);
+}
+
+}  // namespace tovra::posix
