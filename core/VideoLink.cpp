@@ -5,6 +5,7 @@
 #include <cctype>
 #include <vector>
 
+#include "core/AsciiText.h"
 #include "core/UrlComponents.h"
 
 namespace tovra {
@@ -13,12 +14,6 @@ namespace {
 constexpr std::string_view shortLinkHost = "youtu.be";
 constexpr std::array<std::string_view, 3> mainHosts{"youtube.com", "www.youtube.com", "m.youtube.com"};
 constexpr std::string_view thumbnailHost = "i.ytimg.com";
-
-std::string lowercased(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
 
 std::vector<std::string> pathPieces(std::string_view path) {
     std::vector<std::string> pieces;
@@ -64,7 +59,7 @@ std::optional<std::string> VideoLink::thumbnailURL(std::string_view text) {
     if (!url || url->scheme != "https") return std::nullopt;
     if (url->user || url->password || url->port) return std::nullopt;
     if (!url->host || url->host->empty()) return std::nullopt;
-    const auto id = videoID(*url, lowercased(*url->host));
+    const auto id = videoID(*url, asciiLowercased(*url->host));
     if (!id || !isVideoID(*id)) return std::nullopt;
     return "https://" + std::string(thumbnailHost) + "/vi/" + *id + "/hqdefault.jpg";
 }

@@ -1,4 +1,6 @@
 #include <algorithm>
+
+#include "core/AsciiText.h"
 #include <array>
 #include <cctype>
 #include <unordered_map>
@@ -83,9 +85,7 @@ std::optional<std::string> fileUrlName(const std::uint8_t* data, std::size_t siz
     if (!isValidUtf8(text)) return std::nullopt;
     auto url = UrlComponents::parse(text);
     if (!url || !url->scheme) return std::nullopt;
-    std::string scheme = *url->scheme;
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (scheme != "file") return std::nullopt;
+    if (asciiLowercased(*url->scheme) != "file") return std::nullopt;
     std::string_view path = url->path;
     while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
     if (path.empty()) return std::nullopt;

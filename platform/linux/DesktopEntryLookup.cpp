@@ -1,5 +1,7 @@
 #include "platform/linux/DesktopEntryLookup.h"
 
+#include "core/AsciiText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -8,12 +10,6 @@
 
 namespace tovra {
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r");
@@ -79,7 +75,7 @@ std::optional<std::string> DesktopEntryLookup::displayName(std::string_view appl
     const std::vector<std::filesystem::path> dirs = applicationDirectories();
     if (isSafeFileStem(applicationID)) {
         std::vector<std::string> stems{std::string(applicationID)};
-        if (lower(applicationID) != applicationID) stems.push_back(lower(applicationID));
+        if (asciiLowercased(applicationID) != applicationID) stems.push_back(asciiLowercased(applicationID));
         for (const std::string& stem : stems) {
             for (const auto& dir : dirs) {
                 std::error_code ec;
@@ -91,7 +87,7 @@ std::optional<std::string> DesktopEntryLookup::displayName(std::string_view appl
     }
     if (wmClass.empty()) return std::nullopt;
 
-    std::string key = lower(wmClass) + '\n';
+    std::string key = asciiLowercased(wmClass) + '\n';
     for (const auto& dir : dirs) key += dir.string() + ':';
     if (auto it = wmClassNames_.find(key); it != wmClassNames_.end()) return it->second;
 
@@ -105,7 +101,7 @@ std::optional<std::string> DesktopEntryLookup::displayName(std::string_view appl
         std::sort(files.begin(), files.end());
         for (const auto& file : files) {
             const auto entry = readEntry(file);
-            if (entry && entry->startupWMClass && lower(*entry->startupWMClass) == lower(wmClass) && entry->name &&
+            if (entry && entry->startupWMClass && asciiLowercased(*entry->startupWMClass) == asciiLowercased(wmClass) && entry->name &&
                 !entry->name->empty()) {
                 found = entry->name;
                 break;

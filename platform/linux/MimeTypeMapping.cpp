@@ -1,5 +1,7 @@
 #include "platform/linux/MimeTypeMapping.h"
 
+#include "core/AsciiText.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -34,18 +36,12 @@ constexpr std::array<MimePair, 11> kTable{{
     {"app.tovra.clip", "application/x-tovra-clip"},
 }};
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // Rank of a plain-text flavour, lower is better; absent for anything else.
 std::optional<int> plainTextRank(std::string_view name) {
     if (name == "UTF8_STRING") return 1;
     if (name == "STRING") return 3;
     if (name == "TEXT") return 4;
-    std::string l = lower(name);
+    std::string l = asciiLowercased(name);
     l.erase(std::remove(l.begin(), l.end(), ' '), l.end());
     if (l == "text/plain;charset=utf-8" || l == "text/plain;charset=utf8") return 0;
     if (l == "text/plain") return 2;
@@ -150,7 +146,7 @@ std::vector<std::string> uriLines(const Bytes& data, bool skipFirstLine) {
     return lines;
 }
 
-bool isFileUri(std::string_view uri) { return lower(uri.substr(0, 5)) == "file:"; }
+bool isFileUri(std::string_view uri) { return asciiLowercased(uri.substr(0, 5)) == "file:"; }
 
 Bytes toBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
@@ -160,7 +156,7 @@ std::optional<std::string> MimeTypeMapping::utiForMime(std::string_view mime) {
     if (plainTextRank(mime)) return std::string(kPlainTextUti);
     if (mime == passwordHintTarget) return std::string(concealedType);
     if (isProtocolTarget(mime)) return std::nullopt;
-    const std::string l = lower(mime);
+    const std::string l = asciiLowercased(mime);
     for (const MimePair& pair : kTable)
         if (l == pair.mime) return std::string(pair.uti);
     return std::string(mime);

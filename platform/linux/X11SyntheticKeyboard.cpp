@@ -1,5 +1,7 @@
 #include "platform/linux/X11SyntheticKeyboard.h"
 
+#include "core/AsciiText.h"
+
 #include <QTimer>
 
 #include <X11/Xlib.h>
@@ -15,12 +17,6 @@
 namespace tovra {
 namespace {
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 }  // namespace
 
 X11SyntheticKeyboard::X11SyntheticKeyboard(std::shared_ptr<X11Connection> x11, QObject* parent)
@@ -34,7 +30,7 @@ bool X11SyntheticKeyboard::isTerminalClass(std::string_view wmClassName) {
         "org.gnome.terminal", "org.gnome.console", "kgx", "konsole", "org.kde.konsole", "xfce4-terminal",
         "mate-terminal", "lxterminal", "qterminal", "terminator", "tilix", "com.gexperts.tilix", "alacritty",
         "kitty", "st", "st-256color", "foot", "org.wezfurlong.wezterm", "terminology", "sakura", "guake"};
-    const std::string name = lower(wmClassName);
+    const std::string name = asciiLowercased(wmClassName);
     return std::find(terminals.begin(), terminals.end(), name) != terminals.end();
 }
 
