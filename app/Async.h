@@ -72,6 +72,8 @@ class Completion {
 public:
     Completion() : promise_(std::make_shared<QPromise<T>>()) { promise_->start(); }
     QFuture<T> future() const { return promise_->future(); }
+    // Whether whoever holds the future cancelled it.
+    bool isCanceled() const { return promise_->isCanceled(); }
 
     template <typename U = T, typename = std::enable_if_t<!std::is_void_v<U>>>
     void finish(U value) const {

@@ -7,6 +7,7 @@
 #include "crypto/FileSecretStore.h"
 #include "crypto/InMemorySecretStore.h"
 #include "crypto/SoftwareKeyProtector.h"
+#include "import/MaccyImporter.h"
 
 namespace tovra {
 
@@ -29,7 +30,8 @@ ClipboardController::ClipboardController(ControllerDependencies dependencies, QO
       paster_(deps_.pasteboard, deps_.keyboard, deps_.html),
       demoDirectory_(deps_.temporaryDirectory /
                      ("TovraDemo-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString())),
-      generation_(QUuid::createUuid()) {
+      generation_(QUuid::createUuid()),
+      permissions_(deps_.keyboard, deps_.screenshots) {
     if (isDemo_) {
         // Demo keys never outlive the process.
         keyManager_ = std::make_unique<VaultKeyManager>(std::make_shared<SoftwareKeyProtector>(),
@@ -38,10 +40,13 @@ ClipboardController::ClipboardController(ControllerDependencies dependencies, QO
         keyManager_ = std::make_unique<VaultKeyManager>(deps_.keyProtector, deps_.secretStore);
     }
     excludedBundleIDs_ = deps_.settings.excludedBundleIDs().value_or(QStringList{});
+    if (!deps_.importer) deps_.importer = std::make_shared<MaccyImporter>();
 }
 
 ClipboardController::~ClipboardController() {
     cancelSweep();
+    for (Scheduler::TimerID id : pendingWaits_) deps_.scheduler.cancel(id);
+    pendingWaits_.clear();
     engine_->onDraft = nullptr;
     engine_->stop();
     pools_.waitForDone();
@@ -118,9 +123,7 @@ QFuture<void> ClipboardController::refresh() {
             } catch (...) {
                 clips.clear();  // a failed query publishes an empty list
             }
-            for (Clip& clip : clips) {
-                if (clip.containedSecret) clip = clip.with(detector.redactedPreview(clip.preview, previewLength));
-            }
+            redactPreviews(clips, *vault, detector);
             return clips;
         },
         [this, generation, done](Attempt<std::vector<Clip>> result) {
@@ -128,6 +131,23 @@ QFuture<void> ClipboardController::refresh() {
             done.finish();
         });
     return done.future();
+}
+
+void ClipboardController::redactPreviews(std::vector<Clip>& clips, const Vault& vault, const SecretDetector& detector) {
+    for (Clip& clip : clips) {
+        if (!clip.containedSecret) continue;
+        // The stored preview is already cut, and a cut secret may no longer look like one:
+        // mask the whole text first whenever it can be read.
+        std::optional<std::string> text;
+        try {
+            if (std::optional<TypedBytes> primary = vault.primaryRepresentation(clip.id)) {
+                text = Vault::searchableText(primary->uti, primary->data);
+            }
+        } catch (...) {
+            text.reset();
+        }
+        clip = clip.with(detector.redactedPreview(text ? *text : clip.preview, previewLength));
+    }
 }
 
 }  // namespace tovra

@@ -11,11 +11,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/Async.h"
 #include "app/BackgroundPools.h"
+#include "app/ClipItemProvider.h"
 #include "app/ControllerDependencies.h"
 #include "capture/CaptureEngine.h"
 #include "core/Clip.h"
@@ -23,8 +25,10 @@
 #include "crypto/VaultKeyManager.h"
 #include "detect/SecretDetector.h"
 #include "paste/PasteAction.h"
+#include "paste/Permissions.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/Scheduler.h"
+#include "transforms/Transform.h"
 #include "transforms/TransformEngine.h"
 #include "vault/Vault.h"
 
@@ -50,6 +54,17 @@ public:
     static constexpr std::size_t recentLimit = 1000;
     static constexpr std::size_t previewLength = 280;
     static inline const char* const unlockReason = "Unlock your Tovra clipboard vault";
+    static constexpr std::size_t queryLimit = 1000;
+    static constexpr std::size_t libraryLimit = 5000;
+
+    // The figures of the privacy settings.
+    struct PrivacyStats {
+        std::int64_t totalClips = 0;
+        std::int64_t secretsRedacted = 0;
+        std::int64_t excludedApps = 0;
+        QString encryption;
+    };
+    static inline const QString encryptionDescription = QStringLiteral("AES-256 \u00B7 device-local vault");
 
     explicit ClipboardController(ControllerDependencies dependencies, QObject* parent = nullptr);
     // Waits for background jobs still running; results they deliver afterwards are dropped.
@@ -113,6 +128,79 @@ public:
 
     static bool isTextType(const std::string& uti);
 
+    // ---- paste delivery (ClipboardPaste.cpp). Fire-and-forget: outcomes reach the user
+    // through toasts, the clipboard and the status line only.
+    // Remembers the application in front (unless it is this program) as the paste target.
+    void rememberPasteTarget();
+    const std::optional<RunningApplication>& pasteTarget() const { return pasteTarget_; }
+    // Writes every stored item of the clip and pastes it into the target.
+    void paste(const Clip& clip);
+    // Writes every stored item of the clip; no keystroke.
+    void copyToClipboard(const Clip& clip);
+    // Writes the UTF-8 text as plain text; no keystroke. Only while unlocked.
+    void copyText(const std::string& text);
+    // Writes and pastes the plain text of the clip's primary representation.
+    void pastePlain(const Clip& clip);
+    // Writes and pastes the transformed plain text; "Transform failed" when there is none.
+    void pasteTransformed(const Clip& clip, Transform transform);
+    // Pastes the clips one after another into the target (the paste stack).
+    void pasteAll(const std::vector<Clip>& clips);
+    // Remembers the target, then pastes the index-th newest of the recent clips.
+    void pasteRecent(int index);
+
+    // ---- snippets (ClipboardSnippets.cpp)
+    QFuture<std::vector<Snippet>> loadSnippets();
+    QFuture<void> createSnippet(const std::string& keyword, const std::string& title, const std::string& body);
+    QFuture<void> updateSnippet(std::int64_t id, const std::string& keyword, const std::string& title,
+                                const std::string& body);
+    QFuture<void> deleteSnippet(std::int64_t id);
+    // Expands the placeholders, writes the text and pastes it into the target.
+    void pasteSnippet(const Snippet& snippet);
+    // "{date}" and "{time}" of the one instant `now` in the default locale and time zone,
+    // then "{clipboard}" (inserted last, so placeholders inside it stay as they are).
+    static std::string expandPlaceholders(const std::string& body, Timestamp now, const std::string& clipboard);
+
+    // ---- screenshots and import (ClipboardScreenshots.cpp, ClipboardImport.cpp)
+    // Runs the screenshot tool and stores the picture; one capture at a time.
+    QFuture<void> captureScreenshot();
+    // Stores every clip of the other manager's history (secrets scanned as for captures);
+    // the number stored.
+    QFuture<std::int64_t> importFromMaccy();
+    bool maccyAvailable() const;
+
+    // ---- queries and library operations (ClipboardLibrary.cpp). Reads give an empty result
+    // when no vault is open, the read fails, the controller was locked meanwhile or the
+    // returned future was cancelled; edits fail silently.
+    QFuture<std::vector<Clip>> query(const std::string& text, std::optional<ClipKind> kind);
+    QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search);
+    QFuture<std::vector<Collection>> loadCollections();
+    QFuture<std::vector<SourceSummary>> loadSources();
+    QFuture<std::optional<Bytes>> loadData(const Clip& clip);
+    QFuture<std::string> fullText(const Clip& clip);
+    QFuture<PrivacyStats> privacyStats();
+    QFuture<void> createCollection(const std::string& name);
+    QFuture<void> deleteCollection(std::int64_t id);
+    QFuture<void> assign(const Clip& clip, std::optional<std::int64_t> collectionID);
+    QFuture<void> deleteClips(const std::vector<std::int64_t>& ids);
+    QFuture<void> setPinned(const std::vector<std::int64_t>& ids, bool pinned);
+    void togglePin(const Clip& clip);
+    void deleteClip(const Clip& clip);
+    // The drag payload of a clip, read on the calling (main) thread.
+    ClipItemProvider itemProvider(const Clip& clip);
+    void addExclude(const QString& bundleID);
+    void removeExclude(const QString& bundleID);
+
+    // ---- panic wipe (ClipboardPanicWipe.cpp)
+    // Destroys the history and the vault's key material and leaves the controller locked.
+    // True when every key entry and every vault file is gone; otherwise the status says what
+    // is left. An unlock asked for while the wipe runs is refused.
+    QFuture<bool> panicWipe();
+    bool isWiping() const { return isWiping_; }
+
+    // The redacted previews of the clips that held a secret: masked on the full text of the
+    // clip, then cut, so no part of a secret survives the cut. Runs on any thread.
+    static void redactPreviews(std::vector<Clip>& clips, const Vault& vault, const SecretDetector& detector);
+
 signals:
     void recentClipsChanged();
     void isUnlockedChanged();
@@ -156,6 +244,39 @@ private:
     void runSweep(std::shared_ptr<bool> cancelled);
     void cancelSweep();
 
+    // Paste delivery (ClipboardPaste.cpp).
+    using ItemsHandler = std::function<void(std::vector<PasteboardItem>)>;
+    using TextHandler = std::function<void(std::optional<std::string>)>;
+    void readItems(std::shared_ptr<Vault> vault, std::int64_t clipID, ItemsHandler then);
+    void readPlainText(std::shared_ptr<Vault> vault, std::int64_t clipID, TextHandler then);
+    void writeText(const std::string& text);
+    void deliverPaste(QString message);
+    void promptAccessibilityOnce();
+    void pasteStackStep(std::shared_ptr<const std::vector<Clip>> clips, std::size_t next, int pasted,
+                        std::shared_ptr<Vault> vault);
+    bool targetIsFrontmost();
+    // Calls `then` on the main thread after `delay`, unless the controller goes first.
+    void waitThen(std::chrono::milliseconds delay, std::function<void()> then);
+    std::string clipboardString();
+
+    // The read pattern of the queries: empty when there is no vault, the job throws, the
+    // generation moved, the vault closed or the caller cancelled.
+    template <typename T, typename Work>
+    QFuture<T> readVault(QThreadPool& pool, Work work);
+    // The edit pattern: the job's error is discarded, then the list is refreshed.
+    template <typename Work>
+    QFuture<void> editVault(QThreadPool& pool, bool refreshAfter, Work work);
+    void persistExcludes();
+    QFuture<std::vector<Clip>> libraryClipsLimited(const ClipFilters& filters, const std::string& search,
+                                                   std::size_t limit);
+
+    // Screenshots (ClipboardScreenshots.cpp).
+    void finishScreenshot(const std::filesystem::path& file, Completion<void> done);
+
+    // Panic wipe (ClipboardPanicWipe.cpp).
+    void wipeKeys(std::shared_ptr<Vault> oldVault, Completion<bool> done);
+    void wipeFiles(bool keysGone, Completion<bool> done);
+
     // Demo seeding (DemoSeed.cpp).
     void seedDemo(Vault& vault);
     static std::optional<Bytes> samplePNG();
@@ -186,9 +307,49 @@ private:
     bool isTerminating_ = false;
     std::map<QUuid, QFuture<void>> captureTasks_;
     std::optional<RunningApplication> pasteTarget_;
+    Permissions permissions_;
+    bool isWiping_ = false;
+    std::set<Scheduler::TimerID> pendingWaits_;
 
     // Last, so background jobs are waited for before anything they report to goes away.
     BackgroundPools pools_;
 };
+
+template <typename T, typename Work>
+QFuture<T> ClipboardController::readVault(QThreadPool& pool, Work work) {
+    Completion<T> done;
+    if (!vault_) {
+        done.finish(T{});
+        return done.future();
+    }
+    const QUuid generation = generation_;
+    std::shared_ptr<Vault> vault = vault_;
+    runInBackground(pool, this, [vault, work]() mutable -> T { return work(*vault); },
+                    [this, generation, done](Attempt<T> result) {
+                        const bool current = generation == generation_ && isUnlocked_ && !done.isCanceled();
+                        done.finish(current && result.value ? std::move(*result.value) : T{});
+                    });
+    return done.future();
+}
+
+template <typename Work>
+QFuture<void> ClipboardController::editVault(QThreadPool& pool, bool refreshAfter, Work work) {
+    Completion<void> done;
+    if (!vault_) {
+        done.finish();
+        return done.future();
+    }
+    std::shared_ptr<Vault> vault = vault_;
+    runInBackground(pool, this, [vault, work]() mutable { work(*vault); },
+                    [this, refreshAfter, done](Attempt<std::monostate>) {
+                        // A failed edit is not reported; the list shows what the vault holds.
+                        if (!refreshAfter) {
+                            done.finish();
+                            return;
+                        }
+                        refresh().then(this, [done] { done.finish(); });
+                    });
+    return done.future();
+}
 
 }  // namespace tovra

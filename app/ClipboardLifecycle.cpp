@@ -10,7 +10,8 @@ namespace tovra {
 
 QFuture<void> ClipboardController::unlockAndStart(std::optional<std::string> recoveryPassphrase) {
     Completion<void> done;
-    if (isUnlocking_ || isUnlocked_) {
+    // While a wipe runs, a key made now would be deleted with the rest.
+    if (isUnlocking_ || isUnlocked_ || isWiping_) {
         done.finish();
         return done.future();
     }

@@ -9,6 +9,7 @@
 
 #include "crypto/KeyProtector.h"
 #include "crypto/SecretStore.h"
+#include "import/ClipImporter.h"
 #include "vault/BlobFileWriter.h"
 
 namespace tovra {
@@ -64,6 +65,9 @@ struct ControllerDependencies {
 
     // How the vault writes sealed payload files; null for the atomic default.
     std::shared_ptr<BlobFileWriter> blobWriter;
+
+    // The other manager's history reader; null for Maccy's store.
+    std::shared_ptr<const ClipImporter> importer = nullptr;
 };
 
 // $XDG_DATA_HOME/Tovra, with ~/.local/share when XDG_DATA_HOME is unset, empty or relative
