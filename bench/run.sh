@@ -1,14 +1,41 @@
 #!/usr/bin/env bash
-# Runs every benchmark program built under <build>/bench-bin and prints their figures.
-# A program may print its own summary table (figures beside their references) after the
-# Google Benchmark output.
-set -euo pipefail
-build=${1:-build}
+# Usage: bench/run.sh [build folder]   (make bench builds first, then calls this)
+#
+# Runs every benchmark program built under <build>/bench-bin, then the running program's
+# figures under a private Xvfb display (bench/app/program_figures.py), keeps each output in
+# <build>/bench-results/ and ends with one table of every figure beside its reference
+# (bench/app/figures_table.py). Exits non-zero when a program failed or a target was missed,
+# after printing the table.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+build=$(cd "${1:-build}" && pwd) || { echo "bench: no build folder ${1:-build}" >&2; exit 1; }
+results="$build/bench-results"
+rm -rf "$results"
+mkdir -p "$results"
+
+status=0
+outputs=()
 shopt -s nullglob
-programs=("$build"/bench-bin/*)
-if [ "${#programs[@]}" -eq 0 ]; then echo "bench: no benchmark programs built"; exit 0; fi
-for program in "${programs[@]}"; do
+for program in "$build"/bench-bin/*; do
   [ -f "$program" ] && [ -x "$program" ] || continue
-  echo "== $(basename "$program")"
-  "$program" --benchmark_counters_tabular=true
+  name=$(basename "$program")
+  echo "== $name"
+  "$program" --benchmark_counters_tabular=true 2>&1 | tee "$results/$name.txt"
+  if [ "${PIPESTATUS[0]}" -ne 0 ]; then echo "bench: $name failed" >&2; status=1; fi
+  outputs+=("$results/$name.txt")
 done
+
+if [ -x "$build/app/tovra" ] && [ -x "$build/bench-tools/tovra_capture_probe" ]; then
+  echo "== tovra (the running program, under Xvfb)"
+  "$root/scripts/run-x11.sh" python3 "$here/app/program_figures.py" "$build" 2>&1 | tee "$results/tovra.txt"
+  if [ "${PIPESTATUS[0]}" -ne 0 ]; then echo "bench: the program figures failed" >&2; status=1; fi
+  outputs+=("$results/tovra.txt")
+else
+  echo "bench: $build/app/tovra not built; no figures of the running program" >&2
+  status=1
+fi
+
+if [ "${#outputs[@]}" -eq 0 ]; then echo "bench: no benchmark programs built" >&2; exit 1; fi
+python3 "$here/app/figures_table.py" "${outputs[@]}" || status=1
+exit "$status"

@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Figures of the running tovra program, measured on the X display this runs on.
+
+Usage: program_figures.py <build folder>   (run it under scripts/run-x11.sh)
+
+1. The reference: clipboard hand-off between two X clients (xclip copy, then `xclip -o`
+   until it reads the copy back), before tovra runs.
+2. tovra on a fresh home with an empty vault: CPU over 30 s of idle with capture running
+   (utime + stime from /proc/<pid>/stat), VmRSS and VmHWM after that, then capture latency
+   over 50 xclip copies (see bench/app/CaptureProbe.cpp for how the commit is observed).
+3. A second fresh home whose vault is first filled with 100,000 generated clips under the
+   key files tovra finds there; tovra started on it: idle CPU, VmRSS and VmHWM.
+
+Prints "FIGURE|figure|value|reference|ratio|target|met" lines (bench/app/figures_table.py
+gathers them); progress goes to stderr. Every process started here is ended here.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+COPIES = int(os.environ.get("TOVRA_BENCH_COPIES", "50"))
+IDLE_SECONDS = float(os.environ.get("TOVRA_BENCH_IDLE_SECONDS", "30"))
+LARGE_VAULT_CLIPS = int(os.environ.get("TOVRA_BENCH_CLIPS", "100000"))
+SETTLE_SECONDS = 5.0  # after "capturing": the first list refresh and Qt's start-up settle
+START_DEADLINE = 180.0
+
+LATENCY_P50_TARGET_MS = 150.0
+LATENCY_P95_TARGET_MS = 250.0
+IDLE_CPU_TARGET_PERCENT = 0.5
+RSS_TARGET_MB = 60.0
+
+
+def log(message):
+    print(f"program figures: {message}", file=sys.stderr, flush=True)
+
+
+def figure(name, value, reference="-", ratio="-", target="-", met=None):
+    verdict = "-" if met is None else ("yes" if met else "NO")
+    print(f"FIGURE|{name}|{value}|{reference}|{ratio}|{target}|{verdict}", flush=True)
+
+
+def parse_probe(output):
+    values = {}
+    for line in output.splitlines():
+        key, _, value = line.partition(" ")
+        if key in ("p50_ms", "p95_ms", "failures", "copies"):
+            values[key] = float(value)
+    return values
+
+
+def run_probe(build, arguments, environment):
+    probe = os.path.join(build, "bench-tools", "tovra_capture_probe")
+    result = subprocess.run([probe, *arguments], env=environment, capture_output=True, text=True, timeout=600)
+    if result.stderr:
+        sys.stderr.write(result.stderr)
+    values = parse_probe(result.stdout)
+    if result.returncode != 0 or "p50_ms" not in values:
+        log(f"{' '.join(arguments[:1])} probe failed (exit {result.returncode})")
+    return values
+
+
+def fresh_environment(root):
+    """A home of its own: no settings, keys or vault from anyone else."""
+    environment = dict(os.environ)
+    for name in ("TOVRA_DEMO", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
+        environment.pop(name, None)
+    environment["HOME"] = root
+    environment["XDG_DATA_HOME"] = os.path.join(root, "data")
+    environment["XDG_CONFIG_HOME"] = os.path.join(root, "config")
+    environment["XDG_CACHE_HOME"] = os.path.join(root, "cache")
+    runtime = os.path.join(root, "runtime")
+    os.makedirs(runtime, mode=0o700)
+    environment["XDG_RUNTIME_DIR"] = runtime
+    return environment
+
+
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        # The command name may hold spaces and parentheses: fields count from the last ")".
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime (fields 14 and 15)
+
+
+def memory_kib(pid):
+    values = {}
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            key, _, rest = line.partition(":")
+            if key in ("VmRSS", "VmHWM"):
+                values[key] = int(rest.split()[0])
+    return values
+
+
+class Tovra:
+    """tovra started on a home; stopped with SIGTERM (SIGKILL after 20 s) when done."""
+
+    def __init__(self, build, root, environment):
+        self.stdout = open(os.path.join(root, "tovra.out"), "w+")
+        self.stderr = open(os.path.join(root, "tovra.err"), "w+")
+        self.process = subprocess.Popen([os.path.join(build, "app", "tovra")], env=environment,
+                                        stdout=self.stdout, stderr=self.stderr, stdin=subprocess.DEVNULL)
+        self.pid = self.process.pid
+
+    def error_text(self):
+        self.stderr.flush()
+        with open(self.stderr.name) as f:
+            return f.read()
+
+    def wait_until_capturing(self):
+        deadline = time.monotonic() + START_DEADLINE
+        while time.monotonic() < deadline:
+            if "tovra: capturing into" in self.error_text():
+                return True
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.05)
+        log("tovra did not start capturing:\n" + self.error_text())
+        return False
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                log("tovra ignored SIGTERM for 20 s; killing it")
+                self.process.kill()
+                self.process.wait()
+        self.stdout.close()
+        self.stderr.close()
+        return self.process.returncode
+
+
+def idle_cpu_percent(tovra):
+    """Share of one core tovra used over IDLE_SECONDS of doing nothing but capture."""
+    ticks_per_second = os.sysconf("SC_CLK_TCK")
+    start_ticks, start = cpu_ticks(tovra.pid), time.monotonic()
+    time.sleep(IDLE_SECONDS)
+    end_ticks, end = cpu_ticks(tovra.pid), time.monotonic()
+    if not tovra.alive():
+        return None
+    return 100.0 * (end_ticks - start_ticks) / ticks_per_second / (end - start)
+
+
+def mb(kib):
+    return kib * 1024 / 1e6
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    build = os.path.abspath(sys.argv[1])
+    if not os.environ.get("DISPLAY"):
+        log("no X display: run this under scripts/run-x11.sh")
+        return 1
+    failed = False
+    roots = []
+    try:
+        # 1. The hand-off reference, before tovra takes part in every copy.
+        log(f"clipboard hand-off between two X clients, {COPIES} copies")
+        handoff = run_probe(build, ["handoff", str(COPIES)], dict(os.environ))
+
+        # 2. An empty vault.
+        root = tempfile.mkdtemp(prefix="tovra-bench-empty-")
+        roots.append(root)
+        environment = fresh_environment(root)
+        tovra = Tovra(build, root, environment)
+        empty = {}
+        latency = {}
+        try:
+            if tovra.wait_until_capturing():
+                time.sleep(SETTLE_SECONDS)
+                log(f"tovra idle with an empty vault for {IDLE_SECONDS:.0f} s")
+                empty["cpu"] = idle_cpu_percent(tovra)
+                empty.update(memory_kib(tovra.pid))
+                log(f"capture latency over {COPIES} copies")
+                vault = os.path.join(environment["XDG_DATA_HOME"], "Tovra")
+                latency = run_probe(build, ["latency", vault, str(COPIES)], environment)
+        finally:
+            status = tovra.stop()
+            if status != 0:
+                log(f"tovra (empty vault) exited with {status}:\n" + tovra.error_text())
+                failed = True
+
+        # 3. A vault of LARGE_VAULT_CLIPS clips.
+        root = tempfile.mkdtemp(prefix="tovra-bench-large-")
+        roots.append(root)
+        environment = fresh_environment(root)
+        vault = os.path.join(environment["XDG_DATA_HOME"], "Tovra")
+        log(f"generating a vault of {LARGE_VAULT_CLIPS} clips")
+        seeded = subprocess.run([os.path.join(build, "bench-tools", "tovra_seed_vault"), vault,
+                                 str(LARGE_VAULT_CLIPS)], capture_output=True, text=True)
+        sys.stderr.write(seeded.stdout + seeded.stderr)
+        large = {}
+        if seeded.returncode != 0:
+            failed = True
+        else:
+            tovra = Tovra(build, root, environment)
+            try:
+                if tovra.wait_until_capturing():
+                    time.sleep(SETTLE_SECONDS)
+                    log(f"tovra idle with {LARGE_VAULT_CLIPS} clips for {IDLE_SECONDS:.0f} s")
+                    large["cpu"] = idle_cpu_percent(tovra)
+                    large.update(memory_kib(tovra.pid))
+            finally:
+                status = tovra.stop()
+                if status != 0:
+                    log(f"tovra ({LARGE_VAULT_CLIPS} clips) exited with {status}:\n" + tovra.error_text())
+                    failed = True
+    finally:
+        for root in roots:
+            shutil.rmtree(root, ignore_errors=True)
+
+    clips = f"{LARGE_VAULT_CLIPS:,}"
+    method = ("xclip returns -> clip row committed, seen by a read-only vault reader woken by inotify "
+              "and every 1 ms")
+    log(method)
+    for key, target in (("p50_ms", LATENCY_P50_TARGET_MS), ("p95_ms", LATENCY_P95_TARGET_MS)):
+        label = key[:3]
+        name = f"capture latency {label}, {COPIES} xclip copies"
+        if key not in latency:
+            figure(name, "not measured", target=f"<= {target:.0f} ms", met=False)
+            failed = True
+            continue
+        value = latency[key]
+        missing = int(latency.get("failures", 0))
+        text = f"{value:.1f} ms" + (f" ({missing} copies not captured)" if missing else "")
+        reference = handoff.get(key)
+        figure(name, text,
+               f"X11 hand-off {label} {reference:.1f} ms (xclip -o reads the copy)" if reference else "-",
+               f"{value / reference:.2f}x" if reference else "-",
+               f"<= {target:.0f} ms", value <= target and missing == 0)
+    for label, measured in (("empty vault", empty), (f"{clips} clips", large)):
+        cpu = measured.get("cpu")
+        name = f"idle CPU over {IDLE_SECONDS:.0f} s, capture on, {label}"
+        if cpu is None:
+            figure(name, "not measured", target=f"<= {IDLE_CPU_TARGET_PERCENT}% of a core", met=False)
+            failed = True
+        else:
+            figure(name, f"{cpu:.2f}% of a core", target=f"<= {IDLE_CPU_TARGET_PERCENT}% of a core",
+                   met=cpu <= IDLE_CPU_TARGET_PERCENT)
+    for key, what in (("VmRSS", "resident memory (VmRSS)"), ("VmHWM", "peak resident memory (VmHWM)")):
+        if key not in empty:
+            figure(f"{what}, empty vault", "not measured")
+            failed = True
+        else:
+            figure(f"{what}, empty vault", f"{mb(empty[key]):.1f} MB")
+        name = f"{what}, {clips} clips"
+        if key not in large:
+            figure(name, "not measured", target=f"<= {RSS_TARGET_MB:.0f} MB", met=False)
+            failed = True
+            continue
+        value = mb(large[key])
+        reference = mb(empty[key]) if key in empty else None
+        figure(name, f"{value:.1f} MB", f"empty vault {reference:.1f} MB" if reference else "-",
+               f"{value / reference:.2f}x" if reference else "-", f"<= {RSS_TARGET_MB:.0f} MB",
+               value <= RSS_TARGET_MB)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
