@@ -90,7 +90,7 @@ TEST_F(ClipboardControllerTest, EveryDemoLaunchGetsItsOwnThrowAwayFolder) {
 }
 
 TEST_F(ClipboardControllerTest, DemoUnlockSeedsTheSamplesOnceAndLeavesTheRealVaultAlone) {
-    demoEnvironmentValue = "1";
+    demoEnvironmentValue.emplace("1");
     auto controller = make();
     ASSERT_TRUE(controller->isDemo());
     unlock(*controller);

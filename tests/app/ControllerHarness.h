@@ -68,19 +68,20 @@ public:
             .clock = clock,
             .keyboard = keyboard,
             .html = html,
-            .screenshots = screenshots,
+            .screenshots = screenshotsOverride ? *screenshotsOverride : screenshots,
             .settings = settings,
             .toasts = toasts,
             .quickLook = quickLook,
             .previewCache = previewCache,
             .keyProtector = keyProtectorOverride ? keyProtectorOverride : protector,
-            .secretStore = store,
+            .secretStore = secretStoreOverride ? secretStoreOverride : store,
             .vaultDirectory = vaultDirectory(),
             .temporaryDirectory = dir / "tmp",
             .arguments = arguments,
             .demoEnvironmentValue = demoEnvironmentValue,
             .bundleIdentifier = QStringLiteral("app.tovra"),
             .blobWriter = writer,
+            .importer = importer,
         });
     }
 
@@ -120,6 +121,9 @@ public:
     std::shared_ptr<PromptingKeyProtector> protector;
     std::shared_ptr<const KeyProtector> keyProtectorOverride;
     std::shared_ptr<FileSecretStore> store;
+    std::shared_ptr<SecretStore> secretStoreOverride;
+    ScreenshotTool* screenshotsOverride = nullptr;
+    std::shared_ptr<const ClipImporter> importer;
     std::shared_ptr<GatedBlobWriter> writer;
     QStringList arguments{QStringLiteral("tovra")};
     std::optional<std::string> demoEnvironmentValue;
