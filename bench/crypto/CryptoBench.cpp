@@ -115,6 +115,12 @@ int main(int argc, char** argv) {
     const auto decrypt = opensslSpeed(true);
     std::printf("\nBlob cipher beside `openssl speed -evp aes-256-gcm` (same run, MB/s = 10^6 bytes/s)\n");
     std::printf("%-6s %-8s %12s %22s %8s\n", "op", "size", "ours MB/s", "openssl MB/s @ block", "ratio");
+    struct Figure {
+        const char* op;
+        std::int64_t size;
+        double rate, reference, block;
+    };
+    std::vector<Figure> figures;
     for (const char* op : {"seal", "open"}) {
         const bool isSeal = std::string(op) == "seal";
         for (std::int64_t size : kSizes) {
@@ -126,13 +132,28 @@ int main(int argc, char** argv) {
             if (rate <= 0) {
                 std::printf("%-6s %-8s %12.1f %22s %8s\n", op, sizeLabel(size).c_str(), it->second / 1e6,
                             "unavailable", "-");
+                figures.push_back({op, size, it->second, 0, 0});
                 continue;
             }
             char reference[64];
             std::snprintf(reference, sizeof reference, "%.1f @ %.0f B", rate / 1e6, block);
             std::printf("%-6s %-8s %12.1f %22s %8.2f\n", op, sizeLabel(size).c_str(), it->second / 1e6, reference,
                         it->second / rate);
+            figures.push_back({op, size, it->second, rate, block});
         }
+    }
+    // The same figures for bench/run.sh's table; the target holds from 64 KB up.
+    for (const Figure& f : figures) {
+        const bool targeted = f.size >= 64 * 1024;
+        if (f.reference <= 0) {
+            std::printf("FIGURE|blob %s %s|%.1f MB/s|openssl speed unavailable|-|%s|%s\n", f.op,
+                        sizeLabel(f.size).c_str(), f.rate / 1e6, targeted ? ">= 0.50" : "-", targeted ? "NO" : "-");
+            continue;
+        }
+        const double ratio = f.rate / f.reference;
+        std::printf("FIGURE|blob %s %s|%.1f MB/s|openssl aes-256-gcm %.1f MB/s @ %.0f B|%.2f|%s|%s\n", f.op,
+                    sizeLabel(f.size).c_str(), f.rate / 1e6, f.reference / 1e6, f.block, ratio,
+                    targeted ? ">= 0.50" : "-", targeted ? (ratio >= 0.5 ? "yes" : "NO") : "-");
     }
     return 0;
 }

@@ -1,10 +1,14 @@
-// Secret scanning throughput over 1 MB of mixed clipboard text, and the cost of the preview
+// Secret scanning throughput over 1 MB of mixed clipboard text (beside one ICU pattern's pass
+// over the same text, measured in the same run), and the cost of the preview
 // path the controller takes for every listed clip that held a secret (a 280-character text
 // redacted and cut to 280 characters).
 #include <benchmark/benchmark.h>
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,6 +60,7 @@ struct Figures {
     double refuseMBps = 0;
     double previewMicros = 0;
     double previewScanMicros = 0;
+    double regexPassMBps = 0;
 } figures;
 
 const std::string& megabyte() {
@@ -128,9 +133,33 @@ void scanPreview(benchmark::State& state) {
     figures.previewScanMicros = s * 1e6;
 }
 
+// The reference for the scans: one ICU pattern (long tokens) over the same megabyte, with the
+// UTF-16 conversion every ICU match needs; what a single-rule scan of the text would cost.
+void oneRegexPass(benchmark::State& state) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::RegexPattern> pattern(
+        icu::RegexPattern::compile(icu::UnicodeString(u"[A-Za-z0-9+/=_\\-]{20,}"), 0, status));
+    if (U_FAILURE(status)) {
+        state.SkipWithError("the reference pattern does not compile");
+        return;
+    }
+    const auto& text = megabyte();
+    const double s = secondsPerIteration(state, [&] {
+        UErrorCode matchStatus = U_ZERO_ERROR;
+        const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+        const std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(unicode, matchStatus));
+        int matches = 0;
+        while (U_SUCCESS(matchStatus) && matcher->find()) ++matches;
+        benchmark::DoNotOptimize(matches);
+    });
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    figures.regexPassMBps = static_cast<double>(text.size()) / (1 << 20) / s;
+}
+
 }  // namespace
 }  // namespace tovra::bench
 
+BENCHMARK(tovra::bench::oneRegexPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(tovra::bench::scanMegabyte)->Unit(benchmark::kMillisecond);
 BENCHMARK(tovra::bench::refuseMegabyte)->Unit(benchmark::kMillisecond);
 BENCHMARK(tovra::bench::redactPreview)->Unit(benchmark::kMicrosecond);
@@ -147,5 +176,16 @@ int main(int argc, char** argv) {
     std::printf("  containsRefuseWorthy, 1 MB            %8.1f MB/s\n", f.refuseMBps);
     std::printf("  redactedPreview, 280-character text   %8.1f us per preview\n", f.previewMicros);
     std::printf("  scan, 280-character text              %8.1f us per preview\n", f.previewScanMicros);
+    std::printf("  one ICU pattern over the same 1 MB    %8.1f MB/s (reference)\n", f.regexPassMBps);
+    // The same figures for bench/run.sh's table, in MB of 10^6 bytes like the others there.
+    const auto decimal = [](double mebibytesPerSecond) { return mebibytesPerSecond * 1.048576; };
+    char reference[96];
+    std::snprintf(reference, sizeof reference, "one ICU pattern pass %.1f MB/s", decimal(f.regexPassMBps));
+    const auto ratio = [&](double mbps) { return f.regexPassMBps > 0 ? mbps / f.regexPassMBps : 0.0; };
+    std::printf("FIGURE|secret scan, 1 MB mixed text|%.1f MB/s|%s|%.2f|-|-\n", decimal(f.scanMBps), reference,
+                ratio(f.scanMBps));
+    std::printf("FIGURE|containsRefuseWorthy, 1 MB mixed text|%.1f MB/s|%s|%.2f|-|-\n", decimal(f.refuseMBps),
+                reference, ratio(f.refuseMBps));
+    std::printf("FIGURE|redactedPreview, 280 characters|%.1f us|-|-|-|-\n", f.previewMicros);
     return 0;
 }
