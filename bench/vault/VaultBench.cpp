@@ -218,6 +218,16 @@ void printTable() {
         std::printf("%-48s %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f %8zu%s\n", r.name.c_str(), r.fullP50, r.floorP50, r.fullP95,
                     r.floorP95, ratio50, ratio95, r.results, miss ? "  (> 1.5x)" : "");
     }
+    // The same figures for bench/run.sh's table.
+    for (const auto& r : rows) {
+        double ratio50 = r.floorP50 > 0 ? r.fullP50 / r.floorP50 : 0;
+        double ratio95 = r.floorP95 > 0 ? r.fullP95 / r.floorP95 : 0;
+        std::printf("FIGURE|%s|p50 %.2f ms, p95 %.2f ms|bare SQL p50 %.2f ms, p95 %.2f ms|%.2f, %.2f|<= 1.5x|%s\n",
+                    r.name.c_str(), r.fullP50, r.fullP95, r.floorP50, r.floorP95, ratio50, ratio95,
+                    ratio50 > 1.5 || ratio95 > 1.5 ? "NO" : "yes");
+    }
+    std::printf("FIGURE|insert, 200-byte text clips|%.0f per second (p50 %.3f ms, p95 %.3f ms)|-|-|>= 2000/s|%s\n",
+                insertRate, insertP50, insertP95, insertRate >= 2000 ? "yes" : "NO");
     std::printf("calls within 1.5x of their floor: %zu of %zu\n", rows.size() - static_cast<std::size_t>(misses), rows.size());
     std::printf("insert of 200-byte text clips, one transaction each: %.0f per second (p50 %.3f ms, p95 %.3f ms)%s\n",
                 insertRate, insertP50, insertP95, insertRate >= 2000 ? "" : "  (below 2,000/s)");
