@@ -114,7 +114,7 @@ TEST_F(ClipboardLibraryTest, FullTextOfEveryKindOfPrimaryRepresentation) {
         {"neither text nor RTF", {{"public.png", {0x89, 'P', 'N', 'G', 0xFF, 0x00}}}, std::nullopt},
     };
     for (const Case& c : cases) {
-        const Clip clip = store({c.item});
+        const Clip clip = storeItems({c.item});
         Clip passed = clip.with("the preview passed in");
         EXPECT_EQ(resultOf(controller->fullText(passed)), c.expected.value_or("the preview passed in")) << c.name;
     }

@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(ClipboardPasteTest, PasteWritesTheStoredItemsActivatesWaitsAndPostsTheKeystroke) {
-    const Clip clip = store({itemOf("public.html", "<b>Hi</b>"), itemOf(PasteAction::plainTextType, "second")});
+    const Clip clip = storeItems({itemOf("public.html", "<b>Hi</b>"), itemOf(PasteAction::plainTextType, "second")});
     const auto writesBefore = pasteboard.writes().size();
 
     controller->paste(clip);
@@ -238,10 +238,10 @@ TEST_F(ClipboardPasteTest, CopyShowsTheSourceBadgeAndCopyTextDoesNot) {
 }
 
 TEST_F(ClipboardPasteTest, TextPastes) {
-    const Clip rtf = store({itemOf("public.rtf", "{\\rtf1\\ansi Hello \\b world\\b0}")});
+    const Clip rtf = storeItems({itemOf("public.rtf", "{\\rtf1\\ansi Hello \\b world\\b0}")});
     const Clip json = storeText("{\"b\":1}");
     const Clip notBase64 = storeText("not base64 !!");
-    const Clip image = store({{{"public.png", Bytes{0x89, 'P', 'N', 'G', 0xff, 0xfe, 0x00}}}});
+    const Clip image = storeItems({{{"public.png", Bytes{0x89, 'P', 'N', 'G', 0xff, 0xfe, 0x00}}}});
 
     controller->pastePlain(rtf);
     ASSERT_TRUE(waitForActivation(1));

@@ -33,7 +33,7 @@ protected:
     }
 
     // Another application copies `items`; returns the clip once it is stored and published.
-    Clip store(std::vector<PasteboardItem> items) {
+    Clip storeItems(std::vector<PasteboardItem> items) {
         const std::size_t before = toasts.shown.size();
         pasteboard.copyFromOtherApplication(std::move(items));
         scheduler.advance(std::chrono::milliseconds(200));
@@ -47,7 +47,7 @@ protected:
         }
         return newest;
     }
-    Clip storeText(std::string_view text) { return store({itemOf(PasteAction::plainTextType, text)}); }
+    Clip storeText(std::string_view text) { return storeItems({itemOf(PasteAction::plainTextType, text)}); }
 
     // Lets timed waits fall due, 10 ms of clock per look, until `condition` holds.
     bool driveUntil(const std::function<bool()>& condition) {
