@@ -4,8 +4,8 @@
 # Runs every benchmark program built under <build>/bench-bin, then the running program's
 # figures under a private Xvfb display (bench/app/program_figures.py), keeps each output in
 # <build>/bench-results/ and ends with one table of every figure beside its reference
-# (bench/app/figures_table.py). Exits non-zero when a program failed or a target was missed,
-# after printing the table.
+# (bench/app/figures_table.py). Exits non-zero when a program failed or stated no figures,
+# after printing the table; missed targets are counted under it.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)

@@ -13,8 +13,9 @@
 //    commit visible is shared memory and raises no file event. An unchanged database costs
 //    such a read no page decryption, so the probe does not slow the program. Each new row's
 //    plain text is checked against the copied text.
-// Copies are spaced by a random 100-400 ms, so they land at every phase of the program's
-// clipboard poll. Prints one "sample_ms <ms>" line per copy and then "p50_ms", "p95_ms",
+// Copies are spaced by a random 100-300 ms: one whole period of the program's 200 ms
+// clipboard poll, so every phase of the poll is equally likely (a wider range would favour
+// some phases and bias the percentiles). Prints one "sample_ms <ms>" line per copy and then "p50_ms", "p95_ms",
 // "failures" and "copies" lines; exits 1 when any copy was not seen.
 #include <fcntl.h>
 #include <poll.h>
@@ -169,7 +170,7 @@ std::string copyText(int index, std::mt19937& rng) {
 }
 
 void pace(std::mt19937& rng) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(100, 400)(rng)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(100, 299)(rng)));
 }
 
 int report(const std::vector<double>& samples, int failures, int copies) {

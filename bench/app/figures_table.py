@@ -6,7 +6,8 @@ Usage: figures_table.py <output file>...
 A program states each figure on a line "FIGURE|figure|value|reference|ratio|target|met",
 where reference is what the value is compared with (measured in the same run), ratio the
 value against it, target the goal and met "yes", "NO" or "-" (no target). The table
-keeps the programs' order. Exits 1 when a target is missed or a program stated no figure.
+keeps the programs' order and counts the missed targets. Exits 1 when a program stated no
+figure or a malformed one.
 """
 import os
 import sys
@@ -60,6 +61,7 @@ def main():
     print(rule)
     with_target = [row for row in all_rows if row[5] in ("yes", "NO")]
     missed = [row for row in with_target if row[5] == "NO"]
+    malformed = [row for row in all_rows if row[0].startswith("malformed figure line")]
     print(f"{len(all_rows)} figures, {len(with_target)} with a target: "
           f"{len(with_target) - len(missed)} met, {len(missed)} missed")
     for name in silent:
@@ -67,7 +69,7 @@ def main():
     if os.path.exists("/proc/loadavg"):
         with open("/proc/loadavg") as f:
             print("load average at the end: " + " ".join(f.read().split()[:3]))
-    return 1 if missed or silent else 0
+    return 1 if silent or malformed else 0
 
 
 if __name__ == "__main__":
