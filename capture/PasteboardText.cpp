@@ -31,8 +31,13 @@ constexpr std::array<std::string_view, 27> codeTokens{
 
 constexpr std::array<std::string_view, 4> colorFunctionPrefixes{"rgb(", "rgba(", "hsl(", "hsla("};
 
+// The address pattern ^[A-Z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Z0-9](?:[A-Z0-9-]*[A-Z0-9])?(?:\.[A-Z0-9](?:[A-Z0-9-]*[A-Z0-9])?)+$
+// written so that it cannot backtrack: ICU takes exponential time over the plain form on texts like
+// "x@aa.aa.aa.aa...aa.!", so a copy of a hundred characters stalled capture. A label is always
+// followed by "." or the end, so it takes its whole run of [A-Z0-9-] and must not end in "-": a
+// possessive run with a look-behind accepts exactly the same texts.
 constexpr const char* emailPatternText =
-    "^[A-Z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Z0-9](?:[A-Z0-9-]*[A-Z0-9])?(?:\\.[A-Z0-9](?:[A-Z0-9-]*[A-Z0-9])?)+$";
+    "^[A-Z0-9.!#$%&'*+/=?^_`{|}~-]++@[A-Z0-9][A-Z0-9-]*+(?<!-)(?:\\.[A-Z0-9][A-Z0-9-]*+(?<!-))+$";
 
 // Compiled once and shared: a RegexPattern is immutable, each match gets its own matcher.
 const icu::RegexPattern* emailPattern() {
