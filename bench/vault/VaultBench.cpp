@@ -226,8 +226,9 @@ void printTable() {
                     r.name.c_str(), r.fullP50, r.fullP95, r.floorP50, r.floorP95, ratio50, ratio95,
                     ratio50 > 1.5 || ratio95 > 1.5 ? "NO" : "yes");
     }
-    std::printf("FIGURE|insert, 200-byte text clips|%.0f per second (p50 %.3f ms, p95 %.3f ms)|-|-|>= 2000/s|%s\n",
-                insertRate, insertP50, insertP95, insertRate >= 2000 ? "yes" : "NO");
+    if (insertRate > 0)  // not run when filtered out
+        std::printf("FIGURE|insert, 200-byte text clips|%.0f per second (p50 %.3f ms, p95 %.3f ms)|-|-|>= 2000/s|%s\n",
+                    insertRate, insertP50, insertP95, insertRate >= 2000 ? "yes" : "NO");
     std::printf("calls within 1.5x of their floor: %zu of %zu\n", rows.size() - static_cast<std::size_t>(misses), rows.size());
     std::printf("insert of 200-byte text clips, one transaction each: %.0f per second (p50 %.3f ms, p95 %.3f ms)%s\n",
                 insertRate, insertP50, insertP95, insertRate >= 2000 ? "" : "  (below 2,000/s)");
