@@ -5,8 +5,9 @@ Usage: figures_table.py <output file>...
 
 A program states each figure on a line "FIGURE|figure|value|reference|ratio|target|met",
 where reference is what the value is compared with (measured in the same run), ratio the
-value against it, target the goal and met "yes", "NO" or "-" (no target). The table
-keeps the programs' order and counts the missed targets. Exits 1 when a program stated no
+value against it, target the goal and met "yes", "NO" or "-" (no target). A line
+"NOTE|text" (how a figure was measured) is printed under the table. The table keeps the
+programs' order and counts the missed targets. Exits 1 when a program stated no
 figure or a malformed one.
 """
 import os
@@ -15,10 +16,13 @@ import sys
 COLUMNS = ("figure", "value", "reference (same run)", "ratio", "target", "met")
 
 
-def read_figures(path):
+def read_figures(path, notes):
     rows = []
     with open(path, errors="replace") as f:
         for line in f:
+            if line.startswith("NOTE|"):
+                notes.append(line[len("NOTE|"):].strip())
+                continue
             if not line.startswith("FIGURE|"):
                 continue
             fields = [field.strip() for field in line.rstrip("\n").split("|")[1:]]
@@ -35,8 +39,9 @@ def main():
         return 2
     sections = []
     silent = []
+    notes = []
     for path in sys.argv[1:]:
-        rows = read_figures(path) if os.path.exists(path) else []
+        rows = read_figures(path, notes) if os.path.exists(path) else []
         name = os.path.splitext(os.path.basename(path))[0]
         if rows:
             sections.append((name, rows))
@@ -64,6 +69,8 @@ def main():
     malformed = [row for row in all_rows if row[0].startswith("malformed figure line")]
     print(f"{len(all_rows)} figures, {len(with_target)} with a target: "
           f"{len(with_target) - len(missed)} met, {len(missed)} missed")
+    for note in notes:
+        print("note: " + note)
     for name in silent:
         print(f"no figures from {name} (it failed or printed none)")
     if os.path.exists("/proc/loadavg"):

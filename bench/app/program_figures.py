@@ -87,11 +87,15 @@ def cpu_ticks(pid):
 
 def memory_kib(pid):
     values = {}
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            key, _, rest = line.partition(":")
-            if key in ("VmRSS", "VmHWM"):
-                values[key] = int(rest.split()[0])
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                key, _, rest = line.partition(":")
+                if key in ("VmRSS", "VmHWM"):
+                    values[key] = int(rest.split()[0])
+    except OSError:
+        log("tovra is gone; no memory figures")
+        return {}
     return values
 
 
@@ -141,9 +145,12 @@ class Tovra:
 def idle_cpu_percent(tovra):
     """Share of one core tovra used over IDLE_SECONDS of doing nothing but capture."""
     ticks_per_second = os.sysconf("SC_CLK_TCK")
-    start_ticks, start = cpu_ticks(tovra.pid), time.monotonic()
-    time.sleep(IDLE_SECONDS)
-    end_ticks, end = cpu_ticks(tovra.pid), time.monotonic()
+    try:
+        start_ticks, start = cpu_ticks(tovra.pid), time.monotonic()
+        time.sleep(IDLE_SECONDS)
+        end_ticks, end = cpu_ticks(tovra.pid), time.monotonic()
+    except OSError:
+        return None
     if not tovra.alive():
         return None
     return 100.0 * (end_ticks - start_ticks) / ticks_per_second / (end - start)
@@ -220,9 +227,11 @@ def main():
             shutil.rmtree(root, ignore_errors=True)
 
     clips = f"{LARGE_VAULT_CLIPS:,}"
-    method = ("xclip returns -> clip row committed, seen by a read-only vault reader woken by inotify "
-              "and every 1 ms")
-    log(method)
+    print("NOTE|capture latency: from `xclip -selection clipboard` returning to the clip row's commit, seen by a "
+          "read-only reader of the vault woken by inotify on its folder and at least every 1 ms; copies 100-300 ms "
+          "apart (one whole poll period)", flush=True)
+    print(f"NOTE|idle CPU: utime+stime from /proc/<pid>/stat over {IDLE_SECONDS:.0f} s, {SETTLE_SECONDS:.0f} s "
+          "after tovra reports capturing; memory from /proc/<pid>/status right after", flush=True)
     for key, target in (("p50_ms", LATENCY_P50_TARGET_MS), ("p95_ms", LATENCY_P95_TARGET_MS)):
         label = key[:3]
         name = f"capture latency {label}, {COPIES} xclip copies"
