@@ -23,7 +23,7 @@ for t in "${targets[@]}"; do
   cp "$here/corpus/$t/"* "$scratch/$t/"
   dict=()
   [ -f "$here/dict/$t.dict" ] && dict=(-dict="$here/dict/$t.dict")
-  "$bin/$t" "$scratch/$t" "${dict[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  "$bin/$t" "$scratch/$t" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/$t-" >"$logs/$t.log" 2>&1 &
   pids[$t]=$!
 done
