@@ -252,7 +252,11 @@ private:
     void writeText(const std::string& text);
     void deliverPaste(QString message);
     void promptAccessibilityOnce();
-    void pasteStackStep(std::shared_ptr<const std::vector<Clip>> clips, std::size_t next, int pasted,
+    struct StackCounts {
+        int written = 0;  // clips put on the clipboard
+        int pasted = 0;   // of those, clips whose keystroke went out
+    };
+    void pasteStackStep(std::shared_ptr<const std::vector<Clip>> clips, std::size_t next, StackCounts counts,
                         std::shared_ptr<Vault> vault);
     bool targetIsFrontmost();
     // Calls `then` on the main thread after `delay`, unless the controller goes first.

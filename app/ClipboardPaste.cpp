@@ -203,15 +203,17 @@ void ClipboardController::pasteAll(const std::vector<Clip>& clips) {
         promptAccessibilityOnce();
         return;
     }
-    pasteStackStep(std::make_shared<const std::vector<Clip>>(clips), 0, 0, vault_);
+    pasteStackStep(std::make_shared<const std::vector<Clip>>(clips), 0, StackCounts{}, vault_);
 }
 
 void ClipboardController::pasteStackStep(std::shared_ptr<const std::vector<Clip>> clips, std::size_t next,
-                                         int pasted, std::shared_ptr<Vault> vault) {
+                                         StackCounts counts, std::shared_ptr<Vault> vault) {
     if (next == clips->size()) {
         // Only clips whose keystroke went out are counted.
-        if (pasted > 0) {
-            deps_.toasts.show(QStringLiteral("Pasted %1 clips").arg(pasted), ToastSymbol::success);
+        if (counts.pasted > 0) {
+            deps_.toasts.show(QStringLiteral("Pasted %1 clips").arg(counts.pasted), ToastSymbol::success);
+        } else if (counts.written > 0) {
+            deps_.toasts.show(kSelectYourApp, ToastSymbol::pasteHint);  // the last clip waits on the clipboard
         } else {
             deps_.toasts.show(kCouldNotRead, ToastSymbol::failure);
         }
@@ -222,7 +224,7 @@ void ClipboardController::pasteStackStep(std::shared_ptr<const std::vector<Clip>
     readItems(vault, (*clips)[next].id, [=, this](std::vector<PasteboardItem> items) {
         if (stale()) return;
         if (!paster_.writeItems(items, deps_.pasteboard)) {
-            pasteStackStep(clips, next + 1, pasted, vault);  // unreadable: skipped
+            pasteStackStep(clips, next + 1, counts, vault);  // unreadable: skipped
             return;
         }
         engine_->ignoreCurrentState();
@@ -235,7 +237,7 @@ void ClipboardController::pasteStackStep(std::shared_ptr<const std::vector<Clip>
                 paster_.synthesizePaste([=, this](bool posted) {
                     waitThen(kStackPasteWait, [=, this] {
                         if (stale()) return;
-                        pasteStackStep(clips, next + 1, pasted + (posted ? 1 : 0), vault);
+                        pasteStackStep(clips, next + 1, {counts.written + 1, counts.pasted + (posted ? 1 : 0)}, vault);
                     });
                 });
             });

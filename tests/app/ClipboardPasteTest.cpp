@@ -285,6 +285,24 @@ TEST_F(ClipboardPasteTest, AStackPastesEveryReadableClipAndCountsOnlyRealPastes)
     ASSERT_TRUE(driveUntil([&] { return !toasts.shown.empty(); }));
     EXPECT_EQ(pastedTexts, (std::vector<std::string>{"one", "three"}));
     EXPECT_EQ(toasts.shown[0], (ShownToast{"Pasted 2 clips", "checkmark.circle.fill", std::nullopt, std::nullopt}));
+
+    // Nothing pasted is never reported as pasted.
+    struct Case {
+        const char* name;
+        std::vector<Clip> stack;
+        bool postFails;
+        QString toast;
+    } cases[] = {
+        {"keystrokes not posted", {first, third}, true, kSelectYourApp},
+        {"nothing readable", {broken, broken}, false, kCouldNotRead},
+    };
+    for (const Case& c : cases) {
+        toasts.shown.clear();
+        keyboard.setPostFails(c.postFails);
+        controller->pasteAll(c.stack);
+        ASSERT_TRUE(driveUntil([&] { return !toasts.shown.empty(); })) << c.name;
+        EXPECT_EQ(toasts.shown[0].message, c.toast) << c.name;
+    }
 }
 
 TEST_F(ClipboardPasteTest, AStackStopsSilentlyWhenFocusMovesAndNeedsThePermission) {
