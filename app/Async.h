@@ -51,11 +51,19 @@ Attempt<AttemptValue<F>> attempt(F& f) {
 
 // Runs `work` on `pool`; `done` receives its Attempt on `context`'s thread, unless `context`
 // is gone by then. Both callables must be copyable.
+//
+// `done` always runs from the event loop, never inside the caller: a job that finishes before
+// its continuation is attached would otherwise be delivered synchronously, ahead of whatever
+// the caller does next (a lock, say).
 template <typename Work, typename Done>
 void runInBackground(QThreadPool& pool, QObject* context, Work work, Done done) {
     using T = AttemptValue<Work>;
     QtConcurrent::run(&pool, [work]() mutable { return attempt(work); })
-        .then(context, [done](Attempt<T> result) mutable { done(std::move(result)); });
+        .then(context, [context, done](Attempt<T> result) mutable {
+            QMetaObject::invokeMethod(
+                context, [done, result = std::move(result)]() mutable { done(std::move(result)); },
+                Qt::QueuedConnection);
+        });
 }
 
 // Waits for a std::future on `waitPool` (whose threads only ever block on such futures) and
