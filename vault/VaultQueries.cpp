@@ -8,6 +8,7 @@
 #include "core/ClipKind.h"
 #include "core/UrlComponents.h"
 #include "vault/DatabaseError.h"
+#include "vault/ClipListQuery.h"
 #include "vault/Vault.h"
 #include "vault/VaultText.h"
 
@@ -97,22 +98,6 @@ std::optional<std::string> fileUrlName(const std::uint8_t* data, std::size_t siz
 
 bool isFts5SyntaxError(const DatabaseError& error) {
     return error.resultCode() == SQLITE_ERROR && error.message().rfind("fts5:", 0) == 0;
-}
-
-std::string filterConditions(const ClipFilters& filters) {
-    std::string sql;
-    if (filters.kind) sql += " AND kind = ?";
-    if (filters.sourceBundleID) sql += " AND sourceBundleID = ?";
-    if (filters.pinnedOnly) sql += " AND pinned = 1";
-    if (filters.collectionID) sql += " AND collectionID = ?";
-    return sql;
-}
-
-int bindFilters(Statement& statement, int index, const ClipFilters& filters) {
-    if (filters.kind) statement.bind(++index, rawValue(*filters.kind));
-    if (filters.sourceBundleID) statement.bind(++index, *filters.sourceBundleID);
-    if (filters.collectionID) statement.bind(++index, *filters.collectionID);
-    return index;
 }
 
 }  // namespace
@@ -310,13 +295,10 @@ std::vector<Clip> Vault::fetchClips(Statement& statement, Connection& db) const 
 }
 
 std::vector<Clip> Vault::recent(const ClipFilters& filters, std::int64_t limit) const {
-    std::string conditions = filterConditions(filters);
-    std::string sql = "SELECT * FROM clip";
-    if (!conditions.empty()) sql += " WHERE" + conditions.substr(4);  // drop the first " AND"
-    sql += " ORDER BY pinned DESC, capturedAt DESC, id DESC LIMIT ?";
+    const std::string sql = ClipListQuery::recentSQL(filters);
     return dbPool_->read([&](Connection& db) {
         auto statement = db.prepare(sql);
-        int index = bindFilters(statement, 0, filters);
+        int index = ClipListQuery::bindFilters(statement, 0, filters);
         statement.bind(index + 1, limit);
         return fetchClips(statement, db);
     });
@@ -327,15 +309,12 @@ std::vector<Clip> Vault::search(std::string_view query, const ClipFilters& filte
     if (q.empty()) return recent(filters, limit);
     auto pattern = prefixPattern(q);
     if (!pattern) return {};
-    std::string sql =
-        "SELECT * FROM clip WHERE (id IN\n(SELECT rowid FROM clip_fts WHERE clip_fts MATCH ?)\n"
-        "OR instr(lower(coalesce(sourceAppName, '')), lower(?)) > 0)" +
-        filterConditions(filters) + " ORDER BY pinned DESC, capturedAt DESC, id DESC LIMIT ?";
+    const std::string sql = ClipListQuery::searchSQL(filters);
     return dbPool_->read([&](Connection& db) -> std::vector<Clip> {
         auto statement = db.prepare(sql);
         statement.bind(1, *pattern);
         statement.bind(2, q);
-        int index = bindFilters(statement, 2, filters);
+        int index = ClipListQuery::bindFilters(statement, 2, filters);
         statement.bind(index + 1, limit);
         try {
             return fetchClips(statement, db);

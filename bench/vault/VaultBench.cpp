@@ -17,6 +17,7 @@
 #include "core/ClipKind.h"
 #include "crypto/SymmetricKey.h"
 #include "vault/Vault.h"
+#include "vault/ClipListQuery.h"
 #include "vault/VaultText.h"
 
 namespace tovra::bench {
@@ -59,31 +60,12 @@ double timeMs(F&& f) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-std::string filterConditions(const ClipFilters& filters) {
-    std::string sql;
-    if (filters.kind) sql += " AND kind = ?";
-    if (filters.sourceBundleID) sql += " AND sourceBundleID = ?";
-    if (filters.pinnedOnly) sql += " AND pinned = 1";
-    if (filters.collectionID) sql += " AND collectionID = ?";
-    return sql;
-}
-
-int bindFilters(Statement& s, int index, const ClipFilters& filters) {
-    if (filters.kind) s.bind(++index, rawValue(*filters.kind));
-    if (filters.sourceBundleID) s.bind(++index, *filters.sourceBundleID);
-    if (filters.collectionID) s.bind(++index, *filters.collectionID);
-    return index;
-}
-
 // The list statement alone, every row stepped.
 std::size_t floorRecent(Vault& vault, const ClipFilters& filters, std::int64_t limit) {
-    std::string conditions = filterConditions(filters);
-    std::string sql = "SELECT * FROM clip";
-    if (!conditions.empty()) sql += " WHERE" + conditions.substr(4);
-    sql += " ORDER BY pinned DESC, capturedAt DESC, id DESC LIMIT ?";
+    const std::string sql = ClipListQuery::recentSQL(filters);
     return vault.dbPool()->read([&](Connection& db) {
         auto s = db.prepare(sql);
-        s.bind(bindFilters(s, 0, filters) + 1, limit);
+        s.bind(ClipListQuery::bindFilters(s, 0, filters) + 1, limit);
         std::size_t n = 0;
         while (s.step()) ++n;
         return n;
@@ -93,15 +75,12 @@ std::size_t floorRecent(Vault& vault, const ClipFilters& filters, std::int64_t l
 std::size_t floorSearch(Vault& vault, const std::string& query, const ClipFilters& filters, std::int64_t limit) {
     std::string q = trimWhitespace(query);
     auto pattern = Vault::prefixPattern(q);
-    std::string sql =
-        "SELECT * FROM clip WHERE (id IN\n(SELECT rowid FROM clip_fts WHERE clip_fts MATCH ?)\n"
-        "OR instr(lower(coalesce(sourceAppName, '')), lower(?)) > 0)" +
-        filterConditions(filters) + " ORDER BY pinned DESC, capturedAt DESC, id DESC LIMIT ?";
+    const std::string sql = ClipListQuery::searchSQL(filters);
     return vault.dbPool()->read([&](Connection& db) {
         auto s = db.prepare(sql);
         s.bind(1, *pattern);
         s.bind(2, q);
-        s.bind(bindFilters(s, 2, filters) + 1, limit);
+        s.bind(ClipListQuery::bindFilters(s, 2, filters) + 1, limit);
         std::size_t n = 0;
         while (s.step()) ++n;
         return n;

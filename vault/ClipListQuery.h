@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "core/ClipFilters.h"
+#include "vault/Statement.h"
+
+namespace tovra {
+
+// The statements behind the clip list and the search, in one place so that the benchmark's
+// floor steps exactly what the vault runs.
+namespace ClipListQuery {
+// Parameters: the filter values (bindFilters from 0), then the limit.
+std::string recentSQL(const ClipFilters& filters);
+// Parameters: 1 the FTS5 pattern, 2 the query text for the application name, the filter
+// values (bindFilters from 2), then the limit.
+std::string searchSQL(const ClipFilters& filters);
+// Binds the set filter values to the parameters after `index`; returns the last one bound.
+int bindFilters(Statement& statement, int index, const ClipFilters& filters);
+}  // namespace ClipListQuery
+
+}  // namespace tovra
