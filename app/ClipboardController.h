@@ -243,6 +243,8 @@ private:
     void scheduleSweep(std::shared_ptr<bool> cancelled);
     void runSweep(std::shared_ptr<bool> cancelled);
     void cancelSweep();
+    // Stops capture and the sweep, drops the vault and clears what was published from it.
+    void closeVault();
 
     // Paste delivery (ClipboardPaste.cpp).
     using ItemsHandler = std::function<void(std::vector<PasteboardItem>)>;

@@ -140,6 +140,13 @@ void ClipboardController::lock() {
     engine_->onDraft = nullptr;
     deps_.quickLook.hide();
     deps_.previewCache.clear();
+    closeVault();
+    // Queued on the key manager before anything a later unlock asks of it.
+    keyManager_->lock();
+}
+
+void ClipboardController::closeVault() {
+    engine_->onDraft = nullptr;
     engine_->stop();
     cancelSweep();
     vault_.reset();
@@ -147,8 +154,6 @@ void ClipboardController::lock() {
     setIsCapturing(false);
     setRecentClips({});
     lastCaptureDigest_.reset();
-    // Queued on the key manager before anything a later unlock asks of it.
-    keyManager_->lock();
 }
 
 QFuture<bool> ClipboardController::setRequireUnlockAuth(bool required) {

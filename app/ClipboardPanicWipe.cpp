@@ -53,14 +53,7 @@ void ClipboardController::wipeKeys(std::shared_ptr<Vault> oldVault, Completion<b
 
 void ClipboardController::wipeFiles(bool keysGone, Completion<bool> done) {
     // Whatever an unlock or a capture did during the awaits is closed again.
-    engine_->stop();
-    engine_->onDraft = nullptr;
-    cancelSweep();
-    vault_.reset();
-    setIsUnlocked(false);
-    setIsCapturing(false);
-    setRecentClips({});
-    lastCaptureDigest_.reset();
+    closeVault();
 
     const fs::path directory = vaultDirectory();
     runInBackground(pools_.utility, this, [directory] { return removeVaultFiles(directory); },
