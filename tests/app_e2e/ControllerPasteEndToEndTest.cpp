@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QProcess>
-#include <QTest>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 
 #include "app/ClipboardController.h"
@@ -28,53 +26,16 @@
 #include "platform/linux/X11SyntheticKeyboard.h"
 #include "tests/app/RecordingServices.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/qt/ChildProcess.h"
+#include "tests/support/qt/WaitUntil.h"
 
 namespace tovra {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kDeadlineMs = 20000;
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kDeadlineMs) {
-    return QTest::qWaitFor(condition, timeoutMs);
-}
-
-// A child process whose output lines are collected; killed on destruction.
-class Helper {
-public:
-    Helper(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment) {
-        process_.setProgram(program);
-        process_.setArguments(arguments);
-        process_.setProcessEnvironment(environment);
-        process_.start();
-    }
-    ~Helper() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(kDeadlineMs);
-        }
-    }
-    Helper(const Helper&) = delete;
-    Helper& operator=(const Helper&) = delete;
-
-    bool started() { return process_.waitForStarted(kDeadlineMs); }
-    qint64 pid() const { return process_.processId(); }
-    bool hasLine(const QString& line) {
-        output_ += process_.readAllStandardOutput();
-        return QString::fromUtf8(output_).split('\n').contains(line);
-    }
-    bool hasLineStartingWith(const QString& prefix) {
-        output_ += process_.readAllStandardOutput();
-        for (const QString& line : QString::fromUtf8(output_).split('\n')) {
-            if (line.startsWith(prefix)) return true;
-        }
-        return false;
-    }
-
-private:
-    QProcess process_;
-    QByteArray output_;
-};
+constexpr std::chrono::milliseconds kDeadline{20000};
+using test::ChildProcess;
+using test::waitUntil;
 
 class ControllerPasteEndToEndTest : public ::testing::Test {
 protected:
@@ -116,11 +77,11 @@ protected:
         helpers.clear();
     }
 
-    Helper& start(const QString& program, const QStringList& arguments, const QString& resourceName = {}) {
+    ChildProcess& start(const QString& program, const QStringList& arguments, const QString& resourceName = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
         if (!resourceName.isEmpty()) environment.insert("RESOURCE_NAME", resourceName);
-        helpers.push_back(std::make_unique<Helper>(program, arguments, environment));
+        helpers.push_back(std::make_unique<ChildProcess>(program, arguments, environment, kDeadline));
         EXPECT_TRUE(helpers.back()->started()) << program.toStdString();
         return *helpers.back();
     }
@@ -131,7 +92,7 @@ protected:
         std::ofstream(file) << text;
         const std::size_t before = controller->recentClips().size();
         start("xclip", {"-quiet", "-selection", "clipboard", "-i", QString::fromStdString(file.string())});
-        ASSERT_TRUE(waitUntil([&] { return controller->recentClips().size() == before + 1; })) << text;
+        ASSERT_TRUE(waitUntil([&] { return controller->recentClips().size() == before + 1; }, kDeadline)) << text;
     }
 
     test::TempDir dir;
@@ -148,20 +109,20 @@ protected:
     NoQuickLookCenter quickLook;
     WebsitePreviewCache previewCache;
     std::unique_ptr<ClipboardController> controller;
-    std::vector<std::unique_ptr<Helper>> helpers;
+    std::vector<std::unique_ptr<ChildProcess>> helpers;
 };
 
 TEST_F(ControllerPasteEndToEndTest, AStoredClipIsPastedIntoTheFocusedFieldOfAnotherProgram) {
     ASSERT_TRUE(keyboard->isTrusted()) << "the X server has no XTEST";
-    Helper& editor = start(TOVRA_HELPER_WINDOW, {"--class", "TovraEditor", "--title", "editor"}, "editor");
-    ASSERT_TRUE(waitUntil([&] { return editor.hasLineStartingWith("ready "); }));
+    ChildProcess& editor = start(TOVRA_HELPER_WINDOW, {"--class", "TovraEditor", "--title", "editor"}, "editor");
+    ASSERT_TRUE(editor.waitForLine([](const QString& line) { return line.startsWith("ready "); }));
     ASSERT_TRUE(waitUntil([&] {
         const auto front = frontmost->frontmostApplication();
         return front && front->processID == editor.pid();
-    })) << "the editor never came to the front";
+    }, kDeadline)) << "the editor never came to the front";
 
     const QFuture<void> unlocked = controller->unlockAndStart();
-    ASSERT_TRUE(waitUntil([&] { return unlocked.isFinished(); }));
+    ASSERT_TRUE(waitUntil([&] { return unlocked.isFinished(); }, kDeadline));
     ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
     ASSERT_TRUE(controller->isCapturing());
 
@@ -179,9 +140,9 @@ TEST_F(ControllerPasteEndToEndTest, AStoredClipIsPastedIntoTheFocusedFieldOfAnot
 
     const std::size_t clipsBefore = controller->recentClips().size();
     controller->paste(stored);
-    ASSERT_TRUE(waitUntil([&] { return editor.hasLine("text stored in the vault"); }))
+    ASSERT_TRUE(editor.waitForLine([](const QString& line) { return line == "text stored in the vault"; }))
         << "the line edit never received the paste";
-    ASSERT_TRUE(waitUntil([&] { return !toasts.shown.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !toasts.shown.empty(); }, kDeadline));
     EXPECT_EQ(toasts.shown.back().message, "Pasted");
     // The program's own write was not captured again.
     EXPECT_EQ(controller->recentClips().size(), clipsBefore);

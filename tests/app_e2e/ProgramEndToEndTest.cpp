@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -11,14 +12,19 @@
 #include "crypto/ResilientKeyProtector.h"
 #include "crypto/VaultKeyManager.h"
 #include "platform/UnavailableSecureEnclave.h"
-#include "tests/app_e2e/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/qt/ChildProcess.h"
+#include "tests/support/qt/WaitUntil.h"
 #include "vault/Vault.h"
 
 namespace tovra {
 namespace {
 
 using test::ChildProcess;
+using test::waitUntil;
+
+// The program and each xclip get this long to start, to answer and to exit.
+constexpr std::chrono::milliseconds kDeadline{20000};
 
 QProcessEnvironment freshHome(const std::filesystem::path& home) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -34,22 +40,23 @@ TEST(TovraProgram, CapturesEveryCopyIntoTheVaultUntilTerminated) {
     test::TempDir home;
     const QProcessEnvironment environment = freshHome(home.path());
 
-    ChildProcess tovra(TOVRA_PROGRAM, {}, environment);
+    ChildProcess tovra(TOVRA_PROGRAM, {}, environment, kDeadline);
     ASSERT_TRUE(tovra.started());
-    ASSERT_TRUE(tovra.waitUntil([&] { return tovra.standardError().contains("tovra: capturing into"); }))
+    ASSERT_TRUE(waitUntil([&] { return tovra.standardError().contains("tovra: capturing into"); }, kDeadline))
         << tovra.standardError().toStdString();
 
     const std::vector<std::string> texts{"first copied text", "second copied text", "third copied text"};
     std::vector<std::unique_ptr<ChildProcess>> owners;  // each xclip serves its copy until the next one
     for (std::size_t i = 0; i < texts.size(); ++i) {
         auto xclip = std::make_unique<ChildProcess>("xclip", QStringList{"-selection", "clipboard", "-quiet"},
-                                                    environment);
+                                                    environment, kDeadline);
         ASSERT_TRUE(xclip->started());
         xclip->process().write(QByteArray::fromStdString(texts[i]));
         xclip->process().closeWriteChannel();
         owners.push_back(std::move(xclip));
-        ASSERT_TRUE(tovra.waitUntil(
-            [&] { return tovra.standardOutput().count("toast: Saved to Tovra") == static_cast<qsizetype>(i + 1); }))
+        ASSERT_TRUE(waitUntil(
+            [&] { return tovra.standardOutput().count("toast: Saved to Tovra") == static_cast<qsizetype>(i + 1); },
+            kDeadline))
             << texts[i] << "\n" << tovra.standardOutput().toStdString() << tovra.standardError().toStdString();
     }
 

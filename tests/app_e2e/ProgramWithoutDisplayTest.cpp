@@ -1,8 +1,10 @@
 // Without an X server the program says so in one line and exits with status 1.
 #include <gtest/gtest.h>
 
-#include "tests/app_e2e/ChildProcess.h"
+#include <chrono>
+
 #include "tests/support/TempDir.h"
+#include "tests/support/qt/ChildProcess.h"
 
 namespace tovra {
 namespace {
@@ -14,7 +16,7 @@ TEST(TovraProgram, WithoutAnXServerSaysSoAndExits) {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
         environment.remove(name);
     }
-    test::ChildProcess tovra(TOVRA_PROGRAM, {}, environment);
+    test::ChildProcess tovra(TOVRA_PROGRAM, {}, environment, std::chrono::milliseconds(20000));
     ASSERT_TRUE(tovra.started());
     ASSERT_TRUE(tovra.waitForExit());
     EXPECT_EQ(tovra.process().exitStatus(), QProcess::NormalExit);

@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,83 +34,34 @@
 #include "platform/linux/X11SyntheticKeyboard.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/qt/ChildProcess.h"
+#include "tests/support/qt/WaitUntil.h"
 
 namespace tovra {
 namespace {
 
-constexpr int kDeadlineMs = 15000;
+constexpr std::chrono::milliseconds kDeadline{15000};
+using test::ChildProcess;
 
 Bytes b(std::string_view text) { return Bytes(text.begin(), text.end()); }
 QString q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kDeadlineMs) {
-    return QTest::qWaitFor(condition, timeoutMs);
+// Every wait and every helper process of these tests is bounded by the one deadline.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline = kDeadline) {
+    return test::waitUntil(condition, deadline);
 }
 
-// A child process whose standard output is collected line by line; killed on destruction.
-class Child {
-public:
-    Child(const QString& program, const QStringList& args,
-          const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-        process_.setProgram(program);
-        process_.setArguments(args);
-        process_.setProcessEnvironment(env);
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
-        process_.start();
-    }
-    ~Child() { stop(); }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool started() { return process_.waitForStarted(kDeadlineMs); }
-    qint64 pid() const { return process_.processId(); }
-    void stop() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(kDeadlineMs);
-        }
-    }
-    bool finished() const { return process_.state() == QProcess::NotRunning; }
-
-    // Waits (running the event loop) for a line of output that satisfies `match`.
-    bool waitForLine(const std::function<bool(const QString&)>& match, int timeoutMs = kDeadlineMs) {
-        return waitUntil([&] { return hasLine(match); }, timeoutMs);
-    }
-    bool hasLine(const std::function<bool(const QString&)>& match) {
-        collect();
-        for (const QString& line : lines_)
-            if (match(line)) return true;
-        return false;
-    }
-    QByteArray output() {
-        collect();
-        return raw_;
-    }
-
-private:
-    void collect() {
-        const QByteArray more = process_.readAllStandardOutput();
-        raw_ += more;
-        pending_ += more;
-        qsizetype end;
-        while ((end = pending_.indexOf('\n')) >= 0) {
-            lines_.append(QString::fromUtf8(pending_.left(end)));
-            pending_.remove(0, end + 1);
-        }
-    }
-
-    QProcess process_;
-    QByteArray raw_;
-    QByteArray pending_;
-    QStringList lines_;
-};
+std::unique_ptr<ChildProcess> spawn(const QString& program, const QStringList& args,
+                                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    return std::make_unique<ChildProcess>(program, args, env, kDeadline);
+}
 
 // Runs a short command to its end while the event loop keeps serving our clipboard.
 QByteArray runToEnd(const QString& program, const QStringList& args) {
-    Child child(program, args);
-    EXPECT_TRUE(child.started()) << program.toStdString();
-    EXPECT_TRUE(waitUntil([&] { return child.finished(); })) << program.toStdString();
-    return child.output();
+    const auto child = spawn(program, args);
+    EXPECT_TRUE(child->started()) << program.toStdString();
+    EXPECT_TRUE(child->waitForExit()) << program.toStdString();
+    return child->standardOutput();
 }
 
 class X11EndToEndTest : public ::testing::Test {
@@ -128,12 +78,12 @@ protected:
     }
 
     // A helper window; waits until the window manager reports it frontmost.
-    std::unique_ptr<Child> startWindow(const QString& resourceName, const QStringList& args,
-                                       std::optional<RunningApplication>* app = nullptr) {
+    std::unique_ptr<ChildProcess> startWindow(const QString& resourceName, const QStringList& args,
+                                              std::optional<RunningApplication>* app = nullptr) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("RESOURCE_NAME", resourceName);
         env.insert("QT_QPA_PLATFORM", "xcb");
-        auto child = std::make_unique<Child>(TOVRA_HELPER_WINDOW, args, env);
+        auto child = spawn(TOVRA_HELPER_WINDOW, args, env);
         EXPECT_TRUE(child->started());
         EXPECT_TRUE(child->waitForLine([](const QString& l) { return l.startsWith("ready "); }));
         std::optional<RunningApplication> front;
@@ -146,13 +96,13 @@ protected:
     }
 
     // xclip owning the clipboard with `data` under `target` (its default when empty).
-    std::unique_ptr<Child> xclipCopy(const QString& target, const Bytes& data) {
+    std::unique_ptr<ChildProcess> xclipCopy(const QString& target, const Bytes& data) {
         const auto file = dir / ("input" + std::to_string(++inputs_));
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
                                                     static_cast<std::streamsize>(data.size()));
         QStringList args{"-quiet", "-selection", "clipboard", "-i", q(file)};
         if (!target.isEmpty()) args << "-t" << target;
-        auto child = std::make_unique<Child>("xclip", args);
+        auto child = spawn("xclip", args);
         EXPECT_TRUE(child->started());
         return child;
     }
@@ -323,7 +273,7 @@ TEST_F(X11EndToEndTest, ModifierHeldForeverDelaysThePasteBoundedly) {
     QElapsedTimer timer;
     timer.start();
     keyboard->postPaste([&](bool ok) { posted = ok; });
-    const bool finished = waitUntil([&] { return posted.has_value(); }, 5000);
+    const bool finished = waitUntil([&] { return posted.has_value(); }, std::chrono::milliseconds(5000));
     const qint64 elapsed = timer.elapsed();
     runToEnd("xdotool", {"keyup", "Control_L"});
     ASSERT_TRUE(finished);
@@ -384,8 +334,8 @@ TEST_F(X11EndToEndTest, MisbehavingOwnerNeitherStallsNorHidesTheNextCopy) {
         ticker.start();
 
         const std::int64_t before = pasteboard->changeCount();
-        Child rogue(TOVRA_ROGUE_OWNER, {c.mode});
-        ASSERT_TRUE(rogue.waitForLine([](const QString& l) { return l == "owned"; }));
+        const auto rogue = spawn(TOVRA_ROGUE_OWNER, {c.mode});
+        ASSERT_TRUE(rogue->waitForLine([](const QString& l) { return l == "owned"; }));
         if (c.copyWhileReading) {
             ASSERT_TRUE(waitUntil([&] { return pasteboard->isReading(); }));
         } else {
