@@ -8,23 +8,14 @@
 #include "crypto/SoftwareKeyProtector.h"
 #include "platform/UnavailableSecureEnclave.h"
 #include "platform/fake/FakeSecureEnclave.h"
+#include "tests/crypto/CryptoErrorCode.h"
 
 namespace tovra {
 namespace {
 
 using Response = FakeSecureEnclave::PresenceResponse;
 
-std::optional<CryptoError::Code> cryptoCode(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const CryptoError& e) {
-        return e.code();
-    } catch (...) {
-        return std::nullopt;
-    }
-    ADD_FAILURE() << "nothing thrown";
-    return std::nullopt;
-}
+using test::cryptoCode;
 
 TEST(SoftwareKeyProtectorTest, HandleIsA32ByteScalarAndPresenceIsIgnored) {
     const SoftwareKeyProtector protector;

@@ -7,23 +7,14 @@
 #include "crypto/RecoveryKDF.h"
 #include "crypto/RecoveryWrappedDEK.h"
 #include "tests/crypto/RunCommand.h"
+#include "tests/crypto/CryptoErrorCode.h"
 
 namespace tovra {
 namespace {
 
 using test::toHex;
 
-std::optional<CryptoError::Code> cryptoCode(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const CryptoError& e) {
-        return e.code();
-    } catch (...) {
-        return std::nullopt;
-    }
-    ADD_FAILURE() << "nothing thrown";
-    return std::nullopt;
-}
+using test::cryptoCode;
 
 Bytes withCount(Bytes encoded, std::uint64_t count) {
     for (int i = 0; i < 8; ++i) encoded[16 + i] = static_cast<std::uint8_t>(count >> (56 - 8 * i));

@@ -15,6 +15,7 @@
 #include "platform/fake/FakeSecureEnclave.h"
 #include "tests/crypto/ScriptedSecretStore.h"
 #include "tests/support/TempDir.h"
+#include "tests/crypto/CryptoErrorCode.h"
 
 namespace tovra {
 namespace {
@@ -30,15 +31,7 @@ const char* const kReason = "Unlock your Tovra clipboard vault";
 
 template <typename T>
 std::optional<Code> codeOf(std::future<T> future) {
-    try {
-        future.get();
-    } catch (const CryptoError& e) {
-        return e.code();
-    } catch (...) {
-        return std::nullopt;
-    }
-    ADD_FAILURE() << "no failure";
-    return std::nullopt;
+    return test::cryptoCode([&] { future.get(); });
 }
 
 // Counts unwraps, to show which failures never reach the protector.
