@@ -45,7 +45,7 @@ bench: deps build
 	bash bench/run.sh $(BUILD)
 
 # Builds and starts the program on the current X display.
-run: build
+run: deps build
 	$(BUILD)/app/tovra $(ARGS)
 
 clean:

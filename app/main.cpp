@@ -13,11 +13,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/ClipboardController.h"
-#include "app/ConsoleToastCenter.h"
-#include "app/QtScheduler.h"
-#include "app/Settings.h"
-#include "app/WebsitePreviewCache.h"
+#include "controller/ClipboardController.h"
+#include "controller/ConsoleToastCenter.h"
+#include "controller/QtScheduler.h"
+#include "controller/Settings.h"
+#include "controller/WebsitePreviewCache.h"
 #include "crypto/FileSecretStore.h"
 #include "crypto/ResilientKeyProtector.h"
 #include "platform/Clock.h"

@@ -11,7 +11,7 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "import/MaccyImporter.h"
-#include "vault/DatabaseError.h"
+#include "database/DatabaseError.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "fuzz/FuzzCheck.h"
-#include "vault/RtfReader.h"
-#include "vault/VaultText.h"
+#include "text/RtfReader.h"
+#include "text/TextContent.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto text = tovra::plainTextFromRtf(data, size);

@@ -13,7 +13,7 @@
 #include <system_error>
 
 #include "import/PrivateStoreCopy.h"
-#include "vault/DatabaseError.h"
+#include "database/DatabaseError.h"
 
 namespace tovra {
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "paste/Utf8.h"
-#include "vault/RtfReader.h"
+#include "text/RtfReader.h"
 
 namespace tovra {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "core/ClipFilters.h"
-#include "vault/Statement.h"
+#include "database/Statement.h"
 
 namespace tovra {
 

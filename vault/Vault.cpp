@@ -1,10 +1,10 @@
 #include "vault/Vault.h"
 
 #include "core/Payload.h"
-#include "vault/EncryptedDatabase.h"
+#include "database/EncryptedDatabase.h"
 #include "vault/Uuid.h"
 #include "vault/VaultSchema.h"
-#include "vault/VaultText.h"
+#include "text/TextContent.h"
 
 namespace tovra {
 

@@ -14,7 +14,7 @@
 #include "crypto/BlobCipher.h"
 #include "crypto/SymmetricKey.h"
 #include "vault/BlobFileWriter.h"
-#include "vault/DatabasePool.h"
+#include "database/DatabasePool.h"
 #include "vault/VaultRecords.h"
 
 namespace tovra {

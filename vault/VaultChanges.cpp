@@ -1,6 +1,6 @@
 #include <system_error>
 
-#include "vault/DateText.h"
+#include "database/DateText.h"
 #include "vault/Vault.h"
 
 namespace tovra {

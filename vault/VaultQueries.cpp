@@ -7,10 +7,10 @@
 
 #include "core/ClipKind.h"
 #include "core/UrlComponents.h"
-#include "vault/DatabaseError.h"
+#include "database/DatabaseError.h"
 #include "vault/ClipListQuery.h"
 #include "vault/Vault.h"
-#include "vault/VaultText.h"
+#include "text/TextContent.h"
 
 #include <sqlite3.h>
 

@@ -1,8 +1,8 @@
 #include "vault/VaultRecords.h"
 
 #include "core/ClipKind.h"
-#include "vault/DatabaseError.h"
-#include "vault/DateText.h"
+#include "database/DatabaseError.h"
+#include "database/DateText.h"
 #include "vault/Uuid.h"
 
 namespace tovra {

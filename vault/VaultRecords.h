@@ -6,7 +6,7 @@
 
 #include "core/ClipDraft.h"
 #include "core/Types.h"
-#include "vault/Connection.h"
+#include "database/Connection.h"
 
 namespace tovra {
 

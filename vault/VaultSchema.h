@@ -1,5 +1,5 @@
 #pragma once
-#include "vault/Migrator.h"
+#include "database/Migrator.h"
 
 namespace tovra {
 

@@ -43,9 +43,9 @@
 #include "crypto/ResilientKeyProtector.h"
 #include "crypto/VaultKeyManager.h"
 #include "platform/UnavailableSecureEnclave.h"
-#include "vault/Connection.h"
-#include "vault/DatabaseError.h"
-#include "vault/EncryptedDatabase.h"
+#include "database/Connection.h"
+#include "database/DatabaseError.h"
+#include "database/EncryptedDatabase.h"
 
 extern char** environ;
 

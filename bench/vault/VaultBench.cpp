@@ -18,7 +18,7 @@
 #include "crypto/SymmetricKey.h"
 #include "vault/Vault.h"
 #include "vault/ClipListQuery.h"
-#include "vault/VaultText.h"
+#include "text/TextContent.h"
 
 namespace tovra::bench {
 namespace {

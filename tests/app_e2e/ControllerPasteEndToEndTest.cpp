@@ -10,11 +10,11 @@
 #include <fstream>
 #include <memory>
 
-#include "app/ClipboardController.h"
-#include "app/ConsoleToastCenter.h"
-#include "app/QtScheduler.h"
-#include "app/Settings.h"
-#include "app/WebsitePreviewCache.h"
+#include "controller/ClipboardController.h"
+#include "controller/ConsoleToastCenter.h"
+#include "controller/QtScheduler.h"
+#include "controller/Settings.h"
+#include "controller/WebsitePreviewCache.h"
 #include "crypto/FileSecretStore.h"
 #include "crypto/SoftwareKeyProtector.h"
 #include "platform/Clock.h"
@@ -24,7 +24,7 @@
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11FrontmostApplication.h"
 #include "platform/linux/X11SyntheticKeyboard.h"
-#include "tests/app/RecordingServices.h"
+#include "tests/controller/RecordingServices.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/qt/ChildProcess.h"
 #include "tests/support/qt/WaitUntil.h"

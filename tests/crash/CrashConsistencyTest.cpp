@@ -24,7 +24,7 @@
 #include "crypto/SymmetricKey.h"
 #include "tests/crash/VaultConsistency.h"
 #include "tests/support/TempDir.h"
-#include "vault/Connection.h"
+#include "database/Connection.h"
 #include "vault/Vault.h"
 
 extern char** environ;

@@ -8,8 +8,8 @@
 
 #include "crypto/BlobCipher.h"
 #include "vault/BlobFileWriter.h"
-#include "vault/Connection.h"
-#include "vault/Statement.h"
+#include "database/Connection.h"
+#include "database/Statement.h"
 
 namespace tovra::test {
 namespace fs = std::filesystem;

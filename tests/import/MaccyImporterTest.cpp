@@ -12,7 +12,7 @@
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
-#include "vault/DatabaseError.h"
+#include "database/DatabaseError.h"
 
 namespace tovra {
 namespace {

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "tests/support/TempDir.h"
-#include "tests/vault/VaultTestSupport.h"
-#include "vault/DatabaseError.h"
-#include "vault/DateText.h"
-#include "vault/EncryptedDatabase.h"
+#include "tests/support/VaultTestSupport.h"
+#include "database/DatabaseError.h"
+#include "database/DateText.h"
+#include "database/EncryptedDatabase.h"
 #include "vault/VaultRecords.h"
 #include "vault/VaultSchema.h"
 

@@ -1,7 +1,7 @@
 #include <sqlite3.h>
 
 #include "tests/vault/VaultFixture.h"
-#include "vault/DatabaseError.h"
+#include "database/DatabaseError.h"
 
 namespace tovra {
 namespace {

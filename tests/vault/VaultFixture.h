@@ -12,7 +12,7 @@
 #include "core/ClipDraft.h"
 #include "crypto/SymmetricKey.h"
 #include "tests/support/TempDir.h"
-#include "tests/vault/VaultTestSupport.h"
+#include "tests/support/VaultTestSupport.h"
 #include "vault/Vault.h"
 
 namespace tovra::test {

@@ -7,9 +7,9 @@
 
 #include "crypto/CryptoError.h"
 #include "tests/vault/VaultFixture.h"
-#include "vault/DatabaseError.h"
-#include "vault/EncryptedDatabase.h"
-#include "vault/Migrator.h"
+#include "database/DatabaseError.h"
+#include "database/EncryptedDatabase.h"
+#include "database/Migrator.h"
 
 namespace tovra {
 namespace {

@@ -1,7 +1,7 @@
 #include <map>
 
 #include "tests/vault/VaultFixture.h"
-#include "vault/DatabaseError.h"
+#include "database/DatabaseError.h"
 
 namespace tovra {
 namespace {

@@ -1,0 +1,153 @@
+#include "controller/ClipboardController.h"
+
+#include "controller/QuickLookCenter.h"
+#include "controller/Settings.h"
+#include "controller/ToastCenter.h"
+#include "controller/WebsitePreviewCache.h"
+#include "crypto/FileSecretStore.h"
+#include "crypto/InMemorySecretStore.h"
+#include "crypto/SoftwareKeyProtector.h"
+#include "import/MaccyImporter.h"
+
+namespace tovra {
+
+std::filesystem::path defaultVaultDirectory() { return FileSecretStore::defaultStore().directory().parent_path(); }
+
+bool ClipboardController::decideDemoMode(const QStringList& arguments,
+                                         const std::optional<std::string>& demoEnvironmentValue,
+                                         const std::optional<QString>& bundleIdentifier) {
+    if (bundleIdentifier && bundleIdentifier->endsWith(QLatin1String(".preview"))) return true;
+    if (arguments.contains(QLatin1String("--demo"))) return true;
+    return demoEnvironmentValue == std::optional<std::string>("1");
+}
+
+ClipboardController::ClipboardController(ControllerDependencies dependencies, QObject* parent)
+    : QObject(parent),
+      deps_(std::move(dependencies)),
+      isDemo_(decideDemoMode(deps_.arguments, deps_.demoEnvironmentValue, deps_.bundleIdentifier)),
+      engine_(std::make_unique<CaptureEngine>(deps_.pasteboard, deps_.frontmost, deps_.scheduler, deps_.clock,
+                                              pollInterval)),
+      paster_(deps_.pasteboard, deps_.keyboard, deps_.html),
+      demoDirectory_(deps_.temporaryDirectory /
+                     ("TovraDemo-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString())),
+      generation_(QUuid::createUuid()),
+      permissions_(deps_.keyboard, deps_.screenshots) {
+    if (isDemo_) {
+        // Demo keys never outlive the process.
+        keyManager_ = std::make_unique<VaultKeyManager>(std::make_shared<SoftwareKeyProtector>(),
+                                                        std::make_shared<InMemorySecretStore>());
+    } else {
+        keyManager_ = std::make_unique<VaultKeyManager>(deps_.keyProtector, deps_.secretStore);
+    }
+    excludedBundleIDs_ = deps_.settings.excludedBundleIDs().value_or(QStringList{});
+    if (!deps_.importer) deps_.importer = std::make_shared<MaccyImporter>();
+}
+
+ClipboardController::~ClipboardController() {
+    cancelSweep();
+    for (Scheduler::TimerID id : pendingWaits_) deps_.scheduler.cancel(id);
+    pendingWaits_.clear();
+    engine_->onDraft = nullptr;
+    engine_->stop();
+    pools_.waitForDone();
+}
+
+std::filesystem::path ClipboardController::vaultDirectory() const {
+    return isDemo_ ? demoDirectory_ : deps_.vaultDirectory;
+}
+
+// ---- published state
+
+void ClipboardController::setStatus(const QString& status) {
+    if (status_ == status) return;
+    status_ = status;
+    emit statusChanged();
+}
+
+void ClipboardController::setOnWillCapture(std::function<void()> hook) {
+    onWillCapture_ = std::move(hook);
+    emit onWillCaptureChanged();
+}
+
+void ClipboardController::setOnDidCapture(std::function<void()> hook) {
+    onDidCapture_ = std::move(hook);
+    emit onDidCaptureChanged();
+}
+
+void ClipboardController::setRecentClips(std::vector<Clip> clips) {
+    if (recentClips_ == clips) return;
+    recentClips_ = std::move(clips);
+    emit recentClipsChanged();
+}
+
+void ClipboardController::setIsUnlocked(bool value) {
+    if (isUnlocked_ == value) return;
+    isUnlocked_ = value;
+    emit isUnlockedChanged();
+}
+
+void ClipboardController::setIsUnlocking(bool value) {
+    if (isUnlocking_ == value) return;
+    isUnlocking_ = value;
+    emit isUnlockingChanged();
+}
+
+void ClipboardController::setIsCapturing(bool value) {
+    if (isCapturing_ == value) return;
+    isCapturing_ = value;
+    emit isCapturingChanged();
+}
+
+void ClipboardController::setExcludedBundleIDs(QStringList ids) {
+    if (excludedBundleIDs_ == ids) return;
+    excludedBundleIDs_ = std::move(ids);
+    emit excludedBundleIDsChanged();
+}
+
+// ---- refresh
+
+QFuture<void> ClipboardController::refresh() {
+    Completion<void> done;
+    if (!vault_) {
+        done.finish();
+        return done.future();
+    }
+    const QUuid generation = generation_;
+    std::shared_ptr<Vault> vault = vault_;
+    runInBackground(
+        pools_.utility, this,
+        [vault, detector = detector_] {
+            std::vector<Clip> clips;
+            try {
+                clips = vault->recent(ClipFilters::none, static_cast<std::int64_t>(recentLimit));
+            } catch (...) {
+                clips.clear();  // a failed query publishes an empty list
+            }
+            redactPreviews(clips, *vault, detector);
+            return clips;
+        },
+        [this, generation, done](Attempt<std::vector<Clip>> result) {
+            if (generation == generation_ && isUnlocked_) setRecentClips(result.value.value_or(std::vector<Clip>{}));
+            done.finish();
+        });
+    return done.future();
+}
+
+void ClipboardController::redactPreviews(std::vector<Clip>& clips, const Vault& vault, const SecretDetector& detector) {
+    for (Clip& clip : clips) {
+        if (!clip.containedSecret) continue;
+        // The stored preview is already cut, and a cut secret may no longer look like one:
+        // mask the whole text first whenever it can be read.
+        std::optional<std::string> text;
+        try {
+            if (std::optional<TypedBytes> primary = vault.primaryRepresentation(clip.id)) {
+                text = Vault::searchableText(primary->uti, primary->data);
+            }
+        } catch (...) {
+            text.reset();
+        }
+        clip = clip.with(detector.redactedPreview(text ? *text : clip.preview, previewLength));
+    }
+}
+
+}  // namespace tovra

@@ -1,0 +1,361 @@
+#pragma once
+#include <QByteArray>
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "controller/Async.h"
+#include "controller/BackgroundPools.h"
+#include "controller/ClipItemProvider.h"
+#include "controller/ControllerDependencies.h"
+#include "capture/CaptureEngine.h"
+#include "core/Clip.h"
+#include "core/ClipDraft.h"
+#include "crypto/VaultKeyManager.h"
+#include "detect/SecretDetector.h"
+#include "paste/PasteAction.h"
+#include "paste/Permissions.h"
+#include "platform/FrontmostApplication.h"
+#include "platform/Scheduler.h"
+#include "transforms/Transform.h"
+#include "transforms/TransformEngine.h"
+#include "vault/Vault.h"
+
+namespace tovra {
+
+// The application's one model object: owns the key manager, the capture engine and, from
+// unlock to lock, the open vault; runs unlock, capture, retention and quit cleanup, and
+// publishes the state every surface shows.
+//
+// Thread: main thread only. Every operation starts there; blocking work runs on the pools
+// or in the key manager and its result comes back to the main thread, where it is applied
+// only while the generation it started under is current (and, where it needs the vault,
+// while the vault is open).
+// Published state: each field has a change signal that is emitted only when the value
+// really changes (the two hooks notify on every assignment).
+// Errors: nothing throws out of the controller; failures become `status` and toasts.
+class ClipboardController final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr double pollInterval = 0.2;
+    static constexpr std::chrono::seconds sweepInterval{60};
+    static constexpr std::size_t recentLimit = 1000;
+    static constexpr std::size_t previewLength = 280;
+    static inline const char* const unlockReason = "Unlock your Tovra clipboard vault";
+    static constexpr std::size_t queryLimit = 1000;
+    static constexpr std::size_t libraryLimit = 5000;
+
+    // The figures of the privacy settings.
+    struct PrivacyStats {
+        std::int64_t totalClips = 0;
+        std::int64_t secretsRedacted = 0;
+        std::int64_t excludedApps = 0;
+        QString encryption;
+    };
+    static inline const QString encryptionDescription = QStringLiteral("AES-256 \u00B7 device-local vault");
+
+    explicit ClipboardController(ControllerDependencies dependencies, QObject* parent = nullptr);
+    // Waits for background jobs still running; results they deliver afterwards are dropped.
+    ~ClipboardController() override;
+    ClipboardController(const ClipboardController&) = delete;
+    ClipboardController& operator=(const ClipboardController&) = delete;
+
+    // ---- published state
+    const std::vector<Clip>& recentClips() const { return recentClips_; }
+    bool isUnlocked() const { return isUnlocked_; }
+    bool isUnlocking() const { return isUnlocking_; }
+    bool isCapturing() const { return isCapturing_; }
+    const QStringList& excludedBundleIDs() const { return excludedBundleIDs_; }
+    const QString& status() const { return status_; }
+    void setStatus(const QString& status);
+    const std::function<void()>& onWillCapture() const { return onWillCapture_; }
+    void setOnWillCapture(std::function<void()> hook);
+    const std::function<void()>& onDidCapture() const { return onDidCapture_; }
+    void setOnDidCapture(std::function<void()> hook);
+    bool isDemo() const { return isDemo_; }
+
+    // The demo directory in demo mode, otherwise the vault folder given at construction.
+    std::filesystem::path vaultDirectory() const;
+
+    // Demo mode is on when the bundle identifier ends with ".preview", an argument is exactly
+    // "--demo", or TOVRA_DEMO is exactly "1".
+    static bool decideDemoMode(const QStringList& arguments, const std::optional<std::string>& demoEnvironmentValue,
+                               const std::optional<QString>& bundleIdentifier);
+
+    // ---- state and lifecycle
+    // Republishes the newest clips (secret-bearing previews redacted). Completes on the main
+    // thread once the list was applied or dropped.
+    QFuture<void> refresh();
+    // Obtains the data key (creating it on the first run, or from the recovery passphrase),
+    // opens the vault, publishes the newest clips and starts capture (demo mode: seeds an
+    // empty vault instead). Returns at once while an unlock runs or the vault is open.
+    QFuture<void> unlockAndStart(std::optional<std::string> recoveryPassphrase = std::nullopt);
+    // Stops capture and the sweep, closes the vault, clears the published state and makes
+    // every running job's result stale; the key manager forgets the key.
+    void lock();
+    // Rewraps the data key to a key that does or does not ask for the user's presence; true
+    // (and the setting written) when it was done.
+    QFuture<bool> setRequireUnlockAuth(bool required);
+    // Stops capture, waits for stores in progress and clears history when the user asked for
+    // it; true when the program may quit now.
+    QFuture<bool> prepareForTermination();
+
+    // ---- capture
+    // Pauses or resumes capture while unlocked.
+    void toggleCapture();
+    // The text of every text representation of a draft, joined by line feeds; absent when
+    // there is none.
+    static std::optional<std::string> draftText(const ClipDraft& draft, PasteAction& paster);
+    // A draft's capture digest: SHA-256 over, per representation in order, the text
+    // "<item index>:<type>:<byte count>:" and then the payload bytes.
+    static QByteArray captureDigest(const ClipDraft& draft);
+    // When a clip captured at `from` expires under the given retention settings; absent for
+    // never. Far-off dates saturate instead of overflowing.
+    static std::optional<Timestamp> expiryDate(ClipKind kind, Timestamp from, std::int64_t retentionDays,
+                                               std::int64_t screenshotRetentionHours);
+
+    static bool isTextType(const std::string& uti);
+
+    // ---- paste delivery (ClipboardPaste.cpp). Fire-and-forget: outcomes reach the user
+    // through toasts, the clipboard and the status line only.
+    // Remembers the application in front (unless it is this program) as the paste target.
+    void rememberPasteTarget();
+    const std::optional<RunningApplication>& pasteTarget() const { return pasteTarget_; }
+    // Writes every stored item of the clip and pastes it into the target.
+    void paste(const Clip& clip);
+    // Writes every stored item of the clip; no keystroke.
+    void copyToClipboard(const Clip& clip);
+    // Writes the UTF-8 text as plain text; no keystroke. Only while unlocked.
+    void copyText(const std::string& text);
+    // Writes and pastes the plain text of the clip's primary representation.
+    void pastePlain(const Clip& clip);
+    // Writes and pastes the transformed plain text; "Transform failed" when there is none.
+    void pasteTransformed(const Clip& clip, Transform transform);
+    // Pastes the clips one after another into the target (the paste stack).
+    void pasteAll(const std::vector<Clip>& clips);
+    // Remembers the target, then pastes the index-th newest of the recent clips.
+    void pasteRecent(int index);
+
+    // ---- snippets (ClipboardSnippets.cpp)
+    QFuture<std::vector<Snippet>> loadSnippets();
+    QFuture<void> createSnippet(const std::string& keyword, const std::string& title, const std::string& body);
+    QFuture<void> updateSnippet(std::int64_t id, const std::string& keyword, const std::string& title,
+                                const std::string& body);
+    QFuture<void> deleteSnippet(std::int64_t id);
+    // Expands the placeholders, writes the text and pastes it into the target.
+    void pasteSnippet(const Snippet& snippet);
+    // "{date}" and "{time}" of the one instant `now` in the default locale and time zone,
+    // then "{clipboard}" (inserted last, so placeholders inside it stay as they are).
+    static std::string expandPlaceholders(const std::string& body, Timestamp now, const std::string& clipboard);
+
+    // ---- screenshots and import (ClipboardScreenshots.cpp, ClipboardImport.cpp)
+    // Runs the screenshot tool and stores the picture; one capture at a time.
+    QFuture<void> captureScreenshot();
+    // Stores every clip of the other manager's history (secrets scanned as for captures);
+    // the number stored.
+    QFuture<std::int64_t> importFromMaccy();
+    bool maccyAvailable() const;
+
+    // ---- queries and library operations (ClipboardLibrary.cpp). Reads give an empty result
+    // when no vault is open, the read fails, the controller was locked meanwhile or the
+    // returned future was cancelled; edits fail silently.
+    QFuture<std::vector<Clip>> query(const std::string& text, std::optional<ClipKind> kind);
+    QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search);
+    QFuture<std::vector<Collection>> loadCollections();
+    QFuture<std::vector<SourceSummary>> loadSources();
+    QFuture<std::optional<Bytes>> loadData(const Clip& clip);
+    QFuture<std::string> fullText(const Clip& clip);
+    QFuture<PrivacyStats> privacyStats();
+    QFuture<void> createCollection(const std::string& name);
+    QFuture<void> deleteCollection(std::int64_t id);
+    QFuture<void> assign(const Clip& clip, std::optional<std::int64_t> collectionID);
+    QFuture<void> deleteClips(const std::vector<std::int64_t>& ids);
+    QFuture<void> setPinned(const std::vector<std::int64_t>& ids, bool pinned);
+    void togglePin(const Clip& clip);
+    void deleteClip(const Clip& clip);
+    // The drag payload of a clip, read on the calling (main) thread.
+    ClipItemProvider itemProvider(const Clip& clip);
+    void addExclude(const QString& bundleID);
+    void removeExclude(const QString& bundleID);
+
+    // ---- panic wipe (ClipboardPanicWipe.cpp)
+    // Destroys the history and the vault's key material and leaves the controller locked.
+    // True when every key entry and every vault file is gone; otherwise the status says what
+    // is left. An unlock asked for while the wipe runs is refused.
+    QFuture<bool> panicWipe();
+    bool isWiping() const { return isWiping_; }
+
+    // The redacted previews of the clips that held a secret: masked on the full text of the
+    // clip, then cut, so no part of a secret survives the cut. Runs on any thread.
+    static void redactPreviews(std::vector<Clip>& clips, const Vault& vault, const SecretDetector& detector);
+
+signals:
+    void recentClipsChanged();
+    void isUnlockedChanged();
+    void isUnlockingChanged();
+    void isCapturingChanged();
+    void excludedBundleIDsChanged();
+    void statusChanged();
+    void onWillCaptureChanged();
+    void onDidCaptureChanged();
+
+private:
+    struct SweepTask {
+        Scheduler::TimerID timer = 0;
+        std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
+    };
+
+    // Published-field writers: silent when the value is unchanged.
+    void setRecentClips(std::vector<Clip> clips);
+    void setIsUnlocked(bool value);
+    void setIsUnlocking(bool value);
+    void setIsCapturing(bool value);
+    void setExcludedBundleIDs(QStringList ids);
+
+    // Lifecycle steps (ClipboardLifecycle.cpp).
+    void obtainKey(std::optional<std::string> passphrase, QUuid generation, Completion<void> done);
+    void createFirstVault(QUuid generation, Completion<void> done);
+    void receiveKey(Attempt<SymmetricKey> key, QUuid generation, Completion<void> done);
+    void failUnlock(const std::string& message, Completion<void> done);
+    void finishUnlock(std::shared_ptr<Vault> opened, Completion<void> done);
+    void stopCaptureForTermination();
+    void waitForCaptureTasks(std::function<void()> then);
+    void clearHistoryForTermination(Completion<bool> done);
+
+    // Capture pipeline (ClipboardCapture.cpp).
+    void startCapture(std::shared_ptr<Vault> vault);
+    void acceptDraft(std::shared_ptr<ClipDraft> draft, std::shared_ptr<Vault> vault, QUuid captureGeneration);
+    void handle(std::shared_ptr<ClipDraft> draft, std::shared_ptr<Vault> vault, std::function<void()> finished);
+    std::optional<Timestamp> expiry(ClipKind kind, Timestamp from) const;
+    void startExpirySweep();
+    void scheduleSweep(std::shared_ptr<bool> cancelled);
+    void runSweep(std::shared_ptr<bool> cancelled);
+    void cancelSweep();
+    // Stops capture and the sweep, drops the vault and clears what was published from it.
+    void closeVault();
+
+    // Paste delivery (ClipboardPaste.cpp).
+    using ItemsHandler = std::function<void(std::vector<PasteboardItem>)>;
+    using TextHandler = std::function<void(std::optional<std::string>)>;
+    void readItems(std::shared_ptr<Vault> vault, std::int64_t clipID, ItemsHandler then);
+    void readPlainText(std::shared_ptr<Vault> vault, std::int64_t clipID, TextHandler then);
+    void writeText(const std::string& text);
+    void deliverPaste(QString message);
+    void promptAccessibilityOnce();
+    struct StackCounts {
+        int written = 0;  // clips put on the clipboard
+        int pasted = 0;   // of those, clips whose keystroke went out
+    };
+    void pasteStackStep(std::shared_ptr<const std::vector<Clip>> clips, std::size_t next, StackCounts counts,
+                        std::shared_ptr<Vault> vault);
+    bool targetIsFrontmost();
+    // Calls `then` on the main thread after `delay`, unless the controller goes first.
+    void waitThen(std::chrono::milliseconds delay, std::function<void()> then);
+    std::string clipboardString();
+
+    // The read pattern of the queries: empty when there is no vault, the job throws, the
+    // generation moved, the vault closed or the caller cancelled.
+    template <typename T, typename Work>
+    QFuture<T> readVault(QThreadPool& pool, Work work);
+    // The edit pattern: the job's error is discarded, then the list is refreshed.
+    template <typename Work>
+    QFuture<void> editVault(QThreadPool& pool, bool refreshAfter, Work work);
+    void persistExcludes();
+    QFuture<std::vector<Clip>> libraryClipsLimited(const ClipFilters& filters, const std::string& search,
+                                                   std::size_t limit);
+
+    // Screenshots (ClipboardScreenshots.cpp).
+    void finishScreenshot(const std::filesystem::path& file, Completion<void> done);
+
+    // Panic wipe (ClipboardPanicWipe.cpp).
+    void wipeKeys(std::shared_ptr<Vault> oldVault, Completion<bool> done);
+    void wipeFiles(bool keysGone, Completion<bool> done);
+
+    // Demo seeding (DemoSeed.cpp).
+    void seedDemo(Vault& vault);
+    static std::optional<Bytes> samplePNG();
+
+    ControllerDependencies deps_;
+
+    // Fields, in the order of the model.
+    std::vector<Clip> recentClips_;
+    bool isUnlocked_ = false;
+    bool isUnlocking_ = false;
+    bool isCapturing_ = false;
+    QStringList excludedBundleIDs_;
+    QString status_;
+    std::function<void()> onWillCapture_;
+    std::function<void()> onDidCapture_;
+    bool isDemo_ = false;
+    std::unique_ptr<VaultKeyManager> keyManager_;
+    std::unique_ptr<CaptureEngine> engine_;
+    PasteAction paster_;
+    SecretDetector detector_;
+    TransformEngine transformEngine_;
+    std::shared_ptr<Vault> vault_;
+    std::optional<SweepTask> sweepTask_;
+    std::optional<QByteArray> lastCaptureDigest_;
+    bool isCapturingScreenshot_ = false;
+    std::filesystem::path demoDirectory_;
+    QUuid generation_;
+    bool isTerminating_ = false;
+    std::map<QUuid, QFuture<void>> captureTasks_;
+    std::optional<RunningApplication> pasteTarget_;
+    Permissions permissions_;
+    bool isWiping_ = false;
+    std::set<Scheduler::TimerID> pendingWaits_;
+
+    // Last, so background jobs are waited for before anything they report to goes away.
+    BackgroundPools pools_;
+};
+
+template <typename T, typename Work>
+QFuture<T> ClipboardController::readVault(QThreadPool& pool, Work work) {
+    Completion<T> done;
+    if (!vault_) {
+        done.finish(T{});
+        return done.future();
+    }
+    const QUuid generation = generation_;
+    std::shared_ptr<Vault> vault = vault_;
+    runInBackground(pool, this, [vault, work]() mutable -> T { return work(*vault); },
+                    [this, generation, done](Attempt<T> result) {
+                        const bool current = generation == generation_ && isUnlocked_ && !done.isCanceled();
+                        done.finish(current && result.value ? std::move(*result.value) : T{});
+                    });
+    return done.future();
+}
+
+template <typename Work>
+QFuture<void> ClipboardController::editVault(QThreadPool& pool, bool refreshAfter, Work work) {
+    Completion<void> done;
+    if (!vault_) {
+        done.finish();
+        return done.future();
+    }
+    std::shared_ptr<Vault> vault = vault_;
+    runInBackground(pool, this, [vault, work]() mutable { work(*vault); },
+                    [this, refreshAfter, done](Attempt<std::monostate>) {
+                        // A failed edit is not reported; the list shows what the vault holds.
+                        if (!refreshAfter) {
+                            done.finish();
+                            return;
+                        }
+                        refresh().then(this, [done] { done.finish(); });
+                    });
+    return done.future();
+}
+
+}  // namespace tovra

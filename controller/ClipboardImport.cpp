@@ -1,0 +1,97 @@
+// Import of another clipboard manager's history.
+#include "controller/ClipboardController.h"
+#include "controller/Settings.h"
+#include "controller/ToastCenter.h"
+
+namespace tovra {
+
+namespace {
+
+struct ImportResult {
+    std::int64_t stored = 0;
+    std::optional<std::string> error;  // the store could not be read
+};
+
+// The text a secret could hide in: every text representation, joined as captures join them.
+std::optional<std::string> importedText(const ClipDraft& draft) {
+    std::string joined;
+    for (const Representation& representation : draft.representations) {
+        if (!ClipboardController::isTextType(representation.uti())) continue;
+        const std::optional<std::string> text =
+            Vault::searchableText(representation.uti(), representation.payload().data());
+        if (!text) continue;
+        if (!joined.empty()) joined.push_back('\n');
+        joined += *text;
+    }
+    if (joined.empty()) return std::nullopt;
+    return joined;
+}
+
+}  // namespace
+
+bool ClipboardController::maccyAvailable() const { return deps_.importer->detectStore().has_value(); }
+
+QFuture<std::int64_t> ClipboardController::importFromMaccy() {
+    Completion<std::int64_t> done;
+    if (!vault_) {
+        done.finish(0);
+        return done.future();
+    }
+    std::shared_ptr<Vault> vault = vault_;
+    std::shared_ptr<const ClipImporter> importer = deps_.importer;
+    const bool refuse = deps_.settings.refuseToStoreSecrets();
+    runInBackground(
+        pools_.utility, this,
+        [vault, importer, refuse, detector = detector_] {
+            ImportResult result;
+            std::vector<ClipDraft> drafts;
+            try {
+                drafts = importer->importDrafts();
+            } catch (const std::exception& e) {
+                result.error = e.what();
+                return result;
+            }
+            for (const ClipDraft& draft : drafts) {
+                // Imported clips meet the same secret rules as copied ones.
+                bool containedSecret = false;
+                if (const std::optional<std::string> text = importedText(draft)) {
+                    if (refuse && detector.containsRefuseWorthy(*text)) continue;
+                    containedSecret = !detector.scan(*text).empty();
+                }
+                try {
+                    vault->insert(draft, containedSecret, std::nullopt);
+                    ++result.stored;
+                } catch (...) {
+                    // That draft is skipped; the others still go in.
+                }
+            }
+            return result;
+        },
+        [this, done](Attempt<ImportResult> attempted) {
+            const ImportResult result = attempted.value.value_or(ImportResult{0, attempted.error});
+            refresh().then(this, [this, done, result] {
+                const QString importSymbol = QStringLiteral("square.and.arrow.down");
+                if (result.error) {
+                    // A store that could not be read is not an empty one.
+                    setStatus(QStringLiteral("Import from Maccy failed: ") + QString::fromStdString(*result.error));
+                    deps_.toasts.show(QStringLiteral("Couldn\u2019t import from Maccy"), ToastSymbol::failure);
+                    done.finish(0);
+                    return;
+                }
+                const std::int64_t count = result.stored;
+                setStatus(QStringLiteral("Imported %1 clips from Maccy.").arg(count));
+                if (count < 1) {
+                    deps_.toasts.show(QStringLiteral("No Maccy clips found to import"), importSymbol);
+                } else {
+                    deps_.toasts.show(QStringLiteral("Imported %1 clip%2 from Maccy")
+                                          .arg(count)
+                                          .arg(count == 1 ? QString() : QStringLiteral("s")),
+                                      importSymbol);
+                }
+                done.finish(count);
+            });
+        });
+    return done.future();
+}
+
+}  // namespace tovra

@@ -1,0 +1,211 @@
+// Queries, library edits, payload reads, the drag payload, the exclusion list and the
+// privacy figures.
+#include <QStringDecoder>
+
+#include <set>
+
+#include "controller/ClipRef.h"
+#include "controller/ClipboardController.h"
+#include "controller/Settings.h"
+#include "text/RtfReader.h"
+
+namespace tovra {
+
+namespace {
+
+std::string trimmedOfWhitespaceAndNewlines(const std::string& text) {
+    const char* const blanks = " \t\n\r\v\f";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+QString trimmedOfSpacesAndTabs(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (first < last && blank(text[first])) ++first;
+    while (last > first && blank(text[last - 1])) --last;
+    return text.mid(first, last - first);
+}
+
+bool isValidUtf8(const Bytes& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(QByteArrayView(reinterpret_cast<const char*>(bytes.data()),
+                                                       static_cast<qsizetype>(bytes.size())));
+    return !decoder.hasError();
+}
+
+}  // namespace
+
+// ---- clip lists
+
+QFuture<std::vector<Clip>> ClipboardController::query(const std::string& text, std::optional<ClipKind> kind) {
+    ClipFilters filters;
+    filters.kind = kind;
+    return libraryClipsLimited(filters, text, queryLimit);
+}
+
+QFuture<std::vector<Clip>> ClipboardController::libraryClips(const ClipFilters& filters, const std::string& search) {
+    return libraryClipsLimited(filters, search, libraryLimit);
+}
+
+QFuture<std::vector<Clip>> ClipboardController::libraryClipsLimited(const ClipFilters& filters,
+                                                                    const std::string& search, std::size_t limit) {
+    return readVault<std::vector<Clip>>(
+        pools_.userInitiated, [filters, search, limit, detector = detector_](const Vault& vault) {
+            const std::string trimmed = trimmedOfWhitespaceAndNewlines(search);
+            const auto count = static_cast<std::int64_t>(limit);
+            std::vector<Clip> clips =
+                trimmed.empty() ? vault.recent(filters, count) : vault.search(trimmed, filters, count);
+            redactPreviews(clips, vault, detector);
+            return clips;
+        });
+}
+
+QFuture<std::vector<Collection>> ClipboardController::loadCollections() {
+    return readVault<std::vector<Collection>>(pools_.utility, [](const Vault& vault) { return vault.collections(); });
+}
+
+QFuture<std::vector<SourceSummary>> ClipboardController::loadSources() {
+    return readVault<std::vector<SourceSummary>>(pools_.utility, [](const Vault& vault) { return vault.sources(); });
+}
+
+// ---- payload reads
+
+QFuture<std::optional<Bytes>> ClipboardController::loadData(const Clip& clip) {
+    const std::int64_t id = clip.id;
+    return readVault<std::optional<Bytes>>(pools_.userInitiated, [id](const Vault& vault) -> std::optional<Bytes> {
+        std::optional<TypedBytes> primary = vault.primaryRepresentation(id);
+        if (!primary) return std::nullopt;
+        return std::move(primary->data);
+    });
+}
+
+QFuture<std::string> ClipboardController::fullText(const Clip& clip) {
+    Completion<std::string> done;
+    const std::string preview = clip.preview;
+    loadData(clip).then(this, [done, preview](std::optional<Bytes> bytes) {
+        if (!bytes) {
+            done.finish(preview);
+            return;
+        }
+        // RTF first: RTF written in ASCII is valid UTF-8 too, and its control words are no
+        // text to show.
+        if (std::optional<std::string> rtf = plainTextFromRtf(*bytes)) {
+            done.finish(std::move(*rtf));
+            return;
+        }
+        if (!bytes->empty() && isValidUtf8(*bytes)) {
+            done.finish(std::string(bytes->begin(), bytes->end()));
+            return;
+        }
+        done.finish(preview);
+    });
+    return done.future();
+}
+
+QFuture<ClipboardController::PrivacyStats> ClipboardController::privacyStats() {
+    Completion<PrivacyStats> done;
+    PrivacyStats stats;
+    stats.excludedApps = excludedBundleIDs_.size();
+    stats.encryption = encryptionDescription;
+    if (!vault_) {
+        done.finish(stats);
+        return done.future();
+    }
+    std::shared_ptr<Vault> vault = vault_;
+    runInBackground(pools_.utility, this, [vault] { return vault->counts(); },
+                    [done, stats](Attempt<ClipCounts> counts) mutable {
+                        const ClipCounts figures = counts.value.value_or(ClipCounts{});
+                        stats.totalClips = figures.total;
+                        stats.secretsRedacted = figures.secrets;
+                        done.finish(stats);
+                    });
+    return done.future();
+}
+
+// ---- edits
+
+QFuture<void> ClipboardController::createCollection(const std::string& name) {
+    if (trimmedOfSpacesAndTabs(QString::fromStdString(name)).isEmpty()) return completedFuture();
+    return editVault(pools_.utility, false, [name](Vault& vault) { vault.createCollection(name); });
+}
+
+QFuture<void> ClipboardController::deleteCollection(std::int64_t id) {
+    return editVault(pools_.utility, true, [id](Vault& vault) { vault.deleteCollection(id); });
+}
+
+QFuture<void> ClipboardController::assign(const Clip& clip, std::optional<std::int64_t> collectionID) {
+    const std::int64_t id = clip.id;
+    return editVault(pools_.utility, true, [id, collectionID](Vault& vault) { vault.assign(id, collectionID); });
+}
+
+QFuture<void> ClipboardController::deleteClips(const std::vector<std::int64_t>& ids) {
+    if (ids.empty()) return completedFuture();
+    return editVault(pools_.userInitiated, true, [ids](Vault& vault) { vault.deleteMany(ids); });
+}
+
+QFuture<void> ClipboardController::setPinned(const std::vector<std::int64_t>& ids, bool pinned) {
+    if (ids.empty()) return completedFuture();
+    return editVault(pools_.userInitiated, true, [ids, pinned](Vault& vault) { vault.setPinnedMany(ids, pinned); });
+}
+
+void ClipboardController::togglePin(const Clip& clip) {
+    const std::int64_t id = clip.id;
+    const bool pinned = !clip.pinned;  // the opposite of what the caller saw
+    editVault(pools_.userInitiated, true, [id, pinned](Vault& vault) { vault.setPinned(id, pinned); });
+}
+
+void ClipboardController::deleteClip(const Clip& clip) {
+    const std::int64_t id = clip.id;
+    editVault(pools_.userInitiated, true, [id](Vault& vault) { vault.deleteClip(id); });
+}
+
+// ---- drag payload
+
+ClipItemProvider ClipboardController::itemProvider(const Clip& clip) {
+    ClipItemProvider provider;
+    if (!vault_) return provider;
+    provider.registrations.push_back({ClipRef::contentType.toStdString(), ClipItemProvider::Visibility::ownProcess,
+                                      ClipRef{clip.id}.encode()});
+    std::optional<TypedBytes> primary;
+    try {
+        primary = vault_->primaryRepresentation(clip.id);
+    } catch (...) {
+        return provider;  // only the reference travels
+    }
+    if (!primary) return provider;
+    provider.suggestedName = clip.preview;
+    provider.registrations.push_back(
+        {primary->uti, ClipItemProvider::Visibility::all,
+         QByteArray(reinterpret_cast<const char*>(primary->data.data()), static_cast<qsizetype>(primary->data.size()))});
+    return provider;
+}
+
+// ---- exclusions
+
+void ClipboardController::addExclude(const QString& bundleID) {
+    const QString trimmed = trimmedOfSpacesAndTabs(bundleID);
+    if (trimmed.isEmpty() || excludedBundleIDs_.contains(trimmed)) return;
+    QStringList ids = excludedBundleIDs_;
+    ids.append(trimmed);
+    setExcludedBundleIDs(std::move(ids));
+    persistExcludes();
+}
+
+void ClipboardController::removeExclude(const QString& bundleID) {
+    QStringList ids = excludedBundleIDs_;
+    ids.removeAll(bundleID);
+    setExcludedBundleIDs(std::move(ids));
+    persistExcludes();
+}
+
+void ClipboardController::persistExcludes() {
+    deps_.settings.setExcludedBundleIDs(excludedBundleIDs_);
+    std::set<std::string> excluded;
+    for (const QString& id : excludedBundleIDs_) excluded.insert(id.toStdString());
+    engine_->excludedBundleIDs = std::move(excluded);
+}
+
+}  // namespace tovra

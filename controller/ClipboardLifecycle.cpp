@@ -1,0 +1,232 @@
+// Unlock, lock, the unlock requirement and the cleanup before quitting.
+#include "controller/ClipboardController.h"
+#include "controller/QuickLookCenter.h"
+#include "controller/Settings.h"
+#include "controller/VaultLeftovers.h"
+#include "controller/WebsitePreviewCache.h"
+#include "crypto/CryptoError.h"
+
+namespace tovra {
+
+QFuture<void> ClipboardController::unlockAndStart(std::optional<std::string> recoveryPassphrase) {
+    Completion<void> done;
+    // While a wipe runs, a key made now would be deleted with the rest.
+    if (isUnlocking_ || isUnlocked_ || isWiping_) {
+        done.finish();
+        return done.future();
+    }
+    setIsUnlocking(true);
+    obtainKey(std::move(recoveryPassphrase), generation_, done);
+    return done.future();
+}
+
+void ClipboardController::obtainKey(std::optional<std::string> passphrase, QUuid generation, Completion<void> done) {
+    auto onKey = [this, generation, done](Attempt<SymmetricKey> key) { receiveKey(std::move(key), generation, done); };
+    if (passphrase) {
+        awaitFuture(pools_.keyManagerWaits, this, keyManager_->unlockWithRecoveryPassphrase(std::move(*passphrase)),
+                    onKey);
+        return;
+    }
+    awaitFuture(pools_.keyManagerWaits, this, keyManager_->vaultExists(),
+                [this, generation, done, onKey](Attempt<bool> exists) {
+                    if (!exists.succeeded()) {
+                        failUnlock(exists.error, done);
+                    } else if (*exists.value) {
+                        awaitFuture(pools_.keyManagerWaits, this, keyManager_->unlock(unlockReason), onKey);
+                    } else {
+                        createFirstVault(generation, done);
+                    }
+                });
+}
+
+void ClipboardController::createFirstVault(QUuid generation, Completion<void> done) {
+    auto create = [this, generation, done] {
+        const bool requireUserPresence = deps_.settings.requireUnlockAuth();
+        awaitFuture(pools_.keyManagerWaits, this, keyManager_->firstRunCreateVault(requireUserPresence),
+                    [this, generation, done](Attempt<SymmetricKey> key) { receiveKey(std::move(key), generation, done); });
+    };
+
+    const std::filesystem::path directory = vaultDirectory();
+    bool leftovers = false;
+    try {
+        leftovers = VaultLeftovers::exist(directory);
+    } catch (const std::exception& e) {
+        failUnlock(e.what(), done);
+        return;
+    }
+    if (!leftovers) {
+        create();
+        return;
+    }
+    // Old vault files but no vault key. With a recovery form the old key may still come back
+    // through the passphrase, so nothing is touched and no new key is made; without one the
+    // files can never be opened again and are moved aside before a new vault starts.
+    awaitFuture(pools_.keyManagerWaits, this, keyManager_->hasRecoveryPassphrase(),
+                [this, directory, done, create](Attempt<bool> recovery) {
+                    if (recovery.value.value_or(false)) {
+                        failUnlock(CryptoError(CryptoError::Code::unwrapFailed).what(), done);
+                        return;
+                    }
+                    try {
+                        VaultLeftovers::moveAside(directory, deps_.clock.now());
+                    } catch (const std::exception& e) {
+                        failUnlock(e.what(), done);
+                        return;
+                    }
+                    create();
+                });
+}
+
+void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation, Completion<void> done) {
+    if (!key.succeeded()) {
+        failUnlock(key.error, done);
+        return;
+    }
+    if (generation != generation_) {
+        // Locked while the key was on its way: forget it again.
+        keyManager_->lock();
+        setIsUnlocking(false);
+        done.finish();
+        return;
+    }
+    std::shared_ptr<Vault> opened;
+    try {
+        opened = std::make_shared<Vault>(vaultDirectory(), std::move(*key.value), deps_.blobWriter);
+    } catch (const std::exception& e) {
+        // A key that opens nothing is not kept in memory.
+        keyManager_->lock();
+        failUnlock(e.what(), done);
+        return;
+    }
+    finishUnlock(std::move(opened), done);
+}
+
+void ClipboardController::failUnlock(const std::string& message, Completion<void> done) {
+    setIsUnlocked(false);
+    setStatus(QStringLiteral("Unlock failed: ") + QString::fromStdString(message));
+    setIsUnlocking(false);
+    done.finish();
+}
+
+void ClipboardController::finishUnlock(std::shared_ptr<Vault> opened, Completion<void> done) {
+    vault_ = opened;
+    setIsUnlocked(true);
+    setStatus(QString());
+
+    if (isDemo_) {
+        try {
+            if (opened->count() == 0) seedDemo(*opened);
+        } catch (...) {
+            // A vault that cannot be counted is left as it is.
+        }
+        refresh().then(this, [this, done] {
+            setIsUnlocking(false);
+            done.finish();
+        });
+        return;
+    }
+
+    const QUuid generation = generation_;
+    refresh().then(this, [this, opened, generation, done] {
+        // Only on the vault this unlock opened: a lock during the refresh keeps capture off.
+        if (!isTerminating_ && generation == generation_ && vault_ == opened) startCapture(opened);
+        setIsUnlocking(false);
+        done.finish();
+    });
+}
+
+void ClipboardController::lock() {
+    generation_ = QUuid::createUuid();
+    engine_->onDraft = nullptr;
+    deps_.quickLook.hide();
+    deps_.previewCache.clear();
+    closeVault();
+    // Queued on the key manager before anything a later unlock asks of it.
+    keyManager_->lock();
+}
+
+void ClipboardController::closeVault() {
+    engine_->onDraft = nullptr;
+    engine_->stop();
+    cancelSweep();
+    vault_.reset();
+    setIsUnlocked(false);
+    setIsCapturing(false);
+    setRecentClips({});
+    lastCaptureDigest_.reset();
+}
+
+QFuture<bool> ClipboardController::setRequireUnlockAuth(bool required) {
+    Completion<bool> done;
+    awaitFuture(pools_.keyManagerWaits, this, keyManager_->rekey(required),
+                [this, required, done](Attempt<std::monostate> rekeyed) {
+                    if (!rekeyed.succeeded()) {
+                        done.finish(false);
+                        return;
+                    }
+                    deps_.settings.setRequireUnlockAuth(required);
+                    done.finish(true);
+                });
+    return done.future();
+}
+
+QFuture<bool> ClipboardController::prepareForTermination() {
+    Completion<bool> done;
+    isTerminating_ = true;
+    stopCaptureForTermination();
+    waitForCaptureTasks([this, done] {
+        if (!deps_.settings.clearHistoryOnQuit()) {
+            isTerminating_ = false;
+            done.finish(true);
+            return;
+        }
+        if (vault_) {
+            clearHistoryForTermination(done);
+            return;
+        }
+        unlockAndStart().then(this, [this, done] {
+            stopCaptureForTermination();
+            if (!vault_) {
+                setStatus(QStringLiteral("Unlock to clear history before quitting."));
+                isTerminating_ = false;
+                done.finish(false);
+                return;
+            }
+            clearHistoryForTermination(done);
+        });
+    });
+    return done.future();
+}
+
+void ClipboardController::stopCaptureForTermination() {
+    engine_->stop();
+    engine_->onDraft = nullptr;
+    cancelSweep();
+}
+
+void ClipboardController::waitForCaptureTasks(std::function<void()> then) {
+    if (captureTasks_.empty()) {
+        then();
+        return;
+    }
+    // One after another: each store removes its own entry before its future completes.
+    captureTasks_.begin()->second.then(this, [this, then] { waitForCaptureTasks(then); });
+}
+
+void ClipboardController::clearHistoryForTermination(Completion<bool> done) {
+    std::shared_ptr<Vault> vault = vault_;
+    runInBackground(pools_.userInitiated, this, [vault] { vault->clearHistory(); },
+                    [this, done](Attempt<std::monostate> cleared) {
+                        if (cleared.succeeded()) {
+                            lock();
+                            isTerminating_ = false;
+                            done.finish(true);
+                        } else {
+                            setStatus(QStringLiteral("History could not be cleared. Quit cancelled."));
+                            isTerminating_ = false;
+                            done.finish(false);
+                        }
+                    });
+}
+
+}  // namespace tovra

@@ -1,0 +1,79 @@
+// The panic wipe: history, payload files and key material gone in one operation.
+#include <array>
+
+#include "controller/ClipboardController.h"
+
+namespace tovra {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<const char*, 4> kVaultFiles{"vault.sqlite", "vault.sqlite-wal", "vault.sqlite-shm", "blobs"};
+
+// Removes the database files and the blob folder; returns the names still there afterwards.
+std::vector<std::string> removeVaultFiles(const fs::path& directory) {
+    std::vector<std::string> remaining;
+    for (const char* name : kVaultFiles) {
+        const fs::path path = directory / name;
+        std::error_code error;
+        fs::remove_all(path, error);  // a missing file is no failure; the next is tried anyway
+        std::error_code probe;
+        const bool stillThere = fs::exists(fs::symlink_status(path, probe));
+        if (stillThere || (probe && probe != std::errc::no_such_file_or_directory)) remaining.emplace_back(name);
+    }
+    return remaining;
+}
+
+}  // namespace
+
+QFuture<bool> ClipboardController::panicWipe() {
+    Completion<bool> done;
+    isTerminating_ = true;  // drafts are dropped and no unlock starts capture
+    isWiping_ = true;
+    std::shared_ptr<Vault> oldVault = vault_;
+    lock();
+    // Stores already under way finish against the old vault before it is emptied.
+    waitForCaptureTasks([this, oldVault, done] { wipeKeys(oldVault, done); });
+    return done.future();
+}
+
+void ClipboardController::wipeKeys(std::shared_ptr<Vault> oldVault, Completion<bool> done) {
+    awaitFuture(pools_.keyManagerWaits, this, keyManager_->panicWipeKeys(), [this, oldVault, done](Attempt<bool> keys) {
+        const bool keysGone = keys.value.value_or(false);
+        if (!oldVault) {
+            wipeFiles(keysGone, done);
+            return;
+        }
+        runInBackground(pools_.userInitiated, this, [oldVault] { oldVault->panicWipe(); },
+                        // An error here is covered by removing the files below.
+                        [this, keysGone, done](Attempt<std::monostate>) { wipeFiles(keysGone, done); });
+    });
+}
+
+void ClipboardController::wipeFiles(bool keysGone, Completion<bool> done) {
+    // Whatever an unlock or a capture did during the awaits is closed again.
+    closeVault();
+
+    const fs::path directory = vaultDirectory();
+    runInBackground(pools_.utility, this, [directory] { return removeVaultFiles(directory); },
+                    [this, keysGone, done](Attempt<std::vector<std::string>> removal) {
+                        std::vector<std::string> remaining =
+                            removal.value.value_or(std::vector<std::string>(kVaultFiles.begin(), kVaultFiles.end()));
+                        if (!keysGone) remaining.insert(remaining.begin(), "key entries");
+                        if (remaining.empty()) {
+                            setStatus(QStringLiteral("Vault wiped."));
+                        } else {
+                            // A wipe that left something behind must not read as done.
+                            QStringList names;
+                            for (const std::string& name : remaining) names << QString::fromStdString(name);
+                            setStatus(QStringLiteral("Wipe incomplete \u2014 could not remove: ") +
+                                      names.join(QStringLiteral(", ")));
+                        }
+                        isTerminating_ = false;
+                        isWiping_ = false;
+                        done.finish(remaining.empty());
+                    });
+}
+
+}  // namespace tovra

@@ -1,0 +1,257 @@
+// Paste delivery: writing a clip back to the clipboard and pasting it into the application
+// the user was working in.
+#include "controller/ClipboardController.h"
+#include "controller/Settings.h"
+#include "controller/ToastCenter.h"
+#include "platform/Pasteboard.h"
+
+#include <algorithm>
+
+namespace tovra {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kActivationWait = 150ms;
+constexpr auto kStackWriteWait = 120ms;
+constexpr auto kStackActivationWait = 80ms;
+constexpr auto kStackPasteWait = 170ms;
+
+const QString kCouldNotRead = QStringLiteral("Couldn\u2019t read that clip");
+const QString kSelectYourApp = QStringLiteral("Copied \u2014 select your app and press Ctrl+V");
+const QString kPressToPaste = QStringLiteral("Copied \u2014 press Ctrl+V to paste");
+
+std::vector<PasteboardItem> toPasteboardItems(std::vector<std::vector<TypedBytes>> stored) {
+    std::vector<PasteboardItem> items;
+    items.reserve(stored.size());
+    for (auto& item : stored) {
+        PasteboardItem out;
+        out.reserve(item.size());
+        for (TypedBytes& entry : item) out.push_back({std::move(entry.uti), std::move(entry.data)});
+        items.push_back(std::move(out));
+    }
+    return items;
+}
+
+std::optional<QString> qstring(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return QString::fromStdString(*text);
+}
+
+}  // namespace
+
+void ClipboardController::waitThen(std::chrono::milliseconds delay, std::function<void()> then) {
+    auto id = std::make_shared<Scheduler::TimerID>(0);
+    *id = deps_.scheduler.scheduleOnce(delay, [this, id, then] {
+        pendingWaits_.erase(*id);
+        then();
+    });
+    pendingWaits_.insert(*id);
+}
+
+void ClipboardController::readItems(std::shared_ptr<Vault> vault, std::int64_t clipID, ItemsHandler then) {
+    runInBackground(
+        pools_.userInitiated, this, [vault, clipID] { return toPasteboardItems(vault->pasteboardItems(clipID)); },
+        [then](Attempt<std::vector<PasteboardItem>> items) {
+            // A missing or damaged payload reads as nothing to write.
+            then(items.value.value_or(std::vector<PasteboardItem>{}));
+        });
+}
+
+void ClipboardController::readPlainText(std::shared_ptr<Vault> vault, std::int64_t clipID, TextHandler then) {
+    runInBackground(pools_.userInitiated, this, [vault, clipID] { return vault->primaryRepresentation(clipID); },
+                    [this, then](Attempt<std::optional<TypedBytes>> primary) {
+                        if (!primary.value || !*primary.value) {
+                            then(std::nullopt);
+                            return;
+                        }
+                        const TypedBytes& representation = **primary.value;
+                        then(paster_.plainText(representation.uti, representation.data));
+                    });
+}
+
+void ClipboardController::writeText(const std::string& text) {
+    paster_.writeToPasteboard(PasteAction::plainTextType, Bytes(text.begin(), text.end()), false);
+}
+
+// ---- target
+
+void ClipboardController::rememberPasteTarget() {
+    std::optional<RunningApplication> front = deps_.frontmost.frontmostApplication();
+    if (!front) return;
+    std::optional<std::string> ownID;
+    if (deps_.bundleIdentifier) ownID = deps_.bundleIdentifier->toStdString();
+    if (front->source.bundleID == ownID) return;  // never our own target
+    pasteTarget_ = std::move(front);
+}
+
+bool ClipboardController::targetIsFrontmost() {
+    if (!pasteTarget_ || deps_.frontmost.isTerminated(*pasteTarget_)) return false;
+    const std::optional<RunningApplication> front = deps_.frontmost.frontmostApplication();
+    if (!front) return false;
+    // Without a process id (the window did not say) the window itself must be in front.
+    if (pasteTarget_->processID == 0) return front->handle == pasteTarget_->handle;
+    return front->processID == pasteTarget_->processID;
+}
+
+// ---- delivery
+
+void ClipboardController::promptAccessibilityOnce() {
+    if (deps_.settings.promptedAccessibility()) return;
+    deps_.settings.setPromptedAccessibility(true);
+    permissions_.request(Permission::accessibility);
+}
+
+void ClipboardController::deliverPaste(QString message) {
+    if (!isUnlocked_) return;
+    const QUuid generation = generation_;
+    engine_->ignoreCurrentState();  // our own write is never captured
+    if (!permissions_.isGranted(Permission::accessibility)) {
+        deps_.toasts.show(kPressToPaste, ToastSymbol::pasteHint);
+        promptAccessibilityOnce();
+        return;
+    }
+    if (pasteTarget_ && !deps_.frontmost.isTerminated(*pasteTarget_)) deps_.frontmost.activate(*pasteTarget_);
+    waitThen(kActivationWait, [this, generation, message] {
+        if (generation != generation_ || !isUnlocked_) return;
+        if (!targetIsFrontmost()) {
+            deps_.toasts.show(kSelectYourApp, ToastSymbol::pasteHint);
+            return;
+        }
+        paster_.synthesizePaste([this, message](bool posted) {
+            // Success is shown only for a keystroke that really went out.
+            deps_.toasts.show(posted ? message : kSelectYourApp,
+                              posted ? ToastSymbol::success : ToastSymbol::pasteHint);
+        });
+    });
+}
+
+// ---- whole-clip pastes
+
+void ClipboardController::paste(const Clip& clip) {
+    if (!vault_) return;
+    const QUuid generation = generation_;
+    readItems(vault_, clip.id, [this, generation](std::vector<PasteboardItem> items) {
+        if (generation != generation_ || !isUnlocked_) return;
+        if (!paster_.writeItems(items, deps_.pasteboard)) {
+            deps_.toasts.show(kCouldNotRead, ToastSymbol::failure);
+            return;
+        }
+        deliverPaste(QStringLiteral("Pasted"));
+    });
+}
+
+void ClipboardController::copyToClipboard(const Clip& clip) {
+    if (!vault_) return;
+    const QUuid generation = generation_;
+    readItems(vault_, clip.id, [this, generation, clip](std::vector<PasteboardItem> items) {
+        if (generation != generation_ || !isUnlocked_) return;
+        if (!paster_.writeItems(items, deps_.pasteboard)) {
+            deps_.toasts.show(kCouldNotRead, ToastSymbol::failure);
+            return;
+        }
+        engine_->ignoreCurrentState();
+        deps_.toasts.show(QStringLiteral("Copied"), ToastSymbol::success, qstring(clip.sourceBundleID),
+                          qstring(clip.sourceAppName));
+    });
+}
+
+void ClipboardController::copyText(const std::string& text) {
+    if (!isUnlocked_) return;
+    writeText(text);
+    engine_->ignoreCurrentState();
+    deps_.toasts.show(QStringLiteral("Copied"), ToastSymbol::success);
+}
+
+// ---- text pastes
+
+void ClipboardController::pastePlain(const Clip& clip) {
+    if (!vault_) return;
+    const QUuid generation = generation_;
+    readPlainText(vault_, clip.id, [this, generation](std::optional<std::string> text) {
+        // A lock during the read must not put the clip's text on the clipboard.
+        if (generation != generation_ || !isUnlocked_) return;
+        if (!text) return;
+        writeText(*text);
+        deliverPaste(QStringLiteral("Pasted as text"));
+    });
+}
+
+void ClipboardController::pasteTransformed(const Clip& clip, Transform transform) {
+    if (!vault_) return;
+    const QUuid generation = generation_;
+    readPlainText(vault_, clip.id, [this, generation, transform](std::optional<std::string> text) {
+        if (generation != generation_ || !isUnlocked_) return;
+        std::optional<std::string> transformed;
+        if (text) transformed = transformEngine_.apply(transform, *text);
+        if (!transformed) {
+            setStatus(QStringLiteral("Transform failed"));
+            return;
+        }
+        writeText(*transformed);
+        deliverPaste(QStringLiteral("Pasted"));
+    });
+}
+
+// ---- paste stack
+
+void ClipboardController::pasteAll(const std::vector<Clip>& clips) {
+    if (!vault_ || clips.empty()) return;
+    if (!permissions_.isGranted(Permission::accessibility)) {
+        deps_.toasts.show(QStringLiteral("Enable Accessibility to paste stacks"), ToastSymbol::pasteHint);
+        promptAccessibilityOnce();
+        return;
+    }
+    pasteStackStep(std::make_shared<const std::vector<Clip>>(clips), 0, StackCounts{}, vault_);
+}
+
+void ClipboardController::pasteStackStep(std::shared_ptr<const std::vector<Clip>> clips, std::size_t next,
+                                         StackCounts counts, std::shared_ptr<Vault> vault) {
+    if (next == clips->size()) {
+        // Only clips whose keystroke went out are counted.
+        if (counts.pasted > 0) {
+            deps_.toasts.show(QStringLiteral("Pasted %1 clips").arg(counts.pasted), ToastSymbol::success);
+        } else if (counts.written > 0) {
+            deps_.toasts.show(kSelectYourApp, ToastSymbol::pasteHint);  // the last clip waits on the clipboard
+        } else {
+            deps_.toasts.show(kCouldNotRead, ToastSymbol::failure);
+        }
+        return;
+    }
+    const QUuid generation = generation_;
+    auto stale = [this, generation] { return generation != generation_ || !isUnlocked_; };
+    readItems(vault, (*clips)[next].id, [=, this](std::vector<PasteboardItem> items) {
+        if (stale()) return;
+        if (!paster_.writeItems(items, deps_.pasteboard)) {
+            pasteStackStep(clips, next + 1, counts, vault);  // unreadable: skipped
+            return;
+        }
+        engine_->ignoreCurrentState();
+        waitThen(kStackWriteWait, [=, this] {
+            if (stale()) return;
+            if (pasteTarget_ && !deps_.frontmost.isTerminated(*pasteTarget_)) deps_.frontmost.activate(*pasteTarget_);
+            waitThen(kStackActivationWait, [=, this] {
+                // Focus lost or target gone: the stack stops where it is, without a summary.
+                if (stale() || !targetIsFrontmost()) return;
+                paster_.synthesizePaste([=, this](bool posted) {
+                    waitThen(kStackPasteWait, [=, this] {
+                        if (stale()) return;
+                        pasteStackStep(clips, next + 1, {counts.written + 1, counts.pasted + (posted ? 1 : 0)}, vault);
+                    });
+                });
+            });
+        });
+    });
+}
+
+void ClipboardController::pasteRecent(int index) {
+    rememberPasteTarget();
+    std::vector<Clip> newestFirst = recentClips_;
+    std::stable_sort(newestFirst.begin(), newestFirst.end(),
+                     [](const Clip& a, const Clip& b) { return a.capturedAt > b.capturedAt; });
+    if (index < 0 || static_cast<std::size_t>(index) >= newestFirst.size() || !vault_) return;
+    paste(newestFirst[static_cast<std::size_t>(index)]);
+}
+
+}  // namespace tovra

@@ -1,0 +1,91 @@
+// Screenshot capture: the desktop's screenshot tool picks a region, the picture is stored as
+// a clip of the program itself.
+#include <fstream>
+#include <iterator>
+
+#include "controller/ClipboardController.h"
+#include "controller/ToastCenter.h"
+#include "platform/ScreenshotTool.h"
+
+namespace tovra {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kHideWait = 180ms;
+constexpr std::array<std::uint8_t, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// The file's bytes when it holds a PNG picture; nothing for a missing, unreadable, empty or
+// non-PNG file (a tool that wrote garbage).
+std::optional<Bytes> readPicture(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    if (bytes.size() <= kPngSignature.size() || !std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin())) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+QFuture<void> ClipboardController::captureScreenshot() {
+    Completion<void> done;
+    if (!vault_ || isCapturingScreenshot_) {
+        done.finish();
+        return done.future();
+    }
+    std::shared_ptr<Vault> vault = vault_;
+    isCapturingScreenshot_ = true;
+    if (onWillCapture_) onWillCapture_();
+    waitThen(kHideWait, [this, vault, done] {
+        const std::filesystem::path file =
+            deps_.temporaryDirectory /
+            ("tovra-shot-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString() + ".png");
+        ScreenshotTool* tool = &deps_.screenshots;
+        // The tool runs as long as the user takes to choose: never on the main thread.
+        runInBackground(
+            pools_.userInitiated, this, [tool, file] { return tool->capture(file) ? readPicture(file) : std::nullopt; },
+            [this, vault, file, done](Attempt<std::optional<Bytes>> picture) {
+                if (!picture.value || !*picture.value) {
+                    finishScreenshot(file, done);
+                    return;
+                }
+                const Timestamp now = deps_.clock.now();
+                const std::optional<Timestamp> expiresAt = expiry(ClipKind::screenshot, now);
+                auto draft = std::make_shared<ClipDraft>(
+                    ClipKind::screenshot,
+                    std::vector<Representation>{
+                        Representation("public.png", Payload::makeBlob(std::move(**picture.value)), 0)},
+                    std::string("app.tovra"), std::string("Tovra"), deps_.clock.now(), false);
+                runInBackground(pools_.utility, this,
+                                [vault, draft, expiresAt] { vault->insert(*draft, false, expiresAt); },
+                                [this, file, done](Attempt<std::monostate> stored) {
+                                    refresh().then(this, [this, file, done, stored] {
+                                        // Saying "saved" for a picture that was not stored would lose it silently.
+                                        if (stored.succeeded()) {
+                                            deps_.toasts.show(QStringLiteral("Screenshot saved"),
+                                                              QStringLiteral("camera.fill"));
+                                        } else {
+                                            deps_.toasts.show(QStringLiteral("Couldn\u2019t save screenshot"),
+                                                              ToastSymbol::failure);
+                                        }
+                                        finishScreenshot(file, done);
+                                    });
+                                });
+            });
+    });
+    return done.future();
+}
+
+void ClipboardController::finishScreenshot(const std::filesystem::path& file, Completion<void> done) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    if (onDidCapture_) onDidCapture_();
+    isCapturingScreenshot_ = false;
+    done.finish();
+}
+
+}  // namespace tovra

@@ -1,0 +1,81 @@
+#include "database/DatabasePool.h"
+
+#include "database/DatabaseError.h"
+
+namespace tovra {
+
+DatabasePool::DatabasePool(std::filesystem::path path, Configuration configuration)
+    : path_(std::move(path)), configuration_(std::move(configuration)) {
+    if (configuration_.maximumReaderCount < 1) configuration_.maximumReaderCount = 1;
+    writer_ = openConnection(Connection::Mode::readWrite);
+    writer_->execute("PRAGMA journal_mode = WAL");
+    writer_->execute("PRAGMA synchronous = NORMAL");
+}
+
+std::unique_ptr<Connection> DatabasePool::openConnection(Connection::Mode mode) {
+    auto connection = std::make_unique<Connection>(path_, mode);
+    connection->execute("PRAGMA foreign_keys = ON");
+    if (configuration_.prepare) configuration_.prepare(*connection);
+    // Fails here, before the connection is handed out, when the file is not a readable
+    // database (for instance under a wrong key).
+    auto schemaRead = connection->prepare("SELECT * FROM sqlite_master LIMIT 1");
+    schemaRead.execute();
+    return connection;
+}
+
+void DatabasePool::commit(Connection& connection) { connection.prepare("COMMIT TRANSACTION").execute(); }
+
+void DatabasePool::rollback(Connection& connection) noexcept {
+    // A failed statement may already have ended the transaction.
+    if (!connection.inTransaction()) return;
+    try {
+        connection.execute("ROLLBACK TRANSACTION");
+    } catch (...) {
+    }
+}
+
+DatabasePool::ReaderLease::ReaderLease(DatabasePool& pool) : pool_(pool) {
+    std::unique_lock lock(pool_.readerMutex_);
+    pool_.readerAvailable_.wait(lock, [&] {
+        return !pool_.idleReaders_.empty() || pool_.openReaderCount_ < pool_.configuration_.maximumReaderCount;
+    });
+    if (!pool_.idleReaders_.empty()) {
+        connection_ = std::move(pool_.idleReaders_.back());
+        pool_.idleReaders_.pop_back();
+        return;
+    }
+    ++pool_.openReaderCount_;
+    lock.unlock();
+    try {
+        connection_ = pool_.openConnection(Connection::Mode::readOnly);
+    } catch (...) {
+        lock.lock();
+        --pool_.openReaderCount_;
+        pool_.readerAvailable_.notify_one();
+        throw;
+    }
+}
+
+DatabasePool::ReaderLease::~ReaderLease() {
+    {
+        std::lock_guard lock(pool_.readerMutex_);
+        pool_.idleReaders_.push_back(std::move(connection_));
+    }
+    pool_.readerAvailable_.notify_one();
+}
+
+DatabasePool::WriterLease::WriterLease(DatabasePool& pool) : pool_(pool) {
+    std::unique_lock lock(pool_.writerMutex_);
+    std::uint64_t ticket = pool_.nextTicket_++;
+    pool_.writerTurn_.wait(lock, [&] { return pool_.servingTicket_ == ticket; });
+}
+
+DatabasePool::WriterLease::~WriterLease() {
+    {
+        std::lock_guard lock(pool_.writerMutex_);
+        ++pool_.servingTicket_;
+    }
+    pool_.writerTurn_.notify_all();
+}
+
+}  // namespace tovra

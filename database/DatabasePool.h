@@ -1,0 +1,127 @@
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "database/Connection.h"
+
+namespace tovra {
+
+// One writer connection and up to `maximumReaderCount` read-only reader connections on one
+// database file in write-ahead-log mode.
+//
+// Thread-safety: every member may be called from any thread. Writes run one at a time in
+// the order they were submitted; reads run concurrently with each other and with a write,
+// each on its own reader inside a read transaction (a snapshot). Readers are opened as reads
+// need them. The pool owns its connections; a Connection& handed to a body is valid only for
+// the duration of that call. Errors throw DatabaseError (or whatever the body throws, after
+// the transaction was rolled back). No busy timeout: a lock conflict fails at once.
+class DatabasePool {
+public:
+    using Preparation = std::function<void(Connection&)>;
+
+    struct Configuration {
+        int maximumReaderCount = 5;
+        // Run on every new connection before it reads anything from the file.
+        Preparation prepare;
+    };
+
+    // Opens the writer at once: foreign keys on, the preparation step, one schema read (the
+    // check that the file is a readable database), then the switch to the write-ahead log.
+    DatabasePool(std::filesystem::path path, Configuration configuration);
+    DatabasePool(const DatabasePool&) = delete;
+    DatabasePool& operator=(const DatabasePool&) = delete;
+
+    // Runs `body(Connection&)` on a reader inside a read-only transaction.
+    template <typename F>
+    auto read(F&& body) {
+        ReaderLease lease(*this);
+        return inTransaction(lease.connection(), "BEGIN DEFERRED TRANSACTION", std::forward<F>(body));
+    }
+
+    // Runs `body(Connection&)` on the writer inside one transaction: committed when the body
+    // returns, rolled back when it throws.
+    template <typename F>
+    auto write(F&& body) {
+        WriterLease lease(*this);
+        return inTransaction(*writer_, "BEGIN IMMEDIATE TRANSACTION", std::forward<F>(body));
+    }
+
+    // Runs `body(Connection&)` on the writer with no enclosing transaction (VACUUM).
+    template <typename F>
+    auto writeWithoutTransaction(F&& body) {
+        WriterLease lease(*this);
+        return body(*writer_);
+    }
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    class ReaderLease {
+    public:
+        explicit ReaderLease(DatabasePool& pool);
+        ~ReaderLease();
+        ReaderLease(const ReaderLease&) = delete;
+        ReaderLease& operator=(const ReaderLease&) = delete;
+        Connection& connection() { return *connection_; }
+
+    private:
+        DatabasePool& pool_;
+        std::unique_ptr<Connection> connection_;
+    };
+
+    class WriterLease {
+    public:
+        explicit WriterLease(DatabasePool& pool);
+        ~WriterLease();
+        WriterLease(const WriterLease&) = delete;
+        WriterLease& operator=(const WriterLease&) = delete;
+
+    private:
+        DatabasePool& pool_;
+    };
+
+    template <typename F>
+    static auto inTransaction(Connection& connection, const char* begin, F&& body) {
+        connection.prepare(begin).execute();
+        try {
+            if constexpr (std::is_void_v<std::invoke_result_t<F, Connection&>>) {
+                body(connection);
+                commit(connection);
+            } else {
+                auto result = body(connection);
+                commit(connection);
+                return result;
+            }
+        } catch (...) {
+            rollback(connection);
+            throw;
+        }
+    }
+
+    static void commit(Connection& connection);
+    static void rollback(Connection& connection) noexcept;
+    std::unique_ptr<Connection> openConnection(Connection::Mode mode);
+
+    std::filesystem::path path_;
+    Configuration configuration_;
+    std::unique_ptr<Connection> writer_;
+
+    std::mutex writerMutex_;
+    std::condition_variable writerTurn_;
+    std::uint64_t nextTicket_ = 0;
+    std::uint64_t servingTicket_ = 0;
+
+    std::mutex readerMutex_;
+    std::condition_variable readerAvailable_;
+    std::vector<std::unique_ptr<Connection>> idleReaders_;
+    int openReaderCount_ = 0;
+};
+
+}  // namespace tovra

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/Types.h"
+#include "database/DatabasePool.h"
+
+namespace tovra {
+
+// The vault's handle on its SQLCipher file: a connection pool whose every connection is
+// keyed with the data key in SQLCipher's raw-key form (no passphrase derivation).
+// A small value: copies share one pool. Thread-safe (see DatabasePool). Opening and every
+// operation throw DatabaseError unchanged; a key that does not open the file fails with
+// SQLITE_NOTADB during opening, leaving no pool open and the file untouched.
+class EncryptedDatabase {
+public:
+    // `rawKey` must hold exactly 32 bytes (a precondition, not reported as an error).
+    EncryptedDatabase(const std::filesystem::path& url, const Bytes& rawKey);
+
+    // "x'" + 64 lowercase hex digits + "'": the text SQLCipher reads as a raw 256-bit key.
+    static std::string rawKeyText(const Bytes& rawKey);
+
+    const std::shared_ptr<DatabasePool>& dbPool() const { return dbPool_; }
+
+    // "SELECT count(*) FROM sqlite_master" on a reader; 0 when no row.
+    std::int64_t sanityCheck() const;
+    // "PRAGMA cipher_provider_version"; nothing when the pragma yields no row.
+    std::optional<std::string> cipherProviderVersion() const;
+
+private:
+    std::shared_ptr<DatabasePool> dbPool_;
+};
+
+}  // namespace tovra

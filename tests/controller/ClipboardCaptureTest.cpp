@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+
+#include "tests/controller/ControllerHarness.h"
+
+namespace tovra {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::ControllerHarness;
+using test::settle;
+using test::ShownToast;
+using test::waitFor;
+
+Bytes bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+ClipDraft draftOf(std::vector<Representation> representations, ClipKind kind = ClipKind::text,
+                  std::optional<std::string> bundleID = std::nullopt) {
+    return ClipDraft(kind, std::move(representations), std::move(bundleID), std::nullopt, Timestamp{}, false);
+}
+
+const std::string kAccessKey = "AKIAQW3RTZ8UV5XY2BND";
+
+TEST(CaptureDigest, HashesIndexTypeLengthAndBytesOfEveryRepresentation) {
+    const QByteArray example = ClipboardController::captureDigest(
+        draftOf({Representation("public.utf8-plain-text", Payload::makeInline(bytes("abc")), 0)}));
+    EXPECT_EQ(example, QCryptographicHash::hash("0:public.utf8-plain-text:3:abc", QCryptographicHash::Sha256));
+    EXPECT_EQ(example.size(), 32);
+
+    struct Case {
+        const char* name;
+        ClipDraft draft;
+        bool sameAsExample;
+    } cases[] = {
+        {"blob mark, other kind, source and time",
+         ClipDraft(ClipKind::code, {Representation("public.utf8-plain-text", Payload::makeBlob(bytes("abc")), 0)},
+                   "org.gnome.TextEditor", "Text Editor", Timestamp{} + 5s, true),
+         true},
+        {"other item index", draftOf({Representation("public.utf8-plain-text", Payload::makeInline(bytes("abc")), 1)}),
+         false},
+        {"other type", draftOf({Representation("public.html", Payload::makeInline(bytes("abc")), 0)}), false},
+        {"bytes moved across the header",
+         draftOf({Representation("public.utf8-plain-text", Payload::makeInline(bytes("ab")), 0),
+                  Representation("c", Payload::makeInline({}), 0)}),
+         false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ClipboardController::captureDigest(c.draft) == example, c.sameAsExample) << c.name;
+    }
+}
+
+TEST(DraftText, JoinsEveryTextRepresentationAndSkipsTheRest) {
+    FakePasteboard pasteboard;
+    FakeSyntheticKeyboard keyboard;
+    FakeHtmlToText html;
+    PasteAction paster(pasteboard, keyboard, html);
+    const Bytes png{0x89, 'P', 'N', 'G'};
+    struct Case {
+        const char* name;
+        std::vector<Representation> representations;
+        std::optional<std::string> text;
+    } cases[] = {
+        {"html and plain text of one copy",
+         {Representation("public.html", Payload::makeInline(bytes("<b>Hi</b> there")), 0),
+          Representation("public.utf8-plain-text", Payload::makeInline(bytes("Hi there")), 0)},
+         "Hi there\nHi there"},
+        {"two items", {Representation("public.url", Payload::makeInline(bytes("https://a.example")), 0),
+                       Representation("public.url", Payload::makeInline(bytes("https://b.example")), 1)},
+         "https://a.example\nhttps://b.example"},
+        {"a type that ends in plain-text",
+         {Representation("org.example.plain-text", Payload::makeInline(bytes("odd")), 0)}, "odd"},
+        {"image only", {Representation("public.png", Payload::makeInline(png), 0)}, std::nullopt},
+        {"empty text", {Representation("public.utf8-plain-text", Payload::makeInline({}), 0)}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ClipboardController::draftText(draftOf(c.representations), paster), c.text) << c.name;
+    }
+}
+
+TEST(ExpiryDate, FollowsTheRetentionSettings) {
+    const Timestamp t0 = Timestamp{} + std::chrono::hours(24 * 365 * 50);
+    struct Case {
+        ClipKind kind;
+        std::int64_t days, hours;
+        std::optional<Timestamp> expected;
+    } cases[] = {
+        {ClipKind::screenshot, 7, 2, t0 + 2h},
+        {ClipKind::text, 7, 2, t0 + std::chrono::hours(7 * 24)},
+        {ClipKind::screenshot, 7, 0, t0 + std::chrono::hours(7 * 24)},
+        {ClipKind::image, 0, 2, std::nullopt},
+        {ClipKind::screenshot, 0, 0, std::nullopt},
+        {ClipKind::text, -3, -1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ClipboardController::expiryDate(c.kind, t0, c.days, c.hours), c.expected)
+            << rawValue(c.kind) << " " << c.days << "d " << c.hours << "h";
+    }
+    // An absurd retention saturates instead of wrapping into the past (which would delete at once).
+    const auto far = ClipboardController::expiryDate(ClipKind::text, t0, std::int64_t{1} << 60, 0);
+    ASSERT_TRUE(far);
+    EXPECT_GT(*far, t0);
+}
+
+class ClipboardCaptureTest : public ::testing::Test, public ControllerHarness {
+protected:
+    void SetUp() override {
+        controller = make();
+        unlock(*controller);
+        ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    }
+    std::unique_ptr<ClipboardController> controller;
+};
+
+TEST_F(ClipboardCaptureTest, RepeatsOfTheLastCopyAreDroppedButReturnsAreStored) {
+    frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.gnome.TextEditor", "Text Editor", 42, 7));
+    copyAndWaitForToast("A");
+    copy("A");  // same bytes again: nothing, not even a toast
+    copyAndWaitForToast("B");
+    copyAndWaitForToast("A");
+
+    EXPECT_EQ(test::previews(controller->recentClips()), (std::vector<std::string>{"A", "B", "A"}));
+    ASSERT_EQ(toasts.shown.size(), 3u);
+    EXPECT_EQ(toasts.shown[0], (ShownToast{"Saved to Tovra", "tray.and.arrow.down.fill",
+                                           QString("org.gnome.TextEditor"), QString("Text Editor")}));
+    EXPECT_EQ(controller->recentClips()[0].sourceBundleID, "org.gnome.TextEditor");
+}
+
+TEST_F(ClipboardCaptureTest, ARefuseWorthySecretIsRefusedOnceAndSilentlyAfterwards) {
+    settings.setValue("refuseToStoreSecrets", true);
+    copyAndWaitForToast("deploy with " + kAccessKey);
+    copy("deploy with " + kAccessKey);
+    copyAndWaitForToast("harmless");
+
+    ASSERT_EQ(toasts.shown.size(), 2u);
+    EXPECT_EQ(toasts.shown[0], (ShownToast{"Secret detected \u2014 not stored", "lock.fill", std::nullopt, std::nullopt}));
+    EXPECT_EQ(toasts.shown[1].message, "Saved to Tovra");
+    EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"harmless"});
+}
+
+TEST_F(ClipboardCaptureTest, StoredSecretsAreFlaggedAndShownRedacted) {
+    copyAndWaitForToast("export KEY=" + kAccessKey);  // refusal is off
+    ASSERT_EQ(controller->recentClips().size(), 1u);
+    const Clip& clip = controller->recentClips()[0];
+    EXPECT_TRUE(clip.containedSecret);
+    EXPECT_EQ(clip.preview.find("QW3RTZ8UV5XY2BND"), std::string::npos) << clip.preview;
+    EXPECT_NE(clip.preview.find("export"), std::string::npos) << clip.preview;
+    EXPECT_EQ(toasts.shown.back().message, "Saved to Tovra");
+}
+
+TEST_F(ClipboardCaptureTest, WithRefusalOnAClipWithoutTextIsStoredUnflagged) {
+    settings.setValue("refuseToStoreSecrets", true);
+    pasteboard.copyFromOtherApplication({{{"public.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0}}}});
+    scheduler.advance(200ms);
+    ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 1; }));
+    EXPECT_FALSE(controller->recentClips()[0].containedSecret);
+}
+
+TEST_F(ClipboardCaptureTest, AFailedStoreIsReportedAndRetriedOnTheNextCopy) {
+    writer->setFails(true);
+    const std::string large(70'000, 'x');  // above the inline limit: written as a sealed file
+    copyAndWaitForToast(large);
+    EXPECT_TRUE(controller->status().startsWith(QString::fromUtf8("Couldn\u2019t save clip \u2014 ")))
+        << controller->status().toStdString();
+    EXPECT_EQ(toasts.shown.back(), (ShownToast{"Couldn\u2019t save clip", "exclamationmark.triangle.fill",
+                                               std::nullopt, std::nullopt}));
+
+    writer->setFails(false);
+    copyAndWaitForToast(large);  // the failed copy was not remembered
+    EXPECT_EQ(toasts.shown.back().message, "Saved to Tovra");
+    ASSERT_EQ(controller->recentClips().size(), 1u);
+    EXPECT_EQ(controller->recentClips()[0].byteSize, 70'000);
+}
+
+TEST_F(ClipboardCaptureTest, ExcludedApplicationsAreNotCaptured) {
+    settings.setExcludedBundleIDs({"org.keepassxc.KeePassXC"});
+    auto fresh = make();  // exclusions are read at construction and handed over at unlock
+    controller.reset();
+    unlock(*fresh);
+    EXPECT_EQ(fresh->excludedBundleIDs(), QStringList{"org.keepassxc.KeePassXC"});
+
+    frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.keepassxc.KeePassXC", "KeePassXC", 1, 1));
+    copy("hunter2");
+    frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.gnome.TextEditor", "Text Editor", 2, 2));
+    copyAndWaitForToast("notes");
+    EXPECT_EQ(test::previews(fresh->recentClips()), std::vector<std::string>{"notes"});
+}
+
+TEST_F(ClipboardCaptureTest, TheSweepDeletesExpiredClipsSixtySecondsAfterUnlock) {
+    settings.setValue("retentionDays", 1);
+    copyAndWaitForToast("expires tomorrow");
+    settings.setValue("retentionDays", 0);  // read per copy: this one never expires
+    copyAndWaitForToast("kept");
+
+    // Two days pass on the wall clock; the monotonic clock has not reached the first sweep.
+    clock.setWallTime(clock.now() + std::chrono::hours(48));
+    std::optional<Scheduler::TimerID> sweep;
+    for (const auto& request : scheduler.requests()) {
+        if (!request.repeating && request.interval == 60s) sweep = request.id;
+    }
+    ASSERT_TRUE(sweep) << "the sweep waits 60 seconds";
+    scheduler.advance(59s);
+    EXPECT_TRUE(scheduler.isActive(*sweep)) << "not before 60 seconds";
+    EXPECT_EQ(controller->recentClips().size(), 2u);
+
+    scheduler.advance(1s);
+    ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 1; }));
+    EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"kept"});
+
+    // The loop goes on: the next sweep is scheduled 60 seconds after the refresh.
+    ASSERT_TRUE(waitFor([&] { return scheduler.requests().back().interval == 60s && !scheduler.requests().back().repeating &&
+                                     scheduler.requests().back().id != *sweep; }));
+    controller->lock();
+    EXPECT_FALSE(scheduler.isActive(scheduler.requests().back().id)) << "lock cancels the sweep";
+}
+
+TEST_F(ClipboardCaptureTest, ALockDuringAStoreKeepsTheRowButShowsNothing) {
+    writer->gate.close();
+    copy(std::string(70'000, 'y'));
+    ASSERT_TRUE(waitFor([&] { return writer->gate.waiting() == 1; }));
+
+    controller->lock();
+    writer->gate.open();
+    QFuture<bool> quit = controller->prepareForTermination();  // waits for the store to finish
+    ASSERT_TRUE(settle(quit));
+    EXPECT_TRUE(quit.result());
+    EXPECT_TRUE(toasts.shown.empty());
+    EXPECT_EQ(controller->status(), "");
+
+    unlock(*controller);
+    ASSERT_EQ(controller->recentClips().size(), 1u);
+    EXPECT_EQ(controller->recentClips()[0].byteSize, 70'000);
+}
+
+TEST_F(ClipboardCaptureTest, PausingCaptureNeedsAnOpenVault) {
+    controller->toggleCapture();
+    EXPECT_FALSE(controller->isCapturing());
+    copy("while paused");
+    controller->toggleCapture();
+    EXPECT_TRUE(controller->isCapturing());
+    copyAndWaitForToast("after resuming");
+    EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"after resuming"});
+
+    controller->lock();
+    controller->toggleCapture();
+    EXPECT_FALSE(controller->isCapturing());
+}
+
+}  // namespace
+}  // namespace tovra

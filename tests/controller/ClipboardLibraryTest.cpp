@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "controller/ClipRef.h"
+#include "tests/controller/OperationsFixture.h"
+
+namespace tovra {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::itemOf;
+using test::previews;
+using test::settle;
+using test::waitFor;
+
+const std::string kAccessKey = "AKIAQW3RTZ8UV5XY2BND";
+
+template <typename T>
+T resultOf(const QFuture<T>& future) {
+    EXPECT_TRUE(settle(future));
+    return future.result();
+}
+
+class ClipboardLibraryTest : public test::OperationsTest {};
+
+TEST_F(ClipboardLibraryTest, QueriesSearchOrListAndFilterOnlyByKind) {
+    storeText("alpha report");
+    storeText("https://example.com/alpha");
+    storeText("beta notes");
+
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<ClipKind> kind;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"blank text lists the newest", " \n\t ", std::nullopt,
+         {"beta notes", "https://example.com/alpha", "alpha report"}},
+        {"text searches", "  alpha\n", std::nullopt, {"https://example.com/alpha", "alpha report"}},
+        {"kind narrows", "alpha", ClipKind::link, {"https://example.com/alpha"}},
+        {"kind alone", "", ClipKind::link, {"https://example.com/alpha"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(previews(resultOf(controller->query(c.text, c.kind))), c.expected) << c.name;
+    }
+
+    ClipFilters pinnedOnly;
+    pinnedOnly.pinnedOnly = true;
+    EXPECT_TRUE(resultOf(controller->libraryClips(pinnedOnly, "")).empty());
+    EXPECT_EQ(resultOf(controller->libraryClips(ClipFilters::none, "beta")).size(), 1u);
+}
+
+TEST_F(ClipboardLibraryTest, SecretPreviewsAreMaskedOnTheWholeTextWhileLoadDataGivesTheRawBytes) {
+    // The key starts a few characters before the 280-character cut: masking the cut preview
+    // would no longer recognise its head.
+    const std::string text = std::string(270, 'x') + " " + kAccessKey + " tail";
+    const Clip clip = storeText(text);
+    ASSERT_TRUE(clip.containedSecret);
+
+    const std::vector<std::vector<Clip>> lists = {
+        controller->recentClips(), resultOf(controller->query("", std::nullopt)),
+        resultOf(controller->libraryClips(ClipFilters::none, ""))};
+    for (const std::vector<Clip>& list : lists) {
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].preview.find("AKIA"), std::string::npos) << list[0].preview;
+        EXPECT_TRUE(list[0].preview.starts_with("xxxx")) << list[0].preview;
+    }
+    EXPECT_EQ(resultOf(controller->loadData(clip)), test::bytesOf(text));
+}
+
+TEST_F(ClipboardLibraryTest, ReadsAreEmptyAfterALockOrACancelAndWhileLocked) {
+    const Clip clip = storeText("kept");
+    ASSERT_TRUE(settle(controller->createCollection("Work")));
+
+    {
+        auto clips = controller->query("", std::nullopt);
+        auto library = controller->libraryClips(ClipFilters::none, "kept");
+        auto collections = controller->loadCollections();
+        auto sources = controller->loadSources();
+        auto data = controller->loadData(clip);
+        auto snippets = controller->loadSnippets();
+        controller->lock();  // before any of them can come back
+        EXPECT_TRUE(resultOf(clips).empty());
+        EXPECT_TRUE(resultOf(library).empty());
+        EXPECT_TRUE(resultOf(collections).empty());
+        EXPECT_TRUE(resultOf(sources).empty());
+        EXPECT_FALSE(resultOf(data).has_value());
+        EXPECT_TRUE(resultOf(snippets).empty());
+        // Locked: empty at once.
+        auto locked = controller->query("", std::nullopt);
+        EXPECT_TRUE(locked.isFinished());
+        EXPECT_TRUE(locked.result().empty());
+    }
+
+    unlock(*controller);
+    auto cancelled = controller->libraryClips(ClipFilters::none, "");
+    cancelled.cancel();
+    ASSERT_TRUE(waitFor([&] { return cancelled.isFinished(); }));
+    EXPECT_EQ(cancelled.resultCount(), 0);
+    EXPECT_EQ(resultOf(controller->libraryClips(ClipFilters::none, "")).size(), 1u);
+}
+
+TEST_F(ClipboardLibraryTest, FullTextOfEveryKindOfPrimaryRepresentation) {
+    struct Case {
+        const char* name;
+        PasteboardItem item;
+        std::optional<std::string> expected;  // absent: the clip's preview
+    } cases[] = {
+        {"plain text", itemOf(PasteAction::plainTextType, "line one\nline two"), "line one\nline two"},
+        {"ASCII RTF gives its text, not its control words", itemOf("public.rtf", "{\\rtf1\\ansi Hello \\b bold\\b0}"),
+         "Hello bold"},
+        {"RTF with code-page bytes", {{"public.rtf", {'{', '\\', 'r', 't', 'f', '1', ' ', 'c', 'a', 'f', 0xE9, '}'}}},
+         "caf\xC3\xA9"},
+        {"neither text nor RTF", {{"public.png", {0x89, 'P', 'N', 'G', 0xFF, 0x00}}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const Clip clip = storeItems({c.item});
+        Clip passed = clip.with("the preview passed in");
+        EXPECT_EQ(resultOf(controller->fullText(passed)), c.expected.value_or("the preview passed in")) << c.name;
+    }
+    const Clip any = controller->recentClips().at(0);
+    controller->lock();
+    EXPECT_EQ(resultOf(controller->fullText(any.with("shown while locked"))), "shown while locked");
+}
+
+TEST_F(ClipboardLibraryTest, PrivacyFiguresCountClipsSecretsAndExclusions) {
+    controller->addExclude("org.keepassxc.KeePassXC");
+    controller->addExclude("com.bitwarden.desktop");
+    storeText("plain");
+    storeText("token " + kAccessKey);
+
+    const auto open = resultOf(controller->privacyStats());
+    EXPECT_EQ(open.totalClips, 2);
+    EXPECT_EQ(open.secretsRedacted, 1);
+    EXPECT_EQ(open.excludedApps, 2);
+    EXPECT_EQ(open.encryption, QStringLiteral("AES-256 \u00B7 device-local vault"));
+    EXPECT_EQ(open.encryption.toUtf8().size(), 29);
+
+    controller->lock();
+    const auto locked = resultOf(controller->privacyStats());
+    EXPECT_EQ(std::tie(locked.totalClips, locked.secretsRedacted, locked.excludedApps),
+              std::make_tuple(std::int64_t{0}, std::int64_t{0}, std::int64_t{2}));
+}
+
+TEST_F(ClipboardLibraryTest, ExclusionsAreTrimmedDeduplicatedSavedAndObeyed) {
+    controller->addExclude(" org.keepassxc.KeePassXC\t");
+    controller->addExclude("org.keepassxc.KeePassXC");
+    controller->addExclude("   ");
+    EXPECT_EQ(controller->excludedBundleIDs(), QStringList{"org.keepassxc.KeePassXC"});
+    EXPECT_EQ(settings.excludedBundleIDs(), QStringList{"org.keepassxc.KeePassXC"});
+
+    // The capture engine follows at once.
+    frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.keepassxc.KeePassXC", "KeePassXC", 7, 7));
+    pasteboard.copyTextFromOtherApplication("hunter2");
+    scheduler.advance(400ms);
+    settleFor(100ms);
+    EXPECT_TRUE(controller->recentClips().empty());
+
+    // Removal compares exactly and always rewrites the setting.
+    settings.remove("excludedBundleIDs");
+    controller->removeExclude("org.keepassxc.KeePassXC ");
+    EXPECT_EQ(settings.excludedBundleIDs(), QStringList{"org.keepassxc.KeePassXC"});
+    controller->removeExclude("org.keepassxc.KeePassXC");
+    EXPECT_TRUE(controller->excludedBundleIDs().isEmpty());
+    EXPECT_EQ(settings.excludedBundleIDs().value_or(QStringList{"unset"}), QStringList{});
+    pasteboard.copyTextFromOtherApplication("now captured");
+    scheduler.advance(200ms);
+    ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 1; }));
+}
+
+TEST_F(ClipboardLibraryTest, CollectionsAndPinsEndWithARefresh) {
+    const Clip a = storeText("a");
+    const Clip b = storeText("b");
+
+    ASSERT_TRUE(settle(controller->createCollection(" \t ")));
+    ASSERT_TRUE(settle(controller->createCollection("  Work  ")));
+    const auto collections = resultOf(controller->loadCollections());
+    ASSERT_EQ(collections.size(), 1u);
+    EXPECT_EQ(collections[0].name, "  Work  ");
+
+    ASSERT_TRUE(settle(controller->assign(a, collections[0].id)));
+    EXPECT_EQ(controller->recentClips().back().collectionID, collections[0].id);
+    ASSERT_TRUE(settle(controller->assign(a, 424242)));  // no such collection: rejected, still refreshed
+    EXPECT_EQ(controller->recentClips().back().collectionID, collections[0].id);
+    ASSERT_TRUE(settle(controller->deleteCollection(collections[0].id)));
+    EXPECT_FALSE(controller->recentClips().back().collectionID.has_value());
+
+    ASSERT_TRUE(settle(controller->setPinned({a.id, b.id}, true)));
+    EXPECT_TRUE(controller->recentClips()[0].pinned && controller->recentClips()[1].pinned);
+    // A stale clip value (pinned false) pins again instead of unpinning.
+    controller->togglePin(a);
+    settleFor(200ms);
+    EXPECT_TRUE(controller->recentClips()[0].pinned && controller->recentClips()[1].pinned);
+    controller->togglePin(controller->recentClips()[0]);
+    ASSERT_TRUE(waitFor([&] { return !controller->recentClips()[0].pinned || !controller->recentClips()[1].pinned; }));
+
+    const auto sources = resultOf(controller->loadSources());
+    EXPECT_TRUE(sources.empty()) << "the fake desktop had no application in front";
+}
+
+TEST_F(ClipboardLibraryTest, DeletingClips) {
+    const Clip a = storeText("a");
+    const Clip b = storeText("b");
+    const Clip c = storeText("c");
+    EXPECT_TRUE(controller->deleteClips({}).isFinished());
+    ASSERT_TRUE(settle(controller->deleteClips({c.id, a.id})));
+    EXPECT_EQ(previews(controller->recentClips()), std::vector<std::string>{"b"});
+    controller->deleteClip(b);
+    ASSERT_TRUE(waitFor([&] { return controller->recentClips().empty(); }));
+    EXPECT_TRUE(resultOf(controller->query("", std::nullopt)).empty());
+
+    controller->lock();
+    controller->deleteClip(b);  // nothing to do, nothing to crash
+    EXPECT_TRUE(controller->setPinned({a.id}, true).isFinished());
+}
+
+TEST_F(ClipboardLibraryTest, TheDragPayloadCarriesAReferenceForUsAndTheBytesForEveryone) {
+    const Clip text = storeText("drag me");
+    ClipItemProvider provider = controller->itemProvider(text.with("the preview"));
+    ASSERT_EQ(provider.registrations.size(), 2u);
+    EXPECT_EQ(provider.registrations[0].typeIdentifier, "app.tovra.clip");
+    EXPECT_EQ(provider.registrations[0].visibility, ClipItemProvider::Visibility::ownProcess);
+    EXPECT_EQ(provider.registrations[0].data, QByteArray("{\"id\":") + QByteArray::number(text.id) + "}");
+    EXPECT_EQ(ClipRef::decode(provider.registrations[0].data), ClipRef{text.id});
+    EXPECT_EQ(provider.registrations[1],
+              (ClipItemProvider::Registration{"public.utf8-plain-text", ClipItemProvider::Visibility::all, "drag me"}));
+    EXPECT_EQ(provider.suggestedName, "the preview");
+
+    // An unreadable payload: only the reference travels, with no name.
+    const Clip large = storeText(std::string(70000, 'L'));
+    fs::remove_all(vaultDirectory() / "blobs" / large.uuid);
+    provider = controller->itemProvider(large);
+    ASSERT_EQ(provider.registrations.size(), 1u);
+    EXPECT_FALSE(provider.suggestedName.has_value());
+
+    controller->lock();
+    EXPECT_EQ(controller->itemProvider(text), ClipItemProvider{});
+}
+
+}  // namespace
+}  // namespace tovra

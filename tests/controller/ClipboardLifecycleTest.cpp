@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <fstream>
+
+#include "crypto/CryptoError.h"
+#include "crypto/ResilientKeyProtector.h"
+#include "platform/UnavailableSecureEnclave.h"
+#include "tests/controller/ControllerHarness.h"
+
+namespace tovra {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ControllerHarness;
+using test::settle;
+using test::waitFor;
+
+Bytes fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+QString cryptoFailure(CryptoError::Code code) {
+    return QStringLiteral("Unlock failed: ") + QString::fromUtf8(CryptoError(code).what());
+}
+
+// Whether the controller's key manager still holds the data key: a rekey needs it.
+bool keyManagerHoldsKey(ClipboardController& controller) {
+    QFuture<bool> rekeyed = controller.setRequireUnlockAuth(false);
+    EXPECT_TRUE(settle(rekeyed));
+    return rekeyed.result();
+}
+
+class ClipboardLifecycleTest : public ::testing::Test, public ControllerHarness {
+protected:
+    // A vault key made by an earlier launch, and optionally a vault with one clip in it.
+    void makeEarlierVault(bool withClip) {
+        auto earlier = make();
+        unlock(*earlier);
+        ASSERT_TRUE(earlier->isUnlocked()) << earlier->status().toStdString();
+        if (withClip) copyAndWaitForToast("from an earlier launch");
+        ASSERT_TRUE(settle(earlier->prepareForTermination()));
+    }
+};
+
+TEST_F(ClipboardLifecycleTest, FirstRunCreatesTheKeyAndVaultThenCaptures) {
+    auto controller = make();
+    QSignalSpy unlocking(controller.get(), &ClipboardController::isUnlockingChanged);
+    QSignalSpy unlocked(controller.get(), &ClipboardController::isUnlockedChanged);
+
+    unlock(*controller);
+
+    EXPECT_TRUE(controller->isUnlocked());
+    EXPECT_FALSE(controller->isUnlocking());
+    EXPECT_TRUE(controller->isCapturing());
+    EXPECT_EQ(controller->status(), "");
+    EXPECT_EQ(unlocking.count(), 2);  // on, then off once capture started
+    EXPECT_EQ(unlocked.count(), 1);
+    EXPECT_TRUE(store->get(std::string(VaultKeyManager::accountName(VaultKeyManager::Account::wrappedDEK))));
+    EXPECT_TRUE(fs::exists(vaultDirectory() / "vault.sqlite"));
+    EXPECT_TRUE(settings.store().allKeys().isEmpty()) << "a first run writes no setting";
+
+    copyAndWaitForToast("first words");
+    EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"first words"});
+}
+
+TEST_F(ClipboardLifecycleTest, FirstRunHonoursTheUnlockRequirement) {
+    // Linux has no enclave: a key that must ask for the user's presence cannot be made.
+    keyProtectorOverride = std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>());
+    struct Case {
+        std::optional<bool> requireUnlockAuth;
+        bool unlocks;
+    } cases[] = {{std::nullopt, true}, {false, true}, {true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.requireUnlockAuth ? (*c.requireUnlockAuth ? "required" : "not required") : "unset");
+        fs::remove_all(dir / "keystore");
+        fs::remove_all(vaultDirectory());
+        if (c.requireUnlockAuth) settings.setRequireUnlockAuth(*c.requireUnlockAuth);
+
+        auto controller = make();
+        unlock(*controller);
+        EXPECT_EQ(controller->isUnlocked(), c.unlocks);
+        if (c.unlocks) {
+            EXPECT_EQ(controller->status(), "");
+        } else {
+            EXPECT_EQ(controller->status(), cryptoFailure(CryptoError::Code::secureEnclaveUnavailable));
+            EXPECT_FALSE(fs::exists(dir / "keystore" / "tovra.dek.wrapped.bin"));
+            EXPECT_FALSE(controller->isCapturing());
+        }
+        EXPECT_FALSE(controller->isUnlocking());
+    }
+}
+
+TEST_F(ClipboardLifecycleTest, ALaterLaunchUnlocksTheSameVault) {
+    makeEarlierVault(true);
+    auto controller = make();
+    unlock(*controller);
+    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    EXPECT_EQ(protector->lastReason(), "Unlock your Tovra clipboard vault");
+    EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"from an earlier launch"});
+}
+
+TEST_F(ClipboardLifecycleTest, RecoveryPassphraseUnlocksAndIsIgnoredWhileOpen) {
+    {
+        auto keys = keyManager();
+        keys->firstRunCreateVault(false).get();
+        keys->setRecoveryPassphrase("correct horse battery staple").get();
+    }
+    auto controller = make();
+    unlock(*controller, "wrong horse battery staple");
+    EXPECT_FALSE(controller->isUnlocked());
+    EXPECT_EQ(controller->status(), cryptoFailure(CryptoError::Code::unwrapFailed));
+
+    unlock(*controller, "correct horse battery staple");
+    ASSERT_TRUE(controller->isUnlocked());
+    EXPECT_EQ(controller->status(), "");
+    EXPECT_EQ(protector->prompt.passed(), 0) << "the wrapped key was not used";
+
+    // While open, another request does nothing, whatever passphrase it brings.
+    unlock(*controller, "wrong horse battery staple");
+    EXPECT_TRUE(controller->isUnlocked());
+    EXPECT_EQ(controller->status(), "");
+}
+
+TEST_F(ClipboardLifecycleTest, ALockDuringThePromptForgetsTheKeyThatArrivesLate) {
+    makeEarlierVault(false);
+    auto controller = make();
+    controller->setStatus("earlier text");
+    protector->prompt.close();
+    QFuture<void> unlocking = controller->unlockAndStart();
+    ASSERT_TRUE(waitFor([&] { return protector->prompt.waiting() == 1; }));
+
+    // A second request while the first one waits returns at once.
+    EXPECT_TRUE(controller->unlockAndStart().isFinished());
+
+    controller->lock();
+    protector->prompt.open();
+    ASSERT_TRUE(settle(unlocking));
+
+    EXPECT_FALSE(controller->isUnlocked());
+    EXPECT_FALSE(controller->isUnlocking());
+    EXPECT_FALSE(controller->isCapturing());
+    EXPECT_EQ(controller->status(), "earlier text");
+    EXPECT_EQ(protector->prompt.passed(), 1);
+    EXPECT_FALSE(keyManagerHoldsKey(*controller));
+}
+
+TEST_F(ClipboardLifecycleTest, AVaultThatCannotBeOpenedFailsCleanlyAndLeavesItsFilesAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& folder)> damage;
+        fs::path watched;  // relative to the vault folder's parent
+    } cases[] = {
+        {"corrupt database",
+         [](const fs::path& folder) {
+             fs::create_directories(folder);
+             std::ofstream(folder / "vault.sqlite", std::ios::binary) << std::string(4096, '\x5a');
+         },
+         "Tovra/vault.sqlite"},
+        {"database under another key",
+         [](const fs::path& folder) { Vault other(folder, SymmetricKey::random()); },
+         "Tovra/vault.sqlite"},
+        {"vault folder is a file",
+         [](const fs::path& folder) {
+             fs::create_directories(folder.parent_path());
+             std::ofstream(folder, std::ios::binary) << "not a folder";
+         },
+         "Tovra"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "keystore");
+        fs::remove_all(vaultDirectory().parent_path());
+        keyManager()->firstRunCreateVault(false).get();
+        c.damage(vaultDirectory());
+        const fs::path watched = vaultDirectory().parent_path() / c.watched;
+        const Bytes before = fileBytes(watched);
+
+        auto controller = make();
+        unlock(*controller);
+
+        EXPECT_FALSE(controller->isUnlocked());
+        EXPECT_FALSE(controller->isUnlocking());
+        EXPECT_FALSE(controller->isCapturing());
+        EXPECT_TRUE(controller->status().startsWith("Unlock failed: ")) << controller->status().toStdString();
+        EXPECT_GT(controller->status().size(), QString("Unlock failed: ").size());
+        EXPECT_TRUE(controller->recentClips().empty());
+        EXPECT_EQ(fileBytes(watched), before) << "the old file is untouched";
+        EXPECT_FALSE(keyManagerHoldsKey(*controller)) << "the key manager is locked again";
+    }
+}
+
+TEST_F(ClipboardLifecycleTest, AVaultWithoutKeysIsMovedAsideNeverOverwritten) {
+    makeEarlierVault(true);
+    const Bytes oldDatabase = fileBytes(vaultDirectory() / "vault.sqlite");
+    fs::remove_all(dir / "keystore");
+
+    auto controller = make();
+    unlock(*controller);
+
+    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    EXPECT_EQ(controller->status(), "");
+    EXPECT_TRUE(controller->recentClips().empty()) << "a new, empty vault";
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(vaultDirectory())) {
+        if (entry.path().filename().string().starts_with("orphaned-")) aside.push_back(entry.path());
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(fileBytes(aside[0] / "vault.sqlite"), oldDatabase);
+}
+
+TEST_F(ClipboardLifecycleTest, AVaultWhoseKeyOnlyTheRecoveryFormHoldsIsLeftForThePassphrase) {
+    {
+        auto earlier = make();
+        unlock(*earlier);
+        copyAndWaitForToast("kept for recovery");
+        ASSERT_TRUE(settle(earlier->prepareForTermination()));
+    }
+    {
+        auto keys = keyManager();
+        keys->unlock("test").get();
+        keys->setRecoveryPassphrase("correct horse battery staple").get();
+    }
+    fs::remove(dir / "keystore" / "tovra.dek.wrapped.bin");
+    const Bytes oldDatabase = fileBytes(vaultDirectory() / "vault.sqlite");
+
+    auto controller = make();
+    unlock(*controller);
+    EXPECT_FALSE(controller->isUnlocked());
+    EXPECT_EQ(controller->status(), cryptoFailure(CryptoError::Code::unwrapFailed));
+    EXPECT_FALSE(fs::exists(dir / "keystore" / "tovra.dek.wrapped.bin")) << "no new key was made";
+    EXPECT_EQ(fileBytes(vaultDirectory() / "vault.sqlite"), oldDatabase);
+
+    unlock(*controller, "correct horse battery staple");
+    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"kept for recovery"});
+}
+
+TEST_F(ClipboardLifecycleTest, UnlockRequirementChangesOnlyWithAKey) {
+    auto controller = make();
+    QFuture<bool> whileLocked = controller->setRequireUnlockAuth(true);
+    ASSERT_TRUE(settle(whileLocked));
+    EXPECT_FALSE(whileLocked.result());
+    EXPECT_FALSE(settings.store().contains("requireUnlockAuth"));
+
+    unlock(*controller);
+    QFuture<bool> whileOpen = controller->setRequireUnlockAuth(false);
+    ASSERT_TRUE(settle(whileOpen));
+    EXPECT_TRUE(whileOpen.result());
+    EXPECT_TRUE(settings.store().contains("requireUnlockAuth"));
+    EXPECT_FALSE(settings.requireUnlockAuth());
+}
+
+TEST_F(ClipboardLifecycleTest, LockClearsThePublishedStateAndThePreviewCache) {
+    auto controller = make();
+    unlock(*controller);
+    copyAndWaitForToast("something");
+    const QUuid cacheGeneration = previewCache.cacheGeneration();
+    previewCache.store("https://example.com", WebsitePreview{"Example", std::nullopt}, cacheGeneration);
+
+    controller->lock();
+
+    EXPECT_FALSE(controller->isUnlocked());
+    EXPECT_FALSE(controller->isCapturing());
+    EXPECT_TRUE(controller->recentClips().empty());
+    EXPECT_EQ(quickLook.hides, 1);
+    EXPECT_EQ(previewCache.size(), 0);
+    EXPECT_NE(previewCache.cacheGeneration(), cacheGeneration);
+    EXPECT_FALSE(keyManagerHoldsKey(*controller));
+
+    // The first copy after the next unlock is never taken for a repeat.
+    unlock(*controller);
+    copyAndWaitForToast("something");
+    EXPECT_EQ(test::previews(controller->recentClips()), (std::vector<std::string>{"something", "something"}));
+}
+
+}  // namespace
+}  // namespace tovra

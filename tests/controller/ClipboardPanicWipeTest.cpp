@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "tests/controller/OperationsFixture.h"
+
+namespace tovra {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::settle;
+using test::waitFor;
+
+std::vector<fs::path> regularFiles(const fs::path& folder) {
+    std::vector<fs::path> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    return files;
+}
+
+// The key files, with a switch that makes removing them fail.
+class StubbornSecretStore final : public SecretStore {
+public:
+    explicit StubbornSecretStore(std::shared_ptr<SecretStore> inner) : inner_(std::move(inner)) {}
+    void set(const Bytes& bytes, const std::string& account) override { inner_->set(bytes, account); }
+    std::optional<Bytes> get(const std::string& account) override { return inner_->get(account); }
+    void remove(const std::string& account) override {
+        if (refuseRemoval) throw fs::filesystem_error("cannot remove", std::make_error_code(std::errc::io_error));
+        inner_->remove(account);
+    }
+    std::atomic<bool> refuseRemoval{false};
+
+private:
+    std::shared_ptr<SecretStore> inner_;
+};
+
+class ClipboardPanicWipeTest : public test::OperationsTest {
+protected:
+    bool wipe() {
+        auto wiped = controller->panicWipe();
+        EXPECT_TRUE(settle(wiped));
+        return wiped.result();
+    }
+    void expectNoVaultFiles() {
+        for (const char* name : {"vault.sqlite", "vault.sqlite-wal", "vault.sqlite-shm", "blobs"}) {
+            EXPECT_FALSE(fs::exists(vaultDirectory() / name)) << name;
+        }
+        EXPECT_TRUE(fs::is_directory(vaultDirectory()));
+        EXPECT_TRUE(regularFiles(dir / "keystore").empty());
+    }
+};
+
+TEST_F(ClipboardPanicWipeTest, EverythingGoesAndTheNextUnlockStartsAFreshVault) {
+    controller->addExclude("org.keepassxc.KeePassXC");
+    settings.setValue("retentionDays", 7);
+    storeText("small");
+    storeText(std::string(70000, 'L'));  // a sealed payload file
+    ASSERT_TRUE(settle(controller->createCollection("Work")));
+    ASSERT_TRUE(settle(controller->createSnippet("sig", "Signature", "Ada")));
+    ASSERT_FALSE(regularFiles(dir / "keystore").empty());
+
+    EXPECT_TRUE(wipe());
+    EXPECT_EQ(controller->status(), "Vault wiped.");
+    EXPECT_FALSE(controller->isUnlocked());
+    EXPECT_FALSE(controller->isCapturing());
+    EXPECT_FALSE(controller->isWiping());
+    EXPECT_TRUE(controller->recentClips().empty());
+    expectNoVaultFiles();
+    EXPECT_EQ(scheduler.activeTimerCount(), 0u) << "no capture poll, no sweep";
+
+    unlock(*controller);
+    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    EXPECT_TRUE(controller->recentClips().empty());
+    auto collections = controller->loadCollections();
+    auto snippets = controller->loadSnippets();
+    ASSERT_TRUE(settle(collections) && settle(snippets));
+    EXPECT_TRUE(collections.result().empty());
+    EXPECT_TRUE(snippets.result().empty());
+    EXPECT_EQ(controller->excludedBundleIDs(), QStringList{"org.keepassxc.KeePassXC"});
+    EXPECT_EQ(settings.retentionDays(), 7);
+}
+
+TEST_F(ClipboardPanicWipeTest, AWipeWhileLockedStillRemovesKeysAndFiles) {
+    storeText("before the lock");
+    controller->lock();
+    EXPECT_TRUE(wipe());
+    EXPECT_EQ(controller->status(), "Vault wiped.");
+    expectNoVaultFiles();
+}
+
+TEST_F(ClipboardPanicWipeTest, AStoreInProgressFinishesFirstAndIsWipedWithTheRest) {
+    writer->gate.close();
+    pasteboard.copyTextFromOtherApplication(std::string(70000, 'S'));
+    scheduler.advance(200ms);
+    ASSERT_TRUE(waitFor([&] { return writer->gate.waiting() == 1; }));
+
+    auto wiped = controller->panicWipe();
+    settleFor(100ms);
+    EXPECT_FALSE(wiped.isFinished()) << "the wipe waits for the store";
+    writer->gate.open();
+    ASSERT_TRUE(settle(wiped));
+    EXPECT_TRUE(wiped.result());
+    expectNoVaultFiles();
+    EXPECT_TRUE(toasts.shown.empty()) << "the store's outcome is stale after the lock";
+}
+
+TEST_F(ClipboardPanicWipeTest, UnlockIsRefusedWhileTheWipeRuns) {
+    writer->gate.close();
+    pasteboard.copyTextFromOtherApplication(std::string(70000, 'S'));
+    scheduler.advance(200ms);
+    ASSERT_TRUE(waitFor([&] { return writer->gate.waiting() == 1; }));
+
+    auto wiped = controller->panicWipe();
+    EXPECT_TRUE(controller->isWiping());
+    auto unlocked = controller->unlockAndStart();
+    EXPECT_TRUE(unlocked.isFinished());
+    EXPECT_FALSE(controller->isUnlocking());
+    writer->gate.open();
+    ASSERT_TRUE(settle(wiped));
+    EXPECT_FALSE(controller->isUnlocked());
+    expectNoVaultFiles();
+}
+
+TEST_F(ClipboardPanicWipeTest, AWipeThatLeavesKeysBehindSaysSo) {
+    auto stubborn = std::make_shared<StubbornSecretStore>(store);
+    secretStoreOverride = stubborn;
+    controller = make();
+    unlock(*controller);
+    ASSERT_TRUE(controller->isUnlocked());
+    stubborn->refuseRemoval = true;
+
+    EXPECT_FALSE(wipe());
+    EXPECT_NE(controller->status(), "Vault wiped.");
+    EXPECT_TRUE(controller->status().contains("key entries")) << controller->status().toStdString();
+    EXPECT_FALSE(controller->isUnlocked());
+    EXPECT_FALSE(controller->isWiping());
+    EXPECT_FALSE(fs::exists(vaultDirectory() / "vault.sqlite")) << "the files still go";
+}
+
+TEST_F(ClipboardPanicWipeTest, InDemoModeTheThrowAwayFolderIsWiped) {
+    controller.reset();
+    demoEnvironmentValue.emplace("1");
+    controller = make();
+    unlock(*controller);
+    ASSERT_TRUE(controller->isDemo());
+    const fs::path demo = controller->vaultDirectory();
+    ASSERT_TRUE(fs::exists(demo / "vault.sqlite"));
+    EXPECT_TRUE(wipe());
+    EXPECT_FALSE(fs::exists(demo / "vault.sqlite"));
+    EXPECT_FALSE(fs::exists(demo / "blobs"));
+    EXPECT_TRUE(fs::exists(vaultDirectory() / "vault.sqlite")) << "the real vault is not the demo's";
+    fs::remove_all(demo);
+}
+
+}  // namespace
+}  // namespace tovra

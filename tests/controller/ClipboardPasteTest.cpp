@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/controller/OperationsFixture.h"
+
+namespace tovra {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::bytesOf;
+using test::itemOf;
+using test::ShownToast;
+using test::waitFor;
+using test::withoutMarker;
+
+const QString kPressToPaste = QStringLiteral("Copied \u2014 press Ctrl+V to paste");
+const QString kSelectYourApp = QStringLiteral("Copied \u2014 select your app and press Ctrl+V");
+const QString kCouldNotRead = QStringLiteral("Couldn\u2019t read that clip");
+
+class ClipboardPasteTest : public test::OperationsTest {
+protected:
+    void SetUp() override {
+        OperationsTest::SetUp();
+        keyboard.setTrusted(true);
+        frontmost.setFrontmost(editor);
+        controller->rememberPasteTarget();
+        frontmost.setFrontmost(self);  // our own panel is in front while the user chooses
+    }
+
+    // The paste's read has come back and the target was asked to come forward.
+    bool waitForActivation(std::size_t count = 1) {
+        return waitFor([&] { return frontmost.activations().size() >= count; });
+    }
+
+    const RunningApplication editor = FakeFrontmostApplication::makeApplication("org.gnome.TextEditor", "Text Editor", 42, 7);
+    const RunningApplication browser = FakeFrontmostApplication::makeApplication("org.mozilla.firefox", "Firefox", 43, 8);
+    const RunningApplication self = FakeFrontmostApplication::makeApplication("app.tovra", "Tovra", 44, 9);
+};
+
+TEST_F(ClipboardPasteTest, PasteWritesTheStoredItemsActivatesWaitsAndPostsTheKeystroke) {
+    const Clip clip = storeItems({itemOf("public.html", "<b>Hi</b>"), itemOf(PasteAction::plainTextType, "second")});
+    const auto writesBefore = pasteboard.writes().size();
+
+    controller->paste(clip);
+    ASSERT_TRUE(waitForActivation());
+    EXPECT_EQ(frontmost.activations().back(), editor);
+    EXPECT_EQ(pasteboard.writes().size(), writesBefore + 1);
+    EXPECT_EQ(keyboard.pasteAttempts(), 0) << "the keystroke waits for the window switch";
+
+    scheduler.advance(149ms);
+    EXPECT_EQ(keyboard.pasteAttempts(), 0);
+    scheduler.advance(1ms);
+    EXPECT_EQ(keyboard.pastesPosted(), 1);
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0], (ShownToast{"Pasted", "checkmark.circle.fill", std::nullopt, std::nullopt}));
+
+    // Both items went back, each with the marker, and our write is not captured as a new clip.
+    const auto written = withoutMarker(pasteboard.content());
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[1], itemOf(PasteAction::plainTextType, "second"));
+    const auto clipsBefore = controller->recentClips().size();
+    scheduler.advance(400ms);
+    EXPECT_EQ(controller->recentClips().size(), clipsBefore);
+}
+
+TEST_F(ClipboardPasteTest, DeliveryOutcomes) {
+    struct Case {
+        const char* name;
+        std::function<void(const RunningApplication& target)> duringWait;
+        bool trusted;
+        QString toast;  // empty: no toast at all
+        int posted;
+    };
+    const Case cases[] = {
+        {"target in front", [](const RunningApplication&) {}, true, "Pasted", 1},
+        {"user switched to another application",
+         [&](const RunningApplication&) { frontmost.setFrontmost(browser); }, true, kSelectYourApp, 0},
+        {"target quit", [&](const RunningApplication& target) { frontmost.terminate(target); }, true, kSelectYourApp,
+         0},
+        {"keystroke could not be posted", [&](const RunningApplication&) { keyboard.setPostFails(true); }, true,
+         kSelectYourApp, 0},
+        {"locked during the wait", [&](const RunningApplication&) { controller->lock(); }, true, "", 0},
+        {"no permission to post keys", [](const RunningApplication&) {}, false, kPressToPaste, 0},
+    };
+    std::uint64_t handle = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++handle;
+        const RunningApplication target = FakeFrontmostApplication::makeApplication(
+            "org.example.target", "Target", static_cast<std::int64_t>(handle), handle);
+        unlock(*controller);
+        ASSERT_TRUE(controller->isUnlocked());
+        frontmost.setFrontmost(target);
+        controller->rememberPasteTarget();
+        frontmost.setFrontmost(self);
+        keyboard.setTrusted(c.trusted);
+        keyboard.setPostFails(false);
+        const int postedBefore = keyboard.pastesPosted();
+        const std::string text = std::string("text for ") + c.name;
+        const Clip clip = storeText(text);
+        const std::size_t activations = frontmost.activations().size();
+
+        controller->paste(clip);
+        if (c.trusted) {
+            ASSERT_TRUE(waitForActivation(activations + 1));
+            c.duringWait(target);
+            scheduler.advance(150ms);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !toasts.shown.empty(); }));
+        }
+        EXPECT_EQ(keyboard.pastesPosted() - postedBefore, c.posted);
+        if (c.toast.isEmpty()) {
+            EXPECT_TRUE(toasts.shown.empty());
+        } else {
+            ASSERT_EQ(toasts.shown.size(), 1u);
+            EXPECT_EQ(toasts.shown[0].message, c.toast);
+        }
+        // The clip was written before the delivery began and stays whatever came of it.
+        EXPECT_EQ(withoutMarker(pasteboard.content()), std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, text)});
+        toasts.shown.clear();
+    }
+}
+
+TEST_F(ClipboardPasteTest, WithoutPermissionTheSystemPromptIsShownOnceEver) {
+    keyboard.setTrusted(false);
+    const Clip clip = storeText("hello");
+    for (int i = 0; i < 2; ++i) {
+        controller->paste(clip);
+        ASSERT_TRUE(waitFor([&] { return toasts.shown.size() == static_cast<std::size_t>(i + 1); }));
+        EXPECT_EQ(toasts.shown.back(), (ShownToast{kPressToPaste, "command", std::nullopt, std::nullopt}));
+    }
+    EXPECT_EQ(keyboard.trustRequests(), 1);
+    EXPECT_TRUE(settings.promptedAccessibility());
+    EXPECT_TRUE(frontmost.activations().empty());
+}
+
+TEST_F(ClipboardPasteTest, RememberingTheTarget) {
+    frontmost.setFrontmost(self);
+    controller->rememberPasteTarget();
+    EXPECT_EQ(controller->pasteTarget(), editor) << "this program never becomes its own target";
+
+    frontmost.setFrontmost(std::nullopt);
+    controller->rememberPasteTarget();
+    EXPECT_EQ(controller->pasteTarget(), editor);
+
+    const RunningApplication anonymous = FakeFrontmostApplication::makeApplication(std::nullopt, std::nullopt, 50, 11);
+    frontmost.setFrontmost(anonymous);
+    controller->rememberPasteTarget();
+    EXPECT_EQ(controller->pasteTarget(), anonymous);
+}
+
+TEST_F(ClipboardPasteTest, AMissingOrTamperedPayloadFileIsReportedAndTheClipboardKept) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        bool copyOnly;
+    };
+    const Case cases[] = {
+        {"missing file, paste", [](const fs::path& file) { fs::remove(file); }, false},
+        {"tampered file, copy",
+         [](const fs::path& file) {
+             std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
+             io.seekp(40);
+             io.put('\x5a');
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Clip clip = storeText(std::string(70000, 'x') + c.name);  // large enough for a sealed file
+        const auto files = blobFiles();
+        ASSERT_EQ(files.size(), 1u);
+        c.damage(files[0]);
+        pasteboard.copyTextFromOtherApplication("what the user had");
+        const auto before = pasteboard.content();
+
+        if (c.copyOnly) {
+            controller->copyToClipboard(clip);
+        } else {
+            controller->paste(clip);
+        }
+        ASSERT_TRUE(waitFor([&] { return !toasts.shown.empty(); }));
+        EXPECT_EQ(toasts.shown[0], (ShownToast{kCouldNotRead, "exclamationmark.triangle.fill", std::nullopt, std::nullopt}));
+        EXPECT_EQ(pasteboard.content(), before);
+        EXPECT_EQ(keyboard.pasteAttempts(), 0);
+        toasts.shown.clear();
+        fs::remove_all(vaultDirectory() / "blobs" / clip.uuid);
+    }
+}
+
+TEST_F(ClipboardPasteTest, ALockDuringTheReadWritesNothingAndShowsNothing) {
+    const Clip clip = storeText("sensitive");
+    pasteboard.copyTextFromOtherApplication("untouched");
+    const auto before = pasteboard.content();
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"paste", [&] { controller->paste(clip); }},
+        {"copy", [&] { controller->copyToClipboard(clip); }},
+        {"paste as text", [&] { controller->pastePlain(clip); }},
+        {"paste transformed", [&] { controller->pasteTransformed(clip, Transform::uppercase); }},
+        {"paste stack", [&] { controller->pasteAll({clip, clip}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlock(*controller);
+        ASSERT_TRUE(controller->isUnlocked());
+        c.start();
+        controller->lock();  // before the read can come back to the main thread
+        settleFor(400ms);
+        EXPECT_EQ(pasteboard.content(), before);
+        EXPECT_TRUE(toasts.shown.empty());
+        EXPECT_EQ(keyboard.pasteAttempts(), 0);
+        EXPECT_TRUE(controller->status().isEmpty());
+    }
+}
+
+TEST_F(ClipboardPasteTest, CopyShowsTheSourceBadgeAndCopyTextDoesNot) {
+    frontmost.setFrontmost(browser);
+    const Clip clip = storeText("from the browser");
+    controller->copyToClipboard(clip);
+    ASSERT_TRUE(waitFor([&] { return !toasts.shown.empty(); }));
+    EXPECT_EQ(toasts.shown[0], (ShownToast{"Copied", "checkmark.circle.fill", QString("org.mozilla.firefox"), QString("Firefox")}));
+
+    controller->copyText("#FF8800");
+    EXPECT_EQ(toasts.shown.back(), (ShownToast{"Copied", "checkmark.circle.fill", std::nullopt, std::nullopt}));
+    EXPECT_EQ(withoutMarker(pasteboard.content()), std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, "#FF8800")});
+    EXPECT_EQ(keyboard.pasteAttempts(), 0);
+    EXPECT_TRUE(frontmost.activations().empty());
+
+    controller->lock();
+    controller->copyText("while locked");
+    EXPECT_EQ(withoutMarker(pasteboard.content()), std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, "#FF8800")});
+}
+
+TEST_F(ClipboardPasteTest, TextPastes) {
+    const Clip rtf = storeItems({itemOf("public.rtf", "{\\rtf1\\ansi Hello \\b world\\b0}")});
+    const Clip json = storeText("{\"b\":1}");
+    const Clip notBase64 = storeText("not base64 !!");
+    const Clip image = storeItems({{{"public.png", Bytes{0x89, 'P', 'N', 'G', 0xff, 0xfe, 0x00}}}});
+
+    controller->pastePlain(rtf);
+    ASSERT_TRUE(waitForActivation(1));
+    EXPECT_EQ(withoutMarker(pasteboard.content()), std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, "Hello world")});
+    scheduler.advance(150ms);
+    EXPECT_EQ(toasts.shown.back().message, "Pasted as text");
+
+    controller->pasteTransformed(json, Transform::jsonPretty);
+    ASSERT_TRUE(waitForActivation(2));
+    EXPECT_EQ(withoutMarker(pasteboard.content()),
+              std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, "{\n  \"b\" : 1\n}")});
+    scheduler.advance(150ms);
+    EXPECT_EQ(toasts.shown.back().message, "Pasted");
+    EXPECT_EQ(keyboard.pastesPosted(), 2);
+
+    // A transform that fails and an image without text leave the clipboard alone.
+    const auto before = pasteboard.content();
+    toasts.shown.clear();
+    controller->pasteTransformed(notBase64, Transform::base64Decode);
+    ASSERT_TRUE(waitFor([&] { return controller->status() == "Transform failed"; }));
+    controller->pastePlain(image);
+    settleFor(300ms);
+    EXPECT_EQ(pasteboard.content(), before);
+    EXPECT_TRUE(toasts.shown.empty());
+    EXPECT_EQ(frontmost.activations().size(), 2u);
+}
+
+TEST_F(ClipboardPasteTest, AStackPastesEveryReadableClipAndCountsOnlyRealPastes) {
+    const Clip first = storeText("one");
+    const Clip broken = storeText(std::string(70000, 'b'));
+    const Clip third = storeText("three");
+    fs::remove_all(vaultDirectory() / "blobs" / broken.uuid);
+
+    std::vector<std::string> pastedTexts;
+    keyboard.setOnPost([&] {
+        for (const PasteboardEntry& entry : pasteboard.content().at(0)) {
+            if (entry.uti == PasteAction::plainTextType) pastedTexts.emplace_back(entry.data.begin(), entry.data.end());
+        }
+    });
+    controller->pasteAll({first, broken, third});
+    ASSERT_TRUE(driveUntil([&] { return !toasts.shown.empty(); }));
+    EXPECT_EQ(pastedTexts, (std::vector<std::string>{"one", "three"}));
+    EXPECT_EQ(toasts.shown[0], (ShownToast{"Pasted 2 clips", "checkmark.circle.fill", std::nullopt, std::nullopt}));
+
+    // Nothing pasted is never reported as pasted.
+    struct Case {
+        const char* name;
+        std::vector<Clip> stack;
+        bool postFails;
+        QString toast;
+    } cases[] = {
+        {"keystrokes not posted", {first, third}, true, kSelectYourApp},
+        {"nothing readable", {broken, broken}, false, kCouldNotRead},
+    };
+    for (const Case& c : cases) {
+        toasts.shown.clear();
+        keyboard.setPostFails(c.postFails);
+        controller->pasteAll(c.stack);
+        ASSERT_TRUE(driveUntil([&] { return !toasts.shown.empty(); })) << c.name;
+        EXPECT_EQ(toasts.shown[0].message, c.toast) << c.name;
+    }
+}
+
+TEST_F(ClipboardPasteTest, AStackStopsSilentlyWhenFocusMovesAndNeedsThePermission) {
+    const Clip first = storeText("one");
+    const Clip second = storeText("two");
+
+    // The user clicks into another application before the first keystroke.
+    frontmost.setActivationBringsToFront(false);
+    frontmost.setFrontmost(browser);
+    controller->pasteAll({first, second});
+    ASSERT_TRUE(driveUntil([&] { return !frontmost.activations().empty(); }));
+    settleFor(500ms);
+    EXPECT_EQ(keyboard.pasteAttempts(), 0);
+    EXPECT_TRUE(toasts.shown.empty());
+    EXPECT_EQ(withoutMarker(pasteboard.content()), std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, "one")});
+
+    keyboard.setTrusted(false);
+    const auto writes = pasteboard.writes().size();
+    controller->pasteAll({first, second});
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0], (ShownToast{"Enable Accessibility to paste stacks", "command", std::nullopt, std::nullopt}));
+    EXPECT_EQ(pasteboard.writes().size(), writes);
+    EXPECT_EQ(keyboard.trustRequests(), 1);
+}
+
+TEST_F(ClipboardPasteTest, PasteRecentCountsByCaptureTimeAndIgnoresIndicesOutOfRange) {
+    const Clip older = storeText("older");
+    storeText("newer");
+    ASSERT_TRUE(test::settle(controller->setPinned({older.id}, true)));
+    ASSERT_EQ(controller->recentClips().at(0).preview, "older") << "pinned clips are listed first";
+
+    frontmost.setFrontmost(editor);
+    controller->pasteRecent(0);
+    ASSERT_TRUE(waitForActivation());
+    EXPECT_EQ(withoutMarker(pasteboard.content()), std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, "newer")});
+
+    const auto writes = pasteboard.writes().size();
+    frontmost.setFrontmost(browser);
+    controller->pasteRecent(2);
+    controller->pasteRecent(-1);
+    settleFor(300ms);
+    EXPECT_EQ(pasteboard.writes().size(), writes);
+    EXPECT_EQ(controller->pasteTarget(), browser) << "the target is remembered even then";
+}
+
+}  // namespace
+}  // namespace tovra

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/controller/ControllerHarness.h"
+
+namespace tovra {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ControllerHarness;
+using test::settle;
+using test::waitFor;
+
+class ClipboardQuitTest : public ::testing::Test, public ControllerHarness {
+protected:
+    void SetUp() override {
+        controller = make();
+        unlock(*controller);
+        ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    }
+    bool quit() {
+        QFuture<bool> result = controller->prepareForTermination();
+        EXPECT_TRUE(settle(result));
+        return result.result();
+    }
+    std::size_t clipsAfterReopening() {
+        auto later = make();
+        unlock(*later);
+        EXPECT_TRUE(later->isUnlocked()) << later->status().toStdString();
+        return later->recentClips().size();
+    }
+    std::unique_ptr<ClipboardController> controller;
+};
+
+TEST_F(ClipboardQuitTest, WithoutClearingTheVaultStaysOpenAndUntouched) {
+    copyAndWaitForToast("keep me");
+    controller->setStatus("a status of its own");
+    EXPECT_TRUE(quit());
+    EXPECT_TRUE(controller->isUnlocked());
+    EXPECT_EQ(controller->status(), "a status of its own");
+    controller.reset();
+    EXPECT_EQ(clipsAfterReopening(), 1u);
+}
+
+TEST_F(ClipboardQuitTest, ClearingWaitsForStoresInProgressThenClearsAndLocks) {
+    settings.setValue("clearHistoryOnQuit", true);
+    copyAndWaitForToast("small");
+    writer->gate.close();
+    copy(std::string(70'000, 'z'));
+    ASSERT_TRUE(waitFor([&] { return writer->gate.waiting() == 1; }));
+
+    QFuture<bool> result = controller->prepareForTermination();
+    EXPECT_FALSE(result.isFinished()) << "the store in progress is awaited";
+    writer->gate.open();
+    ASSERT_TRUE(settle(result));
+    EXPECT_TRUE(result.result());
+    EXPECT_FALSE(controller->isUnlocked());
+    EXPECT_EQ(writer->gate.passed(), 1);
+
+    // Capture stopped for good: a copy now reaches nothing.
+    copy("after quitting began");
+    controller.reset();
+    EXPECT_EQ(clipsAfterReopening(), 0u);
+    EXPECT_TRUE(fs::is_empty(vaultDirectory() / "blobs"));
+}
+
+TEST_F(ClipboardQuitTest, ClearingWhileLockedUnlocksFirstAndGivesUpWhenThatFails) {
+    settings.setValue("clearHistoryOnQuit", true);
+    copyAndWaitForToast("still here");
+    controller->lock();
+
+    protector->setRefusesPrompt(true);  // the user cancels the authentication prompt
+    EXPECT_FALSE(quit());
+    EXPECT_EQ(controller->status(), "Unlock to clear history before quitting.");
+    EXPECT_FALSE(controller->isCapturing());
+
+    protector->setRefusesPrompt(false);
+    EXPECT_TRUE(quit());
+    EXPECT_FALSE(controller->isUnlocked());
+    EXPECT_FALSE(controller->isCapturing()) << "the unlock for clearing starts no capture";
+    controller.reset();
+    EXPECT_EQ(clipsAfterReopening(), 0u);
+}
+
+TEST_F(ClipboardQuitTest, AFailedClearCancelsQuittingAndKeepsCaptureStopped) {
+    settings.setValue("clearHistoryOnQuit", true);
+    copyAndWaitForToast("small");
+    // The payload folder cannot be listed any more, so emptying it fails.
+    fs::remove_all(vaultDirectory() / "blobs");
+    std::ofstream(vaultDirectory() / "blobs") << "not a folder";
+
+    EXPECT_FALSE(quit());
+    EXPECT_EQ(controller->status(), "History could not be cleared. Quit cancelled.");
+    EXPECT_TRUE(controller->isUnlocked()) << "the vault stays open";
+
+    // Nothing restarts capture after a cancelled quit.
+    const std::size_t toastsBefore = toasts.shown.size();
+    copy("after the cancelled quit");
+    QFuture<bool> again = controller->prepareForTermination();  // drains anything in flight
+    ASSERT_TRUE(settle(again));
+    EXPECT_EQ(toasts.shown.size(), toastsBefore);
+}
+
+}  // namespace
+}  // namespace tovra

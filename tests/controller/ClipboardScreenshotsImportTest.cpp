@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "tests/controller/OperationsFixture.h"
+
+namespace tovra {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::Gate;
+using test::itemOf;
+using test::settle;
+using test::ShownToast;
+using test::waitFor;
+
+FakeScreenshotTool::Script script(std::optional<Bytes> picture, int exitStatus = 0, bool launchFails = false) {
+    return {.launchFails = launchFails, .exitStatus = exitStatus, .picture = std::move(picture)};
+}
+
+Bytes png(std::size_t size = 64) {
+    Bytes bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    bytes.resize(size, 0x42);
+    return bytes;
+}
+
+class ClipboardScreenshotTest : public test::OperationsTest {
+protected:
+    void SetUp() override {
+        OperationsTest::SetUp();
+        controller->setOnWillCapture([this] { hooks.push_back("will"); });
+        controller->setOnDidCapture([this] { hooks.push_back("did"); });
+    }
+    // The files the tool was told to write.
+    std::vector<fs::path> temporaryFiles() const {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(dir / "tmp")) files.push_back(entry.path());
+        return files;
+    }
+    std::vector<std::string> hooks;
+};
+
+TEST_F(ClipboardScreenshotTest, ThePictureIsStoredAsTheProgramsOwnClipAndTheFileRemoved) {
+    settings.setValue("screenshotRetentionHours", 2);
+    settings.setValue("retentionDays", 30);
+    screenshots.setScript(script(png()));
+    auto done = controller->captureScreenshot();
+    EXPECT_EQ(hooks, std::vector<std::string>{"will"});
+    scheduler.advance(179ms);
+    EXPECT_TRUE(screenshots.captures().empty()) << "the panels get 0.18 s to disappear";
+    scheduler.advance(1ms);
+    ASSERT_TRUE(settle(done));
+
+    ASSERT_EQ(screenshots.captures().size(), 1u);
+    const std::string name = screenshots.captures()[0].filename().string();
+    EXPECT_TRUE(name.starts_with("tovra-shot-") && name.ends_with(".png") && name.size() == 11 + 36 + 4) << name;
+    EXPECT_EQ(screenshots.captures()[0].parent_path(), dir / "tmp");
+    EXPECT_TRUE(temporaryFiles().empty());
+    EXPECT_EQ(hooks, (std::vector<std::string>{"will", "did"}));
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0], (ShownToast{"Screenshot saved", "camera.fill", std::nullopt, std::nullopt}));
+
+    ASSERT_EQ(controller->recentClips().size(), 1u);
+    const Clip shot = controller->recentClips()[0];
+    EXPECT_EQ(shot.kind, ClipKind::screenshot);
+    EXPECT_EQ(shot.sourceBundleID, "app.tovra");
+    EXPECT_EQ(shot.sourceAppName, "Tovra");
+    auto data = controller->loadData(shot);
+    ASSERT_TRUE(settle(data));
+    EXPECT_EQ(data.result(), png());
+
+    // Two hours (the screenshot setting, not the thirty days) later the sweep removes it.
+    scheduler.advance(2h - 1min);
+    settleFor(100ms);
+    ASSERT_EQ(controller->recentClips().size(), 1u);
+    ASSERT_TRUE(waitFor([&] {
+        scheduler.advance(61s);
+        return controller->recentClips().empty();
+    }));
+}
+
+TEST_F(ClipboardScreenshotTest, AToolThatFailsOrWritesNothingUsableStoresNothingAndCleansUp) {
+    struct Case {
+        const char* name;
+        FakeScreenshotTool::Script script;
+    } cases[] = {
+        {"cannot start", script(std::nullopt, 0, true)},
+        {"cancelled selection", script(png(), 1)},
+        {"no file", script(std::nullopt)},
+        {"empty file", script(Bytes{})},
+        {"not a picture", script(test::bytesOf("<html>garbage</html>"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hooks.clear();
+        screenshots.setScript(c.script);
+        auto done = controller->captureScreenshot();
+        scheduler.advance(180ms);
+        ASSERT_TRUE(settle(done));
+        EXPECT_TRUE(controller->recentClips().empty());
+        EXPECT_TRUE(toasts.shown.empty());
+        EXPECT_TRUE(temporaryFiles().empty());
+        EXPECT_EQ(hooks, (std::vector<std::string>{"will", "did"}));
+    }
+    EXPECT_EQ(screenshots.captures().size(), std::size(cases)) << "each capture ended and let the next one start";
+}
+
+// A tool that hangs until released, having written part of a file.
+class HangingScreenshotTool final : public ScreenshotTool {
+public:
+    bool isAvailable() override { return true; }
+    void requestAccess() override {}
+    void openAccessSettings() override {}
+    bool capture(const fs::path& output) override {
+        std::ofstream(output, std::ios::binary) << "\x89PN";
+        ++runs;
+        gate.pass();
+        return false;  // killed
+    }
+    Gate gate;
+    std::atomic<int> runs{0};
+};
+
+TEST_F(ClipboardScreenshotTest, OneCaptureAtATimeEvenWhileTheToolHangs) {
+    HangingScreenshotTool hanging;
+    hanging.gate.close();
+    screenshotsOverride = &hanging;
+    controller = make();
+    unlock(*controller);
+    controller->setOnDidCapture([this] { hooks.push_back("did"); });
+
+    auto first = controller->captureScreenshot();
+    auto second = controller->captureScreenshot();
+    EXPECT_TRUE(second.isFinished());
+    scheduler.advance(180ms);
+    ASSERT_TRUE(waitFor([&] { return hanging.gate.waiting() == 1; }));
+    EXPECT_TRUE(controller->captureScreenshot().isFinished());
+    EXPECT_EQ(temporaryFiles().size(), 1u);
+
+    hanging.gate.open();
+    ASSERT_TRUE(settle(first));
+    EXPECT_EQ(hanging.runs, 1);
+    EXPECT_TRUE(temporaryFiles().empty());
+    EXPECT_TRUE(toasts.shown.empty());
+    EXPECT_EQ(hooks, std::vector<std::string>{"did"});
+}
+
+TEST_F(ClipboardScreenshotTest, AFailedStoreIsNotReportedAsSaved) {
+    writer->setFails(true);
+    screenshots.setScript(script(png(70000)));  // large enough for a sealed file
+    auto done = controller->captureScreenshot();
+    scheduler.advance(180ms);
+    ASSERT_TRUE(settle(done));
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].message, QStringLiteral("Couldn\u2019t save screenshot"));
+    EXPECT_EQ(toasts.shown[0].systemImage, "exclamationmark.triangle.fill");
+    EXPECT_TRUE(controller->recentClips().empty());
+    EXPECT_TRUE(temporaryFiles().empty());
+
+    controller->lock();
+    EXPECT_TRUE(controller->captureScreenshot().isFinished());
+    EXPECT_EQ(hooks, (std::vector<std::string>{"will", "did"})) << "without a vault the hooks are not called";
+}
+
+// An importer over a scripted history.
+class ScriptedImporter final : public ClipImporter {
+public:
+    std::string displayName() const override { return "Maccy"; }
+    std::optional<fs::path> detectStore() const override {
+        if (!fs::exists(store)) return std::nullopt;
+        return store;
+    }
+    std::vector<ClipDraft> importDrafts(const fs::path&) const override {
+        if (failure) throw std::filesystem::filesystem_error(*failure, store, std::make_error_code(std::errc::io_error));
+        return drafts;
+    }
+    fs::path store;
+    std::vector<ClipDraft> drafts;
+    std::optional<std::string> failure;
+};
+
+ClipDraft textDraft(std::string_view text) {
+    return ClipDraft(ClipKind::text, {Representation("public.utf8-plain-text", Payload::makeInline(test::bytesOf(text)), 0)},
+                     "com.apple.Safari", "Safari", Timestamp{} + std::chrono::hours(400000), false);
+}
+
+class ClipboardImportTest : public test::OperationsTest {
+protected:
+    void SetUp() override {
+        scripted = std::make_shared<ScriptedImporter>();
+        scripted->store = dir / "Maccy" / "Storage.sqlite";
+        importer = scripted;
+        OperationsTest::SetUp();
+    }
+    void createStore() {
+        fs::create_directories(scripted->store.parent_path());
+        std::ofstream(scripted->store) << "store";
+    }
+    std::int64_t runImport() {
+        auto count = controller->importFromMaccy();
+        EXPECT_TRUE(settle(count));
+        return count.result();
+    }
+    std::shared_ptr<ScriptedImporter> scripted;
+};
+
+TEST_F(ClipboardImportTest, ImportedClipsAreScannedForSecretsLikeCopies) {
+    createStore();
+    ASSERT_TRUE(controller->maccyAvailable());
+    scripted->drafts = {textDraft("meeting notes"), textDraft("aws " + std::string("AKIAQW3RTZ8UV5XY2BND"))};
+
+    EXPECT_EQ(runImport(), 2);
+    EXPECT_EQ(controller->status(), "Imported 2 clips from Maccy.");
+    EXPECT_EQ(toasts.shown.back(), (ShownToast{"Imported 2 clips from Maccy", "square.and.arrow.down", std::nullopt, std::nullopt}));
+    ASSERT_EQ(controller->recentClips().size(), 2u);
+    const Clip secret = controller->recentClips()[0];
+    EXPECT_TRUE(secret.containedSecret);
+    EXPECT_EQ(secret.preview.find("QW3RTZ8UV5XY2BND"), std::string::npos) << secret.preview;
+    EXPECT_FALSE(controller->recentClips()[1].containedSecret);
+
+    // With refusal on, the secret is not stored and not counted; the singular toast.
+    settings.setValue("refuseToStoreSecrets", true);
+    EXPECT_EQ(runImport(), 1);
+    EXPECT_EQ(controller->status(), "Imported 1 clips from Maccy.");
+    EXPECT_EQ(toasts.shown.back().message, "Imported 1 clip from Maccy");
+    EXPECT_EQ(controller->recentClips().size(), 3u) << "importing again stores again";
+
+    fs::remove(scripted->store);
+    EXPECT_FALSE(controller->maccyAvailable());
+}
+
+TEST_F(ClipboardImportTest, NoStoreAndAnUnreadableStoreAreToldApart) {
+    EXPECT_EQ(runImport(), 0);
+    EXPECT_EQ(controller->status(), "Imported 0 clips from Maccy.");
+    EXPECT_EQ(toasts.shown.back(), (ShownToast{"No Maccy clips found to import", "square.and.arrow.down", std::nullopt, std::nullopt}));
+
+    createStore();
+    scripted->failure = "database disk image is malformed";
+    EXPECT_EQ(runImport(), 0);
+    EXPECT_TRUE(controller->status().startsWith("Import from Maccy failed: ")) << controller->status().toStdString();
+    EXPECT_TRUE(controller->status().contains("malformed"));
+    EXPECT_EQ(toasts.shown.back(),
+              (ShownToast{QStringLiteral("Couldn\u2019t import from Maccy"), "exclamationmark.triangle.fill", std::nullopt, std::nullopt}));
+
+    controller->lock();
+    const auto shown = toasts.shown.size();
+    controller->setStatus("");
+    EXPECT_EQ(runImport(), 0);
+    EXPECT_EQ(toasts.shown.size(), shown);
+    EXPECT_TRUE(controller->status().isEmpty());
+}
+
+}  // namespace
+}  // namespace tovra

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
+#include "tests/controller/OperationsFixture.h"
+
+namespace tovra {
+namespace {
+
+using namespace std::chrono;
+using namespace std::chrono_literals;
+using test::itemOf;
+using test::settle;
+using test::waitFor;
+using test::withoutMarker;
+
+// US English in UTC for the length of a test, whatever the machine's settings.
+class UsEnglishInUtc {
+public:
+    UsEnglishInUtc() : locale_(icu::Locale::getDefault()), zone_(icu::TimeZone::createDefault()) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale::getUS(), status);
+        icu::TimeZone::setDefault(*icu::TimeZone::getGMT());
+    }
+    ~UsEnglishInUtc() {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(locale_, status);
+        icu::TimeZone::adoptDefault(zone_);
+    }
+
+private:
+    icu::Locale locale_;
+    icu::TimeZone* zone_;
+};
+
+TEST(ExpandPlaceholders, FillsDateTimeAndClipboardFromOneInstant) {
+    UsEnglishInUtc us;
+    const Timestamp instant = sys_days{2024y / March / 5} + 14h + 7min + 59s;
+    const std::string date = "Mar 5, 2024";
+    const std::string time = "2:07\u202FPM";
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string clipboard;
+        std::string expected;
+    } cases[] = {
+        {"date and time", "{date} at {time}", "", date + " at " + time},
+        {"every occurrence", "{date}/{date}", "", date + "/" + date},
+        {"only exact names", "{Date} {DATE} { date } {dates} {time", "", "{Date} {DATE} { date } {dates} {time"},
+        {"clipboard inserted last", "[{clipboard}]", "{time} and {date}", "[{time} and {date}]"},
+        {"empty clipboard disappears", "a{clipboard}b", "", "ab"},
+        {"no placeholder", "plain body", "ignored", "plain body"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ClipboardController::expandPlaceholders(c.body, instant, c.clipboard), c.expected) << c.name;
+    }
+}
+
+class ClipboardSnippetsTest : public test::OperationsTest {};
+
+TEST_F(ClipboardSnippetsTest, CreateListUpdateAndDelete) {
+    ASSERT_TRUE(settle(controller->createSnippet("sig", "Signature", "Best,\nAda")));
+    ASSERT_TRUE(settle(controller->createSnippet("Addr", "Address", "1 Main St")));
+    auto snippets = controller->loadSnippets();
+    ASSERT_TRUE(settle(snippets));
+    ASSERT_EQ(snippets.result().size(), 2u);
+    EXPECT_EQ(snippets.result()[0].keyword, "Addr") << "ordered by keyword, ignoring case";
+    const Snippet sig = snippets.result()[1];
+
+    ASSERT_TRUE(settle(controller->updateSnippet(sig.id, "sig2", "Sig", "Cheers")));
+    ASSERT_TRUE(settle(controller->deleteSnippet(snippets.result()[0].id)));
+    snippets = controller->loadSnippets();
+    ASSERT_TRUE(settle(snippets));
+    ASSERT_EQ(snippets.result().size(), 1u);
+    EXPECT_EQ(snippets.result()[0].keyword, "sig2");
+    EXPECT_EQ(snippets.result()[0].body, "Cheers");
+
+    // Locked: nothing happens and nothing is reported.
+    controller->lock();
+    EXPECT_TRUE(controller->createSnippet("x", "x", "x").isFinished());
+    unlock(*controller);
+    snippets = controller->loadSnippets();
+    ASSERT_TRUE(settle(snippets));
+    EXPECT_EQ(snippets.result().size(), 1u);
+    EXPECT_TRUE(toasts.shown.empty());
+}
+
+TEST_F(ClipboardSnippetsTest, PastingReadsTheClipboardFirstThenWritesAndDelivers) {
+    keyboard.setTrusted(true);
+    const RunningApplication mail = FakeFrontmostApplication::makeApplication("org.gnome.Evolution", "Mail", 5, 5);
+    frontmost.setFrontmost(mail);
+    controller->rememberPasteTarget();
+    pasteboard.copyTextFromOtherApplication("order #1234");
+
+    controller->pasteSnippet(Snippet{1, "ref", "Reference", "Re: {clipboard}", {}});
+    EXPECT_EQ(withoutMarker(pasteboard.content()),
+              std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, "Re: order #1234")});
+    scheduler.advance(150ms);
+    EXPECT_EQ(keyboard.pastesPosted(), 1);
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].message, "Pasted snippet");
+
+    controller->lock();
+    controller->pasteSnippet(Snippet{1, "ref", "Reference", "while locked", {}});
+    EXPECT_EQ(withoutMarker(pasteboard.content()),
+              std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, "Re: order #1234")});
+}
+
+}  // namespace
+}  // namespace tovra

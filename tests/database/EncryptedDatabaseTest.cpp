@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+#include "tests/support/VaultTestSupport.h"
+#include "database/DatabaseError.h"
+#include "database/EncryptedDatabase.h"
+
+namespace tovra {
+namespace {
+
+using test::keyBytes;
+using test::TempDir;
+
+TEST(EncryptedDatabase, RawKeyTextIsLowercaseHexWithLeadingZeros) {
+    Bytes key(32, 0);
+    key[0] = 0x0a;
+    key[1] = 0xff;
+    key[31] = 0x01;
+    std::string text = EncryptedDatabase::rawKeyText(key);
+    ASSERT_EQ(text.size(), 67u);
+    EXPECT_EQ(text.substr(0, 6), "x'0aff");
+    EXPECT_EQ(text.substr(62), "0001'");
+    EXPECT_EQ(text.find_first_of("ABCDEF"), std::string::npos);
+}
+
+TEST(EncryptedDatabase, NewFileIsAnEmptyEncryptedDatabase) {
+    TempDir dir;
+    EncryptedDatabase db(dir / "vault.sqlite", keyBytes());
+    EXPECT_EQ(db.sanityCheck(), 0);
+    auto version = db.cipherProviderVersion();
+    ASSERT_TRUE(version.has_value());
+    EXPECT_NE(version->find("OpenSSL"), std::string::npos);
+    db.dbPool()->write([](Connection& c) { c.execute("CREATE TABLE t(x)"); });
+    EXPECT_EQ(db.sanityCheck(), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "vault.sqlite-wal"));
+}
+
+// Wrong keys, foreign files and damaged files all end in SQLITE_NOTADB during opening,
+// print nothing (SQLCipher logs to stderr by default) and leave the file as it was.
+TEST(EncryptedDatabase, UnreadableFilesFailCleanlyAndStayUntouched) {
+    TempDir dir;
+    auto path = dir / "vault.sqlite";
+    {
+        EncryptedDatabase db(path, keyBytes(1));
+        db.dbPool()->write([](Connection& c) { c.execute("CREATE TABLE t(x); INSERT INTO t VALUES (42)"); });
+    }
+    Bytes original = test::readFile(path);
+
+    struct Case {
+        const char* name;
+        Bytes fileContents;
+        Bytes key;
+    };
+    Bytes notADatabase = test::bytesOf(std::string(4096, 'z'));
+    Bytes headerFlipped = original;
+    headerFlipped[100] ^= 0x01;
+    std::vector<Case> cases = {
+        {"wrong key", original, keyBytes(2)},
+        {"not a database", notADatabase, keyBytes(1)},
+        {"first page altered", headerFlipped, keyBytes(1)},
+        {"truncated to 10 bytes", Bytes(original.begin(), original.begin() + 10), keyBytes(1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(path, c.fileContents);
+        testing::internal::CaptureStderr();
+        try {
+            EncryptedDatabase db(path, c.key);
+            db.sanityCheck();
+            ADD_FAILURE() << "opening succeeded";
+        } catch (const DatabaseError& error) {
+            EXPECT_EQ(error.resultCode(), SQLITE_NOTADB) << error.what();
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(test::readFile(path), c.fileContents);
+    }
+
+    test::writeFile(path, original);
+    EncryptedDatabase db(path, keyBytes(1));
+    EXPECT_EQ(db.dbPool()->read([](Connection& c) {
+        auto s = c.prepare("SELECT x FROM t");
+        return s.step() ? s.int64(0) : -1;
+    }), 42);
+}
+
+// Every connection, readers opened later included, is keyed and prepared the same way.
+TEST(EncryptedDatabase, ConcurrentReadersAreKeyedAndPrepared) {
+    TempDir dir;
+    EncryptedDatabase db(dir / "vault.sqlite", keyBytes());
+    db.dbPool()->write([](Connection& c) { c.execute("CREATE TABLE t(x); INSERT INTO t VALUES (7)"); });
+
+    constexpr int readers = 5;
+    std::mutex mutex;
+    std::condition_variable cv;
+    int inside = 0;
+    std::atomic<int> sawAllInside{0};
+    std::vector<std::thread> threads;
+    std::vector<std::vector<std::int64_t>> results(readers);
+    for (int i = 0; i < readers; ++i) {
+        threads.emplace_back([&, i] {
+            results[i] = db.dbPool()->read([&](Connection& c) {
+                std::vector<std::int64_t> values;
+                for (const char* sql : {"SELECT x FROM t", "PRAGMA secure_delete", "PRAGMA temp_store",
+                                        "PRAGMA foreign_keys", "PRAGMA query_only"}) {
+                    auto s = c.prepare(sql);
+                    values.push_back(s.step() ? s.int64(0) : -1);
+                }
+                // Hold this reader until all five are open at once.
+                std::unique_lock lock(mutex);
+                ++inside;
+                cv.notify_all();
+                if (cv.wait_for(lock, std::chrono::seconds(10), [&] { return inside == readers; })) ++sawAllInside;
+                return values;
+            });
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(sawAllInside.load(), readers);
+    for (const auto& values : results) {
+        // x, secure_delete on, temp_store MEMORY (2), foreign keys on, query_only off
+        EXPECT_EQ(values, (std::vector<std::int64_t>{7, 1, 2, 1, 0}));
+    }
+    // Readers open read-only.
+    EXPECT_THROW(db.dbPool()->read([](Connection& c) { c.execute("INSERT INTO t VALUES (1)"); }), DatabaseError);
+}
+
+// A read runs while a write transaction is open and sees the last committed state.
+TEST(EncryptedDatabase, ReadsDoNotWaitForAnOpenWrite) {
+    TempDir dir;
+    EncryptedDatabase db(dir / "vault.sqlite", keyBytes());
+    db.dbPool()->write([](Connection& c) { c.execute("CREATE TABLE t(x)"); });
+    auto count = [&] {
+        return db.dbPool()->read([](Connection& c) {
+            auto s = c.prepare("SELECT count(*) FROM t");
+            s.step();
+            return s.int64(0);
+        });
+    };
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool inserted = false, readDone = false;
+    std::thread writer([&] {
+        db.dbPool()->write([&](Connection& c) {
+            c.execute("INSERT INTO t VALUES (1)");
+            std::unique_lock lock(mutex);
+            inserted = true;
+            cv.notify_all();
+            cv.wait_for(lock, std::chrono::seconds(10), [&] { return readDone; });
+        });
+    });
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return inserted; }));
+    }
+    EXPECT_EQ(count(), 0);
+    {
+        std::lock_guard lock(mutex);
+        readDone = true;
+    }
+    cv.notify_all();
+    writer.join();
+    EXPECT_EQ(count(), 1);
+}
+
+TEST(EncryptedDatabase, WriteCommitsOrRollsBackAsAWhole) {
+    TempDir dir;
+    EncryptedDatabase db(dir / "vault.sqlite", keyBytes());
+    db.dbPool()->write([](Connection& c) {
+        c.execute("CREATE TABLE p(id INTEGER PRIMARY KEY);"
+                  "CREATE TABLE ch(id INTEGER PRIMARY KEY, p INTEGER NOT NULL REFERENCES p(id) ON DELETE CASCADE);"
+                  "INSERT INTO p VALUES (1); INSERT INTO ch VALUES (10, 1), (11, 1)");
+    });
+    EXPECT_THROW(db.dbPool()->write([](Connection& c) {
+        c.execute("INSERT INTO p VALUES (2)");
+        throw std::runtime_error("body failed");
+    }), std::runtime_error);
+    EXPECT_THROW(db.dbPool()->write([](Connection& c) {
+        c.execute("INSERT INTO p VALUES (3)");
+        c.execute("INSERT INTO ch VALUES (12, 99)");  // foreign key violation
+    }), DatabaseError);
+    auto count = [&](const char* sql) {
+        return db.dbPool()->read([&](Connection& c) {
+            auto s = c.prepare(sql);
+            s.step();
+            return s.int64(0);
+        });
+    };
+    EXPECT_EQ(count("SELECT count(*) FROM p"), 1);
+    db.dbPool()->write([](Connection& c) { c.execute("DELETE FROM p WHERE id = 1"); });
+    EXPECT_EQ(count("SELECT count(*) FROM ch"), 0);  // cascaded
+}
+
+}  // namespace
+}  // namespace tovra
