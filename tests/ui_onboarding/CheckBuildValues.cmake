@@ -1,0 +1,3 @@
+# Runs the build-value checks on the -D values given to `cmake -P`; exits non-zero on a bad one.
+include(${TOVRA_SOURCE_DIR}/cmake/TovraBuildValueChecks.cmake)
+tovra_check_build_values()
