@@ -130,7 +130,9 @@ TEST(GallerySelectionTest, EqualityBySameCaseAndPayload) {
         SCOPED_TRACE(i);
         EXPECT_EQ(table[i].a == table[i].b, table[i].equal);
         EXPECT_EQ(table[i].b == table[i].a, table[i].equal);
-        if (table[i].equal) EXPECT_EQ(std::hash<S>{}(table[i].a), std::hash<S>{}(table[i].b));
+        if (table[i].equal) {
+            EXPECT_EQ(std::hash<S>{}(table[i].a), std::hash<S>{}(table[i].b));
+        }
     }
 
     std::unordered_set<S> pills{S::widgets(), S::all(), S::category(SmartCategory::code), S::collection(5),
