@@ -202,6 +202,7 @@ void X11KeyGrabber::handle(xcb_generic_event_t* event, std::deque<xcb_generic_ev
             const auto* next = reinterpret_cast<xcb_key_press_event_t*>(rest.front());
             if (next->detail == release->detail && next->time == release->time) {
                 // Auto-repeat: the key is still held. Drop the repeated press too.
+                if (pressed_.count(release->detail) != 0) ++autoRepeatsIgnored_;
                 std::free(rest.front());
                 rest.pop_front();
                 return;

@@ -35,6 +35,9 @@ public:
     KeyGrabResult grab(const KeyChord& chord, std::function<void()> onRelease) override;
     void ungrab(GrabID id) override;
 
+    // How many auto-repeated presses of a held combination were passed over.
+    int autoRepeatsIgnored() const { return autoRepeatsIgnored_; }
+
     // The X keysym a Qt::Key code stands for; 0 when there is none.
     static std::uint32_t keysymFor(int qtKey);
 
@@ -69,6 +72,7 @@ private:
     // The grab whose chord pressed each key code still down.
     std::map<xcb_keycode_t, GrabID> pressed_;
     GrabID nextID_ = 1;
+    int autoRepeatsIgnored_ = 0;
 };
 
 }  // namespace tovra

@@ -86,10 +86,17 @@ TEST_F(InputX11Test, AGrabbedCombinationActsOnTheReleaseOfItsKey) {
     ASSERT_TRUE(waitUntil([&] { return fired == 1; }));
     xdotool({"keyup", "shift", "super"});
 
+    // Held down, the key repeats; the combination still acts once, on the real release.
+    xdotool({"keydown", "super+shift+v"});
+    ASSERT_TRUE(waitUntil([&] { return grabber.autoRepeatsIgnored() >= 3; }));
+    EXPECT_EQ(fired, 1) << "acted on an auto-repeat";
+    xdotool({"keyup", "v", "shift", "super"});
+    ASSERT_TRUE(waitUntil([&] { return fired == 2; }));
+
     // With Num Lock on it is the same combination.
     xdotool({"key", "Num_Lock"});
     xdotool({"key", "super+shift+v"});
-    const bool withNumLock = waitUntil([&] { return fired == 2; });
+    const bool withNumLock = waitUntil([&] { return fired == 3; });
     xdotool({"key", "Num_Lock"});
     EXPECT_TRUE(withNumLock);
 
@@ -97,13 +104,13 @@ TEST_F(InputX11Test, AGrabbedCombinationActsOnTheReleaseOfItsKey) {
     xdotool({"key", "super+v"});
     xdotool({"key", "super+shift+F9"});
     ASSERT_TRUE(waitUntil([&] { return sentinel == 2; }));
-    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(fired, 3);
 
     grabber.ungrab(grab.id);
     xdotool({"key", "super+shift+v"});
     xdotool({"key", "super+shift+F9"});
     ASSERT_TRUE(waitUntil([&] { return sentinel == 3; }));
-    EXPECT_EQ(fired, 2) << "acted after ungrab";
+    EXPECT_EQ(fired, 3) << "acted after ungrab";
 }
 
 TEST_F(InputX11Test, ACombinationAnotherClientHoldsIsRefusedAndReported) {
