@@ -52,8 +52,9 @@ TEST_F(PanelTest, RolesSetTheirWindowFlags) {
         EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
         EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_EQ(flags.testFlag(Qt::WindowDoesNotAcceptFocus), row.noFocus);
-        EXPECT_EQ(panel->testAttribute(Qt::WA_ShowWithoutActivating), row.noFocus);
+        EXPECT_TRUE(panel->testAttribute(Qt::WA_ShowWithoutActivating));
         EXPECT_EQ(flags.testFlag(Qt::WindowTransparentForInput), row.clickThrough);
+        EXPECT_EQ(flags.testFlag(Qt::X11BypassWindowManagerHint), row.clickThrough);
     }
 }
 
