@@ -1,0 +1,126 @@
+#include "ui/settings/SettingsForm.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "ui/chrome/Theme.h"
+
+namespace tovra {
+namespace {
+
+constexpr int kInset = 20;  // the form's standard padding
+
+QFont scaled(QFont font, qreal factor, QFont::Weight weight = QFont::Normal) {
+    font.setPointSizeF(font.pointSizeF() * factor);
+    font.setWeight(weight);
+    return font;
+}
+
+}  // namespace
+
+QLabel* captionLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setFont(scaled(label->font(), 0.85));
+    setCaptionColor(label, Theme::secondaryText());
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+QLabel* calloutLabel(const QString& text, QWidget* parent, bool medium) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(scaled(label->font(), 0.95, medium ? QFont::Medium : QFont::Normal));
+    return label;
+}
+
+void setCaptionColor(QLabel* label, const QColor& color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+QHBoxLayout* trailingRow(QWidget* leading, QWidget* trailing) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(leading);
+    row->addStretch(1);
+    row->addWidget(trailing);
+    return row;
+}
+
+FormSection::FormSection(const QString& header, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    header_ = new QLabel(header, this);
+    header_->setFont(scaled(header_->font(), 0.95, QFont::DemiBold));
+    header_->setContentsMargins(4, 0, 0, 0);
+    layout->addWidget(header_);
+
+    card_ = new QFrame(this);
+    card_->setObjectName(QStringLiteral("formCard"));
+    card_->setStyleSheet(QStringLiteral("#formCard { background: rgba(255,255,255,0.06); border: 1px solid "
+                                        "rgba(255,255,255,0.08); border-radius: 8px; }"));
+    cardLayout_ = new QVBoxLayout(card_);
+    cardLayout_->setContentsMargins(12, 8, 12, 8);
+    cardLayout_->setSpacing(6);
+    layout->addWidget(card_);
+
+    footer_ = captionLabel(QString(), this);
+    footer_->setContentsMargins(4, 0, 4, 0);
+    footer_->hide();
+    layout->addWidget(footer_);
+}
+
+void FormSection::addRow(QWidget* row) {
+    if (rows_++ > 0) {
+        auto* line = new QFrame(card_);
+        line->setFixedHeight(1);
+        line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.07); border: none;"));
+        cardLayout_->addWidget(line);
+    }
+    row->setParent(card_);
+    cardLayout_->addWidget(row);
+}
+
+void FormSection::addRow(QLayout* row) {
+    auto* holder = new QWidget;
+    row->setContentsMargins(0, 0, 0, 0);
+    holder->setLayout(row);
+    addRow(holder);
+}
+
+void FormSection::setFooter(const QString& text) {
+    footer_->setText(text);
+    footer_->setVisible(!text.isEmpty());
+}
+
+SettingsForm::SettingsForm(QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No background of its own: the window's backdrop shows through.
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    viewport()->setAutoFillBackground(false);
+    content_ = new QWidget;
+    content_->setAutoFillBackground(false);
+    layout_ = new QVBoxLayout(content_);
+    layout_->setContentsMargins(kInset, kInset, kInset, kInset);
+    layout_->setSpacing(18);
+    setWidget(content_);
+}
+
+FormSection* SettingsForm::addSection(const QString& header) {
+    auto* section = new FormSection(header, content_);
+    layout_->addWidget(section);
+    return section;
+}
+
+void SettingsForm::insertSection(int index, FormSection* section) {
+    section->setParent(content_);
+    layout_->insertWidget(index, section);
+}
+
+void SettingsForm::finish() { layout_->addStretch(1); }
+
+}  // namespace tovra
