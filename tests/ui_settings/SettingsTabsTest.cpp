@@ -1,4 +1,5 @@
 // The settings window's tabs offscreen against the real controller on fakes.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include "tests/ui_settings/SettingsFixture.h"
+#include "ui/chrome/Theme.h"
 #include "ui/settings/GeneralSettings.h"
 #include "ui/settings/PrivacySettings.h"
 #include "ui/settings/SettingsForm.h"
@@ -344,6 +346,7 @@ TEST_F(SettingsWindowTest, HoverPickerAndTheShellActions) {
 // ---- Renders for `make screenshots`
 
 TEST_F(SettingsWindowTest, RendersEveryTabAndTheErrorStates) {
+    Theme::applyTo(*qobject_cast<QApplication*>(QCoreApplication::instance()));  // as the program does
     unlock();
     harness.copyAndWaitForToast("a copied line");
     ASSERT_TRUE(settle(controller->createSnippet("sig", "Signature", "Best regards,\nAna")));

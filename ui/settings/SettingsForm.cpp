@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsForm.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -73,14 +74,33 @@ FormSection::FormSection(const QString& header, QWidget* parent) : QWidget(paren
 }
 
 void FormSection::addRow(QWidget* row) {
-    if (rows_++ > 0) {
-        auto* line = new QFrame(card_);
-        line->setFixedHeight(1);
-        line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.07); border: none;"));
-        cardLayout_->addWidget(line);
+    if (rows_++ == 0) {
+        row->setParent(card_);
+        cardLayout_->addWidget(row);
+        return;
     }
-    row->setParent(card_);
-    cardLayout_->addWidget(row);
+    // Later rows carry their hairline above them and hide with it.
+    auto* holder = new QWidget(card_);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto* line = new QFrame(holder);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.07); border: none;"));
+    layout->addWidget(line);
+    layout->addWidget(row);
+    if (row->testAttribute(Qt::WA_WState_ExplicitShowHide) && row->isHidden()) holder->hide();
+    row->installEventFilter(this);
+    cardLayout_->addWidget(holder);
+}
+
+bool FormSection::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+        if (auto* row = qobject_cast<QWidget*>(watched); row && row->parentWidget() && row->parentWidget() != card_) {
+            row->parentWidget()->setVisible(event->type() == QEvent::ShowToParent);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FormSection::addRow(QLayout* row) {

@@ -25,6 +25,9 @@ public:
     QLabel* footer() const { return footer_; }
     QLabel* header() const { return header_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QLabel* header_;
     QFrame* card_;

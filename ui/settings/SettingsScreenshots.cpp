@@ -1,5 +1,7 @@
 #include "ui/settings/SettingsScreenshots.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPromise>
@@ -27,6 +29,9 @@ struct ScreenshotRun {
     QPromise<QStringList> promise;
 
     void save(const QString& name) {
+        // Rows added by a load just now are laid out before the picture is taken.
+        // (rows are shown from a queued call, then laid out).
+        for (int pass = 0; pass < 3; ++pass) QCoreApplication::sendPostedEvents();
         const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
         if (saveWidgetRender(*window, path)) written << path;
     }
@@ -41,7 +46,9 @@ QFuture<QStringList> renderSettingsScreenshots(SettingsServices services, const 
     run->folder = folder;
     run->promise.start();
     QFuture<QStringList> future = run->promise.future();
-    run->window = std::make_unique<SettingsWindow>(services, SettingsActions{});
+    // Every optional button shows: the shell's actions do nothing here.
+    SettingsActions actions{.onCheckUpdates = {}, .onReplaySetup = [] {}, .onPreviewGallery = [](bool) {}, .onSendFeedback = [] {}};
+    run->window = std::make_unique<SettingsWindow>(services, std::move(actions));
     run->window->setAttribute(Qt::WA_DontShowOnScreen);
     run->window->show();
     SettingsWindow* window = run->window.get();

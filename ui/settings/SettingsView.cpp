@@ -20,7 +20,8 @@ SettingsView::SettingsView(SettingsServices services, SettingsActions actions, Q
     : QWidget(parent), services_(std::move(services)) {
     setFixedSize(width, height);
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
+    // The dark palette whatever the desktop's, also where the application did not set it.
+    QPalette palette = Theme::darkPalette();
     palette.setColor(QPalette::Window, Theme::windowBackground());
     palette.setColor(QPalette::Highlight, Theme::accent());
     palette.setColor(QPalette::HighlightedText, Theme::onAccent());
@@ -63,6 +64,7 @@ void SettingsView::setCurrentTab(Tab tab) { tabs_->setCurrentIndex(static_cast<i
 SettingsWindow::SettingsWindow(SettingsServices services, SettingsActions actions, QWidget* parent)
     : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Tovra Settings"));
+    setPalette(Theme::darkPalette());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new SettingsView(std::move(services), std::move(actions), this);

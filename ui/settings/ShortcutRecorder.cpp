@@ -34,6 +34,10 @@ ShortcutRecorder::ShortcutRecorder(QWidget* parent) : QWidget(parent) {
     clear_->setAutoRaise(true);
     clear_->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), Theme::secondaryText(), 14));
     clear_->setToolTip(QStringLiteral("Clear shortcut"));
+    // Recorders line up whether or not they have something to clear.
+    QSizePolicy keep = clear_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    clear_->setSizePolicy(keep);
     layout->addWidget(button_);
     layout->addWidget(clear_);
     connect(button_, &QPushButton::clicked, this, [this] { recording_ ? stopRecording() : startRecording(); });

@@ -141,14 +141,16 @@ void SnippetsSettings::showEvent(QShowEvent* event) {
 
 void SnippetsSettings::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    appearanceLoad_.cancel();
+    ++appearance_;
 }
 
 QFuture<void> SnippetsSettings::reload(bool boundToAppearance) {
-    QFuture<std::vector<Snippet>> load = controller_.loadSnippets();
-    if (boundToAppearance) appearanceLoad_ = load;
+    const std::uint64_t appearance = appearance_;
     // No reload token: every finished load replaces the list, in the order loads finish.
-    return load.then(this, [this](std::vector<Snippet> snippets) { setSnippets(std::move(snippets)); });
+    return controller_.loadSnippets().then(this, [this, boundToAppearance, appearance](std::vector<Snippet> snippets) {
+        if (boundToAppearance && appearance != appearance_) return;
+        setSnippets(std::move(snippets));
+    });
 }
 
 void SnippetsSettings::setSnippets(std::vector<Snippet> snippets) {

@@ -62,7 +62,8 @@ private:
     ClipboardController& controller_;
     std::vector<Snippet> snippets_;
     std::optional<std::int64_t> editingID_;
-    QFuture<std::vector<Snippet>> appearanceLoad_;
+    // Bumped when the tab goes away: a load started by its showing then applies nothing.
+    std::uint64_t appearance_ = 0;
 
     QVBoxLayout* rows_;
     FormSection* editor_;
