@@ -32,12 +32,13 @@ SettingsView::SettingsView(SettingsServices services, SettingsActions actions, Q
     tabs_ = new QTabWidget(this);
     tabs_->setDocumentMode(true);
     tabs_->tabBar()->setExpanding(false);
+    tabs_->tabBar()->setDrawBase(false);
     tabs_->setIconSize(QSize(15, 15));
     tabs_->setStyleSheet(QStringLiteral(
         "QTabWidget::tab-bar { alignment: center; }"
         "QTabBar::tab { padding: 6px 12px; margin: 0 2px; border: none; border-radius: 6px; color: %1; }"
         "QTabBar::tab:selected { background: rgba(255,255,255,0.10); color: %2; }"
-        "QTabWidget::pane { border: none; }")
+        "QTabWidget::pane { border: none; } QTabBar { border: none; background: transparent; }")
                              .arg(Theme::secondaryText().name(), Theme::primaryText().name()));
     layout->addWidget(tabs_);
 

@@ -71,7 +71,7 @@ void ShortcutRecorder::refresh() {
         button_->setText(text_.isEmpty() ? QString::fromUtf8(ShortcutsPresenter::emptyText) : text_);
     }
     QPalette palette = button_->palette();
-    palette.setColor(QPalette::ButtonText, recording_ || !text_.isEmpty() ? Theme::primaryText() : Theme::tertiaryText());
+    palette.setColor(QPalette::ButtonText, recording_ || !text_.isEmpty() ? Theme::primaryText() : Theme::secondaryText());
     button_->setPalette(palette);
     clear_->setVisible(!text_.isEmpty() && !recording_);
 }
