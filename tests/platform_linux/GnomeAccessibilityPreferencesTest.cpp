@@ -61,5 +61,27 @@ TEST_F(GnomeAccessibilityPreferencesTest, ReadsAnimationsAndContrastAndReportsCh
     EXPECT_EQ(changes, seen);
 }
 
+// Without GNOME's schemas both preferences read as off. GLib reads the schema folders once
+// per process, so this holds only where nothing in the process looked them up before (each
+// test runs in a process of its own under ctest).
+TEST(GnomeAccessibilityPreferencesAbsentTest, WithoutTheSchemasBothAreOff) {
+    test::ScopedEnv dataDirs("XDG_DATA_DIRS", "/nonexistent");
+    test::ScopedEnv schemaDir("GSETTINGS_SCHEMA_DIR", std::nullopt);
+    test::ScopedEnv backend("GSETTINGS_BACKEND", "memory");
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    if (source) {
+        GSettingsSchema* schema = g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
+        if (schema) {
+            g_settings_schema_unref(schema);
+            GTEST_SKIP() << "this process read the installed schemas earlier";
+        }
+    }
+    GnomeAccessibilityPreferences preferences;
+    EXPECT_FALSE(preferences.hasAnimationSetting());
+    EXPECT_FALSE(preferences.hasContrastSetting());
+    EXPECT_FALSE(preferences.reduceMotion());
+    EXPECT_FALSE(preferences.reduceTransparency());
+}
+
 }  // namespace
 }  // namespace tovra

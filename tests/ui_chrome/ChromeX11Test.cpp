@@ -228,10 +228,21 @@ TEST_F(ChromeX11Test, PanelsAppearOnEveryWorkspace) {
     }));
 }
 
-TEST_F(ChromeX11Test, CompositorIsSeenWhileOneRuns) {
+TEST_F(ChromeX11Test, PanelsAreSeeThroughOnlyWhileACompositorRuns) {
     EXPECT_FALSE(windowSystem->hasCompositor());
+    FloatingPanel before(preferences, *windowSystem, FloatingPanel::Role::passive);
+    EXPECT_EQ(before.backdrop(), Backdrop::opaque);
+    EXPECT_FALSE(before.testAttribute(Qt::WA_TranslucentBackground));
+
     auto compositor = spawn("xcompmgr", {});
-    EXPECT_TRUE(waitUntil([&] { return windowSystem->hasCompositor(); }));
+    ASSERT_TRUE(waitUntil([&] { return windowSystem->hasCompositor(); }));
+    FloatingPanel during(preferences, *windowSystem, FloatingPanel::Role::passive);
+    EXPECT_EQ(during.backdrop(), Backdrop::translucent);
+    EXPECT_TRUE(during.testAttribute(Qt::WA_TranslucentBackground));
+    during.setGeometry(100, 100, 200, 100);
+    during.present();
+    EXPECT_TRUE(waitUntil([&] { return exposed(during); }));
+
     compositor->stop();
     EXPECT_TRUE(waitUntil([&] { return !windowSystem->hasCompositor(); }));
 }
