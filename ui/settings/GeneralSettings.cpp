@@ -72,13 +72,7 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, SettingsActio
     hover_->setMinimumWidth(150);
     quick->addRow(trailingRow(calloutLabel(QString::fromUtf8(G::hoverPicker)), hover_));
     preview_ = new QPushButton(QString::fromUtf8(G::previewTitle));
-    auto* previewRow = new QHBoxLayout;
-    previewRow->addWidget(preview_);
-    previewRow->addStretch(1);
-    auto* previewHolder = new QWidget;
-    previewHolder->setLayout(previewRow);
-    previewRow->setContentsMargins(0, 0, 0, 0);
-    quick->addRow(previewHolder);
+    quick->addRow(leadingRow(preview_));
     quick->addRow(captionLabel(QString::fromUtf8(G::hoverCaption)));
 
     const bool hasFeedback = services_.feedbackAvailable && actions_.onSendFeedback;
@@ -86,10 +80,7 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, SettingsActio
     for (const auto& link : G::links) hasLinks = hasLinks || G::makerPage(services_.makerSite, link.path).has_value();
     FormSection* tovra = form->addSection(QStringLiteral("Tovra 2"));
     feedback_ = new QPushButton(QString::fromUtf8(G::feedbackTitle));
-    auto* feedbackRow = new QHBoxLayout;
-    feedbackRow->addWidget(feedback_);
-    feedbackRow->addStretch(1);
-    tovra->addRow(feedbackRow);
+    tovra->addRow(leadingRow(feedback_));
     feedback_->parentWidget()->setVisible(hasFeedback);
     for (const auto& link : G::links) {
         const std::optional<QUrl> url = G::makerPage(services_.makerSite, link.path);

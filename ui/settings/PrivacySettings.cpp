@@ -169,10 +169,7 @@ void PrivacySettings::loadStats() {
 
 void PrivacySettings::applyStats(const ClipboardController::PrivacyStats& stats) {
     stats_ = stats;
-    while (QLayoutItem* item = proofRows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(proofRows_);
     for (const auto& row : P::proofRows(stats.totalClips, stats.secretsRedacted, stats.excludedApps, stats.encryption)) {
         proofRows_->addWidget(proofRow(row));
     }
@@ -191,10 +188,7 @@ void PrivacySettings::syncFromSettings() {
 }
 
 void PrivacySettings::rebuildExcludes() {
-    while (QLayoutItem* item = excludeLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(excludeLayout_);
     const QStringList& ids = controller_.excludedBundleIDs();
     if (ids.isEmpty()) {
         excludeLayout_->addWidget(captionLabel(QString::fromUtf8(P::emptyExcludes)));

@@ -46,10 +46,7 @@ SecuritySettings::SecuritySettings(ClipboardController& controller, Settings& se
     unlock_ = new QPushButton(QString::fromUtf8(S::unlockTitle));
     status_ = captionLabel(QString());
     recoverySection_->addRow(recoveryUnlock_);
-    auto* unlockRow = new QHBoxLayout;
-    unlockRow->addWidget(unlock_);
-    unlockRow->addStretch(1);
-    recoverySection_->addRow(unlockRow);
+    recoverySection_->addRow(leadingRow(unlock_));
     recoverySection_->addRow(status_);
 
     FormSection* recovery = form->addSection(QString::fromUtf8(S::recoveryHeader));
@@ -60,10 +57,7 @@ SecuritySettings::SecuritySettings(ClipboardController& controller, Settings& se
     messageLabel_ = captionLabel(QString());
     recovery->addRow(passphrase_);
     recovery->addRow(confirm_);
-    auto* setRow = new QHBoxLayout;
-    setRow->addWidget(set_);
-    setRow->addStretch(1);
-    recovery->addRow(setRow);
+    recovery->addRow(leadingRow(set_));
     recovery->addRow(messageLabel_);
 
     FormSection* danger = form->addSection(QString::fromUtf8(S::dangerHeader));
@@ -71,10 +65,7 @@ SecuritySettings::SecuritySettings(ClipboardController& controller, Settings& se
     QPalette destructive = wipe_->palette();
     destructive.setColor(QPalette::ButtonText, Theme::danger());
     wipe_->setPalette(destructive);
-    auto* wipeRow = new QHBoxLayout;
-    wipeRow->addWidget(wipe_);
-    wipeRow->addStretch(1);
-    danger->addRow(wipeRow);
+    danger->addRow(leadingRow(wipe_));
     danger->setFooter(QString::fromUtf8(S::dangerFooter));
     form->finish();
 

@@ -49,6 +49,22 @@ QHBoxLayout* trailingRow(QWidget* leading, QWidget* trailing) {
     return row;
 }
 
+QWidget* leadingRow(QWidget* leading) {
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(leading);
+    row->addStretch(1);
+    return holder;
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
 FormSection::FormSection(const QString& header, QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -58,5 +58,9 @@ QLabel* calloutLabel(const QString& text, QWidget* parent = nullptr, bool medium
 void setCaptionColor(QLabel* label, const QColor& color);
 // A row of one widget on the left, flexible space, and `trailing` on the right.
 QHBoxLayout* trailingRow(QWidget* leading, QWidget* trailing);
+// A row holding `leading` at its natural size on the left.
+QWidget* leadingRow(QWidget* leading);
+// Deletes every item (and its widget) of a layout whose rows are rebuilt.
+void clearLayout(QLayout* layout);
 
 }  // namespace tovra

@@ -168,10 +168,7 @@ void SnippetsSettings::clearEditor() {
 }
 
 void SnippetsSettings::rebuildRows() {
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(rows_);
     if (snippets_.empty()) {
         rows_->addWidget(captionLabel(QString::fromUtf8(S::emptyText)));
         return;
