@@ -346,7 +346,6 @@ TEST_F(SettingsWindowTest, HoverPickerAndTheShellActions) {
 // ---- Renders for `make screenshots`
 
 TEST_F(SettingsWindowTest, RendersEveryTabAndTheErrorStates) {
-    Theme::applyTo(*qobject_cast<QApplication*>(QCoreApplication::instance()));  // as the program does
     unlock();
     harness.copyAndWaitForToast("a copied line");
     ASSERT_TRUE(settle(controller->createSnippet("sig", "Signature", "Best regards,\nAna")));

@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsForm.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -18,6 +19,14 @@ QFont scaled(QFont font, qreal factor, QFont::Weight weight = QFont::Normal) {
 }
 
 }  // namespace
+
+void FormCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(255, 255, 255, 20), 1));
+    painter.setBrush(QColor(255, 255, 255, 15));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
 
 QLabel* captionLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -74,10 +83,7 @@ FormSection::FormSection(const QString& header, QWidget* parent) : QWidget(paren
     header_->setContentsMargins(4, 0, 0, 0);
     layout->addWidget(header_);
 
-    card_ = new QFrame(this);
-    card_->setObjectName(QStringLiteral("formCard"));
-    card_->setStyleSheet(QStringLiteral("#formCard { background: rgba(255,255,255,0.06); border: 1px solid "
-                                        "rgba(255,255,255,0.08); border-radius: 8px; }"));
+    card_ = new FormCard(this);
     cardLayout_ = new QVBoxLayout(card_);
     cardLayout_->setContentsMargins(12, 8, 12, 8);
     cardLayout_->setSpacing(6);
@@ -102,7 +108,10 @@ void FormSection::addRow(QWidget* row) {
     layout->setSpacing(6);
     auto* line = new QFrame(holder);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.07); border: none;"));
+    line->setAutoFillBackground(true);
+    QPalette hairline = line->palette();
+    hairline.setColor(QPalette::Window, QColor(255, 255, 255, 18));
+    line->setPalette(hairline);
     layout->addWidget(line);
     layout->addWidget(row);
     if (row->testAttribute(Qt::WA_WState_ExplicitShowHide) && row->isHidden()) holder->hide();
@@ -136,7 +145,7 @@ SettingsForm::SettingsForm(QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // No background of its own: the window's backdrop shows through.
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     content_ = new QWidget;
     content_->setAutoFillBackground(false);

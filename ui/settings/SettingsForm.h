@@ -9,6 +9,16 @@ class QHBoxLayout;
 
 namespace tovra {
 
+// The rounded card a section's rows sit on.
+class FormCard : public QFrame {
+    Q_OBJECT
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // The grouped form every settings tab uses: sections stacked in a scroll area that draws no
 // background of its own, each with a plain header, its rows on a rounded card and an
 // optional caption footer.

@@ -34,12 +34,12 @@ SettingsView::SettingsView(SettingsServices services, SettingsActions actions, Q
     tabs_->tabBar()->setExpanding(false);
     tabs_->tabBar()->setDrawBase(false);
     tabs_->setIconSize(QSize(15, 15));
-    tabs_->setStyleSheet(QStringLiteral(
-        "QTabWidget::tab-bar { alignment: center; }"
+    // Styled on the bar alone, so the rule does not cascade into the tabs' content.
+    tabs_->tabBar()->setStyleSheet(QStringLiteral(
+        "QTabBar { border: none; background: transparent; }"
         "QTabBar::tab { padding: 6px 12px; margin: 0 2px; border: none; border-radius: 6px; color: %1; }"
-        "QTabBar::tab:selected { background: rgba(255,255,255,0.10); color: %2; }"
-        "QTabWidget::pane { border: none; } QTabBar { border: none; background: transparent; }")
-                             .arg(Theme::secondaryText().name(), Theme::primaryText().name()));
+        "QTabBar::tab:selected { background: rgba(255,255,255,0.10); color: %2; }")
+                                       .arg(Theme::secondaryText().name(), Theme::primaryText().name()));
     layout->addWidget(tabs_);
 
     general_ = new GeneralSettings(services_, std::move(actions));
