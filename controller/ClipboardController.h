@@ -261,6 +261,8 @@ private:
     void pasteStackStep(std::shared_ptr<const std::vector<Clip>> clips, std::size_t next, StackCounts counts,
                         std::shared_ptr<Vault> vault);
     bool targetIsFrontmost();
+    // Whether work started under `generation` may still act: no lock since, and unlocked.
+    bool isCurrent(const QUuid& generation) const;
     // Calls `then` on the main thread after `delay`, unless the controller goes first.
     void waitThen(std::chrono::milliseconds delay, std::function<void()> then);
     std::string clipboardString();

@@ -54,25 +54,28 @@ bool X11SyntheticKeyboard::modifiersHeld() {
     return held;
 }
 
-void X11SyntheticKeyboard::postPaste(std::function<void(bool posted)> done) {
+void X11SyntheticKeyboard::postPaste(std::function<void(bool posted)> done, std::function<bool()> stillWanted) {
     if (!isTrusted()) {
         if (done) done(false);
         return;
     }
-    if (!modifiersHeld()) {
-        const bool posted = postKeystroke();
+    auto post = [this, done = std::move(done), stillWanted = std::move(stillWanted)] {
+        // Asked only now: a lock or a closed panel during the wait calls the paste off.
+        const bool posted = (!stillWanted || stillWanted()) && postKeystroke();
         if (done) done(posted);
+    };
+    if (!modifiersHeld()) {
+        post();
         return;
     }
     auto* timer = new QTimer(this);
     timer->setInterval(modifierPoll);
     const auto deadline = std::chrono::steady_clock::now() + modifierWait;
-    connect(timer, &QTimer::timeout, this, [this, timer, deadline, done = std::move(done)] {
+    connect(timer, &QTimer::timeout, this, [this, timer, deadline, post = std::move(post)] {
         if (modifiersHeld() && std::chrono::steady_clock::now() < deadline) return;
         timer->stop();
         timer->deleteLater();
-        const bool posted = postKeystroke();
-        if (done) done(posted);
+        post();
     });
     timer->start();
 }

@@ -29,7 +29,7 @@ public:
     bool isTrusted() override;
     void requestTrust() override {}
     void openTrustSettings() override {}
-    void postPaste(std::function<void(bool posted)> done = {}) override;
+    void postPaste(std::function<void(bool posted)> done = {}, std::function<bool()> stillWanted = {}) override;
 
     // Whether a WM_CLASS (instance or class name) belongs to a terminal emulator.
     static bool isTerminalClass(std::string_view wmClassName);
