@@ -56,6 +56,8 @@ public:
     static inline const char* const unlockReason = "Unlock your Tovra clipboard vault";
     static constexpr std::size_t queryLimit = 1000;
     static constexpr std::size_t libraryLimit = 5000;
+    // How long a screenshot tool ended by a lock or quit may take to stop before it is killed.
+    static constexpr std::chrono::milliseconds screenshotToolGrace{500};
 
     // The figures of the privacy settings.
     struct PrivacyStats {
@@ -161,7 +163,8 @@ public:
     static std::string expandPlaceholders(const std::string& body, Timestamp now, const std::string& clipboard);
 
     // ---- screenshots and import (ClipboardScreenshots.cpp, ClipboardImport.cpp)
-    // Runs the screenshot tool and stores the picture; one capture at a time.
+    // Runs the screenshot tool and stores the picture; one capture at a time. A lock or quit
+    // ends a tool still running (the selection is abandoned, nothing is stored).
     QFuture<void> captureScreenshot();
     // Stores every clip of the other manager's history (secrets scanned as for captures);
     // the number stored.
@@ -232,6 +235,7 @@ private:
     void finishUnlock(std::shared_ptr<Vault> opened, Completion<void> done);
     void stopCaptureForTermination();
     void waitForCaptureTasks(std::function<void()> then);
+    void waitForScreenshot(std::function<void()> then);
     void clearHistoryForTermination(Completion<bool> done);
 
     // Capture pipeline (ClipboardCapture.cpp).
@@ -280,6 +284,8 @@ private:
 
     // Screenshots (ClipboardScreenshots.cpp).
     void finishScreenshot(const std::filesystem::path& file, Completion<void> done);
+    // Asks a running screenshot tool to stop (killed after screenshotToolGrace).
+    void endScreenshotTool();
 
     // Panic wipe (ClipboardPanicWipe.cpp).
     void wipeKeys(std::shared_ptr<Vault> oldVault, Completion<bool> done);
@@ -310,6 +316,7 @@ private:
     std::optional<SweepTask> sweepTask_;
     std::optional<QByteArray> lastCaptureDigest_;
     bool isCapturingScreenshot_ = false;
+    QFuture<void> screenshotTask_;  // the capture of isCapturingScreenshot_
     std::filesystem::path demoDirectory_;
     QUuid generation_;
     bool isTerminating_ = false;
