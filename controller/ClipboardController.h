@@ -156,7 +156,9 @@ public:
     QFuture<void> updateSnippet(std::int64_t id, const std::string& keyword, const std::string& title,
                                 const std::string& body);
     QFuture<void> deleteSnippet(std::int64_t id);
-    // Expands the placeholders, writes the text and pastes it into the target.
+    // Expands the placeholders, writes the text and pastes it into the target. With
+    // "{clipboard}" in the body this waits for the clipboard's latest content to be read
+    // (off the main thread); otherwise the clipboard is not read at all.
     void pasteSnippet(const Snippet& snippet);
     // "{date}" and "{time}" of the one instant `now` in the default locale and time zone,
     // then "{clipboard}" (inserted last, so placeholders inside it stay as they are).
@@ -269,7 +271,6 @@ private:
     bool isCurrent(const QUuid& generation) const;
     // Calls `then` on the main thread after `delay`, unless the controller goes first.
     void waitThen(std::chrono::milliseconds delay, std::function<void()> then);
-    std::string clipboardString();
 
     // The read pattern of the queries: empty when there is no vault, the job throws, the
     // generation moved, the vault closed or the caller cancelled.
