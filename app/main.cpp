@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     X11FrontmostApplication frontmost(x11);
     QtScheduler scheduler;
     SystemClock clock;
-    X11SyntheticKeyboard keyboard(x11);
+    X11SyntheticKeyboard keyboard(x11, QGuiApplication::clipboard());
     QtHtmlToText html;
     LinuxScreenshotTool screenshots;
     Settings settings;

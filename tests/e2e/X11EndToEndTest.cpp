@@ -71,7 +71,7 @@ protected:
         x11 = X11Connection::open("xcb");
         ASSERT_TRUE(x11);
         pasteboard = std::make_unique<LinuxPasteboard>(QGuiApplication::clipboard());
-        keyboard = std::make_unique<X11SyntheticKeyboard>(x11);
+        keyboard = std::make_unique<X11SyntheticKeyboard>(x11, QGuiApplication::clipboard());
         frontmost = std::make_unique<X11FrontmostApplication>(x11);
         action = std::make_unique<PasteAction>(*pasteboard, *keyboard, html);
         ASSERT_TRUE(waitUntil([&] { return !pasteboard->isReading(); }));
@@ -282,25 +282,43 @@ TEST_F(X11EndToEndTest, ModifierHeldForeverDelaysThePasteBoundedly) {
     EXPECT_TRUE(window->waitForLine([](const QString& l) { return l == "key 4000000 56"; }));
 }
 
-TEST_F(X11EndToEndTest, TerminalsGetCtrlShiftV) {
+// Terminals get Ctrl+Shift+V (Ctrl+V is a control character there); xterm and the rxvt
+// family, which paste only PRIMARY, get Shift+Insert with our text put on PRIMARY as well.
+TEST_F(X11EndToEndTest, TerminalsGetTheirOwnPasteKeys) {
     struct Case {
         QString resourceName;
         QString wmClass;
-        QString expectedModifiers;  // Qt::ControlModifier, plus Qt::ShiftModifier for a terminal
+        QString expectedKey;  // Qt modifiers and key, hexadecimal
     };
     const std::vector<Case> cases{
-        {"xterm", "XTerm", "6000000"},
-        {"notes", "TovraNotes", "4000000"},
+        {"notes", "TovraNotes", "4000000 56"},                // Ctrl+V
+        {"gnome-terminal-server", "Gnome-terminal", "6000000 56"},  // Ctrl+Shift+V
+        {"xterm", "XTerm", "2000000 1000006"},                // Shift+Insert
+        {"urxvt", "URxvt", "2000000 1000006"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.wmClass.toStdString());
+        const std::string text = "for " + c.wmClass.toStdString();
+        action->writeToPasteboard("public.utf8-plain-text", b(text), false);
         auto window = startWindow(c.resourceName, {"--class", c.wmClass});
         std::optional<bool> posted;
         keyboard->postPaste([&](bool ok) { posted = ok; });
         ASSERT_TRUE(waitUntil([&] { return posted.has_value(); }));
         EXPECT_TRUE(*posted);
-        const QString expected = "key " + c.expectedModifiers + " 56";  // Qt::Key_V
-        EXPECT_TRUE(window->waitForLine([&](const QString& l) { return l == expected; })) << c.wmClass.toStdString();
+        EXPECT_TRUE(window->waitForLine([&](const QString& l) { return l == "key " + c.expectedKey; }));
+        if (c.expectedKey.startsWith("2000000")) {
+            EXPECT_EQ(runToEnd("xclip", {"-o", "-selection", "primary"}), QByteArray::fromStdString(text));
+        }
     }
+
+    // Nothing of ours on the clipboard: Shift+Insert would paste whatever PRIMARY held.
+    auto owner = xclipCopy("", b("someone else's"));
+    ASSERT_TRUE(waitForItems({{{"public.utf8-plain-text", b("someone else's")}}}));
+    auto window = startWindow("xterm", {"--class", "XTerm"});
+    std::optional<bool> posted;
+    keyboard->postPaste([&](bool ok) { posted = ok; });
+    ASSERT_TRUE(waitUntil([&] { return posted.has_value(); }));
+    EXPECT_FALSE(*posted);
 }
 
 // An owner that never answers, answers garbage or streams 200 MB stalls neither the event loop
