@@ -16,10 +16,12 @@ namespace tovra {
 // emulator (where Ctrl+V is a control character). xterm and the rxvt family paste nothing on
 // Ctrl+Shift+V; their paste key is Shift+Insert, which pastes the PRIMARY selection, so for
 // them the text this program put on the clipboard is also put on PRIMARY first (only our own
-// clipboard content: another owner's is never transferred here). The user usually still holds the modifiers
-// of the shortcut that started the paste; those would turn Ctrl+V into something else, so the
-// keystroke waits (on a timer, never blocking the event loop) until they are released, for
-// at most modifierWait, and is posted then regardless.
+// clipboard content: another owner's is never transferred here).
+//
+// The user usually still holds the modifiers of the shortcut that started the paste; those
+// would turn Ctrl+V into something else, so the keystroke waits (on a timer, never blocking
+// the event loop) until they are released, for at most modifierWait, and is posted then
+// regardless, unless the caller no longer wants it.
 //
 // Trusted exactly when there is an X11 connection with the XTEST extension; request and
 // settings do nothing (X11 has no such permission).

@@ -265,6 +265,49 @@ TEST_F(X11EndToEndTest, WriteActivateAndPasteReachTheRememberedApplication) {
     EXPECT_FALSE(other->hasLine([](const QString& l) { return l.startsWith("text "); }));
 }
 
+// A paste called off while the keystroke waits for the modifiers (a lock, say) posts nothing.
+TEST_F(X11EndToEndTest, AKeystrokeCalledOffWhileModifiersAreHeldIsNotPosted) {
+    auto window = startWindow("notes", {"--class", "TovraNotes"});
+    runToEnd("xdotool", {"keydown", "Control_L"});
+    bool wanted = true;
+    std::optional<bool> calledOff;
+    keyboard->postPaste([&](bool ok) { calledOff = ok; }, [&] { return wanted; });
+    EXPECT_FALSE(calledOff.has_value()) << "posted while a modifier was held";
+    wanted = false;
+    runToEnd("xdotool", {"keyup", "Control_L"});
+    ASSERT_TRUE(waitUntil([&] { return calledOff.has_value(); }));
+    EXPECT_FALSE(*calledOff);
+
+    // A keystroke still wanted arrives; it is the only one.
+    std::optional<bool> posted;
+    keyboard->postPaste([&](bool ok) { posted = ok; }, [] { return true; });
+    ASSERT_TRUE(waitUntil([&] { return posted.has_value(); }));
+    EXPECT_TRUE(*posted);
+    ASSERT_TRUE(window->waitForLine([](const QString& l) { return l == "key 4000000 56"; }));
+    EXPECT_EQ(window->standardOutput().count("key 4000000 56\n"), 1);
+}
+
+// Someone waiting for the clipboard's content is answered once the read under way ends, by
+// the event loop, never by a read of their own.
+TEST_F(X11EndToEndTest, WhenReadWaitsForTheReadUnderWay) {
+    const auto rogue = spawn(TOVRA_ROGUE_OWNER, {"silent"});
+    ASSERT_TRUE(rogue->waitForLine([](const QString& l) { return l == "owned"; }));
+    ASSERT_TRUE(waitUntil([&] { return pasteboard->isReading(); }));
+    std::optional<std::optional<std::vector<PasteboardItem>>> got;
+    pasteboard->whenRead([&](std::optional<std::vector<PasteboardItem>> items) { got = std::move(items); });
+    EXPECT_FALSE(got.has_value()) << "answered before the read ended";
+    ASSERT_TRUE(waitUntil([&] { return got.has_value(); }));
+    EXPECT_FALSE(pasteboard->isReading());
+    EXPECT_EQ(*got, pasteboard->items());
+
+    auto owner = xclipCopy("", b("fresh copy"));
+    ASSERT_TRUE(waitForItems({{{"public.utf8-plain-text", b("fresh copy")}}}));
+    got.reset();
+    pasteboard->whenRead([&](std::optional<std::vector<PasteboardItem>> items) { got = std::move(items); });
+    ASSERT_TRUE(got.has_value()) << "nothing being read: answered at once";
+    EXPECT_EQ(*got, (std::optional<std::vector<PasteboardItem>>{{{{"public.utf8-plain-text", b("fresh copy")}}}}));
+}
+
 // A modifier that stays down holds the keystroke back for about a second, not for ever.
 TEST_F(X11EndToEndTest, ModifierHeldForeverDelaysThePasteBoundedly) {
     auto window = startWindow("notes", {"--class", "TovraNotes"});
