@@ -24,10 +24,19 @@ void FakePasteboard::copySlowlyFromOtherApplication(std::vector<PasteboardItem> 
 void FakePasteboard::finishSlowCopy() {
     if (!slowCopy_) return;
     copyFromOtherApplication(std::move(*slowCopy_));
+    answerWaiting();
+}
+
+void FakePasteboard::answerWaiting() {
     slowCopy_.reset();
     auto waiting = std::move(waiting_);
     waiting_.clear();
-    for (auto& done : waiting) done(items());
+    for (auto& done : waiting) done(visibleContent());
+}
+
+std::optional<std::vector<PasteboardItem>> FakePasteboard::visibleContent() const {
+    if (readFails_) return std::nullopt;
+    return content_;
 }
 
 void FakePasteboard::whenRead(std::function<void(std::optional<std::vector<PasteboardItem>>)> done) {
@@ -36,7 +45,7 @@ void FakePasteboard::whenRead(std::function<void(std::optional<std::vector<Paste
         waiting_.push_back(std::move(done));
         return;
     }
-    done(items());
+    done(visibleContent());
 }
 
 std::int64_t FakePasteboard::changeCount() {
@@ -59,12 +68,7 @@ bool FakePasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     ++changeCount_;
     writes_.push_back(items);
     // Our own content replaces whatever was still being read.
-    if (slowCopy_) {
-        slowCopy_.reset();
-        auto waiting = std::move(waiting_);
-        waiting_.clear();
-        for (auto& done : waiting) done(content_);
-    }
+    if (slowCopy_) answerWaiting();
     return true;
 }
 

@@ -49,6 +49,10 @@ public:
     void setWriteFails(bool fails) { writeFails_ = fails; }
 
 private:
+    // The slow copy is over (read, or replaced by our write): everyone waiting hears the content.
+    void answerWaiting();
+    std::optional<std::vector<PasteboardItem>> visibleContent() const;
+
     std::vector<PasteboardItem> content_;
     std::optional<std::vector<PasteboardItem>> slowCopy_;
     std::vector<std::function<void(std::optional<std::vector<PasteboardItem>>)>> waiting_;
