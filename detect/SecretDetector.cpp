@@ -3,6 +3,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/regex.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "detect/PreviewWindow.h"
 #include "detect/RegexScan.h"
 #include "detect/ScanText.h"
 
@@ -306,7 +308,112 @@ void appendMask(std::u16string& out, const char16_t* data, const RawFinding& fin
     out += bullets6;
 }
 
+// The masked text of a whole scanned text, newlines as spaces, with the source of every output
+// unit: where in the scanned text it starts and where its source ends (a mask's units all come
+// from their finding).
+struct Redaction {
+    std::u16string out;
+    std::vector<int32_t> sourceStart;
+    std::vector<int32_t> sourceEnd;
+};
+
+Redaction redact(const ScanText& scanText) {
+    const char16_t* data = scanText.data();
+    Redaction r;
+    r.out.reserve(static_cast<std::size_t>(scanText.length()));
+    auto copy = [&](int32_t from, int32_t to) {
+        r.out.append(data + from, data + to);
+        for (int32_t i = from; i < to; ++i) {
+            r.sourceStart.push_back(i);
+            r.sourceEnd.push_back(i + 1);
+        }
+    };
+    int32_t cursor = 0;
+    for (const auto& finding : dedupedFindings(scanText)) {
+        if (finding.start < cursor) continue;
+        copy(cursor, finding.start);
+        appendMask(r.out, data, finding);
+        r.sourceStart.resize(r.out.size(), finding.start);
+        r.sourceEnd.resize(r.out.size(), finding.end);
+        cursor = finding.end;
+    }
+    copy(cursor, scanText.length());
+    std::replace(r.out.begin(), r.out.end(), u'\n', u' ');
+    return r;
+}
+
+// End of the first `maxLength` clusters of the text, and how many there were.
+std::pair<int32_t, std::size_t> clusterCut(const std::u16string& text, std::size_t maxLength) {
+    GraphemeCursor clusters(text.data(), static_cast<int32_t>(text.size()));
+    int32_t cut = 0;
+    std::size_t n = 0;
+    for (; n < maxLength; ++n) {
+        const int32_t end = clusters.next();
+        if (end < 0) break;
+        cut = end;
+    }
+    return {cut, n};
+}
+
+// The last cluster boundary at or before `limit`.
+int32_t clusterBoundaryAtOrBefore(const std::u16string& text, int32_t limit) {
+    GraphemeCursor clusters(text.data(), static_cast<int32_t>(text.size()));
+    int32_t last = 0;
+    for (int32_t end = clusters.next(); end >= 0 && end <= limit; end = clusters.next()) last = end;
+    return last;
+}
+
+std::size_t cutAtCodePoint(std::string_view text, std::size_t at) {
+    while (at > 0 && at < text.size() && U8_IS_TRAIL(static_cast<uint8_t>(text[at]))) --at;
+    return at;
+}
+
 }  // namespace
+
+std::string detect::redactedPreviewOfWholeText(std::string_view text, std::size_t maxLength) {
+    if (text.empty() || maxLength == 0) return {};
+    const ScanText scanText(text);
+    const Redaction r = redact(scanText);
+    return toUtf8(r.out.data(), clusterCut(r.out, maxLength).first);
+}
+
+// A preview needs only the findings that can reach it, so only a window at the start of the
+// text is scanned: at first the preview's likely extent plus the margin, doubled while the
+// preview's last character comes from less than the margin before the window's end (masks
+// shorten the text, so a preview may draw on much more than its own length), up to the
+// window limit. Findings are assumed no longer than the margin; within it the result equals
+// a scan of the whole text, except that one-time-code trigger phrases count only inside the
+// window. A window that ends before the preview is complete shows nothing of its last margin.
+std::string detect::redactedPreviewInWindows(std::string_view text, bool textEndsHere, std::size_t maxLength) {
+    if (text.empty() || maxLength == 0) return {};
+    constexpr std::size_t margin = SecretDetector::previewMargin;
+    std::size_t window = std::min(text.size(), margin + 16 * maxLength);
+    for (;;) {
+        window = cutAtCodePoint(text, window);
+        const bool whole = textEndsHere && window == text.size();
+        const ScanText scanText(text.substr(0, window));
+        const Redaction r = redact(scanText);
+        const auto [cut, clusters] = clusterCut(r.out, maxLength);
+        if (whole) return toUtf8(r.out.data(), cut);
+        if (clusters == maxLength && cut > 0) {
+            const auto consumed = scanText.byteOffset(r.sourceEnd[static_cast<std::size_t>(cut) - 1]);
+            if (consumed && *consumed + margin <= window) return toUtf8(r.out.data(), cut);
+        }
+        if (window < text.size() && window < SecretDetector::previewWindowLimit) {
+            window = std::min({text.size(), SecretDetector::previewWindowLimit, 2 * window});
+            continue;
+        }
+        // No more text to look at: show nothing whose source lies in the window's last margin.
+        const std::size_t limitBytes = window > margin ? window - margin : 0;
+        const auto from = std::partition_point(r.sourceStart.begin(), r.sourceStart.begin() + cut, [&](int32_t start) {
+            auto bytes = scanText.byteOffset(start);
+            if (!bytes) bytes = scanText.byteOffset(start - 1);  // the trail unit of a pair
+            return bytes && *bytes < limitBytes;
+        });
+        const auto kept = static_cast<int32_t>(from - r.sourceStart.begin());
+        return toUtf8(r.out.data(), clusterBoundaryAtOrBefore(r.out, kept));
+    }
+}
 
 std::vector<SecretFinding> SecretDetector::scan(std::string_view text) const {
     if (text.empty()) return {};
@@ -327,29 +434,25 @@ bool SecretDetector::containsRefuseWorthy(std::string_view text) const {
 }
 
 std::string SecretDetector::redactedPreview(std::string_view text, std::size_t maxLength) const {
-    if (text.empty() || maxLength == 0) return {};
-    const ScanText scanText(text);
-    const char16_t* data = scanText.data();
-    std::u16string out;
-    out.reserve(static_cast<std::size_t>(scanText.length()));
-    int32_t cursor = 0;
-    for (const auto& finding : dedupedFindings(scanText)) {
-        if (finding.start < cursor) continue;
-        out.append(data + cursor, data + finding.start);
-        appendMask(out, data, finding);
-        cursor = finding.end;
-    }
-    out.append(data + cursor, data + scanText.length());
-    std::replace(out.begin(), out.end(), u'\n', u' ');
+    return detect::redactedPreviewInWindows(text, /*textEndsHere=*/true, maxLength);
+}
 
-    GraphemeCursor clusters(out.data(), static_cast<int32_t>(out.size()));
-    int32_t cut = 0;
-    for (std::size_t n = 0; n < maxLength; ++n) {
-        const int32_t end = clusters.next();
-        if (end < 0) break;
-        cut = end;
-    }
-    return detect::toUtf8(out.data(), cut);
+std::string SecretDetector::redactedPreviewOfPrefix(std::string_view prefix, std::size_t maxLength) const {
+    return detect::redactedPreviewInWindows(prefix, /*textEndsHere=*/false, maxLength);
+}
+
+SecretDetector::Assessment SecretDetector::assess(std::string_view text) const {
+    if (text.empty()) return {};
+    const ScanText scanText(text);
+    Collector collector(scanText);
+    collector.run(false);
+    Assessment result;
+    // De-duplication keeps the first finding of any non-empty list, so findings exist exactly
+    // when the raw list is not empty.
+    result.hasFindings = !collector.findings().empty();
+    result.refuseWorthy = std::any_of(collector.findings().begin(), collector.findings().end(),
+                                      [](const RawFinding& f) { return isRefuseWorthy(f.kind, f.confidence); });
+    return result;
 }
 
 double SecretDetector::shannonEntropy(std::string_view text) {
