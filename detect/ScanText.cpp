@@ -43,28 +43,36 @@ ScanText::ScanText(std::string_view utf8) {
         utf8 = utf8.substr(0, cut);
     }
     bytes_ = utf8;
-    units_.reserve(utf8.size());
+    // At most one unit per byte; written through a pointer, as this runs over whole copies.
+    units_.resize(utf8.size());
     checkpoints_.reserve(utf8.size() / checkpointStride + 2);
+    char16_t* out = units_.data();
+    std::size_t n = 0;
     const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
     const auto total = static_cast<int32_t>(utf8.size());
     int32_t i = 0;
     while (i < total) {
+        if (bytes[i] < 0x80) {  // ASCII: one byte, one unit
+            if (n % checkpointStride == 0) checkpoints_.push_back(static_cast<uint32_t>(i));
+            out[n++] = bytes[i++];
+            continue;
+        }
         const auto start = static_cast<uint32_t>(i);
         UChar32 c;
         U8_NEXT_OR_FFFD(bytes, i, total, c);
         // The checkpoint of a stride is the byte offset of the code point holding its first unit.
-        const std::size_t before = units_.size();
-        const std::size_t after = before + (U_IS_BMP(c) ? 1 : 2);
-        if (before % checkpointStride == 0 || (after - 1) / checkpointStride != before / checkpointStride) {
+        const std::size_t after = n + (U_IS_BMP(c) ? 1 : 2);
+        if (n % checkpointStride == 0 || (after - 1) / checkpointStride != n / checkpointStride) {
             checkpoints_.push_back(start);
         }
         if (U_IS_BMP(c)) {
-            units_.push_back(static_cast<char16_t>(c));
+            out[n++] = static_cast<char16_t>(c);
         } else {
-            units_.push_back(static_cast<char16_t>(U16_LEAD(c)));
-            units_.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+            out[n++] = static_cast<char16_t>(U16_LEAD(c));
+            out[n++] = static_cast<char16_t>(U16_TRAIL(c));
         }
     }
+    units_.resize(n);
     alias_.setTo(false, units_.data(), static_cast<int32_t>(units_.size()));
 }
 

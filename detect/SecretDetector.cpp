@@ -6,6 +6,9 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <array>
 #include <cmath>
 #include <string>
@@ -93,17 +96,22 @@ double entropyOfClusters(const char16_t* text, const std::vector<int32_t>& bound
     if (n == 0) return 0;
     // Most clusters are one code unit below U+0300 and need no normalising: count those in a
     // table, the rest by their normalised text.
-    std::array<uint32_t, 0x300> simple{};
+    // The table is kept per thread and only its used entries are cleared afterwards: a scan
+    // of a large text weighs hundreds of thousands of tokens.
+    thread_local std::array<uint32_t, 0x300> simple{};
+    thread_local std::vector<char16_t> used;
+    used.clear();
     std::unordered_map<std::u16string, std::size_t> other;
     for (std::size_t i = 0; i < n; ++i) {
         const int32_t start = bounds[i], end = bounds[i + 1];
         if (end - start == 1 && text[start] < 0x300) {
-            ++simple[text[start]];
+            if (simple[text[start]]++ == 0) used.push_back(text[start]);
             continue;
         }
         std::u16string key = clusterKey(text, start, end);
         if (key.size() == 1 && key[0] < 0x300) {
-            ++simple[key[0]];  // e.g. "e" + U+0301 is the same character as U+00E9
+            // e.g. "e" + U+0301 is the same character as U+00E9
+            if (simple[key[0]]++ == 0) used.push_back(key[0]);
         } else {
             ++other[std::move(key)];
         }
@@ -113,8 +121,11 @@ double entropyOfClusters(const char16_t* text, const std::vector<int32_t>& bound
         const double p = static_cast<double>(count) / static_cast<double>(n);
         entropy -= p * std::log2(p);
     };
-    for (uint32_t count : simple) {
-        if (count > 0) addTerm(count);
+    // In code-unit order, so the sum is rounded the same way whatever the token's order.
+    std::sort(used.begin(), used.end());
+    for (char16_t c : used) {
+        addTerm(simple[c]);
+        simple[c] = 0;
     }
     for (const auto& [key, count] : other) addTerm(count);
     return entropy;
@@ -205,33 +216,78 @@ public:
     // mode only the passes that can yield a refuse-worthy kind run, and the first one stops it.
     void run(bool refuseOnly) {
         refuseOnly_ = refuseOnly;
-        const char16_t* data = text_.data();
-        const int32_t length = text_.length();
-        for (const auto& rule : SecretDetector::rules()) {
-            if (refuseOnly && !isRefuseWorthy(rule.kind, rule.confidence)) continue;
-            detect::forEachMatch(*rule.regex, text_, [&](int32_t s, int32_t e) {
-                return add(rule.kind, s, e, rule.confidence);
-            });
+        if (!refuseOnly && text_.length() >= parallelUnits) {
+            runInParallel();
+            return;
+        }
+        for (int pass = 0; pass < passCount; ++pass) {
+            if (refuseOnly && pass >= otpPass) return;
+            runPass(pass);
             if (refuseFound_) return;
         }
-        detect::forEachMatch(SecretDetector::creditCardRegex(), text_, [&](int32_t s, int32_t e) {
-            if (!luhnValidUnits(data + s, e - s)) return true;
-            return add(SecretKind::creditCard, s, e, creditCardConfidence);
-        });
-        if (refuseOnly) return;
-
-        if (holdsOtpTrigger(data, length)) {
-            detect::forEachMatch(SecretDetector::otpRegex(), text_, [&](int32_t s, int32_t e) {
-                return add(SecretKind::otp, s, e, otpConfidence);
-            });
-        }
-        highEntropyPass(data, length);
     }
 
     bool refuseFound() const { return refuseFound_; }
     std::vector<RawFinding>& findings() { return findings_; }
 
 private:
+    static constexpr int otpPass = 9;
+    static constexpr int passCount = 11;  // eight rules, cards, one-time codes, high entropy
+    // A text this long (a large copy) is scanned by its passes side by side: they are
+    // independent, and one after the other they take seconds.
+    static constexpr int32_t parallelUnits = 1 << 20;
+
+    void runPass(int pass) {
+        const char16_t* data = text_.data();
+        const int32_t length = text_.length();
+        const auto& rules = SecretDetector::rules();
+        if (pass < static_cast<int>(rules.size())) {
+            const auto& rule = rules[static_cast<std::size_t>(pass)];
+            if (refuseOnly_ && !isRefuseWorthy(rule.kind, rule.confidence)) return;
+            detect::forEachMatch(*rule.regex, text_, [&](int32_t s, int32_t e) {
+                return add(rule.kind, s, e, rule.confidence);
+            });
+        } else if (pass == otpPass - 1) {
+            detect::forEachMatch(SecretDetector::creditCardRegex(), text_, [&](int32_t s, int32_t e) {
+                if (!luhnValidUnits(data + s, e - s)) return true;
+                return add(SecretKind::creditCard, s, e, creditCardConfidence);
+            });
+        } else if (pass == otpPass) {
+            if (holdsOtpTrigger(data, length)) {
+                detect::forEachMatch(SecretDetector::otpRegex(), text_, [&](int32_t s, int32_t e) {
+                    return add(SecretKind::otp, s, e, otpConfidence);
+                });
+            }
+        } else {
+            highEntropyPass(data, length);
+        }
+    }
+
+    // Each pass collects on its own; the findings are joined in pass order, as one after the
+    // other would have collected them.
+    void runInParallel() {
+        std::vector<std::vector<RawFinding>> found(passCount);
+        std::atomic<int> next{0};
+        auto work = [&] {
+            for (int pass = next++; pass < passCount; pass = next++) {
+                Collector one(text_);
+                one.runPass(pass);
+                found[static_cast<std::size_t>(pass)] = std::move(one.findings_);
+            }
+        };
+        const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned helpers = std::min<unsigned>(hardware, 4) - 1;
+        std::vector<std::thread> threads;
+        try {
+            for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No thread to spare: this one takes the remaining passes.
+        }
+        work();
+        for (auto& thread : threads) thread.join();
+        for (auto& pass : found) findings_.insert(findings_.end(), pass.begin(), pass.end());
+    }
+
     // Each qualifying token is reported where it stands, so a repeated token is found at
     // every occurrence.
     void highEntropyPass(const char16_t* data, int32_t length) {
@@ -245,10 +301,34 @@ private:
     }
 
     void considerToken(const char16_t* data, int32_t start, int32_t end) {
+        if (std::all_of(data + start, data + end, [](char16_t u) { return u >= 0x20 && u < 0x7f; })) {
+            considerPrintableAsciiToken(data, start, end);
+            return;
+        }
         const auto bounds = clusterBounds(data, start, end);
         if (static_cast<int32_t>(bounds.size()) - 1 < minEntropyTokenLength) return;
         if (!(entropyOfClusters(data, bounds) > entropyThreshold)) return;
         if (!hasMixedCharset(data, bounds)) return;
+        add(SecretKind::highEntropy, start, end, highEntropyConfidence);
+    }
+
+    // The same tests for a token of printable ASCII, where every character is one unit and
+    // the classes are the ASCII letters and digits; large copies are mostly such tokens.
+    void considerPrintableAsciiToken(const char16_t* data, int32_t start, int32_t end) {
+        std::array<uint32_t, 0x80> counts{};
+        for (const char16_t* u = data + start; u != data + end; ++u) ++counts[*u];
+        const auto n = static_cast<double>(end - start);
+        double entropy = 0;
+        for (uint32_t count : counts) {
+            if (count == 0) continue;
+            const double p = static_cast<double>(count) / n;
+            entropy -= p * std::log2(p);
+        }
+        if (!(entropy > entropyThreshold)) return;
+        auto any = [&](char16_t from, char16_t to) {
+            return std::any_of(counts.begin() + from, counts.begin() + to + 1, [](uint32_t c) { return c > 0; });
+        };
+        if (int(any(u'a', u'z')) + int(any(u'A', u'Z')) + int(any(u'0', u'9')) < 2) return;
         add(SecretKind::highEntropy, start, end, highEntropyConfidence);
     }
 

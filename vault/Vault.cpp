@@ -89,6 +89,14 @@ std::int64_t Vault::insert(const ClipDraft& draft, bool containedSecret, std::op
             }
             fullText = joined;
         }
+        // Indexing is bounded like the preview: a huge copy of unique tokens (Base64, say)
+        // would otherwise cost seconds per megabyte and hundreds of megabytes of index in
+        // memory. Search finds what lies in the first fullTextLimit bytes.
+        if (fullText.size() > fullTextLimit) {
+            std::size_t cut = fullTextLimit;
+            while (cut > 0 && (static_cast<unsigned char>(fullText[cut]) & 0xC0) == 0x80) --cut;
+            fullText = fullText.substr(0, cut);
+        }
         if (!fullText.empty()) {
             auto statement = db.prepare("INSERT INTO clip_fts (rowid, text) VALUES (?, ?)");
             statement.bind(1, clipID);

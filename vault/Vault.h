@@ -62,6 +62,10 @@ public:
     const std::shared_ptr<DatabasePool>& dbPool() const { return dbPool_; }
 
     // ---- insertion
+    // The full-text row of a clip holds at most this many bytes of its text (cut at a
+    // character boundary).
+    static constexpr std::size_t fullTextLimit = std::size_t{4} << 20;
+
     // Stores the draft as one clip (row, representation rows inline or as files over 65,536
     // bytes, full-text row) in one transaction; returns the new row id. On failure nothing of
     // the draft stays in the database (files already written stay on disk, unreferenced).

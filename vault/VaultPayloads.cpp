@@ -45,7 +45,11 @@ std::optional<TextPrefix> fullTextRowPrefix(Connection& db, std::int64_t clipID,
     }
     std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob*)> closer(blob, sqlite3_blob_close);
     const auto rowSize = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
-    if (rowSize < textSize || textSize > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
+    // The row holds at most Vault::fullTextLimit bytes, cut at a character boundary.
+    const std::size_t stored = std::min(textSize, Vault::fullTextLimit - 3);
+    if (rowSize < stored || std::min(textSize, maxBytes + 1) > rowSize || textSize > static_cast<std::size_t>(INT32_MAX)) {
+        return std::nullopt;
+    }
     if (rowSize > textSize) {
         char next = 0;
         if (sqlite3_blob_read(blob, &next, 1, static_cast<int>(textSize)) != SQLITE_OK || next != ' ') {
