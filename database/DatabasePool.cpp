@@ -58,21 +58,27 @@ DatabasePool::ReaderLease::ReaderLease(DatabasePool& pool) : pool_(pool) {
         return;
     }
     ++pool_.openReaderCount_;
-    const std::int64_t share = pool_.readerCacheKiB(pool_.openReaderCount_);
     lock.unlock();
     try {
         connection_ = pool_.openConnection(Connection::Mode::readOnly);
-        setCacheKiB(*connection_, share);
     } catch (...) {
         lock.lock();
         --pool_.openReaderCount_;
         pool_.readerAvailable_.notify_one();
         throw;
     }
-    // One more reader: the idle ones give up their part at once, the busy ones when they
+    if (pool_.configuration_.cacheBudgetKiB <= 0) return;
+    // One more reader: the share is worked out from the readers open now (another may have
+    // opened meanwhile); the idle ones give up their part at once, the busy ones when they
     // come back.
     lock.lock();
-    if (pool_.configuration_.cacheBudgetKiB > 0 && share != pool_.readerShareKiB_) {
+    const std::int64_t share = pool_.readerCacheKiB(pool_.openReaderCount_);
+    try {
+        setCacheKiB(*connection_, share);
+    } catch (...) {
+        // A cache that keeps its size is no failure of this read.
+    }
+    if (share != pool_.readerShareKiB_) {
         pool_.readerShareKiB_ = share;
         for (auto& idle : pool_.idleReaders_) {
             try {
