@@ -23,6 +23,21 @@ std::vector<RepresentationRecord> representationRows(Connection& db, const char*
     return fetchRepresentationRecords(statement);
 }
 
+// A clip's folder name and its primary representation row (the first by isPrimary).
+struct PrimaryRow {
+    std::string uuid;
+    RepresentationRecord row;
+};
+
+std::optional<PrimaryRow> primaryRow(Connection& db, std::int64_t clipID) {
+    auto uuid = clipUuid(db, clipID);
+    if (!uuid) return std::nullopt;
+    auto rows = representationRows(
+        db, "SELECT * FROM representation WHERE clipID = ? ORDER BY isPrimary DESC LIMIT 1", clipID);
+    if (rows.empty()) return std::nullopt;
+    return PrimaryRow{std::move(*uuid), std::move(rows.front())};
+}
+
 // `text` cut to at most `maxBytes`, at a character boundary.
 TextPrefix cutText(std::string text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) return TextPrefix{std::move(text), true};
@@ -71,12 +86,9 @@ std::optional<TextPrefix> fullTextRowPrefix(Connection& db, std::int64_t clipID,
 
 std::optional<TextPrefix> Vault::primaryTextPrefix(std::int64_t clipID, std::size_t maxBytes) const {
     return dbPool_->read([&](Connection& db) -> std::optional<TextPrefix> {
-        auto uuid = clipUuid(db, clipID);
-        if (!uuid) return std::nullopt;
-        auto rows = representationRows(
-            db, "SELECT * FROM representation WHERE clipID = ? ORDER BY isPrimary DESC LIMIT 1", clipID);
-        if (rows.empty()) return std::nullopt;
-        auto& row = rows.front();
+        auto primary = primaryRow(db, clipID);
+        if (!primary) return std::nullopt;
+        auto& [uuid, row] = *primary;
         if (row.storage == "inline") {
             auto text = searchableText(row.uti, row.inlineData.value_or(Bytes{}));
             if (!text) return std::nullopt;
@@ -89,7 +101,7 @@ std::optional<TextPrefix> Vault::primaryTextPrefix(std::int64_t clipID, std::siz
                 return prefix;
             }
         }
-        auto text = searchableText(row.uti, readBlob(*uuid, row));
+        auto text = searchableText(row.uti, readBlob(uuid, row));
         if (!text) return std::nullopt;
         return cutText(std::move(*text), maxBytes);
     });
@@ -103,14 +115,11 @@ Bytes Vault::readBlob(const std::string& uuid, const RepresentationRecord& row) 
 
 std::optional<TypedBytes> Vault::primaryRepresentation(std::int64_t clipID) const {
     return dbPool_->read([&](Connection& db) -> std::optional<TypedBytes> {
-        auto uuid = clipUuid(db, clipID);
-        if (!uuid) return std::nullopt;
-        auto rows = representationRows(
-            db, "SELECT * FROM representation WHERE clipID = ? ORDER BY isPrimary DESC LIMIT 1", clipID);
-        if (rows.empty()) return std::nullopt;
-        auto& row = rows.front();
+        auto primary = primaryRow(db, clipID);
+        if (!primary) return std::nullopt;
+        auto& [uuid, row] = *primary;
         if (row.storage == "inline") return TypedBytes{std::move(row.uti), row.inlineData.value_or(Bytes{})};
-        return TypedBytes{std::move(row.uti), readBlob(*uuid, row)};
+        return TypedBytes{std::move(row.uti), readBlob(uuid, row)};
     });
 }
 

@@ -3,7 +3,9 @@
 // clips under several filters, so five reader connections fill their page caches. The
 // reference is the same process after opening the vault and one 1,000-clip list (what the
 // program does at unlock). The vault is generated in a child process, so its writing leaves
-// nothing in this one. Prints FIGURE lines (bench/app/figures_table.py).
+// nothing in this one; the allocator is set up as the program sets it. Prints FIGURE lines
+// (bench/app/figures_table.py).
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,6 +120,7 @@ int run() {
 }  // namespace tovra::bench
 
 int main() {
+    mallopt(M_ARENA_MAX, 2);  // as the program sets it (app/main.cpp)
     try {
         return tovra::bench::run();
     } catch (const std::exception& e) {
