@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QSocketNotifier>
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -61,6 +62,11 @@ std::optional<std::string> environmentValue(const char* name) {
 
 int main(int argc, char** argv) {
     using namespace tovra;
+
+    // Lists and searches run on pool threads, and glibc gives each thread an arena of its own
+    // that keeps what a 5,000-clip list freed: two arenas keep resident memory near what is
+    // in use (with large vaults, tens of megabytes less after library reads).
+    mallopt(M_ARENA_MAX, 2);
 
     // The program needs an X server (clipboard ownership, the active window, XTest).
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
