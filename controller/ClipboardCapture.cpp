@@ -169,8 +169,8 @@ void ClipboardController::handle(std::shared_ptr<ClipDraft> draft, std::shared_p
                 deps_.toasts.show(QStringLiteral("Secret detected \u2014 not stored"), QStringLiteral("lock.fill"));
                 break;
             case Outcome::failed:
-                setStatus(QStringLiteral("Couldn\u2019t save clip \u2014 ") + QString::fromStdString(result.message));
-                deps_.toasts.show(QStringLiteral("Couldn\u2019t save clip"), ToastSymbol::failure);
+                setStatus(QStringLiteral("Couldn't save clip \u2014 ") + QString::fromStdString(result.message));
+                deps_.toasts.show(QStringLiteral("Couldn't save clip"), ToastSymbol::failure);
                 break;
             }
             finished();
