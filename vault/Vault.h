@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +116,7 @@ private:
     Bytes readBlob(const std::string& clipUuid, const RepresentationRecord& row) const;
     void removeClipFolder(const std::string& uuid) const noexcept;
     std::optional<std::string> deleteInTransaction(Connection& db, std::int64_t id);
+    static std::set<std::string> referencedClipUuids(Connection& db);
 
     std::shared_ptr<DatabasePool> dbPool_;
     std::filesystem::path blobsDirectory_;

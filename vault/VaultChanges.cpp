@@ -1,3 +1,4 @@
+#include <set>
 #include <system_error>
 
 #include "database/DateText.h"
@@ -104,14 +105,29 @@ std::int64_t Vault::sweepExpired(Timestamp now) {
 }
 
 void Vault::clearHistory() {
-    dbPool_->write([](Connection& db) {
-        db.prepare("DELETE FROM clip_fts").execute();
-        db.prepare("DELETE FROM clip").execute();
-    });
-    // Listing and removal errors reach the caller although the rows are already gone.
-    std::vector<std::filesystem::path> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(blobsDirectory_)) entries.push_back(entry.path());
-    for (const auto& entry : entries) std::filesystem::remove_all(entry);
+    // The folder is emptied before the writer is let go: an insert queued behind the clear
+    // creates its folder only afterwards, so no folder of a live clip is ever taken.
+    dbPool_->writeThen(
+        [](Connection& db) {
+            db.prepare("DELETE FROM clip_fts").execute();
+            db.prepare("DELETE FROM clip").execute();
+        },
+        [this](Connection& db) {
+            const std::set<std::string> referenced = referencedClipUuids(db);
+            // Listing and removal errors reach the caller although the rows are already gone.
+            std::vector<std::filesystem::path> entries;
+            for (const auto& entry : std::filesystem::directory_iterator(blobsDirectory_)) {
+                if (!referenced.contains(entry.path().filename().string())) entries.push_back(entry.path());
+            }
+            for (const auto& entry : entries) std::filesystem::remove_all(entry);
+        });
+}
+
+std::set<std::string> Vault::referencedClipUuids(Connection& db) {
+    std::set<std::string> uuids;
+    auto select = db.prepare("SELECT uuid FROM clip");
+    while (select.step()) uuids.insert(select.text(0));
+    return uuids;
 }
 
 void Vault::panicWipe() {

@@ -1,5 +1,7 @@
 #include <sqlite3.h>
 
+#include <thread>
+
 #include "tests/vault/VaultFixture.h"
 #include "database/DatabaseError.h"
 
@@ -156,6 +158,21 @@ TEST_F(VaultChangesTest, ClearHistoryKeepsCollectionsAndSnippets) {
     EXPECT_TRUE(fs::is_directory(dir_ / "blobs"));
     EXPECT_EQ(entriesIn(dir_ / "blobs"), 0u);
     EXPECT_GT(add("after"), pinnedClip);
+}
+
+TEST_F(VaultChangesTest, ClearHistoryIsDoneWithTheBlobFolderBeforeTheNextWriteStarts) {
+    // A write that starts once the rows are gone (an insert, say) must find the folder already
+    // emptied, or a folder it makes could be taken for one of the cleared clips'.
+    add("large", std::nullopt, true);
+    for (int i = 0; i < 3000; ++i) fs::create_directory(dir_ / "blobs" / ("stray-" + std::to_string(i)));
+    std::thread clearing([&] { vault().clearHistory(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (vault().count() != 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    std::size_t seenByTheNextWrite = 0;
+    vault().dbPool()->write([&](Connection&) { seenByTheNextWrite = entriesIn(dir_ / "blobs"); });
+    clearing.join();
+    EXPECT_EQ(vault().count(), 0);
+    EXPECT_EQ(seenByTheNextWrite, 0u);
 }
 
 TEST_F(VaultChangesTest, ClearHistoryReportsAMissingBlobFolderAfterClearing) {
