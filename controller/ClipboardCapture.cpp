@@ -106,14 +106,7 @@ void ClipboardController::startCapture(std::shared_ptr<Vault> vault) {
 void ClipboardController::acceptDraft(std::shared_ptr<ClipDraft> draft, std::shared_ptr<Vault> vault,
                                       QUuid captureGeneration) {
     if (!isUnlocked_ || isTerminating_ || generation_ != captureGeneration) return;
-    const QUuid id = QUuid::createUuid();
-    Completion<void> task;
-    captureTasks_.emplace(id, task.future());
-    handle(std::move(draft), std::move(vault), [this, id, task] {
-        // The entry goes before the future completes, so whoever waits on it finds it gone.
-        captureTasks_.erase(id);
-        task.finish();
-    });
+    handle(std::move(draft), std::move(vault), trackStore(captureTasks_));
 }
 
 void ClipboardController::handle(std::shared_ptr<ClipDraft> draft, std::shared_ptr<Vault> vault,

@@ -231,7 +231,11 @@ private:
     void failUnlock(const std::string& message, Completion<void> done);
     void finishUnlock(std::shared_ptr<Vault> opened, Completion<void> done);
     void stopCaptureForTermination();
-    void waitForCaptureTasks(std::function<void()> then);
+    // Calls `then` once every store in flight (captures, imports, screenshots) has finished,
+    // stores begun meanwhile included.
+    void waitForStores(std::function<void()> then);
+    // Enters a store in `tasks`; the returned call removes it and completes its future.
+    std::function<void()> trackStore(std::map<QUuid, QFuture<void>>& tasks);
     void clearHistoryForTermination(Completion<bool> done);
 
     // Capture pipeline (ClipboardCapture.cpp).
@@ -312,6 +316,8 @@ private:
     QUuid generation_;
     bool isTerminating_ = false;
     std::map<QUuid, QFuture<void>> captureTasks_;
+    // Imports and screenshot stores in flight: quit and wipe wait for them like for captures.
+    std::map<QUuid, QFuture<void>> storeTasks_;
     std::optional<RunningApplication> pasteTarget_;
     Permissions permissions_;
     bool isWiping_ = false;

@@ -174,7 +174,7 @@ QFuture<bool> ClipboardController::prepareForTermination() {
     Completion<bool> done;
     isTerminating_ = true;
     stopCaptureForTermination();
-    waitForCaptureTasks([this, done] {
+    waitForStores([this, done] {
         if (!deps_.settings.clearHistoryOnQuit()) {
             isTerminating_ = false;
             done.finish(true);
@@ -204,13 +204,25 @@ void ClipboardController::stopCaptureForTermination() {
     cancelSweep();
 }
 
-void ClipboardController::waitForCaptureTasks(std::function<void()> then) {
-    if (captureTasks_.empty()) {
-        then();
+void ClipboardController::waitForStores(std::function<void()> then) {
+    for (auto* tasks : {&captureTasks_, &storeTasks_}) {
+        if (tasks->empty()) continue;
+        // One after another: each store removes its own entry before its future completes.
+        tasks->begin()->second.then(this, [this, then] { waitForStores(then); });
         return;
     }
-    // One after another: each store removes its own entry before its future completes.
-    captureTasks_.begin()->second.then(this, [this, then] { waitForCaptureTasks(then); });
+    then();
+}
+
+std::function<void()> ClipboardController::trackStore(std::map<QUuid, QFuture<void>>& tasks) {
+    const QUuid id = QUuid::createUuid();
+    Completion<void> task;
+    tasks.emplace(id, task.future());
+    return [&tasks, id, task] {
+        // The entry goes before the future completes, so whoever waits on it finds it gone.
+        tasks.erase(id);
+        task.finish();
+    };
 }
 
 void ClipboardController::clearHistoryForTermination(Completion<bool> done) {

@@ -34,7 +34,7 @@ QFuture<bool> ClipboardController::panicWipe() {
     std::shared_ptr<Vault> oldVault = vault_;
     lock();
     // Stores already under way finish against the old vault before it is emptied.
-    waitForCaptureTasks([this, oldVault, done] { wipeKeys(oldVault, done); });
+    waitForStores([this, oldVault, done] { wipeKeys(oldVault, done); });
     return done.future();
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "tests/controller/ControllerHarness.h"
+#include "tests/controller/ScriptedImporter.h"
 
 namespace tovra {
 namespace {
@@ -63,6 +64,36 @@ TEST_F(ClipboardQuitTest, ClearingWaitsForStoresInProgressThenClearsAndLocks) {
     controller.reset();
     EXPECT_EQ(clipsAfterReopening(), 0u);
     EXPECT_TRUE(fs::is_empty(vaultDirectory() / "blobs"));
+}
+
+TEST_F(ClipboardQuitTest, ClearingWaitsForAnImportInProgress) {
+    auto scripted = std::make_shared<test::ScriptedImporter>();
+    scripted->store = dir / "Maccy" / "Storage.sqlite";
+    fs::create_directories(scripted->store.parent_path());
+    std::ofstream(scripted->store) << "store";
+    for (char fill : {'a', 'b'}) {
+        scripted->drafts.emplace_back(
+            ClipKind::text,
+            std::vector<Representation>{Representation(std::string(PasteAction::plainTextType),
+                                                       Payload::makeInline(Bytes(70'000, static_cast<std::uint8_t>(fill))), 0)},
+            std::nullopt, std::nullopt, clock.now(), false);
+    }
+    importer = scripted;
+    controller = make();
+    unlock(*controller);
+    settings.setValue("clearHistoryOnQuit", true);
+
+    writer->gate.close();
+    QFuture<std::int64_t> imported = controller->importFromMaccy();
+    ASSERT_TRUE(waitFor([&] { return writer->gate.waiting() == 1; }));
+    QFuture<bool> result = controller->prepareForTermination();
+    writer->gate.open();
+    ASSERT_TRUE(settle(result));
+    EXPECT_TRUE(result.result());
+    ASSERT_TRUE(settle(imported));
+    EXPECT_EQ(imported.result(), 2);
+    controller.reset();
+    EXPECT_EQ(clipsAfterReopening(), 0u) << "the import's last clip went in after the history was cleared";
 }
 
 TEST_F(ClipboardQuitTest, ClearingWhileLockedUnlocksFirstAndGivesUpWhenThatFails) {
