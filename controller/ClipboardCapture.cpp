@@ -105,7 +105,7 @@ void ClipboardController::startCapture(std::shared_ptr<Vault> vault) {
 
 void ClipboardController::acceptDraft(std::shared_ptr<ClipDraft> draft, std::shared_ptr<Vault> vault,
                                       QUuid captureGeneration) {
-    if (!isUnlocked_ || isTerminating_ || generation_ != captureGeneration) return;
+    if (!isUnlocked_ || isTerminating() || generation_ != captureGeneration) return;
     handle(std::move(draft), std::move(vault), trackStore(captureTasks_));
 }
 

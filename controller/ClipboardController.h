@@ -195,7 +195,7 @@ public:
     // True when every key entry and every vault file is gone; otherwise the status says what
     // is left. An unlock asked for while the wipe runs is refused.
     QFuture<bool> panicWipe();
-    bool isWiping() const { return isWiping_; }
+    bool isWiping() const { return wipesRunning_ > 0; }
 
     // The redacted previews of the clips that held a secret: masked on the full text of the
     // clip, then cut, so no part of a secret survives the cut. Runs on any thread.
@@ -314,13 +314,16 @@ private:
     bool isCapturingScreenshot_ = false;
     std::filesystem::path demoDirectory_;
     QUuid generation_;
-    bool isTerminating_ = false;
+    // Quit cleanups and wipes in progress. Counted, not flagged: when operations overlap, the
+    // one that ends first must not lift the guard of one still running.
+    int terminationsRunning_ = 0;
+    bool isTerminating() const { return terminationsRunning_ > 0; }
     std::map<QUuid, QFuture<void>> captureTasks_;
     // Imports and screenshot stores in flight: quit and wipe wait for them like for captures.
     std::map<QUuid, QFuture<void>> storeTasks_;
     std::optional<RunningApplication> pasteTarget_;
     Permissions permissions_;
-    bool isWiping_ = false;
+    int wipesRunning_ = 0;
     std::set<Scheduler::TimerID> pendingWaits_;
 
     // Last, so background jobs are waited for before anything they report to goes away.

@@ -11,7 +11,7 @@ namespace tovra {
 QFuture<void> ClipboardController::unlockAndStart(std::optional<std::string> recoveryPassphrase) {
     Completion<void> done;
     // While a wipe runs, a key made now would be deleted with the rest.
-    if (isUnlocking_ || isUnlocked_ || isWiping_) {
+    if (isUnlocking_ || isUnlocked_ || isWiping()) {
         done.finish();
         return done.future();
     }
@@ -129,7 +129,7 @@ void ClipboardController::finishUnlock(std::shared_ptr<Vault> opened, Completion
     const QUuid generation = generation_;
     refresh().then(this, [this, opened, generation, done] {
         // Only on the vault this unlock opened: a lock during the refresh keeps capture off.
-        if (!isTerminating_ && generation == generation_ && vault_ == opened) startCapture(opened);
+        if (!isTerminating() && generation == generation_ && vault_ == opened) startCapture(opened);
         setIsUnlocking(false);
         done.finish();
     });
@@ -172,11 +172,11 @@ QFuture<bool> ClipboardController::setRequireUnlockAuth(bool required) {
 
 QFuture<bool> ClipboardController::prepareForTermination() {
     Completion<bool> done;
-    isTerminating_ = true;
+    ++terminationsRunning_;
     stopCaptureForTermination();
     waitForStores([this, done] {
         if (!deps_.settings.clearHistoryOnQuit()) {
-            isTerminating_ = false;
+            --terminationsRunning_;
             done.finish(true);
             return;
         }
@@ -188,7 +188,7 @@ QFuture<bool> ClipboardController::prepareForTermination() {
             stopCaptureForTermination();
             if (!vault_) {
                 setStatus(QStringLiteral("Unlock to clear history before quitting."));
-                isTerminating_ = false;
+                --terminationsRunning_;
                 done.finish(false);
                 return;
             }
@@ -231,11 +231,11 @@ void ClipboardController::clearHistoryForTermination(Completion<bool> done) {
                     [this, done](Attempt<std::monostate> cleared) {
                         if (cleared.succeeded()) {
                             lock();
-                            isTerminating_ = false;
+                            --terminationsRunning_;
                             done.finish(true);
                         } else {
                             setStatus(QStringLiteral("History could not be cleared. Quit cancelled."));
-                            isTerminating_ = false;
+                            --terminationsRunning_;
                             done.finish(false);
                         }
                     });

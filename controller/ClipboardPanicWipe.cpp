@@ -29,8 +29,8 @@ std::vector<std::string> removeVaultFiles(const fs::path& directory) {
 
 QFuture<bool> ClipboardController::panicWipe() {
     Completion<bool> done;
-    isTerminating_ = true;  // drafts are dropped and no unlock starts capture
-    isWiping_ = true;
+    ++terminationsRunning_;  // drafts are dropped and no unlock starts capture
+    ++wipesRunning_;
     std::shared_ptr<Vault> oldVault = vault_;
     lock();
     // Stores already under way finish against the old vault before it is emptied.
@@ -70,8 +70,8 @@ void ClipboardController::wipeFiles(bool keysGone, Completion<bool> done) {
                             setStatus(QStringLiteral("Wipe incomplete \u2014 could not remove: ") +
                                       names.join(QStringLiteral(", ")));
                         }
-                        isTerminating_ = false;
-                        isWiping_ = false;
+                        --terminationsRunning_;
+                        --wipesRunning_;
                         done.finish(remaining.empty());
                     });
 }

@@ -122,6 +122,48 @@ TEST_F(ClipboardPanicWipeTest, UnlockIsRefusedWhileTheWipeRuns) {
     expectNoVaultFiles();
 }
 
+TEST_F(ClipboardPanicWipeTest, OverlappingWipesKeepTheGuardUntilTheLastEnds) {
+    storeText(std::string(70000, 'W'));
+    struct AtEnd {
+        bool wiping;
+        bool unlockRefused;
+    };
+    std::vector<AtEnd> seen;
+    auto note = [&](bool) {
+        if (!seen.empty()) {
+            seen.push_back({controller->isWiping(), true});
+            return;
+        }
+        // The first wipe to end: an unlock asked for now must not start while the other still
+        // deletes key entries and files.
+        QFuture<void> unlocking = controller->unlockAndStart();
+        seen.push_back({controller->isWiping(), unlocking.isFinished() && !controller->isUnlocking()});
+    };
+    QFuture<bool> first = controller->panicWipe();
+    QFuture<bool> second = controller->panicWipe();
+    first.then(QtFuture::Launch::Sync, note);
+    second.then(QtFuture::Launch::Sync, note);
+    ASSERT_TRUE(settle(first) && settle(second));
+    ASSERT_TRUE(waitFor([&] { return seen.size() == 2 && !controller->isUnlocking(); }));
+    EXPECT_TRUE(seen[0].wiping) << "the wipe still running lost its guard";
+    EXPECT_TRUE(seen[0].unlockRefused);
+    EXPECT_FALSE(seen[1].wiping);
+    EXPECT_FALSE(controller->isUnlocked());
+    expectNoVaultFiles();
+
+    // A new vault after the wipes keeps its key across launches.
+    controller.reset();
+    controller = make();
+    unlock(*controller);
+    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    storeText("after the wipes");
+    controller.reset();
+    controller = make();
+    unlock(*controller);
+    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"after the wipes"});
+}
+
 TEST_F(ClipboardPanicWipeTest, AWipeThatLeavesKeysBehindSaysSo) {
     auto stubborn = std::make_shared<StubbornSecretStore>(store);
     secretStoreOverride = stubborn;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include <fstream>
 
 #include "tests/controller/ControllerHarness.h"
@@ -110,6 +112,29 @@ TEST_F(ClipboardQuitTest, ClearingWhileLockedUnlocksFirstAndGivesUpWhenThatFails
     EXPECT_TRUE(quit());
     EXPECT_FALSE(controller->isUnlocked());
     EXPECT_FALSE(controller->isCapturing()) << "the unlock for clearing starts no capture";
+    controller.reset();
+    EXPECT_EQ(clipsAfterReopening(), 0u);
+}
+
+TEST_F(ClipboardQuitTest, ASecondQuitEndingFirstLeavesTheFirstOneGuarded) {
+    settings.setValue("clearHistoryOnQuit", true);
+    copyAndWaitForToast("to be cleared");
+    controller->lock();
+    QSignalSpy capturing(controller.get(), &ClipboardController::isCapturingChanged);
+
+    // The first quit waits in the unlock it needs for clearing; a second one gives up at once
+    // because that unlock is already under way.
+    protector->prompt.close();
+    QFuture<bool> first = controller->prepareForTermination();
+    ASSERT_TRUE(waitFor([&] { return protector->prompt.waiting() == 1; }));
+    QFuture<bool> second = controller->prepareForTermination();
+    ASSERT_TRUE(settle(second));
+    EXPECT_FALSE(second.result());
+
+    protector->prompt.open();
+    ASSERT_TRUE(settle(first));
+    EXPECT_TRUE(first.result());
+    EXPECT_EQ(capturing.count(), 0) << "the first quit's unlock started capture";
     controller.reset();
     EXPECT_EQ(clipsAfterReopening(), 0u);
 }
