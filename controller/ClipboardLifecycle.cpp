@@ -29,6 +29,7 @@ void ClipboardController::obtainKey(std::optional<std::string> passphrase, QUuid
     }
     awaitFuture(pools_.keyManagerWaits, this, keyManager_->vaultExists(),
                 [this, generation, done, onKey](Attempt<bool> exists) {
+                    if (abandonIfStale(generation, done)) return;
                     if (!exists.succeeded()) {
                         failUnlock(exists.error, done);
                     } else if (*exists.value) {
@@ -62,7 +63,8 @@ void ClipboardController::createFirstVault(QUuid generation, Completion<void> do
     // through the passphrase, so nothing is touched and no new key is made; without one the
     // files can never be opened again and are moved aside before a new vault starts.
     awaitFuture(pools_.keyManagerWaits, this, keyManager_->hasRecoveryPassphrase(),
-                [this, directory, done, create](Attempt<bool> recovery) {
+                [this, generation, directory, done, create](Attempt<bool> recovery) {
+                    if (abandonIfStale(generation, done)) return;
                     if (recovery.value.value_or(false)) {
                         failUnlock(CryptoError(CryptoError::Code::unwrapFailed).what(), done);
                         return;
@@ -77,6 +79,15 @@ void ClipboardController::createFirstVault(QUuid generation, Completion<void> do
                 });
 }
 
+bool ClipboardController::abandonIfStale(QUuid generation, const Completion<void>& done) {
+    // A lock or a wipe came in between: nothing is created or moved for a vault no longer
+    // wanted (a key made now would outlive the wipe that just deleted the keys).
+    if (generation == generation_) return false;
+    setIsUnlocking(false);
+    done.finish();
+    return true;
+}
+
 void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation, Completion<void> done) {
     if (!key.succeeded()) {
         failUnlock(key.error, done);
@@ -85,8 +96,7 @@ void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation
     if (generation != generation_) {
         // Locked while the key was on its way: forget it again.
         keyManager_->lock();
-        setIsUnlocking(false);
-        done.finish();
+        abandonIfStale(generation, done);
         return;
     }
     std::shared_ptr<Vault> opened;

@@ -19,17 +19,21 @@ std::vector<fs::path> regularFiles(const fs::path& folder) {
     return files;
 }
 
-// The key files, with a switch that makes removing them fail.
+// The key files, with a switch that makes removing them fail and a gate that holds reads.
 class StubbornSecretStore final : public SecretStore {
 public:
     explicit StubbornSecretStore(std::shared_ptr<SecretStore> inner) : inner_(std::move(inner)) {}
     void set(const Bytes& bytes, const std::string& account) override { inner_->set(bytes, account); }
-    std::optional<Bytes> get(const std::string& account) override { return inner_->get(account); }
+    std::optional<Bytes> get(const std::string& account) override {
+        reads.pass();
+        return inner_->get(account);
+    }
     void remove(const std::string& account) override {
         if (refuseRemoval) throw fs::filesystem_error("cannot remove", std::make_error_code(std::errc::io_error));
         inner_->remove(account);
     }
     std::atomic<bool> refuseRemoval{false};
+    test::Gate reads;
 
 private:
     std::shared_ptr<SecretStore> inner_;
@@ -162,6 +166,27 @@ TEST_F(ClipboardPanicWipeTest, OverlappingWipesKeepTheGuardUntilTheLastEnds) {
     unlock(*controller);
     ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
     EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"after the wipes"});
+}
+
+TEST_F(ClipboardPanicWipeTest, AFirstRunUnderWayWhenTheWipeStartsMakesNoKeyAfterIt) {
+    auto gated = std::make_shared<StubbornSecretStore>(store);
+    secretStoreOverride = gated;
+    controller.reset();
+    fs::remove_all(dir / "keystore");
+    fs::remove_all(vaultDirectory());
+    fs::create_directories(vaultDirectory());
+    controller = make();
+
+    gated->reads.close();
+    QFuture<void> unlocking = controller->unlockAndStart();  // first asks whether a vault key exists
+    ASSERT_TRUE(waitFor([&] { return gated->reads.waiting() == 1; }));
+    QFuture<bool> wiped = controller->panicWipe();
+    gated->reads.open();
+    ASSERT_TRUE(settle(wiped) && settle(unlocking));
+    EXPECT_TRUE(wiped.result());
+    EXPECT_EQ(controller->status(), "Vault wiped.");
+    EXPECT_FALSE(controller->isUnlocked());
+    expectNoVaultFiles();
 }
 
 TEST_F(ClipboardPanicWipeTest, AWipeThatLeavesKeysBehindSaysSo) {
