@@ -327,6 +327,7 @@ private:
     Permissions permissions_;
     int wipesRunning_ = 0;
     std::set<Scheduler::TimerID> pendingWaits_;
+    std::uint64_t refreshSequence_ = 0;  // the newest refresh started
 
     // Last, so background jobs are waited for before anything they report to goes away.
     BackgroundPools pools_;
