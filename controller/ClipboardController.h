@@ -227,7 +227,8 @@ private:
     // Lifecycle steps (ClipboardLifecycle.cpp).
     void obtainKey(std::optional<std::string> passphrase, QUuid generation, Completion<void> done);
     void createFirstVault(QUuid generation, Completion<void> done);
-    void receiveKey(Attempt<SymmetricKey> key, QUuid generation, Completion<void> done);
+    void receiveKey(Attempt<SymmetricKey> key, QUuid generation, Completion<void> done, bool recovered = false);
+    void restoreWrappedKey(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done);
     void failUnlock(const std::string& message, Completion<void> done);
     // Ends an unlock whose generation moved meanwhile; false when it is still current.
     bool abandonIfStale(QUuid generation, const Completion<void>& done);

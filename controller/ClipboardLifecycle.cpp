@@ -24,7 +24,9 @@ void ClipboardController::obtainKey(std::optional<std::string> passphrase, QUuid
     auto onKey = [this, generation, done](Attempt<SymmetricKey> key) { receiveKey(std::move(key), generation, done); };
     if (passphrase) {
         awaitFuture(pools_.keyManagerWaits, this, keyManager_->unlockWithRecoveryPassphrase(std::move(*passphrase)),
-                    onKey);
+                    [this, generation, done](Attempt<SymmetricKey> key) {
+                        receiveKey(std::move(key), generation, done, true);
+                    });
         return;
     }
     awaitFuture(pools_.keyManagerWaits, this, keyManager_->vaultExists(),
@@ -88,7 +90,8 @@ bool ClipboardController::abandonIfStale(QUuid generation, const Completion<void
     return true;
 }
 
-void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation, Completion<void> done) {
+void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation, Completion<void> done,
+                                     bool recovered) {
     if (!key.succeeded()) {
         failUnlock(key.error, done);
         return;
@@ -108,7 +111,35 @@ void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation
         failUnlock(e.what(), done);
         return;
     }
+    if (recovered) {
+        restoreWrappedKey(std::move(opened), generation, done);
+        return;
+    }
     finishUnlock(std::move(opened), done);
+}
+
+void ClipboardController::restoreWrappedKey(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done) {
+    // The passphrase opened a vault whose wrapped key is gone: the recovered key (it just
+    // opened the database, so it is the vault's) is wrapped again for the next launch. A new
+    // key is never made here, and a failure leaves the passphrase as the way in.
+    auto proceed = [this, opened, generation, done] {
+        if (generation != generation_) {
+            keyManager_->lock();
+            abandonIfStale(generation, done);
+            return;
+        }
+        finishUnlock(opened, done);
+    };
+    awaitFuture(pools_.keyManagerWaits, this, keyManager_->vaultExists(),
+                [this, generation, proceed](Attempt<bool> exists) {
+                    if (generation != generation_ || exists.value.value_or(true)) {
+                        proceed();
+                        return;
+                    }
+                    awaitFuture(pools_.keyManagerWaits, this,
+                                keyManager_->rekey(deps_.settings.requireUnlockAuth()),
+                                [proceed](Attempt<std::monostate>) { proceed(); });
+                });
 }
 
 void ClipboardController::failUnlock(const std::string& message, Completion<void> done) {

@@ -238,6 +238,42 @@ TEST_F(ClipboardLifecycleTest, AVaultWhoseKeyOnlyTheRecoveryFormHoldsIsLeftForTh
     EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"kept for recovery"});
 }
 
+TEST_F(ClipboardLifecycleTest, ARecoveryUnlockWrapsTheRecoveredKeyAgainForTheNextLaunch) {
+    const std::string large(70000, 'R');  // kept in a sealed payload file
+    {
+        auto earlier = make();
+        unlock(*earlier);
+        copyAndWaitForToast("small one");
+        copyAndWaitForToast(large);
+        ASSERT_TRUE(settle(earlier->prepareForTermination()));
+    }
+    {
+        auto keys = keyManager();
+        keys->unlock("test").get();
+        keys->setRecoveryPassphrase("correct horse battery staple").get();
+    }
+    const fs::path wrapped = dir / "keystore" / "tovra.dek.wrapped.bin";
+    fs::remove(wrapped);
+    {
+        auto recovering = make();
+        unlock(*recovering, "correct horse battery staple");
+        ASSERT_TRUE(recovering->isUnlocked()) << recovering->status().toStdString();
+    }
+    EXPECT_TRUE(fs::exists(wrapped));
+
+    // The next launch needs no passphrase, and the same data key reads every clip.
+    auto controller = make();
+    unlock(*controller);
+    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    ASSERT_EQ(controller->recentClips().size(), 2u);
+    for (const Clip& clip : controller->recentClips()) {
+        QFuture<std::optional<Bytes>> data = controller->loadData(clip);
+        ASSERT_TRUE(settle(data));
+        ASSERT_TRUE(data.result().has_value()) << clip.preview;
+        EXPECT_EQ(data.result()->size(), static_cast<std::size_t>(clip.byteSize));
+    }
+}
+
 TEST_F(ClipboardLifecycleTest, UnlockRequirementChangesOnlyWithAKey) {
     auto controller = make();
     QFuture<bool> whileLocked = controller->setRequireUnlockAuth(true);
