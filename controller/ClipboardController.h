@@ -229,9 +229,11 @@ private:
     void createFirstVault(QUuid generation, Completion<void> done);
     void receiveKey(Attempt<SymmetricKey> key, QUuid generation, Completion<void> done, bool recovered = false);
     void restoreWrappedKey(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done);
+    // Removes what interrupted work left behind, then finishes the unlock.
+    void sweepLeftovers(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done);
     void failUnlock(const std::string& message, Completion<void> done);
     // Ends an unlock whose generation moved meanwhile; false when it is still current.
-    bool abandonIfStale(QUuid generation, const Completion<void>& done);
+    bool abandonIfStale(QUuid generation, const Completion<void>& done, bool keyHeld = false);
     void finishUnlock(std::shared_ptr<Vault> opened, Completion<void> done);
     void stopCaptureForTermination();
     // Calls `then` once every store in flight (captures, imports, screenshots) has finished,

@@ -5,6 +5,7 @@
 #include "controller/VaultLeftovers.h"
 #include "controller/WebsitePreviewCache.h"
 #include "crypto/CryptoError.h"
+#include "import/PrivateStoreCopy.h"
 
 namespace tovra {
 
@@ -81,10 +82,12 @@ void ClipboardController::createFirstVault(QUuid generation, Completion<void> do
                 });
 }
 
-bool ClipboardController::abandonIfStale(QUuid generation, const Completion<void>& done) {
+bool ClipboardController::abandonIfStale(QUuid generation, const Completion<void>& done, bool keyHeld) {
     // A lock or a wipe came in between: nothing is created or moved for a vault no longer
-    // wanted (a key made now would outlive the wipe that just deleted the keys).
+    // wanted (a key made now would outlive the wipe that just deleted the keys), and a key
+    // that arrived meanwhile is forgotten again.
     if (generation == generation_) return false;
+    if (keyHeld) keyManager_->lock();
     setIsUnlocking(false);
     done.finish();
     return true;
@@ -96,12 +99,8 @@ void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation
         failUnlock(key.error, done);
         return;
     }
-    if (generation != generation_) {
-        // Locked while the key was on its way: forget it again.
-        keyManager_->lock();
-        abandonIfStale(generation, done);
-        return;
-    }
+    // Locked while the key was on its way: forget it again.
+    if (abandonIfStale(generation, done, true)) return;
     std::shared_ptr<Vault> opened;
     try {
         opened = std::make_shared<Vault>(vaultDirectory(), std::move(*key.value), deps_.blobWriter);
@@ -115,21 +114,37 @@ void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation
         restoreWrappedKey(std::move(opened), generation, done);
         return;
     }
-    finishUnlock(std::move(opened), done);
+    sweepLeftovers(std::move(opened), generation, done);
+}
+
+void ClipboardController::sweepLeftovers(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done) {
+    // Before the vault is published, so no capture, import or screenshot of this unlock runs
+    // yet; the payload folders are swept under the vault's writer all the same, and private
+    // import copies only while no import of an earlier unlock is still reading its own.
+    (void)keyManager_->removeLeftovers();
+    const bool storesIdle = storeTasks_.empty();
+    const std::filesystem::path temporary = deps_.temporaryDirectory;
+    runInBackground(
+        pools_.utility, this,
+        [opened, storesIdle, temporary] {
+            try {
+                opened->removeUnreferencedBlobFolders();
+            } catch (...) {
+                // A folder that cannot be listed is left for the next unlock.
+            }
+            if (storesIdle) PrivateStoreCopy::removeStale(temporary);
+        },
+        [this, opened, generation, done](Attempt<std::monostate>) {
+            if (abandonIfStale(generation, done, true)) return;
+            finishUnlock(opened, done);
+        });
 }
 
 void ClipboardController::restoreWrappedKey(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done) {
     // The passphrase opened a vault whose wrapped key is gone: the recovered key (it just
     // opened the database, so it is the vault's) is wrapped again for the next launch. A new
     // key is never made here, and a failure leaves the passphrase as the way in.
-    auto proceed = [this, opened, generation, done] {
-        if (generation != generation_) {
-            keyManager_->lock();
-            abandonIfStale(generation, done);
-            return;
-        }
-        finishUnlock(opened, done);
-    };
+    auto proceed = [this, opened, generation, done] { sweepLeftovers(opened, generation, done); };
     awaitFuture(pools_.keyManagerWaits, this, keyManager_->vaultExists(),
                 [this, generation, proceed](Attempt<bool> exists) {
                     if (generation != generation_ || exists.value.value_or(true)) {

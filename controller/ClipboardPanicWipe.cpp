@@ -2,6 +2,7 @@
 #include <array>
 
 #include "controller/ClipboardController.h"
+#include "controller/VaultLeftovers.h"
 
 namespace tovra {
 
@@ -21,6 +22,12 @@ std::vector<std::string> removeVaultFiles(const fs::path& directory) {
         std::error_code probe;
         const bool stillThere = fs::exists(fs::symlink_status(path, probe));
         if (stillThere || (probe && probe != std::errc::no_such_file_or_directory)) remaining.emplace_back(name);
+    }
+    // What a first run moved aside is the same history under an older key.
+    for (const fs::path& folder : VaultLeftovers::movedAside(directory)) {
+        std::error_code error;
+        fs::remove_all(folder, error);
+        if (error) remaining.push_back(folder.filename().string());
     }
     return remaining;
 }

@@ -95,6 +95,11 @@ public:
     void clearHistory();
     // Deletes every clip row, compacts the file and recreates an empty blobs folder.
     void panicWipe();
+    // Removes the payload folders (named like a clip's uuid) that no clip row names: what an
+    // insert that failed or was cut off left behind. Runs under the writer, so a folder of an
+    // insert in progress is never taken. Anything else in the blobs folder stays. Returns how
+    // many were removed; removal errors are ignored, a listing error throws.
+    std::int64_t removeUnreferencedBlobFolders();
 
     // ---- payload reads (each one read)
     std::optional<TypedBytes> primaryRepresentation(std::int64_t clipID) const;

@@ -2,6 +2,7 @@
 #include <system_error>
 
 #include "database/DateText.h"
+#include "vault/Uuid.h"
 #include "vault/Vault.h"
 
 namespace tovra {
@@ -143,6 +144,28 @@ void Vault::panicWipe() {
     std::error_code ignored;
     std::filesystem::remove_all(blobsDirectory_, ignored);
     std::filesystem::create_directories(blobsDirectory_, ignored);
+}
+
+std::int64_t Vault::removeUnreferencedBlobFolders() {
+    return dbPool_->writeWithoutTransaction([this](Connection& db) {
+        const std::set<std::string> referenced = referencedClipUuids(db);
+        std::vector<std::filesystem::path> orphans;
+        for (const auto& entry : std::filesystem::directory_iterator(blobsDirectory_)) {
+            const std::string name = entry.path().filename().string();
+            std::error_code error;
+            if (!isUuidString(name) || referenced.contains(name) || !entry.is_directory(error) ||
+                entry.is_symlink(error)) {
+                continue;
+            }
+            orphans.push_back(entry.path());
+        }
+        std::int64_t removed = 0;
+        for (const auto& folder : orphans) {
+            std::error_code ignored;
+            if (std::filesystem::remove_all(folder, ignored) > 0 && !ignored) ++removed;
+        }
+        return removed;
+    });
 }
 
 }  // namespace tovra

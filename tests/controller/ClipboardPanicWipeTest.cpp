@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/controller/OperationsFixture.h"
 
 namespace tovra {
@@ -64,7 +66,15 @@ TEST_F(ClipboardPanicWipeTest, EverythingGoesAndTheNextUnlockStartsAFreshVault) 
     ASSERT_TRUE(settle(controller->createSnippet("sig", "Signature", "Ada")));
     ASSERT_FALSE(regularFiles(dir / "keystore").empty());
 
+    // What an earlier first run moved aside goes too; a folder merely named alike stays.
+    const fs::path movedAside = vaultDirectory() / "orphaned-20260101-120000-2";
+    fs::create_directories(movedAside / "blobs");
+    std::ofstream(movedAside / "vault.sqlite") << "old";
+    fs::create_directories(vaultDirectory() / "orphaned-notes");
+
     EXPECT_TRUE(wipe());
+    EXPECT_FALSE(fs::exists(movedAside));
+    EXPECT_TRUE(fs::exists(vaultDirectory() / "orphaned-notes"));
     EXPECT_EQ(controller->status(), "Vault wiped.");
     EXPECT_FALSE(controller->isUnlocked());
     EXPECT_FALSE(controller->isCapturing());
