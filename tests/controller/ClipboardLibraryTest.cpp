@@ -193,8 +193,10 @@ TEST_F(ClipboardLibraryTest, ExclusionsAreTrimmedDeduplicatedSavedAndObeyed) {
     frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.keepassxc.KeePassXC", "KeePassXC", 7, 7));
     pasteboard.copyTextFromOtherApplication("hunter2");
     scheduler.advance(400ms);
-    settleFor(100ms);
-    EXPECT_TRUE(controller->recentClips().empty());
+    // A copy in another application afterwards is stored; the excluded one before it is not.
+    frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.gnome.TextEditor", "Text Editor", 8, 8));
+    storeText("from the editor");
+    EXPECT_EQ(previews(controller->recentClips()), std::vector<std::string>{"from the editor"});
 
     // Removal compares exactly and always rewrites the setting.
     settings.remove("excludedBundleIDs");
@@ -203,9 +205,10 @@ TEST_F(ClipboardLibraryTest, ExclusionsAreTrimmedDeduplicatedSavedAndObeyed) {
     controller->removeExclude("org.keepassxc.KeePassXC");
     EXPECT_TRUE(controller->excludedBundleIDs().isEmpty());
     EXPECT_EQ(settings.excludedBundleIDs().value_or(QStringList{"unset"}), QStringList{});
+    frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.keepassxc.KeePassXC", "KeePassXC", 7, 7));
     pasteboard.copyTextFromOtherApplication("now captured");
     scheduler.advance(200ms);
-    ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 2; }));
 }
 
 TEST_F(ClipboardLibraryTest, CollectionsAndPinsEndWithARefresh) {

@@ -110,8 +110,11 @@ TEST_F(ClipboardPanicWipeTest, AStoreInProgressFinishesFirstAndIsWipedWithTheRes
     ASSERT_TRUE(waitFor([&] { return writer->gate.waiting() == 1; }));
 
     auto wiped = controller->panicWipe();
-    settleFor(100ms);
-    EXPECT_FALSE(wiped.isFinished()) << "the wipe waits for the store";
+    // The key manager serves calls in order: once a call made after the wipe has its answer,
+    // a wipe that had not waited would have deleted the keys.
+    ASSERT_TRUE(settle(controller->setRequireUnlockAuth(false)));
+    EXPECT_FALSE(regularFiles(dir / "keystore").empty()) << "the wipe waits for the store";
+    EXPECT_FALSE(wiped.isFinished());
     writer->gate.open();
     ASSERT_TRUE(settle(wiped));
     EXPECT_TRUE(wiped.result());

@@ -61,8 +61,8 @@ TEST_F(ClipboardQuitTest, ClearingWaitsForStoresInProgressThenClearsAndLocks) {
     EXPECT_FALSE(controller->isUnlocked());
     EXPECT_EQ(writer->gate.passed(), 1);
 
-    // Capture stopped for good: a copy now reaches nothing.
-    copy("after quitting began");
+    // Capture stopped for good: no poll and no sweep are scheduled any more.
+    EXPECT_EQ(scheduler.activeTimerCount(), 0u);
     controller.reset();
     EXPECT_EQ(clipsAfterReopening(), 0u);
     EXPECT_TRUE(fs::is_empty(vaultDirectory() / "blobs"));
@@ -109,9 +109,12 @@ TEST_F(ClipboardQuitTest, ClearingWhileLockedUnlocksFirstAndGivesUpWhenThatFails
     EXPECT_FALSE(controller->isCapturing());
 
     protector->setRefusesPrompt(false);
+    QSignalSpy capturing(controller.get(), &ClipboardController::isCapturingChanged);
     EXPECT_TRUE(quit());
     EXPECT_FALSE(controller->isUnlocked());
-    EXPECT_FALSE(controller->isCapturing()) << "the unlock for clearing starts no capture";
+    // Never on, not even for a moment before the lock that ends the quit.
+    EXPECT_EQ(capturing.count(), 0) << "the unlock for clearing started capture";
+    EXPECT_EQ(scheduler.activeTimerCount(), 0u);
     controller.reset();
     EXPECT_EQ(clipsAfterReopening(), 0u);
 }
@@ -150,10 +153,14 @@ TEST_F(ClipboardQuitTest, AFailedClearCancelsQuittingAndKeepsCaptureStopped) {
     EXPECT_EQ(controller->status(), "History could not be cleared. Quit cancelled.");
     EXPECT_TRUE(controller->isUnlocked()) << "the vault stays open";
 
-    // Nothing restarts capture after a cancelled quit.
+    // Nothing restarts capture after a cancelled quit: no poll is scheduled, and a copy is
+    // never stored. The draft a running poll would hand over is accepted by the time the
+    // posted events have run; the next quit then waits for its store.
+    EXPECT_EQ(scheduler.activeTimerCount(), 0u);
     const std::size_t toastsBefore = toasts.shown.size();
     copy("after the cancelled quit");
-    QFuture<bool> again = controller->prepareForTermination();  // drains anything in flight
+    QCoreApplication::sendPostedEvents();
+    QFuture<bool> again = controller->prepareForTermination();
     ASSERT_TRUE(settle(again));
     EXPECT_EQ(toasts.shown.size(), toastsBefore);
 }
