@@ -41,6 +41,7 @@ protected:
 
 TEST_F(ClipboardPasteTest, PasteWritesTheStoredItemsActivatesWaitsAndPostsTheKeystroke) {
     const Clip clip = storeItems({itemOf("public.html", "<b>Hi</b>"), itemOf(PasteAction::plainTextType, "second")});
+    storeText("copied last");  // so that writing the clip back would not be a mere repeat
     const auto writesBefore = pasteboard.writes().size();
 
     controller->paste(clip);
