@@ -196,6 +196,7 @@ void ClipboardController::lock() {
     engine_->onDraft = nullptr;
     deps_.quickLook.hide();
     deps_.previewCache.clear();
+    endScreenshotTool();
     closeVault();
     // Queued on the key manager before anything a later unlock asks of it.
     keyManager_->lock();
@@ -230,7 +231,9 @@ QFuture<bool> ClipboardController::prepareForTermination() {
     Completion<bool> done;
     ++terminationsRunning_;
     stopCaptureForTermination();
-    waitForStores([this, done] {
+    // A screenshot selection still open would otherwise hold the quit until the user ends it.
+    endScreenshotTool();
+    auto afterStores = [this, done] {
         if (!deps_.settings.clearHistoryOnQuit()) {
             --terminationsRunning_;
             done.finish(true);
@@ -250,8 +253,17 @@ QFuture<bool> ClipboardController::prepareForTermination() {
             }
             clearHistoryForTermination(done);
         });
-    });
+    };
+    waitForScreenshot([this, afterStores] { waitForStores(afterStores); });
     return done.future();
+}
+
+void ClipboardController::waitForScreenshot(std::function<void()> then) {
+    if (!isCapturingScreenshot_) {
+        then();
+        return;
+    }
+    screenshotTask_.then(this, [then] { then(); });
 }
 
 void ClipboardController::stopCaptureForTermination() {
