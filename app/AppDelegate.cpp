@@ -138,11 +138,12 @@ void AppDelegate::applicationShouldTerminate() {
     if (terminating_) return;
     terminating_ = true;
     controller_.prepareForTermination().then(this, [this](bool mayQuit) {
-        terminating_ = false;
         if (mayQuit) {
+            // Stays terminating: the loop ends, later requests have nothing left to do.
             terminate_();
             return;
         }
+        terminating_ = false;
         showQuitAlert();
         emit quitCancelled();
     });

@@ -73,7 +73,8 @@ public:
     // Another launch asked this copy to open again. Always true.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
     // Quits once the controller's clean-up allowed it; otherwise says so in an alert and
-    // keeps running. A request while one is being answered is ignored.
+    // keeps running. A request while one is being answered, or after the quit was decided,
+    // is ignored.
     void applicationShouldTerminate();
 
     // The popover's callbacks.
