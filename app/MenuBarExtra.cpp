@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QSvgRenderer>
 
 #include <cstdio>
 
@@ -29,25 +30,18 @@ void MenuBarExtra::show(std::function<void(QRect)> onClick, std::function<void()
 }
 
 QIcon trayIconImage() {
+    QSvgRenderer logo(QStringLiteral(":/tovra/brand/BrandLogo.svg"));
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64}) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
-        const qreal unit = size / 16.0;
-        // A clipboard: board with a clip on top, and two text lines.
-        QPainterPath board;
-        board.addRoundedRect(QRectF(2.5 * unit, 2.5 * unit, 11 * unit, 12.5 * unit), 2.2 * unit, 2.2 * unit);
-        painter.setPen(QPen(QColor(0xF2, 0xF2, 0xF5), 1.4 * unit));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(board);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xF2, 0xF2, 0xF5));
-        painter.drawRoundedRect(QRectF(5.5 * unit, 1 * unit, 5 * unit, 3 * unit), 1 * unit, 1 * unit);
-        painter.setBrush(QColor(0x5E, 0x9E, 0xFF));
-        painter.drawRoundedRect(QRectF(5 * unit, 7 * unit, 6 * unit, 1.5 * unit), 0.75 * unit, 0.75 * unit);
-        painter.drawRoundedRect(QRectF(5 * unit, 10.5 * unit, 4 * unit, 1.5 * unit), 0.75 * unit, 0.75 * unit);
+        // The brand mark in a rounded square, like an application icon.
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(0, 0, size, size), size * 0.22, size * 0.22);
+        painter.setClipPath(rounded);
+        logo.render(&painter, QRectF(0, 0, size, size));
         painter.end();
         icon.addPixmap(pixmap);
     }

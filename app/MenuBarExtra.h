@@ -31,7 +31,7 @@ private:
     QMenu menu_;
 };
 
-// The tray icon's picture: the brand mark on the tray's own background.
+// The tray icon's picture: the brand mark.
 QIcon trayIconImage();
 
 }  // namespace tovra

@@ -26,7 +26,10 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
       pasteboard_(QGuiApplication::clipboard()),
       frontmost_(x11_),
       keyboard_(x11_),
-      toasts_(stdout) {}
+      windowSystem_(x11_),
+      panelToasts_(preferences_, windowSystem_, scheduler_, clock_),
+      consoleToasts_(stdout),
+      toasts_(panelToasts_, consoleToasts_) {}
 
 ControllerDependencies ProgramServices::controllerDependencies(const QStringList& arguments) {
     return ControllerDependencies{

@@ -4,15 +4,15 @@
 
 namespace tovra {
 
-SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings) {
+SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ChromeServices chrome) {
     return SurfaceFactories{
-        .popover = [] { return makePlaceholderPopover(); },
-        .quickPaste = [&controller] { return makePlaceholderLauncher(controller); },
-        .notchShelf = [&controller] { return makePlaceholderGallery(controller); },
+        .popover = [chrome] { return makePlaceholderPopover(chrome); },
+        .quickPaste = [chrome, &controller] { return makePlaceholderLauncher(chrome, controller); },
+        .notchShelf = [chrome, &controller] { return makePlaceholderGallery(chrome, controller); },
         .onboarding = [] { return makePlaceholderOnboarding(); },
         .releaseNotes = [&settings] { return makePlaceholderReleaseNotes(settings, kReleaseNotesVersion); },
         .library = [&controller] { return makePlaceholderLibrary(controller); },
-        .floatingShelf = [&controller] { return makePlaceholderShelf(controller); },
+        .floatingShelf = [chrome, &controller] { return makePlaceholderShelf(chrome, controller); },
         .settings = [] { return makePlaceholderSettings(); },
     };
 }

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 
+#include "ui/surfaces/PlaceholderSurfaces.h"
 #include "ui/surfaces/SurfaceOwners.h"
 
 namespace tovra {
@@ -26,6 +27,6 @@ struct SurfaceFactories {
 inline constexpr const char* kReleaseNotesVersion = "2.1.0";
 
 // The program's surfaces. The references must outlive every owner made.
-SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings);
+SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ChromeServices chrome);
 
 }  // namespace tovra

@@ -46,12 +46,7 @@ bool TovraApp::launch() {
 }
 
 void TovraApp::togglePopover(const QRect& iconGeometry) {
-    PopoverOwner& popover = delegate_.popover();
-    if (popover.panel() != nullptr && popover.panel()->isVisible()) {
-        popover.hide();
-    } else {
-        popover.show(iconGeometry);
-    }
+    delegate_.popover().toggle(iconGeometry);
 }
 
 void TovraApp::reopen() {

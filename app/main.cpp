@@ -15,6 +15,7 @@
 #include "app/TovraApp.h"
 #include "controller/ClipboardController.h"
 #include "platform/linux/X11Connection.h"
+#include "ui/chrome/Theme.h"
 
 int main(int argc, char** argv) {
     using namespace tovra;
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tovra"));
     QGuiApplication::setDesktopFileName(QStringLiteral("app.tovra"));
     QApplication::setQuitOnLastWindowClosed(false);
+    Theme::applyTo(app);
     if (!instance.listen()) {
         // Still usable; only a later launch cannot reach this one.
         std::fprintf(stderr, "tovra: cannot listen for later launches: %s\n",
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
             .controller = *controller,
             .settings = services.settings(),
             .quickLook = services.quickLook(),
-            .surfaces = shellSurfaces(*controller, services.settings()),
+            .surfaces = shellSurfaces(*controller, services.settings(), services.chrome()),
             .arguments = QApplication::arguments(),
             .previewSurface = buildPreviewSurface(),
             .terminate = [] { QCoreApplication::quit(); },

@@ -1,112 +1,153 @@
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include "controller/ClipboardController.h"
 #include "controller/Settings.h"
+#include "ui/chrome/FrostedSurface.h"
+#include "ui/chrome/OutsideClickMonitor.h"
+#include "ui/chrome/Theme.h"
 #include "ui/surfaces/PanelPlacement.h"
 
 namespace tovra {
 namespace {
 
-const QColor kBackground(0x1E, 0x1E, 0x22);
-const QColor kHairline(255, 255, 255, 28);
-const QColor kTitle(0xF2, 0xF2, 0xF5);
-constexpr qreal kCornerRadius = 14;
+constexpr qreal kPanelRadius = 16;
+constexpr int kHeaderHeight = 48;
+// A tray click whose press dismissed the popover arrives this soon after it.
+constexpr qint64 kClickAfterDismissMs = 400;
 
 QRect availableArea(QScreen* screen) {
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
 }
 
+QFont titleFont() {
+    QFont font;
+    font.setPixelSize(15);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
 // Hidden now, deleted once control is back in the event loop: a panel may be dropped from
-// inside its own key handler.
-void dropLater(std::unique_ptr<PlaceholderSurface>& surface) {
+// inside its own key handler or from its outside-click monitor.
+template <typename T>
+void dropLater(std::unique_ptr<T>& surface) {
     if (!surface) return;
     surface->hide();
     surface.release()->deleteLater();
 }
 
-std::unique_ptr<PlaceholderSurface> buildPanel(const QString& title, QSize size) {
-    return std::make_unique<PlaceholderSurface>(title, size, PlaceholderSurface::Frame::panel);
-}
+// A panel that exists only while shown, dismissed by Escape and by clicks outside it.
+class TransientPanel {
+public:
+    TransientPanel(ChromeServices chrome, FloatingPanel::Role role, QString title, QSize size)
+        : chrome_(chrome), role_(role), title_(std::move(title)), size_(size), outsideClicks_(chrome.clicks) {}
+    ~TransientPanel() { hide(); }
 
-// A panel owner: the panel exists exactly while it is shown.
+    QWidget* panel() const { return panel_.get(); }
+
+    void show(QPoint origin) {
+        panel_ = std::make_unique<PlaceholderPanel>(chrome_, role_, title_, size_);
+        panel_->onEscape = [this] { hide(); };
+        panel_->move(origin);
+        panel_->present();
+        outsideClicks_.start(panel_.get(), [this] {
+            dismissed_.start();
+            hide();
+        });
+    }
+    void hide() {
+        outsideClicks_.stop();
+        dropLater(panel_);
+    }
+    bool dismissedJustNow() const { return dismissed_.isValid() && dismissed_.elapsed() < kClickAfterDismissMs; }
+    QSize size() const { return size_; }
+
+private:
+    ChromeServices chrome_;
+    FloatingPanel::Role role_;
+    QString title_;
+    QSize size_;
+    OutsideClickMonitor outsideClicks_;
+    std::unique_ptr<PlaceholderPanel> panel_;
+    QElapsedTimer dismissed_;
+};
+
 class PlaceholderPanelOwner final : public PanelOwner {
 public:
-    PlaceholderPanelOwner(QString title, QSize size, ClipboardController& controller)
-        : title_(std::move(title)), size_(size), controller_(controller) {}
+    PlaceholderPanelOwner(ChromeServices chrome, FloatingPanel::Role role, QString title, QSize size,
+                          ClipboardController& controller)
+        : panel_(chrome, role, std::move(title), size), controller_(controller) {}
 
     void show() override {
         controller_.rememberPasteTarget();
-        if (panel_) return;
+        if (panel_.panel() != nullptr) {
+            panel_.panel()->raise();
+            return;
+        }
         if (onWillShow) onWillShow();
-        panel_ = buildPanel(title_, size_);
-        panel_->onEscape = [this] { hide(); };
-        panel_->move(upperCentreOrigin(availableArea(nullptr), size_));
-        panel_->show();
-        panel_->raise();
+        panel_.show(upperCentreOrigin(availableArea(nullptr), panel_.size()));
     }
-    void hide() override { dropLater(panel_); }
-    QWidget* panel() const override { return panel_.get(); }
+    void hide() override { panel_.hide(); }
+    QWidget* panel() const override { return panel_.panel(); }
 
 private:
-    QString title_;
-    QSize size_;
+    TransientPanel panel_;
     ClipboardController& controller_;
-    std::unique_ptr<PlaceholderSurface> panel_;
 };
 
 class PlaceholderGalleryOwner final : public GalleryOwner {
 public:
-    explicit PlaceholderGalleryOwner(ClipboardController& controller) : controller_(controller) {}
+    PlaceholderGalleryOwner(ChromeServices chrome, ClipboardController& controller)
+        : panel_(chrome, FloatingPanel::Role::keyboard, PlaceholderTitles::gallery, QSize(720, 300)),
+          controller_(controller) {}
 
     void show(QScreen* screen, bool nearDock) override {
         controller_.rememberPasteTarget();
-        if (panel_) {
-            panel_->raise();
-            panel_->activateWindow();
+        if (panel_.panel() != nullptr) {
+            panel_.panel()->raise();
             return;
         }
         if (onWillShow) onWillShow();
-        const QSize size(720, 320);
-        panel_ = buildPanel(PlaceholderTitles::gallery, size);
-        panel_->onEscape = [this] { hide(); };
-        panel_->move(edgePanelOrigin(availableArea(screen), size, nearDock));
-        panel_->show();
-        panel_->raise();
+        panel_.show(edgePanelOrigin(availableArea(screen), panel_.size(), nearDock));
     }
-    void hide() override { dropLater(panel_); }
-    QWidget* panel() const override { return panel_.get(); }
+    void hide() override { panel_.hide(); }
+    QWidget* panel() const override { return panel_.panel(); }
 
 private:
+    TransientPanel panel_;
     ClipboardController& controller_;
-    std::unique_ptr<PlaceholderSurface> panel_;
 };
 
 class PlaceholderPopoverOwner final : public PopoverOwner {
 public:
+    explicit PlaceholderPopoverOwner(ChromeServices chrome)
+        : panel_(chrome, FloatingPanel::Role::keyboard, PlaceholderTitles::popover, QSize(372, 480)) {}
+
     void show(const QRect& iconGeometry) override {
-        if (!panel_) {
-            panel_ = buildPanel(PlaceholderTitles::popover, kSize);
-            panel_->onEscape = [this] { hide(); };
-        }
+        if (panel_.panel() != nullptr) return;
         QScreen* screen = iconGeometry.isEmpty() ? nullptr : QGuiApplication::screenAt(iconGeometry.center());
-        panel_->move(popoverOrigin(iconGeometry, availableArea(screen), kSize));
-        panel_->show();
-        panel_->raise();
-        panel_->activateWindow();
+        panel_.show(popoverOrigin(iconGeometry, availableArea(screen), panel_.size()));
     }
-    void hide() override { dropLater(panel_); }
-    QWidget* panel() const override { return panel_.get(); }
+    void toggle(const QRect& iconGeometry) override {
+        if (panel_.panel() != nullptr) {
+            hide();
+        } else if (!panel_.dismissedJustNow()) {
+            show(iconGeometry);
+        }
+    }
+    void hide() override { panel_.hide(); }
+    QWidget* panel() const override { return panel_.panel(); }
 
 private:
-    static constexpr QSize kSize{372, 480};
-    std::unique_ptr<PlaceholderSurface> panel_;
+    TransientPanel panel_;
 };
 
 class PlaceholderWindowOwner final : public WindowOwner {
@@ -117,7 +158,7 @@ public:
     void show() override {
         if (controller_ != nullptr) controller_->rememberPasteTarget();
         if (!window_) {
-            window_ = std::make_unique<PlaceholderSurface>(title_, size_, PlaceholderSurface::Frame::window);
+            window_ = std::make_unique<PlaceholderWindow>(title_, size_);
             window_->move(upperCentreOrigin(availableArea(nullptr), size_));
         }
         window_->show();
@@ -130,7 +171,7 @@ private:
     QString title_;
     QSize size_;
     ClipboardController* controller_;
-    std::unique_ptr<PlaceholderSurface> window_;
+    std::unique_ptr<PlaceholderWindow> window_;
 };
 
 class PlaceholderOnboardingOwner final : public OnboardingOwner {
@@ -138,8 +179,7 @@ public:
     void show() override {
         if (!window_) {
             const QSize size(560, 420);
-            window_ = std::make_unique<PlaceholderSurface>(PlaceholderTitles::onboarding, size,
-                                                           PlaceholderSurface::Frame::window);
+            window_ = std::make_unique<PlaceholderWindow>(PlaceholderTitles::onboarding, size);
             window_->move(upperCentreOrigin(availableArea(nullptr), size));
             window_->show();
         }
@@ -150,7 +190,7 @@ public:
     void dropWindow() override { dropLater(window_); }
 
 private:
-    std::unique_ptr<PlaceholderSurface> window_;
+    std::unique_ptr<PlaceholderWindow> window_;
 };
 
 class PlaceholderReleaseNotesOwner final : public ReleaseNotesOwner {
@@ -160,9 +200,9 @@ public:
 
     void showIfNeeded() override {
         if (settings_.lastReleaseAcknowledged() == version_) return;
+        dropLater(window_);
         const QSize size(480, 420);
-        window_ = std::make_unique<PlaceholderSurface>(PlaceholderTitles::whatsNew, size,
-                                                       PlaceholderSurface::Frame::window);
+        window_ = std::make_unique<PlaceholderWindow>(PlaceholderTitles::whatsNew, size);
         window_->setAttribute(Qt::WA_ShowWithoutActivating);
         window_->move(upperCentreOrigin(availableArea(nullptr), size));
         window_->show();
@@ -174,76 +214,68 @@ public:
 private:
     Settings& settings_;
     QString version_;
-    std::unique_ptr<PlaceholderSurface> window_;
+    std::unique_ptr<PlaceholderWindow> window_;
 };
 
 }  // namespace
 
-PlaceholderSurface::PlaceholderSurface(const QString& title, QSize size, Frame frame)
-    : QWidget(nullptr), title_(title), frame_(frame) {
+PlaceholderPanel::PlaceholderPanel(ChromeServices chrome, Role role, const QString& title, QSize size)
+    : FloatingPanel(chrome.preferences, chrome.windowSystem, role) {
     setWindowTitle(title);
     setFixedSize(size);
-    if (frame == Frame::panel) {
-        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    }
-    setAutoFillBackground(false);
-    setAttribute(Qt::WA_OpaquePaintEvent, frame == Frame::window);
+    auto* backdrop = new FrostedSurface(chrome.preferences, chrome.windowSystem, this);
+    backdrop->setCornerRadius(kPanelRadius);
+    backdrop->setGeometry(rect());
+    auto* heading = new QLabel(title, backdrop);
+    heading->setFont(titleFont());
+    heading->setGeometry(18, 0, size.width() - 36, kHeaderHeight);
+    QPalette palette = heading->palette();
+    palette.setColor(QPalette::WindowText, Theme::primaryText());
+    heading->setPalette(palette);
 }
 
-void PlaceholderSurface::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (frame_ == Frame::panel) {
-        painter.fillRect(rect(), kBackground);
-        painter.setPen(QPen(kHairline, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(bounds, kCornerRadius, kCornerRadius);
-    } else {
-        painter.fillRect(rect(), kBackground);
-    }
-    QFont font = painter.font();
-    font.setPixelSize(15);
-    font.setWeight(QFont::DemiBold);
-    painter.setFont(font);
-    painter.setPen(kTitle);
-    const QRect header(18, 14, width() - 36, 24);
-    painter.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, title_);
-    painter.setPen(QPen(kHairline, 1));
-    painter.drawLine(QPointF(14, 48.5), QPointF(width() - 14, 48.5));
-}
-
-void PlaceholderSurface::keyPressEvent(QKeyEvent* event) {
-    if (frame_ == Frame::panel && event->key() == Qt::Key_Escape && onEscape) {
-        // The owner drops this panel; nothing may touch it afterwards.
-        auto escape = onEscape;
-        escape();
+void PlaceholderPanel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && onEscape) {
+        onEscape();  // the owner drops this panel later, never inside this handler
         return;
     }
-    QWidget::keyPressEvent(event);
+    FloatingPanel::keyPressEvent(event);
 }
 
-void PlaceholderSurface::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (frame_ != Frame::panel) return;
-    // Rounded by a mask, so the corners are never black without a compositor.
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-    setMask(QRegion(path.toFillPolygon().toPolygon()));
+PlaceholderWindow::PlaceholderWindow(const QString& title, QSize size) {
+    setWindowTitle(title);
+    resize(size);
+    setMinimumSize(size / 2);
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-std::unique_ptr<PopoverOwner> makePlaceholderPopover() { return std::make_unique<PlaceholderPopoverOwner>(); }
-
-std::unique_ptr<PanelOwner> makePlaceholderLauncher(ClipboardController& controller) {
-    return std::make_unique<PlaceholderPanelOwner>(PlaceholderTitles::launcher, QSize(640, 420), controller);
+void PlaceholderWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::windowBackground());
+    painter.setFont(titleFont());
+    painter.setPen(Theme::primaryText());
+    painter.drawText(QRect(20, 0, width() - 40, kHeaderHeight + 8), Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
+    painter.setPen(QPen(Theme::tertiaryText(), 1));
+    painter.setOpacity(0.35);
+    painter.drawLine(QPointF(0, kHeaderHeight + 8.5), QPointF(width(), kHeaderHeight + 8.5));
 }
 
-std::unique_ptr<GalleryOwner> makePlaceholderGallery(ClipboardController& controller) {
-    return std::make_unique<PlaceholderGalleryOwner>(controller);
+std::unique_ptr<PopoverOwner> makePlaceholderPopover(ChromeServices chrome) {
+    return std::make_unique<PlaceholderPopoverOwner>(chrome);
 }
 
-std::unique_ptr<PanelOwner> makePlaceholderShelf(ClipboardController& controller) {
-    return std::make_unique<PlaceholderPanelOwner>(PlaceholderTitles::shelf, QSize(320, 420), controller);
+std::unique_ptr<PanelOwner> makePlaceholderLauncher(ChromeServices chrome, ClipboardController& controller) {
+    return std::make_unique<PlaceholderPanelOwner>(chrome, FloatingPanel::Role::keyboard, PlaceholderTitles::launcher,
+                                                   QSize(640, 420), controller);
+}
+
+std::unique_ptr<GalleryOwner> makePlaceholderGallery(ChromeServices chrome, ClipboardController& controller) {
+    return std::make_unique<PlaceholderGalleryOwner>(chrome, controller);
+}
+
+std::unique_ptr<PanelOwner> makePlaceholderShelf(ChromeServices chrome, ClipboardController& controller) {
+    return std::make_unique<PlaceholderPanelOwner>(chrome, FloatingPanel::Role::passive, PlaceholderTitles::shelf,
+                                                   QSize(320, 420), controller);
 }
 
 std::unique_ptr<WindowOwner> makePlaceholderLibrary(ClipboardController& controller) {
@@ -254,9 +286,7 @@ std::unique_ptr<WindowOwner> makePlaceholderSettings() {
     return std::make_unique<PlaceholderWindowOwner>(PlaceholderTitles::settings, QSize(640, 480), nullptr);
 }
 
-std::unique_ptr<OnboardingOwner> makePlaceholderOnboarding() {
-    return std::make_unique<PlaceholderOnboardingOwner>();
-}
+std::unique_ptr<OnboardingOwner> makePlaceholderOnboarding() { return std::make_unique<PlaceholderOnboardingOwner>(); }
 
 std::unique_ptr<ReleaseNotesOwner> makePlaceholderReleaseNotes(Settings& settings, QString version) {
     return std::make_unique<PlaceholderReleaseNotesOwner>(settings, std::move(version));

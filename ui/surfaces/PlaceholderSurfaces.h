@@ -1,5 +1,4 @@
 #pragma once
-#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -7,37 +6,50 @@
 #include <functional>
 #include <memory>
 
+#include "ui/chrome/FloatingPanel.h"
 #include "ui/surfaces/SurfaceOwners.h"
 
 namespace tovra {
 
+class AccessibilityPreferences;
 class ClipboardController;
+class GlobalPointerClicks;
 class Settings;
+class WindowSystem;
 
-// The frame of a surface that is not built yet: a dark panel or window showing only its
-// title. Panels float above other windows without a frame; Escape asks their owner to hide.
-class PlaceholderSurface final : public QWidget {
+// What every floating surface is built with. The references must outlive the surfaces;
+// `clicks` may be null (no desktop-wide presses: dismissal by focus instead).
+struct ChromeServices {
+    AccessibilityPreferences& preferences;
+    WindowSystem& windowSystem;
+    GlobalPointerClicks* clicks;
+};
+
+// The frame of a panel that is not built yet: the frosted panel showing only its title.
+// Escape asks its owner to hide it.
+class PlaceholderPanel final : public FloatingPanel {
     Q_OBJECT
 
 public:
-    enum class Frame { panel, window };
-    PlaceholderSurface(const QString& title, QSize size, Frame frame);
-
-    QString title() const { return title_; }
-    // Called on Escape (panels only).
+    PlaceholderPanel(ChromeServices chrome, Role role, const QString& title, QSize size);
     std::function<void()> onEscape;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QString title_;
-    Frame frame_;
 };
 
-// The titles and sizes of the placeholder surfaces.
+// The frame of a window that is not built yet: the dark window showing only its title.
+class PlaceholderWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    PlaceholderWindow(const QString& title, QSize size);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The titles of the placeholder surfaces.
 namespace PlaceholderTitles {
 inline const QString popover = QStringLiteral("Tovra");
 inline const QString launcher = QStringLiteral("Quick Paste");
@@ -49,12 +61,12 @@ inline const QString onboarding = QStringLiteral("Welcome to Tovra");
 inline const QString whatsNew = QStringLiteral("What\u2019s New in Tovra");
 }  // namespace PlaceholderTitles
 
-// The owners, each of the shape the real surface's owner will have. Owners that open a
-// surface for pasting remember the paste target first.
-std::unique_ptr<PopoverOwner> makePlaceholderPopover();
-std::unique_ptr<PanelOwner> makePlaceholderLauncher(ClipboardController& controller);
-std::unique_ptr<GalleryOwner> makePlaceholderGallery(ClipboardController& controller);
-std::unique_ptr<PanelOwner> makePlaceholderShelf(ClipboardController& controller);
+// The owners, each of the shape the real surface's owner will have: panels close on a click
+// outside them; owners that open a surface for pasting remember the paste target first.
+std::unique_ptr<PopoverOwner> makePlaceholderPopover(ChromeServices chrome);
+std::unique_ptr<PanelOwner> makePlaceholderLauncher(ChromeServices chrome, ClipboardController& controller);
+std::unique_ptr<GalleryOwner> makePlaceholderGallery(ChromeServices chrome, ClipboardController& controller);
+std::unique_ptr<PanelOwner> makePlaceholderShelf(ChromeServices chrome, ClipboardController& controller);
 std::unique_ptr<WindowOwner> makePlaceholderLibrary(ClipboardController& controller);
 std::unique_ptr<WindowOwner> makePlaceholderSettings();
 std::unique_ptr<OnboardingOwner> makePlaceholderOnboarding();

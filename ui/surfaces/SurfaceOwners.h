@@ -43,6 +43,9 @@ public:
     virtual ~PopoverOwner() = default;
     // `iconGeometry` is the tray icon's global geometry; empty when unknown.
     virtual void show(const QRect& iconGeometry) = 0;
+    // A click on the tray icon: opens the popover, or closes it. The press of that click may
+    // already have dismissed the popover as a click outside it; then it stays closed.
+    virtual void toggle(const QRect& iconGeometry) = 0;
     virtual void hide() = 0;
     virtual QWidget* panel() const = 0;
 };
