@@ -9,7 +9,10 @@ Usage: program_figures.py <build folder>   (run it under scripts/run-x11.sh)
    (utime + stime from /proc/<pid>/stat), VmRSS and VmHWM after that, then capture latency
    over 50 xclip copies (see bench/app/CaptureProbe.cpp for how the commit is observed).
 3. A second fresh home whose vault is first filled with 100,000 generated clips under the
-   key files tovra finds there; tovra started on it: idle CPU, VmRSS and VmHWM.
+   key files tovra finds there: the time from starting tovra to its "capturing" line
+   (unlocked, newest clips published, capture running), median of START_RUNS launches;
+   then tovra started on it with a tray host (trayer) showing its icon: idle CPU, VmRSS and
+   VmHWM.
 
 Prints "FIGURE|figure|value|reference|ratio|target|met" lines (bench/app/figures_table.py
 gathers them); progress goes to stderr. Every process started here is ended here.
@@ -32,6 +35,8 @@ LATENCY_P50_TARGET_MS = 150.0
 LATENCY_P95_TARGET_MS = 250.0
 IDLE_CPU_TARGET_PERCENT = 0.5
 RSS_TARGET_MB = 60.0
+START_RUNS = int(os.environ.get("TOVRA_BENCH_START_RUNS", "7"))
+START_TARGET_MS = 300.0
 
 
 def log(message):
@@ -142,6 +147,42 @@ class Tovra:
         return self.process.returncode
 
 
+def start_to_capturing_ms(build, environment):
+    """Milliseconds from spawning tovra to its "capturing" line on stderr (read as it
+    arrives through a pipe); None when it never got there."""
+    start = time.monotonic()
+    process = subprocess.Popen([os.path.join(build, "app", "tovra")], env=environment, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+    elapsed = None
+    try:
+        deadline = start + START_DEADLINE
+        for line in process.stderr:
+            if b"tovra: capturing into" in line:
+                elapsed = (time.monotonic() - start) * 1000.0
+                break
+            if time.monotonic() > deadline:
+                break
+    finally:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+        process.stderr.close()
+    return elapsed
+
+
+def start_tray_host(root):
+    """trayer as the tray host, so tovra's icon really exists; None when it is missing."""
+    if shutil.which("trayer") is None:
+        log("trayer is not installed; tovra runs without a tray host")
+        return None
+    log_file = open(os.path.join(root, "trayer.log"), "w")
+    return subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                             "--height", "24", "--SetDockType", "true"], stdout=log_file, stderr=log_file)
+
+
 def idle_cpu_percent(tovra):
     """Share of one core tovra used over IDLE_SECONDS of doing nothing but capture."""
     ticks_per_second = os.sysconf("SC_CLK_TCK")
@@ -207,9 +248,16 @@ def main():
                                  str(LARGE_VAULT_CLIPS)], capture_output=True, text=True)
         sys.stderr.write(seeded.stdout + seeded.stderr)
         large = {}
+        starts = []
         if seeded.returncode != 0:
             failed = True
         else:
+            log(f"start to capturing with {LARGE_VAULT_CLIPS} clips, {START_RUNS} launches")
+            for _ in range(START_RUNS):
+                elapsed = start_to_capturing_ms(build, environment)
+                if elapsed is not None:
+                    starts.append(elapsed)
+            tray = start_tray_host(root)
             tovra = Tovra(build, root, environment)
             try:
                 if tovra.wait_until_capturing():
@@ -219,6 +267,9 @@ def main():
                     large.update(memory_kib(tovra.pid))
             finally:
                 status = tovra.stop()
+                if tray is not None:
+                    tray.terminate()
+                    tray.wait()
                 if status != 0:
                     log(f"tovra ({LARGE_VAULT_CLIPS} clips) exited with {status}:\n" + tovra.error_text())
                     failed = True
@@ -230,6 +281,9 @@ def main():
     print("NOTE|capture latency: from `xclip -selection clipboard` returning to the clip row's commit, seen by a "
           "read-only reader of the vault woken by inotify on its folder and at least every 1 ms; copies 100-300 ms "
           "apart (one whole poll period)", flush=True)
+    print(f"NOTE|start to capturing: from spawning tovra to its 'capturing into' line (vault unlocked, newest "
+          f"clips published, capture started), median of {START_RUNS} launches on {clips} clips; memory with "
+          f"{clips} clips measured with trayer as the tray host", flush=True)
     print(f"NOTE|idle CPU: utime+stime from /proc/<pid>/stat over {IDLE_SECONDS:.0f} s, {SETTLE_SECONDS:.0f} s "
           "after tovra reports capturing; memory from /proc/<pid>/status right after", flush=True)
     for key, target in (("p50_ms", LATENCY_P50_TARGET_MS), ("p95_ms", LATENCY_P95_TARGET_MS)):
@@ -247,6 +301,14 @@ def main():
                f"X11 hand-off {label} {reference:.1f} ms (xclip -o reads the copy)" if reference else "-",
                f"{value / reference:.2f}x" if reference else "-",
                f"<= {target:.0f} ms", value <= target and missing == 0)
+    name = f"start to unlocked and capturing, {clips} clips"
+    if not starts:
+        figure(name, "not measured", target=f"<= {START_TARGET_MS:.0f} ms", met=False)
+        failed = True
+    else:
+        median = sorted(starts)[len(starts) // 2]
+        figure(name, f"{median:.0f} ms (min {min(starts):.0f}, max {max(starts):.0f})",
+               target=f"<= {START_TARGET_MS:.0f} ms", met=median <= START_TARGET_MS)
     for label, measured in (("empty vault", empty), (f"{clips} clips", large)):
         cpu = measured.get("cpu")
         name = f"idle CPU over {IDLE_SECONDS:.0f} s, capture on, {label}"
@@ -256,7 +318,7 @@ def main():
         else:
             figure(name, f"{cpu:.2f}% of a core", target=f"<= {IDLE_CPU_TARGET_PERCENT}% of a core",
                    met=cpu <= IDLE_CPU_TARGET_PERCENT)
-    for key, what in (("VmRSS", "resident memory (VmRSS)"), ("VmHWM", "peak resident memory (VmHWM)")):
+    for key, what in (("VmRSS", "resident memory (VmRSS), tray idle"), ("VmHWM", "peak resident memory (VmHWM)")):
         if key not in empty:
             figure(f"{what}, empty vault", "not measured")
             failed = True
