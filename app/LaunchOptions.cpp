@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#ifndef TOVRA_PREVIEW_SURFACE
-#define TOVRA_PREVIEW_SURFACE ""
-#endif
+#include "buildvalues/BuildValues.h"
 
 namespace tovra {
 
@@ -22,6 +20,8 @@ DemoSurface demoSurfaceChoice(const QStringList& arguments, const QString& previ
     return DemoSurface::launcher;
 }
 
-QString buildPreviewSurface() { return QStringLiteral(TOVRA_PREVIEW_SURFACE); }
+QString buildPreviewSurface() {
+    return QString::fromUtf8(build::previewSurface.data(), static_cast<qsizetype>(build::previewSurface.size()));
+}
 
 }  // namespace tovra

@@ -1,5 +1,6 @@
 #include "app/SurfaceRegistry.h"
 
+#include "ui/onboarding/ReleaseNotesController.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
@@ -10,7 +11,7 @@ SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settin
         .quickPaste = [chrome, &controller] { return makePlaceholderLauncher(chrome, controller); },
         .notchShelf = [chrome, &controller] { return makePlaceholderGallery(chrome, controller); },
         .onboarding = [] { return makePlaceholderOnboarding(); },
-        .releaseNotes = [&settings] { return makePlaceholderReleaseNotes(settings, kReleaseNotesVersion); },
+        .releaseNotes = [&settings] { return makePlaceholderReleaseNotes(settings, ReleaseNotesController::currentRelease); },
         .library = [&controller] { return makePlaceholderLibrary(controller); },
         .floatingShelf = [chrome, &controller] { return makePlaceholderShelf(chrome, controller); },
         .settings = [] { return makePlaceholderSettings(); },

@@ -23,9 +23,6 @@ struct SurfaceFactories {
     std::function<std::unique_ptr<WindowOwner>()> settings;
 };
 
-// The release the what's-new window describes.
-inline constexpr const char* kReleaseNotesVersion = "2.1.0";
-
 // The program's surfaces. The references must outlive every owner made.
 SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ChromeServices chrome);
 

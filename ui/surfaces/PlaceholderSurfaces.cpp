@@ -13,6 +13,7 @@
 #include "ui/chrome/FrostedSurface.h"
 #include "ui/chrome/OutsideClickMonitor.h"
 #include "ui/chrome/Theme.h"
+#include "ui/onboarding/ReleaseNotesController.h"
 #include "ui/surfaces/PanelPlacement.h"
 
 namespace tovra {
@@ -193,28 +194,43 @@ private:
     std::unique_ptr<PlaceholderWindow> window_;
 };
 
+// The what's-new window while its real content is not built: the titled frame.
+class PlaceholderReleaseNotesWindow final : public ReleaseNotesWindow {
+public:
+    PlaceholderReleaseNotesWindow() : window_(std::make_unique<PlaceholderWindow>(PlaceholderTitles::whatsNew, kSize)) {
+        window_->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    ~PlaceholderReleaseNotesWindow() override { dropLater(window_); }
+    void present() override {
+        window_->move(upperCentreOrigin(availableArea(nullptr), kSize));
+        window_->show();
+        window_->raise();
+    }
+    void orderOut() override { window_->hide(); }
+    QWidget* widget() const { return window_.get(); }
+
+private:
+    static constexpr QSize kSize{480, 420};
+    std::unique_ptr<PlaceholderWindow> window_;
+};
+
+// The what's-new decision of ReleaseNotesController, showing the placeholder frame.
 class PlaceholderReleaseNotesOwner final : public ReleaseNotesOwner {
 public:
     PlaceholderReleaseNotesOwner(Settings& settings, QString version)
-        : settings_(settings), version_(std::move(version)) {}
+        : notes_(
+              settings, [](std::function<void()>) { return std::make_unique<PlaceholderReleaseNotesWindow>(); },
+              std::move(version)) {}
 
-    void showIfNeeded() override {
-        if (settings_.lastReleaseAcknowledged() == version_) return;
-        dropLater(window_);
-        const QSize size(480, 420);
-        window_ = std::make_unique<PlaceholderWindow>(PlaceholderTitles::whatsNew, size);
-        window_->setAttribute(Qt::WA_ShowWithoutActivating);
-        window_->move(upperCentreOrigin(availableArea(nullptr), size));
-        window_->show();
-        settings_.setValue(QStringLiteral("lastReleaseAcknowledged"), version_);
+    void showIfNeeded() override { notes_.showIfNeeded(); }
+    QWidget* window() const override {
+        auto* window = static_cast<PlaceholderReleaseNotesWindow*>(notes_.window());
+        return window != nullptr ? window->widget() : nullptr;
     }
-    QWidget* window() const override { return window_.get(); }
-    void dropWindow() override { dropLater(window_); }
+    void dropWindow() override { notes_.dropWindow(); }
 
 private:
-    Settings& settings_;
-    QString version_;
-    std::unique_ptr<PlaceholderWindow> window_;
+    ReleaseNotesController notes_;
 };
 
 }  // namespace
