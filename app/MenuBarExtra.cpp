@@ -10,23 +10,24 @@
 
 namespace tovra {
 
-MenuBarExtra::MenuBarExtra(const QIcon& icon, QObject* parent) : QObject(parent), icon_(icon) {
-    icon_.setToolTip(QStringLiteral("Tovra"));
-}
+MenuBarExtra::MenuBarExtra(QObject* parent) : QObject(parent) {}
 
 void MenuBarExtra::show(std::function<void(QRect)> onClick, std::function<void()> onQuit) {
-    connect(&icon_, &QSystemTrayIcon::activated, this,
+    if (icon_) return;
+    icon_ = std::make_unique<QSystemTrayIcon>(trayIconImage());
+    icon_->setToolTip(QStringLiteral("Tovra"));
+    connect(icon_.get(), &QSystemTrayIcon::activated, this,
             [this, onClick = std::move(onClick)](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger) onClick(icon_.geometry());
+                if (reason == QSystemTrayIcon::Trigger) onClick(icon_->geometry());
             });
     QAction* quit = menu_.addAction(QStringLiteral("Quit Tovra"));
     quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     connect(quit, &QAction::triggered, this, [onQuit = std::move(onQuit)] { onQuit(); });
-    icon_.setContextMenu(&menu_);
+    icon_->setContextMenu(&menu_);
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         std::fprintf(stderr, "%s\n", noHostLogLine().toUtf8().constData());
     }
-    icon_.show();
+    icon_->show();
 }
 
 QIcon trayIconImage() {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -26,7 +27,7 @@ std::vector<QWidget*> visibleWindows() {
 }  // namespace
 
 TovraApp::TovraApp(AppDelegateDependencies dependencies, SingleInstance& instance, QObject* parent)
-    : QObject(parent), delegate_(std::move(dependencies)), menuBarExtra_(trayIconImage()), instance_(instance) {}
+    : QObject(parent), delegate_(std::move(dependencies)), instance_(instance) {}
 
 TovraApp::~TovraApp() { qApp->removeEventFilter(this); }
 
@@ -39,9 +40,12 @@ bool TovraApp::launch() {
         std::fprintf(stderr, "tovra: quit cancelled: %s\n", delegate_.controller().status().toUtf8().constData());
     });
     qApp->installEventFilter(this);
-    menuBarExtra_.show([this](QRect geometry) { togglePopover(geometry); },
-                       [this] { delegate_.applicationShouldTerminate(); });
     delegate_.applicationDidFinishLaunching();
+    // Queued behind the launch task, so the unlock is already under way meanwhile.
+    QTimer::singleShot(0, this, [this] {
+        menuBarExtra_.show([this](QRect geometry) { togglePopover(geometry); },
+                           [this] { delegate_.applicationShouldTerminate(); });
+    });
     return true;
 }
 

@@ -183,6 +183,22 @@ def start_tray_host(root):
                              "--height", "24", "--SetDockType", "true"], stdout=log_file, stderr=log_file)
 
 
+def start_session_bus():
+    """A D-Bus session bus for every tovra here, as a desktop session has one (without it Qt's
+    tray lookup starts a bus of its own on each launch). Answers its pid, or None."""
+    if shutil.which("dbus-daemon") is None:
+        log("dbus-daemon is not installed; tovra runs without a session bus")
+        return None
+    started = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+                             capture_output=True, text=True, timeout=30)
+    lines = started.stdout.split()
+    if started.returncode != 0 or len(lines) < 2:
+        log("the session bus did not start: " + started.stderr)
+        return None
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = lines[0]
+    return int(lines[1])
+
+
 def idle_cpu_percent(tovra):
     """Share of one core tovra used over IDLE_SECONDS of doing nothing but capture."""
     ticks_per_second = os.sysconf("SC_CLK_TCK")
@@ -211,6 +227,7 @@ def main():
         return 1
     failed = False
     roots = []
+    bus = start_session_bus()
     try:
         # 1. The hand-off reference, before tovra takes part in every copy.
         log(f"clipboard hand-off between two X clients, {COPIES} copies")
@@ -276,6 +293,11 @@ def main():
     finally:
         for root in roots:
             shutil.rmtree(root, ignore_errors=True)
+        if bus is not None:
+            try:
+                os.kill(bus, signal.SIGTERM)
+            except OSError:
+                pass
 
     clips = f"{LARGE_VAULT_CLIPS:,}"
     print("NOTE|capture latency: from `xclip -selection clipboard` returning to the clip row's commit, seen by a "
@@ -283,7 +305,7 @@ def main():
           "apart (one whole poll period)", flush=True)
     print(f"NOTE|start to capturing: from spawning tovra to its 'capturing into' line (vault unlocked, newest "
           f"clips published, capture started), median of {START_RUNS} launches on {clips} clips; memory with "
-          f"{clips} clips measured with trayer as the tray host", flush=True)
+          f"{clips} clips measured with trayer as the tray host; every tovra on one D-Bus session bus", flush=True)
     print(f"NOTE|idle CPU: utime+stime from /proc/<pid>/stat over {IDLE_SECONDS:.0f} s, {SETTLE_SECONDS:.0f} s "
           "after tovra reports capturing; memory from /proc/<pid>/status right after", flush=True)
     for key, target in (("p50_ms", LATENCY_P50_TARGET_MS), ("p95_ms", LATENCY_P95_TARGET_MS)):
