@@ -5,15 +5,11 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cstring>
 #include <fstream>
 
 #include "app/SingleInstance.h"
 #include "tests/controller/ControllerHarness.h"
+#include "tests/support/LeftoverSocket.h"
 #include "tests/support/TempDir.h"
 
 namespace tovra {
@@ -50,14 +46,7 @@ TEST(SingleInstance, AHeldLockWithoutAListenerIsUnreachableAfterTheDeadline) {
 TEST(SingleInstance, ALeftoverSocketOfACrashedCopyDoesNotBlockTheNextStart) {
     test::TempDir folder;
     const fs::path socket = folder.path() / SingleInstance::serverName().toStdString();
-    // A bound socket nobody accepts on, as a killed copy leaves it.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, socket.c_str());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
-    ASSERT_TRUE(fs::exists(socket));
+    ASSERT_TRUE(test::leaveBoundSocket(socket));
 
     SingleInstance next(folder.path());
     ASSERT_EQ(next.claim(1s), SingleInstance::Claim::first);

@@ -6,12 +6,9 @@
 #include <QRegularExpression>
 
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -20,6 +17,7 @@
 #include "crypto/VaultKeyManager.h"
 #include "platform/UnavailableSecureEnclave.h"
 #include "tests/app_e2e/ProgramHome.h"
+#include "tests/support/LeftoverSocket.h"
 #include "tests/support/qt/ChildProcess.h"
 #include "tests/support/qt/WaitUntil.h"
 #include "vault/Vault.h"
@@ -228,14 +226,8 @@ TEST_F(ShellEndToEnd, EveryQuitSignalRunsTheCleanUpAndExitsZero) {
 
 TEST_F(ShellEndToEnd, ASocketLeftByACrashedCopyNeverBlocksTheNextStart) {
     home.writeSettings(kOnboarded);
-    // What a killed copy leaves: a bound socket file nobody listens on.
     const std::filesystem::path socket = home.runtimeFolder() / ("tovra-" + std::to_string(::getuid()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, socket.c_str());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
+    ASSERT_TRUE(test::leaveBoundSocket(socket));
 
     auto first = startCapturing();
     auto second = start();

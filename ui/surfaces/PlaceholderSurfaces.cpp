@@ -68,6 +68,18 @@ public:
         outsideClicks_.stop();
         dropLater(panel_);
     }
+    // The launcher's, the gallery's and the shelf's show: remember the paste target; raise
+    // a panel that is up, else announce and build one at `origin`.
+    void showForPasting(ClipboardController& controller, const std::function<void()>& onWillShow,
+                        const std::function<QPoint(QSize)>& origin) {
+        controller.rememberPasteTarget();
+        if (panel_) {
+            panel_->raise();
+            return;
+        }
+        if (onWillShow) onWillShow();
+        show(origin(size_));
+    }
     bool dismissedJustNow() const { return dismissed_.isValid() && dismissed_.elapsed() < kClickAfterDismissMs; }
     QSize size() const { return size_; }
 
@@ -88,13 +100,8 @@ public:
         : panel_(chrome, role, std::move(title), size), controller_(controller) {}
 
     void show() override {
-        controller_.rememberPasteTarget();
-        if (panel_.panel() != nullptr) {
-            panel_.panel()->raise();
-            return;
-        }
-        if (onWillShow) onWillShow();
-        panel_.show(upperCentreOrigin(availableArea(nullptr), panel_.size()));
+        panel_.showForPasting(controller_, onWillShow,
+                              [](QSize size) { return upperCentreOrigin(availableArea(nullptr), size); });
     }
     void hide() override { panel_.hide(); }
     QWidget* panel() const override { return panel_.panel(); }
@@ -111,13 +118,9 @@ public:
           controller_(controller) {}
 
     void show(QScreen* screen, bool nearDock) override {
-        controller_.rememberPasteTarget();
-        if (panel_.panel() != nullptr) {
-            panel_.panel()->raise();
-            return;
-        }
-        if (onWillShow) onWillShow();
-        panel_.show(edgePanelOrigin(availableArea(screen), panel_.size(), nearDock));
+        panel_.showForPasting(controller_, onWillShow, [screen, nearDock](QSize size) {
+            return edgePanelOrigin(availableArea(screen), size, nearDock);
+        });
     }
     void hide() override { panel_.hide(); }
     QWidget* panel() const override { return panel_.panel(); }
