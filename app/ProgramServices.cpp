@@ -29,7 +29,10 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
       windowSystem_(x11_),
       panelToasts_(preferences_, windowSystem_, scheduler_, clock_),
       consoleToasts_(stdout),
-      toasts_(panelToasts_, consoleToasts_) {}
+      toasts_(panelToasts_, consoleToasts_),
+      keyGrabber_(QGuiApplication::platformName().toStdString()),
+      pointer_(x11_),
+      input_(settings_, scheduler_, clock_, keyGrabber_, pointer_) {}
 
 ControllerDependencies ProgramServices::controllerDependencies(const QStringList& arguments) {
     return ControllerDependencies{

@@ -16,9 +16,12 @@
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11FrontmostApplication.h"
 #include "platform/linux/X11GlobalPointerClicks.h"
+#include "platform/linux/X11KeyGrabber.h"
+#include "platform/linux/X11PointerSource.h"
 #include "platform/linux/X11SyntheticKeyboard.h"
 #include "platform/linux/X11WindowSystem.h"
 #include "ui/chrome/PanelToastCenter.h"
+#include "app/ShellInput.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
@@ -53,6 +56,7 @@ public:
     Settings& settings() { return settings_; }
     QuickLookCenter& quickLook() { return quickLook_; }
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
+    ShellInput& input() { return input_; }
 
 private:
     std::shared_ptr<X11Connection> x11_;
@@ -72,6 +76,9 @@ private:
     LoggedToastCenter toasts_;
     NoQuickLookCenter quickLook_;
     WebsitePreviewCache previewCache_;
+    X11KeyGrabber keyGrabber_;
+    X11PointerSource pointer_;
+    ShellInput input_;
 };
 
 }  // namespace tovra

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
             .arguments = QApplication::arguments(),
             .previewSurface = buildPreviewSurface(),
             .terminate = [] { QCoreApplication::quit(); },
-            .startShortcutsAndHover = nullptr,
+            .startShortcutsAndHover = [&services](AppDelegate& delegate) { services.input().start(delegate); },
         },
         instance);
     if (!shell->launch()) {

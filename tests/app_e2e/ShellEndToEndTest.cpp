@@ -160,6 +160,19 @@ TEST_F(ShellEndToEnd, UnderATrayHostTheIconOpensThePopover) {
     expectCleanExit(*tovra);
 }
 
+TEST_F(ShellEndToEnd, TheQuickPasteShortcutOpensTheLauncherThatTakesTheKeyboard) {
+    home.writeSettings(kOnboarded);
+    auto tovra = startCapturing();
+    // Shortcuts are registered before the unlock starts, so they work by now.
+    runTool("xdotool", {"key", "--clearmodifiers", "shift+super+v"});
+    ASSERT_TRUE(waitUntil([] { return windowShown("Quick Paste"); }, kDeadline)) << tovra->standardError().toStdString();
+    // The panel holds the keyboard: Escape reaches it, not the application in front.
+    runTool("xdotool", {"key", "Escape"});
+    EXPECT_TRUE(waitUntil([] { return !windowShown("Quick Paste"); }, kDeadline));
+    ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
+    expectCleanExit(*tovra);
+}
+
 TEST_F(ShellEndToEnd, WithoutATrayHostItSaysSoOnceAndKeepsRunning) {
     auto tovra = startCapturing();
     EXPECT_EQ(tovra->standardError().count("no system tray"), 1) << tovra->standardError().toStdString();
