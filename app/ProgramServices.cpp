@@ -25,7 +25,7 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
     : x11_(std::move(x11)),
       pasteboard_(QGuiApplication::clipboard()),
       frontmost_(x11_),
-      keyboard_(x11_),
+      keyboard_(x11_, QGuiApplication::clipboard()),
       windowSystem_(x11_),
       panelToasts_(preferences_, windowSystem_, scheduler_, clock_),
       consoleToasts_(stdout),
