@@ -72,8 +72,8 @@ TEST(TovraProgram, InterruptAndHangupQuitCleanly) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
     for (const int signal : {SIGHUP, SIGINT}) {
         SCOPED_TRACE(signal);
-        test::TempDir home;
-        ChildProcess tovra(TOVRA_PROGRAM, {}, freshHome(home.path()), kDeadline);
+        test::ProgramHome home;
+        ChildProcess tovra(TOVRA_PROGRAM, {}, home.environment(), kDeadline);
         ASSERT_TRUE(tovra.started());
         ASSERT_TRUE(waitUntil([&] { return tovra.standardError().contains("tovra: capturing into"); }, kDeadline))
             << tovra.standardError().toStdString();
