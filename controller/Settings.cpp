@@ -70,11 +70,13 @@ std::optional<QStringList> Settings::readStringList(const QString& key) const {
 void Settings::write(const QString& key, const QVariant& value) {
     settings_->setValue(key, value);
     settings_->sync();
+    emit changes_->changed(key);
 }
 
 void Settings::remove(const QString& key) {
     settings_->remove(key);
     settings_->sync();
+    emit changes_->changed(key);
 }
 
 }  // namespace tovra

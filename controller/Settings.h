@@ -1,4 +1,5 @@
 #pragma once
+#include <QObject>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -6,6 +7,14 @@
 #include <optional>
 
 namespace tovra {
+
+// Announces writes made through Settings in this process (the key written), so views that
+// follow a setting (link previews, website icons) update at once. Main thread only.
+class SettingsChanges final : public QObject {
+    Q_OBJECT
+signals:
+    void changed(const QString& key);
+};
 
 // Typed access to the user's settings. Every accessor reads the store at the moment it is
 // called (nothing is cached) and nothing registers defaults: an unset key reads as false, 0,
@@ -44,6 +53,8 @@ public:
     void setValue(const QString& key, const QVariant& value) { write(key, value); }
     void remove(const QString& key);
     QSettings& store() { return *settings_; }
+    // Emits the key of every write and removal made through this object.
+    SettingsChanges& changes() { return *changes_; }
 
 private:
     bool readBool(const QString& key) const;
@@ -53,6 +64,7 @@ private:
     void write(const QString& key, const QVariant& value);
 
     std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<SettingsChanges> changes_ = std::make_unique<SettingsChanges>();
 };
 
 }  // namespace tovra
