@@ -13,7 +13,7 @@ class WebsitePreviewCache;
 class AccessibilityPreferences;
 class WindowSystem;
 class GlobalPointerClicks;
-class QuickLookPanel;
+class PanelQuickLookCenter;
 
 // What every clip view needs, built once by the composition root (or a test) and outliving
 // the views. Main thread only; `pool` runs the views' decoding and file reading.
@@ -31,7 +31,7 @@ struct ClipViewContext {
     // Null where the desktop cannot report presses in other applications.
     GlobalPointerClicks* globalClicks = nullptr;
     // Opens Quick Look for cards; set once the Quick Look center exists.
-    QuickLookPanel* quickLook = nullptr;
+    PanelQuickLookCenter* quickLook = nullptr;
 };
 
 }  // namespace tovra
