@@ -255,9 +255,12 @@ std::vector<ClipViewText::InfoRow> ClipInspector::informationRows() const {
 void ClipInspector::rebuild() {
     if (!clip_) return;
     if (previewContent_) {
+        // Later: the press that led here may come from a button inside it.
         cardLayout_->removeWidget(previewContent_);
-        delete previewContent_;
+        previewContent_->hide();
+        previewContent_->deleteLater();
     }
+    previewButton_ = nullptr;
     previewContent_ = buildPreview();
     cardLayout_->addWidget(previewContent_);
 

@@ -16,7 +16,11 @@ namespace tovra {
 PanelQuickLookCenter::PanelQuickLookCenter(ClipViewContext& context, QObject* parent)
     : QObject(parent), context_(context) {}
 
-PanelQuickLookCenter::~PanelQuickLookCenter() { hide(); }
+PanelQuickLookCenter::~PanelQuickLookCenter() {
+    hide();
+    // Panels whose deferred deletion has not run yet go now, while what they observe lives.
+    for (const QPointer<FloatingPanel>& panel : closing_) delete panel.data();
+}
 
 void PanelQuickLookCenter::show(const Clip& clip) {
     hide();
@@ -67,7 +71,10 @@ void PanelQuickLookCenter::hide() {
         view_ = nullptr;
         panel->releaseKeyboardGrab();
         panel->hide();
+        // Deferred: hide() may run inside one of the panel's own button handlers.
         panel->deleteLater();
+        closing_.removeAll(nullptr);
+        closing_.append(panel);
     }
 }
 

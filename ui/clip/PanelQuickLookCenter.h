@@ -38,6 +38,7 @@ private:
     QPointer<FloatingPanel> panel_;
     QPointer<QuickLookView> view_;
     std::uint64_t clickObserver_ = 0;
+    QList<QPointer<FloatingPanel>> closing_;
 };
 
 }  // namespace tovra
