@@ -76,7 +76,9 @@ protected:
         const QString thumbnail = QString::fromStdString((h.dir / "thumbnails" / "normal").string()) + '/' +
                                   QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex() + ".png";
         std::filesystem::create_directories(h.dir / "thumbnails" / "normal");
-        QImage(128, 96, QImage::Format_ARGB32).save(thumbnail, "PNG");
+        QImage cached(128, 96, QImage::Format_ARGB32);
+        cached.fill(QColor(200, 120, 40));
+        cached.save(thumbnail, "PNG");
         copyItems({{{"public.file-url", toBytes(QUrl::fromLocalFile(QString::fromStdString(file)).toEncoded())}}});
         copyText("#999999");
         copyText(std::string("key ") + secretText);

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "ui/chrome/Theme.h"
+
 namespace {
 
 class GuiApplicationEnvironment final : public ::testing::Environment {
@@ -15,6 +17,7 @@ public:
         static char* argv[] = {name, nullptr};
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         app_ = std::make_unique<QApplication>(argc, argv);
+        tovra::Theme::applyTo(*app_);
     }
     void TearDown() override { app_.reset(); }
 

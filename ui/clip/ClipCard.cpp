@@ -24,7 +24,7 @@ namespace {
 
 QFont font(qreal points, QFont::Weight weight = QFont::Normal, bool monospaced = false) {
     QFont f = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
-    f.setPointSizeF(points);
+    f.setPixelSize(qRound(points));
     f.setWeight(weight);
     return f;
 }
@@ -148,8 +148,9 @@ void drawLinkCard(QPainter& painter, const QRectF& area, ClipViewContext& contex
         return;
     }
     const QRectF button = loadButtonRect(area, clip, state);
-    painter.drawText(QRectF(block.left(), button.top(), block.width(), button.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Website preview"));
+    const qreal room = std::max<qreal>(0, button.left() - block.left() - 6);
+    painter.drawText(QRectF(block.left(), button.top(), room, button.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(small).elidedText(QStringLiteral("Website preview"), Qt::ElideRight, room));
     const bool enabled = !state.previewLoading && !clip.containedSecret;
     QColor tint = Theme::accent();
     if (!enabled) tint.setAlphaF(0.4f);

@@ -90,7 +90,8 @@ QLabel* makeLabel(const QString& text, qreal pointSize, QFont::Weight weight, co
                   bool monospaced, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : label->font();
-    font.setPointSizeF(pointSize);
+    // The views' sizes are device-independent pixels.
+    font.setPixelSize(qRound(pointSize));
     font.setWeight(weight);
     label->setFont(font);
     QPalette palette = label->palette();

@@ -63,7 +63,8 @@ QString byteCount(std::int64_t bytes) {
 QString capturedText(Timestamp capturedAt) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(capturedAt.time_since_epoch()).count();
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
-    const QLocale locale;
+    QLocale locale;
+    if (locale.language() == QLocale::C) locale = QLocale(QLocale::English, QLocale::UnitedStates);
     return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(", ") +
            locale.toString(local.time(), QLocale::ShortFormat);
 }

@@ -57,7 +57,7 @@ QuickLookView::QuickLookView(ClipViewContext& context, const Clip& clip, std::fu
     footer_ = new QLabel(surface);
     footer_->setTextFormat(Qt::RichText);
     QFont small = footer_->font();
-    small.setPointSizeF(12);
+    small.setPixelSize(12);
     footer_->setFont(small);
     footer->addWidget(footer_);
     footer->addStretch();
@@ -172,6 +172,7 @@ QPushButton* QuickLookView::colorRow(const QString& label, const QString& value,
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(name);
     auto* text = makeLabel(value, 12, QFont::Normal, Theme::primaryText(), false, true, button);
+    text->setText(text->fontMetrics().elidedText(value, Qt::ElideRight, 340 - 24 - 54 - 10 - 8 - 10 - 11));
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(text, 1);
     row->addSpacing(8);
@@ -254,20 +255,25 @@ QWidget* QuickLookView::buildContent() {
         break;
     }
     case Content::text: {
-        column->setContentsMargins(0, 0, 0, 0);
+        // Clear of the rounded corners at the top.
+        column->setContentsMargins(0, 10, 4, 0);
         auto* scroll = new QScrollArea(box);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* page = new QWidget(scroll);
+        auto* padded = new QVBoxLayout(page);
+        padded->setContentsMargins(20, 10, 20, 20);
         auto* body = makeLabel(text_.isEmpty() ? preview : text_, 14, QFont::Normal, Theme::primaryText(), true,
-                               clip_.kind == ClipKind::code, scroll);
+                               clip_.kind == ClipKind::code, page);
         body->setWordWrap(true);
         body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        body->setContentsMargins(20, 20, 20, 20);
-        scroll->setWidget(body);
+        padded->addWidget(body);
+        padded->addStretch();
+        scroll->setWidget(page);
         scroll->viewport()->setAutoFillBackground(false);
-        body->setAutoFillBackground(false);
+        page->setAutoFillBackground(false);
         column->addWidget(scroll);
         break;
     }
