@@ -78,27 +78,19 @@ void CardPreviewStore::load(const Clip& clip, Entry& entry) {
     if (!context_.controller.isUnlocked()) return;
     switch (ClipViewText::groupOf(clip.kind)) {
     case ClipViewText::KindGroup::picture: {
-        const int side = pictureSide_;
-        context_.media.image(clip, pictureSize).then(this, [this, id, token, side](std::optional<QImage> picture) {
-            if (!current(id, token)) return;
+        // Scaled on the pool: a full-size screenshot is never kept or drawn at card size.
+        context_.media.image(clip, pictureSize, pictureSide_).then(this, [this, id, token](std::optional<QImage> picture) {
+            if (!current(id, token) || !context_.controller.isUnlocked()) return;
             Entry& e = *entries_[id];
             if (!picture) {
                 e.state.failed = true;
                 return emit changed(id);
             }
-            // Scaled off the main thread: a full-size screenshot is not drawn at card size.
-            QtConcurrent::run(&context_.pool, [image = *picture, side] {
-                return image.width() > side || image.height() > side
-                           ? image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                           : image;
-            }).then(this, [this, id, token](QImage scaled) {
-                if (!current(id, token) || !context_.controller.isUnlocked()) return;
-                Entry& e2 = *entries_[id];
-                e2.state.image = scaled;
-                e2.imageLoaded = true;
-                pictures_.insert(id, new QImage(scaled), 1);
-                emit changed(id);
-            });
+            e.state.image = *picture;
+            e.state.fitted = QPixmap();
+            e.imageLoaded = true;
+            pictures_.insert(id, new QImage(*picture), 1);
+            emit changed(id);
         });
         return;
     }

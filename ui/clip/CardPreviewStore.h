@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QPixmap>
 
 #include <memory>
 #include <optional>
@@ -36,6 +37,10 @@ public:
         std::optional<QImage> siteIcon;      // the link's website icon ("websiteIconsEnabled")
         bool previewLoading = false;
         bool previewFailed = false;
+        // The picture cropped and scaled for the last area it was drawn in, so a repaint
+        // only copies pixels.
+        mutable QPixmap fitted;
+        mutable QSize fittedFor;
     };
 
     // `pictureSide`: the longest side pictures are kept at (the card's size in pixels).

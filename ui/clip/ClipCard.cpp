@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
@@ -22,11 +23,32 @@
 namespace tovra::ClipCard {
 namespace {
 
+// Fonts are asked for on every card of every frame: built once per size and weight.
 QFont font(qreal points, QFont::Weight weight = QFont::Normal, bool monospaced = false) {
+    static QHash<quint64, QFont> made;
+    const quint64 key = (quint64(qRound(points)) << 32) | (quint64(weight) << 1) | (monospaced ? 1 : 0);
+    auto it = made.constFind(key);
+    if (it != made.constEnd()) return *it;
     QFont f = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
     f.setPixelSize(qRound(points));
     f.setWeight(weight);
+    made.insert(key, f);
     return f;
+}
+
+// A clip's age text, formatted again only when the minute changes.
+QString ageText(Timestamp capturedAt) {
+    using namespace std::chrono;
+    static QHash<qint64, std::pair<qint64, QString>> made;
+    const Timestamp now = Timestamp::clock::now();
+    const qint64 captured = duration_cast<seconds>(capturedAt.time_since_epoch()).count();
+    const qint64 minute = duration_cast<minutes>(now.time_since_epoch()).count();
+    auto it = made.find(captured);
+    if (it != made.end() && it->first == minute) return it->second;
+    if (made.size() > 4096) made.clear();
+    const QString text = ClipFormat::relativeTime(capturedAt, now);
+    made.insert(captured, {minute, text});
+    return text;
 }
 
 QColor white(qreal opacity) {
@@ -215,10 +237,18 @@ void paintPreview(QPainter& painter, const QRectF& area, ClipViewContext& contex
     case ClipKind::file:
     case ClipKind::svg:
         if (state.image) {
-            QSizeF filled = QSizeF(state.image->size()).scaled(area.size(), Qt::KeepAspectRatioByExpanding);
-            QRectF target(QPointF(), filled);
-            target.moveCenter(area.center());
-            painter.drawImage(target, *state.image);
+            const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+            const QSize pixels = (area.size() * dpr).toSize();
+            if (state.fittedFor != pixels || state.fitted.isNull()) {
+                const QImage filled =
+                    state.image->scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+                QRect crop(QPoint(), pixels);
+                crop.moveCenter(filled.rect().center());
+                state.fitted = QPixmap::fromImage(filled.copy(crop));
+                state.fitted.setDevicePixelRatio(dpr);
+                state.fittedFor = pixels;
+            }
+            painter.drawPixmap(area.topLeft(), state.fitted);
         } else if (state.failed) {
             drawFallback(painter, area, context, clip);
         } else {
@@ -289,7 +319,7 @@ void paint(QPainter& painter, const QRectF& cardRect, ClipViewContext& context, 
     if (clip.containedSecret) mark(QStringLiteral("lock.fill"), Theme::secret());
     if (clip.pinned) mark(QStringLiteral("star.fill"), Theme::pinned());
     const QFont ageFont = font(10);
-    const QString age = ClipFormat::relativeTime(clip.capturedAt, Timestamp::clock::now());
+    const QString age = ageText(clip.capturedAt);
     const qreal ageWidth = QFontMetricsF(ageFont).horizontalAdvance(age);
     painter.setFont(ageFont);
     painter.setPen(tertiaryColor());

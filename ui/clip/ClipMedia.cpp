@@ -46,12 +46,25 @@ QString ClipMedia::defaultThumbnailCache() {
     return cache + QStringLiteral("/thumbnails");
 }
 
-QFuture<std::optional<QImage>> ClipMedia::image(const Clip& clip, int size) {
+QFuture<std::optional<QImage>> ClipMedia::image(const Clip& clip, int size) { return image(clip, size, 0); }
+
+QFuture<std::optional<QImage>> ClipMedia::image(const Clip& clip, int size, int displayPixels) {
     Completion<std::optional<QImage>> done;
-    controller_.loadData(clip).then(this, [this, done, size](std::optional<Bytes> bytes) {
+    controller_.loadData(clip).then(this, [this, done, size, displayPixels](std::optional<Bytes> bytes) {
         if (!bytes || !controller_.isUnlocked()) return done.finish(std::nullopt);
-        QByteArray data(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
-        QtConcurrent::run(&pool_, [this, data, size] { return decode(data, size); })
+        auto shared = std::make_shared<Bytes>(std::move(*bytes));
+        QtConcurrent::run(&pool_,
+                          [this, shared, size, displayPixels]() -> std::optional<QImage> {
+                              const QByteArray data = QByteArray::fromRawData(
+                                  reinterpret_cast<const char*>(shared->data()), static_cast<qsizetype>(shared->size()));
+                              std::optional<QImage> picture = decode(data, size);
+                              if (picture && displayPixels > 0 &&
+                                  (picture->width() > displayPixels || picture->height() > displayPixels)) {
+                                  picture = picture->scaled(displayPixels, displayPixels, Qt::KeepAspectRatioByExpanding,
+                                                            Qt::SmoothTransformation);
+                              }
+                              return picture;
+                          })
             .then(this, [this, done](std::optional<QImage> picture) {
                 done.finish(controller_.isUnlocked() ? std::move(picture) : std::nullopt);
             });

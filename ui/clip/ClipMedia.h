@@ -27,6 +27,9 @@ public:
               QObject* parent = nullptr);
 
     QFuture<std::optional<QImage>> image(const Clip& clip, int size);
+    // The same picture, made no larger than needed to fill `displayPixels` square (on the
+    // pool): for views that only ever draw it that small.
+    QFuture<std::optional<QImage>> image(const Clip& clip, int size, int displayPixels);
 
     // The decoding step alone (any thread): bytes to a picture, as described above.
     std::optional<QImage> decode(const QByteArray& bytes, int size) const;

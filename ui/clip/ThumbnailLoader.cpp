@@ -56,7 +56,8 @@ void ThumbnailLoader::load() {
     case ClipKind::file:
     case ClipKind::svg:
     case ClipKind::screenshot:
-        context_.media.image(clip, size_).then(this, [this, key](std::optional<QImage> picture) {
+        // Kept at twice the thumbnail's side: a list of screenshots holds no full-size copies.
+        context_.media.image(clip, size_, size_ * 2).then(this, [this, key](std::optional<QImage> picture) {
             if (!current(key)) return;
             image_ = std::move(picture);
             emit changed();
