@@ -116,7 +116,7 @@ TEST_F(ClipCardTest, PreviewStateLoadsPerKindAndALockClearsPictures) {
 }
 
 TEST_F(ClipCardTest, SecretLinkFetchesNoPreviewEvenWithAutomaticPreviews) {
-    h.settings.setValue(QStringLiteral("richLinkPreviewsEnabled"), true);
+    h.settings.setRichLinkPreviewsEnabled(true);
     copyText(std::string("https://test.example/?token=") + secretText);
     Clip secret;
     for (const Clip& clip : controller->recentClips()) {

@@ -8,7 +8,7 @@ using ClipInspectorTest = ClipViewsFixture;
 using Rule = ClipInspector::PreviewRule;
 
 TEST_F(ClipInspectorTest, SecretClipLoadsNothingAndShowsTheSensitiveCard) {
-    h.settings.setValue(QStringLiteral("richLinkPreviewsEnabled"), true);
+    h.settings.setRichLinkPreviewsEnabled(true);
     ClipInspector inspector(context);
     const Clip secret = clipOf(ClipKind::text, true);
     inspector.setClip(secret);

@@ -35,7 +35,7 @@ TEST_F(ClipThumbnailTest, ReusedForAnotherClipStartsEmptyAndDropsTheOldResult) {
 }
 
 TEST_F(ClipThumbnailTest, SecretLinkMakesNoRequestEvenWithIconsOn) {
-    h.settings.setValue(QStringLiteral("websiteIconsEnabled"), true);
+    h.settings.setWebsiteIconsEnabled(true);
     copyText(std::string("https://test.example/?token=") + secretText);
     Clip secret;
     for (const Clip& clip : controller->recentClips()) {
@@ -53,9 +53,9 @@ TEST_F(ClipThumbnailTest, WebsiteIconFollowsTheSetting) {
     ClipThumbnail thumbnail(context, linkClip("https://test.example/article"), 36);
     QTest::qWait(100);
     EXPECT_EQ(server.connections, 0) << "icons are off until the user turns them on";
-    h.settings.setValue(QStringLiteral("websiteIconsEnabled"), true);
+    h.settings.setWebsiteIconsEnabled(true);
     ASSERT_TRUE(waitFor([&] { return thumbnail.loader().image().has_value(); }));
-    h.settings.setValue(QStringLiteral("websiteIconsEnabled"), false);
+    h.settings.setWebsiteIconsEnabled(false);
     EXPECT_FALSE(thumbnail.loader().image().has_value());
 }
 

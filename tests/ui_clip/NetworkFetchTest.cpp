@@ -40,7 +40,7 @@ class WebsiteIconsTest : public ::testing::Test {
 protected:
     explicit WebsiteIconsTest(std::chrono::milliseconds timeout = std::chrono::seconds(10))
         : settings(QString::fromStdString((dir / "Tovra.conf").string())), network(server.port(), timeout) {
-        settings.setValue(QStringLiteral("websiteIconsEnabled"), true);
+        settings.setWebsiteIconsEnabled(true);
     }
     std::optional<QImage> icon(const QString& link = QStringLiteral("https://test.example/page")) {
         return await(icons.image(link));
@@ -106,7 +106,7 @@ TEST_F(WebsiteIconsTest, ExactlyTheCapIsAccepted) {
 TEST_F(WebsiteIconsTest, SettingOffMakesNoConnectionEvenForACachedHost) {
     server.respond([](QTcpSocket& s, const QByteArray&) { LoopbackServer::answer(s, 200, png(16)); });
     ASSERT_TRUE(icon().has_value());
-    settings.setValue(QStringLiteral("websiteIconsEnabled"), false);
+    settings.setWebsiteIconsEnabled(false);
     EXPECT_FALSE(icon().has_value());
     EXPECT_FALSE(icon(QStringLiteral("https://test.example/other")).has_value());
     QTest::qWait(100);
@@ -115,11 +115,11 @@ TEST_F(WebsiteIconsTest, SettingOffMakesNoConnectionEvenForACachedHost) {
 
 TEST_F(WebsiteIconsTest, TurningTheSettingOffDuringTheFetchDropsTheIcon) {
     server.respond([this](QTcpSocket& s, const QByteArray&) {
-        settings.setValue(QStringLiteral("websiteIconsEnabled"), false);
+        settings.setWebsiteIconsEnabled(false);
         LoopbackServer::answer(s, 200, png(16));
     });
     EXPECT_FALSE(icon().has_value());
-    settings.setValue(QStringLiteral("websiteIconsEnabled"), true);
+    settings.setWebsiteIconsEnabled(true);
     server.respond([](QTcpSocket& s, const QByteArray&) { LoopbackServer::answer(s, 200, png(8)); });
     const auto next = icon();
     ASSERT_TRUE(next.has_value());

@@ -23,7 +23,7 @@ CardPreviewStore::CardPreviewStore(ClipViewContext& context, int pictureSide, QO
     connect(&context_.controller, &ClipboardController::isUnlockedChanged, this, [this] {
         if (!context_.controller.isUnlocked()) locked();
     });
-    connect(&context_.settings.changes(), &SettingsChanges::changed, this, [this](const QString& key) {
+    connect(&context_.settings, &Settings::changed, this, [this](const QString& key) {
         if (key != QLatin1String("richLinkPreviewsEnabled") && key != QLatin1String("websiteIconsEnabled")) return;
         // The key of every card changes: each loads again when it is next painted.
         for (auto& entry : entries_) entry->key.clear();

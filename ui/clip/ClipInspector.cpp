@@ -120,7 +120,7 @@ ClipInspector::ClipInspector(ClipViewContext& context, QWidget* parent) : QWidge
     connect(&context_.controller, &ClipboardController::isUnlockedChanged, this, [this] {
         if (!context_.controller.isUnlocked()) locked();
     });
-    connect(&context_.settings.changes(), &SettingsChanges::changed, this, [this](const QString& key) {
+    connect(&context_.settings, &Settings::changed, this, [this](const QString& key) {
         if (key == QLatin1String("richLinkPreviewsEnabled")) automaticPreviewsChanged();
     });
     connect(&context_.appIcons, &AppIconCache::iconFound, sourceBadge_, qOverload<>(&QWidget::update));

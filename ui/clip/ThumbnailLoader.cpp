@@ -17,7 +17,7 @@ ThumbnailLoader::ThumbnailLoader(ClipViewContext& context, int size, QObject* pa
         swatch_.reset();
         emit changed();
     });
-    connect(&context_.settings.changes(), &SettingsChanges::changed, this, [this](const QString& key) {
+    connect(&context_.settings, &Settings::changed, this, [this](const QString& key) {
         if (key == QLatin1String("websiteIconsEnabled")) settingsChanged();
     });
 }
