@@ -82,16 +82,19 @@ TEST_F(AppIconTest, CacheKeysAndMissesAreNotRemembered) {
 
     QThreadPool pool;
     AppIconCache cache(source, pool);
+    const auto settle = [&] {
+        pool.waitForDone();
+        QTest::qWait(50);
+    };
     EXPECT_FALSE(cache.icon(QStringLiteral("org.example.Late"), std::nullopt).has_value());
-    pool.waitForDone();
-    QTest::qWait(50);
+    settle();
     EXPECT_FALSE(cache.icon(QStringLiteral("org.example.Late"), std::nullopt).has_value());
+    settle();
+    // The application is installed now: the miss was not remembered, so it is found.
     entry("org.example.Late.desktop", "Icon=painter\n");
     QString found;
     QObject::connect(&cache, &AppIconCache::iconFound, [&](const QString& key) { found = key; });
-    pool.waitForDone();
-    QTest::qWait(50);
-    EXPECT_FALSE(cache.icon(QStringLiteral("org.example.Late"), std::nullopt).has_value()) << "looked up again";
+    EXPECT_FALSE(cache.icon(QStringLiteral("org.example.Late"), std::nullopt).has_value()) << "looked up in the background";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !found.isEmpty(); }, 5000));
     EXPECT_EQ(found, QStringLiteral("org.example.Late"));
     EXPECT_TRUE(cache.icon(QStringLiteral("org.example.Late"), QStringLiteral("Other")).has_value());
