@@ -140,6 +140,7 @@ void ClipboardController::lock() {
     engine_->onDraft = nullptr;
     deps_.quickLook.hide();
     deps_.previewCache.clear();
+    endScreenshotTool();
     closeVault();
     // Queued on the key manager before anything a later unlock asks of it.
     keyManager_->lock();
@@ -174,7 +175,9 @@ QFuture<bool> ClipboardController::prepareForTermination() {
     Completion<bool> done;
     isTerminating_ = true;
     stopCaptureForTermination();
-    waitForCaptureTasks([this, done] {
+    // A screenshot selection still open would otherwise hold the quit until the user ends it.
+    endScreenshotTool();
+    auto afterStores = [this, done] {
         if (!deps_.settings.clearHistoryOnQuit()) {
             isTerminating_ = false;
             done.finish(true);
@@ -194,8 +197,17 @@ QFuture<bool> ClipboardController::prepareForTermination() {
             }
             clearHistoryForTermination(done);
         });
-    });
+    };
+    waitForScreenshot([this, afterStores] { waitForCaptureTasks(afterStores); });
     return done.future();
+}
+
+void ClipboardController::waitForScreenshot(std::function<void()> then) {
+    if (!isCapturingScreenshot_) {
+        then();
+        return;
+    }
+    screenshotTask_.then(this, [then] { then(); });
 }
 
 void ClipboardController::stopCaptureForTermination() {
