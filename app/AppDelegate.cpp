@@ -45,7 +45,19 @@ GalleryOwner& AppDelegate::notchShelf() { return lazy(notchShelf_, surfaces_.not
 ReleaseNotesOwner& AppDelegate::releaseNotes() { return lazy(releaseNotes_, surfaces_.releaseNotes); }
 WindowOwner& AppDelegate::library() { return lazy(library_, surfaces_.library); }
 PanelOwner& AppDelegate::floatingShelf() { return lazy(floatingShelf_, surfaces_.floatingShelf); }
-WindowOwner& AppDelegate::settingsWindow() { return lazy(settingsWindow_, surfaces_.settings); }
+WindowOwner& AppDelegate::settingsWindow() {
+    if (!settingsWindow_) {
+        // No update framework on Linux: the General tab's own update answer stands.
+        QPointer<AppDelegate> self(this);
+        settingsWindow_ = surfaces_.settings(SettingsActions{
+            .onCheckUpdates = {},
+            .onReplaySetup = [self] { if (self) self->replaySetup(); },
+            .onPreviewGallery = [self](bool nearDock) { if (self) self->previewGallery(nearDock); },
+            .onSendFeedback = {},
+        });
+    }
+    return *settingsWindow_;
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
     const bool demo = controller_.isDemo();

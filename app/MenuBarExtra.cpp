@@ -12,7 +12,8 @@ namespace tovra {
 
 MenuBarExtra::MenuBarExtra(QObject* parent) : QObject(parent) {}
 
-void MenuBarExtra::show(std::function<void(QRect)> onClick, std::function<void()> onQuit) {
+void MenuBarExtra::show(std::function<void(QRect)> onClick, std::function<void()> onSettings,
+                        std::function<void()> onQuit) {
     if (icon_) return;
     icon_ = std::make_unique<QSystemTrayIcon>(trayIconImage());
     icon_->setToolTip(QStringLiteral("Tovra"));
@@ -20,6 +21,9 @@ void MenuBarExtra::show(std::function<void(QRect)> onClick, std::function<void()
             [this, onClick = std::move(onClick)](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger) onClick(icon_->geometry());
             });
+    QAction* settings = menu_.addAction(QStringLiteral("Settings…"));
+    settings->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+    connect(settings, &QAction::triggered, this, [onSettings = std::move(onSettings)] { onSettings(); });
     QAction* quit = menu_.addAction(QStringLiteral("Quit Tovra"));
     quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     connect(quit, &QAction::triggered, this, [onQuit = std::move(onQuit)] { onQuit(); });

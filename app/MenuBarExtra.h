@@ -10,7 +10,8 @@
 
 namespace tovra {
 
-// The tray icon titled "Tovra": a click drops the popover under it; its context menu quits.
+// The tray icon titled "Tovra": a click drops the popover under it; its context menu opens the
+// settings or quits.
 // Without a tray host the program logs one line and keeps running (a second launch still
 // opens the surfaces); an icon is shown as soon as a host appears.
 //
@@ -23,7 +24,7 @@ public:
     explicit MenuBarExtra(QObject* parent = nullptr);
 
     // `onClick` gets the icon's global geometry (empty when the host does not tell).
-    void show(std::function<void(QRect)> onClick, std::function<void()> onQuit);
+    void show(std::function<void(QRect)> onClick, std::function<void()> onSettings, std::function<void()> onQuit);
     // Null before show().
     QSystemTrayIcon* icon() const { return icon_.get(); }
 

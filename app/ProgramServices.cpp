@@ -1,5 +1,7 @@
 #include "app/ProgramServices.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -32,7 +34,21 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
       toasts_(panelToasts_, consoleToasts_),
       keyGrabber_(QGuiApplication::platformName().toStdString()),
       pointer_(x11_),
-      input_(settings_, scheduler_, clock_, keyGrabber_, pointer_) {}
+      input_(settings_, scheduler_, clock_, keyGrabber_, pointer_),
+      shortcutLayer_(input_.shortcuts()),
+      loginItem_(QCoreApplication::applicationFilePath()) {}
+
+SettingsServices ProgramServices::settingsServices(ClipboardController& controller) {
+    return SettingsServices{
+        .controller = controller,
+        .settings = settings_,
+        .shortcuts = shortcutLayer_,
+        .loginItem = loginItem_,
+        .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
+        .makerSite = SettingsServices::buildMakerSite(),
+        .feedbackAvailable = SettingsServices::buildFeedbackAvailable(),
+    };
+}
 
 ControllerDependencies ProgramServices::controllerDependencies(const QStringList& arguments) {
     return ControllerDependencies{

@@ -22,6 +22,9 @@
 #include "platform/linux/X11WindowSystem.h"
 #include "ui/chrome/PanelToastCenter.h"
 #include "app/ShellInput.h"
+#include "app/input/TableShortcutLayer.h"
+#include "ui/settings/AutostartLoginItem.h"
+#include "ui/settings/SettingsServices.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
@@ -57,6 +60,9 @@ public:
     QuickLookCenter& quickLook() { return quickLook_; }
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
     ShellInput& input() { return input_; }
+    // What the settings window works with: these services, the shortcut table and the
+    // autostart entry that starts this program at login.
+    SettingsServices settingsServices(ClipboardController& controller);
 
 private:
     std::shared_ptr<X11Connection> x11_;
@@ -79,6 +85,8 @@ private:
     X11KeyGrabber keyGrabber_;
     X11PointerSource pointer_;
     ShellInput input_;
+    TableShortcutLayer shortcutLayer_;
+    AutostartLoginItem loginItem_;
 };
 
 }  // namespace tovra

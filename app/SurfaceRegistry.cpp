@@ -1,11 +1,13 @@
 #include "app/SurfaceRegistry.h"
 
+#include "app/SettingsWindowOwner.h"
 #include "ui/onboarding/ReleaseNotesController.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
 
-SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ChromeServices chrome) {
+SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ChromeServices chrome,
+                               SettingsServices settingsServices) {
     return SurfaceFactories{
         .popover = [chrome] { return makePlaceholderPopover(chrome); },
         .quickPaste = [chrome, &controller] { return makePlaceholderLauncher(chrome, controller); },
@@ -14,7 +16,9 @@ SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settin
         .releaseNotes = [&settings] { return makePlaceholderReleaseNotes(settings, ReleaseNotesController::currentRelease); },
         .library = [&controller] { return makePlaceholderLibrary(controller); },
         .floatingShelf = [chrome, &controller] { return makePlaceholderShelf(chrome, controller); },
-        .settings = [] { return makePlaceholderSettings(); },
+        .settings = [settingsServices](SettingsActions actions) -> std::unique_ptr<WindowOwner> {
+            return std::make_unique<SettingsWindowOwner>(settingsServices, std::move(actions));
+        },
     };
 }
 

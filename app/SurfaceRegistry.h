@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 
+#include "ui/settings/SettingsServices.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 #include "ui/surfaces/SurfaceOwners.h"
 
@@ -20,10 +21,13 @@ struct SurfaceFactories {
     std::function<std::unique_ptr<ReleaseNotesOwner>()> releaseNotes;
     std::function<std::unique_ptr<WindowOwner>()> library;
     std::function<std::unique_ptr<PanelOwner>()> floatingShelf;
-    std::function<std::unique_ptr<WindowOwner>()> settings;
+    // The settings window runs the delegate's actions (set up again, preview the gallery).
+    std::function<std::unique_ptr<WindowOwner>(SettingsActions)> settings;
 };
 
-// The program's surfaces. The references must outlive every owner made.
-SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ChromeServices chrome);
+// The program's surfaces. The references (and those in `settingsServices`) must outlive every
+// owner made.
+SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ChromeServices chrome,
+                               SettingsServices settingsServices);
 
 }  // namespace tovra

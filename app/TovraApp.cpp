@@ -44,6 +44,7 @@ bool TovraApp::launch() {
     // Queued behind the launch task, so the unlock is already under way meanwhile.
     QTimer::singleShot(0, this, [this] {
         menuBarExtra_.show([this](QRect geometry) { togglePopover(geometry); },
+                           [this] { delegate_.settingsWindow().show(); },
                            [this] { delegate_.applicationShouldTerminate(); });
     });
     return true;
@@ -63,11 +64,16 @@ void TovraApp::reopen() {
 }
 
 bool TovraApp::eventFilter(QObject* watched, QEvent* event) {
-    // Ctrl+Q in any of our windows quits, through the same path as every other quit.
+    // Ctrl+Q in any of our windows quits, through the same path as every other quit; Ctrl+,
+    // opens the settings.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Q && key->modifiers() == Qt::ControlModifier) {
             delegate_.applicationShouldTerminate();
+            return true;
+        }
+        if (key->key() == Qt::Key_Comma && key->modifiers() == Qt::ControlModifier) {
+            delegate_.settingsWindow().show();
             return true;
         }
     }

@@ -13,7 +13,8 @@ class SingleInstance;
 
 // The running program around the delegate: the tray icon and its popover, re-open requests
 // from later launches, and the one quit path that the tray's Quit, Ctrl+Q in any of our
-// windows, SIGINT, SIGTERM and SIGHUP all take. Main thread only.
+// windows, SIGINT, SIGTERM and SIGHUP all take; the tray's Settings and Ctrl+, open the
+// settings window. Main thread only.
 class TovraApp final : public QObject {
     Q_OBJECT
 

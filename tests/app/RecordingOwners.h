@@ -120,6 +120,9 @@ struct RecordingSurfaces {
     RecordingReleaseNotesOwner* releaseNotes = nullptr;
     RecordingWindowOwner* library = nullptr;
     RecordingPanelOwner* shelf = nullptr;
+    RecordingWindowOwner* settings = nullptr;
+    // The actions the delegate gave the settings window.
+    SettingsActions settingsActions;
 
     SurfaceFactories factories() {
         return SurfaceFactories{
@@ -130,7 +133,11 @@ struct RecordingSurfaces {
             .releaseNotes = [this] { return keep(releaseNotes, std::make_unique<RecordingReleaseNotesOwner>(log)); },
             .library = [this] { return keep(library, std::make_unique<RecordingWindowOwner>("library", log)); },
             .floatingShelf = [this] { return keep(shelf, std::make_unique<RecordingPanelOwner>("shelf", log)); },
-            .settings = nullptr,
+            .settings =
+                [this](SettingsActions actions) {
+                    settingsActions = std::move(actions);
+                    return keep(settings, std::make_unique<RecordingWindowOwner>("settings", log));
+                },
         };
     }
 

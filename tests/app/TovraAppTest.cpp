@@ -8,6 +8,9 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/SingleInstance.h"
 #include "app/TovraApp.h"
 #include "tests/app/RecordingOwners.h"
@@ -60,6 +63,34 @@ TEST_F(TovraAppTest, CtrlQInAnyOfOurWindowsQuitsThroughTheCleanUp) {
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
     ASSERT_TRUE(test::waitFor([&] { return terminations == 1; }));
     EXPECT_TRUE(app->delegate().isTerminating());
+}
+
+TEST_F(TovraAppTest, CtrlCommaOpensTheSettingsWhoseActionsReachTheOwners) {
+    QWidget window;
+    window.show();
+    surfaces.log.clear();
+    QTest::keyClick(&window, Qt::Key_Comma);  // typing
+    QApplication::processEvents();
+    EXPECT_TRUE(surfaces.log.empty());
+    QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(surfaces.log, (CallLog{"settings.show", "settings.show"}));
+    EXPECT_EQ(terminations, 0);
+
+    // One window, made once; its actions open the first-run flow and preview the gallery.
+    ASSERT_NE(surfaces.settings, nullptr);
+    surfaces.log.clear();
+    EXPECT_FALSE(surfaces.settingsActions.onCheckUpdates);
+    ASSERT_TRUE(surfaces.settingsActions.onReplaySetup);
+    ASSERT_TRUE(surfaces.settingsActions.onPreviewGallery);
+    surfaces.settingsActions.onReplaySetup();
+    surfaces.settingsActions.onPreviewGallery(true);
+    surfaces.settingsActions.onPreviewGallery(false);
+    // (The gallery's showing also closes the panels linked to it; that is not the point here.)
+    CallLog shown;
+    std::copy_if(surfaces.log.begin(), surfaces.log.end(), std::back_inserter(shown),
+                 [](const std::string& call) { return call.find(".show") != std::string::npos; });
+    EXPECT_EQ(shown, (CallLog{"onboarding.show", "gallery.show(none,dock)", "gallery.show(none,top)"}));
 }
 
 TEST_F(TovraAppTest, AQuitSignalTakesTheSamePath) {

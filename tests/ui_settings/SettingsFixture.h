@@ -12,7 +12,7 @@
 #include "platform/fake/FakeKeyGrabber.h"
 #include "tests/controller/ControllerHarness.h"
 #include "tests/support/TempDir.h"
-#include "tests/ui_settings/TableShortcutLayer.h"
+#include "app/input/TableShortcutLayer.h"
 #include "ui/settings/AutostartLoginItem.h"
 #include "ui/settings/SettingsServices.h"
 #include "ui/settings/SettingsView.h"

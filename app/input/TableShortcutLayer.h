@@ -1,9 +1,9 @@
 #pragma once
-// The shortcut layer over the shell's shortcut table, as the shell composes it.
+// The settings window's view of the system-wide shortcuts: the shell's shortcut table.
 #include "app/input/GlobalShortcutTable.h"
 #include "ui/settings/GlobalShortcutLayer.h"
 
-namespace tovra::test {
+namespace tovra {
 
 class TableShortcutLayer final : public GlobalShortcutLayer {
 public:
@@ -38,4 +38,4 @@ private:
     GlobalShortcutTable& table_;
 };
 
-}  // namespace tovra::test
+}  // namespace tovra
