@@ -1,6 +1,8 @@
 #pragma once
+#include <QFuture>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -16,6 +18,17 @@ struct SurfaceShot {
     QString state;
     StageState stage;
     std::function<QImage(ScreenshotStage&)> render;
+    // Instead of `render`: a surface that renders several pictures itself once its loads
+    // landed, writing them into the folder; the future gives the paths written (missing ones
+    // count as failures). `surface` and `state` then only name the batch.
+    std::function<QFuture<QStringList>(ScreenshotStage&, const QString& folder)> renderFiles = {};
+    // The file names such a batch writes.
+    QStringList batchFiles = {};
+
+    // The file names this shot writes.
+    QStringList fileNames() const {
+        return renderFiles ? batchFiles : QStringList{surface + QLatin1Char('-') + state + QStringLiteral(".png")};
+    }
 };
 
 // Every picture `make screenshots` writes. A surface adds itself with one registration

@@ -52,6 +52,8 @@ public:
     // state is reached (at once for locked and none).
     QFuture<void> prepare(StageState state);
 
+    // The throw-away folder the vault and settings live in.
+    QString folder() const { return folder_.path(); }
     ClipboardController& controller() { return *controller_; }
     Settings& settings() { return *settings_; }
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }

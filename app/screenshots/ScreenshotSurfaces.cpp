@@ -3,7 +3,11 @@
 
 #include <memory>
 
+#include "app/input/TableShortcutLayer.h"
 #include "app/screenshots/ScreenshotRegistry.h"
+#include "platform/fake/FakeKeyGrabber.h"
+#include "ui/settings/AutostartLoginItem.h"
+#include "ui/settings/SettingsScreenshots.h"
 #include "controller/ToastCenter.h"
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/chrome/PanelToastCenter.h"
@@ -38,6 +42,40 @@ SurfaceShot placeholder(QString surface, Make make) {
             }};
 }
 
+// The settings window's seven pictures over the populated vault. The shortcut table grabs
+// nothing (a fake grabber) and the login item looks at the stage's own config folder.
+SurfaceShot settingsWindow() {
+    SurfaceShot shot{QStringLiteral("settings"), QStringLiteral("all"), StageState::populated, nullptr};
+    for (const char* name : {"general", "shortcuts", "privacy", "snippets", "security", "security-passphrase-error",
+                             "shortcuts-refused"}) {
+        shot.batchFiles << QStringLiteral("settings-%1.png").arg(QLatin1String(name));
+    }
+    shot.renderFiles = [](ScreenshotStage& stage, const QString& folder) {
+        struct Parts {
+            explicit Parts(ScreenshotStage& stage)
+                : table(stage.settings(), grabber),
+                  layer(table),
+                  loginItem(QStringLiteral("/usr/bin/tovra"), stage.folder() + QStringLiteral("/config")) {}
+            FakeKeyGrabber grabber;
+            GlobalShortcutTable table;
+            TableShortcutLayer layer;
+            AutostartLoginItem loginItem;
+        };
+        auto parts = std::make_shared<Parts>(stage);
+        SettingsServices services{
+            .controller = stage.controller(),
+            .settings = stage.settings(),
+            .shortcuts = parts->layer,
+            .loginItem = parts->loginItem,
+            .openUrl = [](const QUrl&) {},
+            .makerSite = SettingsServices::buildMakerSite(),
+            .feedbackAvailable = SettingsServices::buildFeedbackAvailable(),
+        };
+        return renderSettingsScreenshots(services, folder).then([parts](const QStringList& paths) { return paths; });
+    };
+    return shot;
+}
+
 std::unique_ptr<QWidget> panel(ScreenshotStage& stage, FloatingPanel::Role role, const QString& title, QSize size) {
     return std::make_unique<PlaceholderPanel>(stage.chrome(), role, title, size);
 }
@@ -61,8 +99,7 @@ std::vector<SurfaceShot> registeredShots() {
                     [](ScreenshotStage& s) { return panel(s, Role::passive, PlaceholderTitles::shelf, {320, 420}); }),
         placeholder(QStringLiteral("library"),
                     [](ScreenshotStage&) { return std::make_unique<PlaceholderWindow>(PlaceholderTitles::library, QSize(960, 620)); }),
-        placeholder(QStringLiteral("settings-general"),
-                    [](ScreenshotStage&) { return std::make_unique<PlaceholderWindow>(PlaceholderTitles::settings, QSize(640, 480)); }),
+        settingsWindow(),
         placeholder(QStringLiteral("onboarding"),
                     [](ScreenshotStage&) { return std::make_unique<PlaceholderWindow>(PlaceholderTitles::onboarding, QSize(560, 420)); }),
         placeholder(QStringLiteral("whats-new"),

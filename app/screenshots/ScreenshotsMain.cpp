@@ -43,6 +43,19 @@ private:
     void renderFront() {
         const SurfaceShot shot = shots_.front();
         shots_.pop_front();
+        if (shot.renderFiles) {
+            shot.renderFiles(stage_, folder_).then(qApp, [this, shot](const QStringList& paths) {
+                for (const QString& path : paths) std::printf("%s\n", qPrintable(path));
+                for (const QString& name : shot.fileNames()) {
+                    if (!paths.contains(QDir(folder_).filePath(name))) {
+                        std::fprintf(stderr, "screenshots: could not write %s\n", qPrintable(QDir(folder_).filePath(name)));
+                        ++failures_;
+                    }
+                }
+                QTimer::singleShot(0, qApp, [this] { next(); });
+            });
+            return;
+        }
         const QString path = QDir(folder_).filePath(shot.surface + "-" + shot.state + ".png");
         const QImage image = shot.render(stage_);
         if (image.isNull() || !image.save(path, "PNG")) {
@@ -72,6 +85,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovra"));
+    // Windows rendered and dropped along the way must not end the run.
+    QApplication::setQuitOnLastWindowClosed(false);
     tovra::Theme::applyTo(app);
     const QString folder = QString::fromLocal8Bit(argv[1]);
     if (!QDir().mkpath(folder)) {

@@ -24,7 +24,7 @@ TEST(ScreenshotsProgram, WritesEveryRegisteredSurfaceAndState) {
     ASSERT_FALSE(shots.empty());
     std::set<QString> names;
     for (const SurfaceShot& shot : shots) {
-        const QString name = shot.surface + "-" + shot.state + ".png";
+      for (const QString& name : shot.fileNames()) {
         EXPECT_TRUE(names.insert(name).second) << "registered twice: " << name.toStdString();
         const QImage image(QString::fromStdString((output.path() / name.toStdString()).string()));
         ASSERT_FALSE(image.isNull()) << name.toStdString();
@@ -33,9 +33,10 @@ TEST(ScreenshotsProgram, WritesEveryRegisteredSurfaceAndState) {
         // Rounded frames leave their corners transparent, never black.
         const QRgb corner = image.pixel(0, 0);
         EXPECT_TRUE(qAlpha(corner) == 0 || qGray(corner) > 16) << name.toStdString();
+      }
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(output.path()), std::filesystem::directory_iterator()),
-              static_cast<std::ptrdiff_t>(shots.size()));
+              static_cast<std::ptrdiff_t>(names.size()));
 }
 
 }  // namespace
