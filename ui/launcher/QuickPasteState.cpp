@@ -15,7 +15,7 @@ QuickPasteState::QuickPasteState(ClipboardController& controller, Hooks hooks, Q
     });
 }
 
-QuickPasteState::~QuickPasteState() { keyedSearch_.cancel(); }
+QuickPasteState::~QuickPasteState() = default;
 
 void QuickPasteState::appear() {
     if (appeared_) return;
@@ -127,7 +127,7 @@ void QuickPasteState::clickPaletteRow(int index) {
 }
 
 void QuickPasteState::refresh() {
-    keyedSearch_.cancel();
+    // A newer token makes every earlier answer stale; nothing else needs cancelling.
     startRefresh(Keep::index);
 }
 
@@ -142,9 +142,7 @@ void QuickPasteState::startRefresh(Keep keep) {
     std::optional<std::int64_t> keptID;
     if (keep == Keep::clipID)
         if (const auto clip = selectedClip()) keptID = clip->id;
-    auto search = controller_.query(query_.toStdString(), std::nullopt);
-    if (keep == Keep::index) keyedSearch_ = search;
-    search.then(this, [this, token, keptID](std::vector<Clip> clips) {
+    controller_.query(query_.toStdString(), std::nullopt).then(this, [this, token, keptID](std::vector<Clip> clips) {
         if (token != requestID_) return;
         if (category_) clips = filter(clips, *category_);
         results_ = std::move(clips);

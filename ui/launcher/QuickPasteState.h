@@ -111,7 +111,6 @@ private:
     std::vector<Snippet> snippets_;
     bool searchFocused_ = false;
     bool appeared_ = false;
-    QFuture<std::vector<Clip>> keyedSearch_;
 };
 
 }  // namespace tovra

@@ -55,6 +55,9 @@ public:
     HintsBar& hintsBar() { return *hints_; }
     ActionPaletteOverlay& palette() { return *palette_; }
     bool showsList() const;
+    // Whether the last key pressed inside the launcher was taken by its key table (else it
+    // went on to the search field).
+    bool lastKeyConsumed() const { return lastKeyConsumed_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,6 +81,7 @@ private:
     HintsBar* hints_;
     ActionPaletteOverlay* palette_;
     std::function<bool(const QKeyEvent&)> toggleMatcher_;
+    bool lastKeyConsumed_ = false;
 };
 
 }  // namespace tovra
