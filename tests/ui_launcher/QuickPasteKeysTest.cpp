@@ -199,6 +199,7 @@ TEST_F(QuickPasteKeysTest, EachPaletteRowClosesAsItShould) {
         std::function<bool()> effect;
     };
     openWithThree();
+    int postedBefore = 0;
     const std::vector<Row> rows{
         {2, "Copy", After::paletteClosed, [&] { return test::lastWrittenText(pasteboard) == "gamma"; }},
         {3, "Quick Look", After::paletteClosed, [&] { return quickLooks.size() == 1; }},
@@ -206,12 +207,14 @@ TEST_F(QuickPasteKeysTest, EachPaletteRowClosesAsItShould) {
         {17, "Delete", After::paletteClosed, [&] { return controller->recentClips().size() == 2; }},
         {5, "Transform \u00B7 UPPERCASE", After::launcherClosed, [&] { return test::lastWrittenText(pasteboard) == "BETA"; }},
         {1, "Paste as Plain Text", After::launcherClosed, [&] { return test::lastWrittenText(pasteboard) == "beta"; }},
-        {0, "Paste", After::launcherClosed, [&] { return keyboard.pastesPosted() >= 3; }},
+        {0, "Paste", After::launcherClosed, [&] { return keyboard.pastesPosted() > postedBefore; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.title);
         if (!launcher->isVisible()) open(controller->recentClips().size());
-        // Act on the clip that is not pinned yet for the favourite row; else on the first.
+        // The list has caught up with the previous row's change.
+        ASSERT_TRUE(waitFor([&] { return state().results() == controller->recentClips(); }));
+        postedBefore = keyboard.pastesPosted();
         press(Qt::Key_K, Qt::ControlModifier);
         ASSERT_TRUE(state().showPalette());
         ASSERT_EQ(state().paletteActions().at(static_cast<std::size_t>(row.index)).title.toStdString(), row.title);

@@ -79,6 +79,9 @@ CategoryBar::CategoryBar(QWidget* parent) : QScrollArea(parent) {
     }
     layout->addStretch(1);
     setWidget(strip);
+    // The scroll area paints its widget's background by default; the bar sits on the backdrop.
+    strip->setAutoFillBackground(false);
+    setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     setFixedHeight(28 + 12);
 }

@@ -266,6 +266,8 @@ void LauncherListView::followSelection(bool animated) {
 }
 
 void LauncherListView::paintEvent(QPaintEvent* event) {
+    // At rest the background sits exactly on the selected row (the layout may have changed).
+    if (animation_.state() != QAbstractAnimation::Running) glide_ = contentRect(model_.selection());
     if (!glide_.isNull() && model_.rowCount() > 0) {
         QPainter painter(viewport());
         painter.setRenderHint(QPainter::Antialiasing);
