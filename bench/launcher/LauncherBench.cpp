@@ -93,9 +93,15 @@ int run(int clips) {
     FakeWindowSystem windowSystem(false);
     QuickPasteController launcher(controller, LauncherServices{preferences, windowSystem, nullptr, {}});
 
-    // show() to a painted list.
-    std::vector<double> shows;
+    // show() to a painted list; the reference is the controller's bare read of the newest clips.
+    std::vector<double> shows, bareShows;
     for (int i = 0; i < 15; ++i) {
+        QElapsedTimer bareTimer;
+        bareTimer.start();
+        auto newest = controller.query(std::string(), std::nullopt);
+        if (!waitUntil([&] { return newest.isFinished(); })) return 1;
+        bareShows.push_back(static_cast<double>(bareTimer.nsecsElapsed()) / 1e6);
+
         QElapsedTimer timer;
         timer.start();
         launcher.show();
@@ -144,8 +150,11 @@ int run(int clips) {
     const double keyP50 = percentile(keys, 0.5), keyP95 = percentile(keys, 0.95);
     const double bareP50 = percentile(bare, 0.5), bareP95 = percentile(bare, 0.95);
     const bool small = clips <= 10000;
-    std::printf("FIGURE|launcher show() to painted list, %d clips|p50 %.2f ms, p95 %.2f ms|-|-|%s|%s\n", clips, showP50,
-                showP95, small ? "<= 100 ms" : "-", small ? (showP95 <= 100 ? "yes" : "NO") : "-");
+    const double bareShowP50 = percentile(bareShows, 0.5), bareShowP95 = percentile(bareShows, 0.95);
+    std::printf("FIGURE|launcher show() to painted list, %d clips|p50 %.2f ms, p95 %.2f ms|bare newest-clips read p50 %.2f ms, "
+                "p95 %.2f ms|%.2f|%s|%s\n",
+                clips, showP50, showP95, bareShowP50, bareShowP95, showP50 / bareShowP50, small ? "<= 100 ms" : "-",
+                small ? (showP95 <= 100 ? "yes" : "NO") : "-");
     const double ratio = keyP50 / bareP50;
     std::printf("FIGURE|launcher keystroke to painted list, %d clips|p50 %.2f ms, p95 %.2f ms|bare search p50 %.2f ms, p95 "
                 "%.2f ms|%.2f|%s|%s\n",

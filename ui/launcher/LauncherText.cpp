@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <unordered_map>
+
 #include "ui/chrome/ClipFormat.h"
 
 namespace tovra::LauncherText {
@@ -63,12 +65,24 @@ EmptyState emptyState(bool snippetMode, bool queryEmpty) {
 
 std::vector<std::optional<QString>> sectionHeaders(const std::vector<Clip>& clips, Timestamp now,
                                                    const Calendar& calendar) {
+    // Every time zone's offset is a whole number of quarter hours, so clips in one quarter
+    // hour share their day and their label; formatting dates is costly, lists are long.
+    std::unordered_map<std::int64_t, QString> labels;
+    auto labelOf = [&](const Clip& clip) -> QString {
+        if (clip.pinned) return QStringLiteral("PINNED");
+        const auto minutes = std::chrono::floor<std::chrono::minutes>(clip.capturedAt).time_since_epoch().count();
+        const std::int64_t quarter = minutes / 15 - (minutes % 15 < 0 ? 1 : 0);
+        auto it = labels.find(quarter);
+        if (it == labels.end())
+            it = labels.emplace(quarter, QString::fromStdString(ClipTimeline::label(false, clip.capturedAt, now, calendar))).first;
+        return it->second;
+    };
     std::vector<std::optional<QString>> out;
     out.reserve(clips.size());
-    std::string previous;
+    QString previous;
     for (std::size_t i = 0; i < clips.size(); ++i) {
-        std::string label = ClipTimeline::label(clips[i].pinned, clips[i].capturedAt, now, calendar);
-        if (i == 0 || label != previous) out.emplace_back(QString::fromStdString(label));
+        QString label = labelOf(clips[i]);
+        if (i == 0 || label != previous) out.emplace_back(label);
         else out.emplace_back(std::nullopt);
         previous = std::move(label);
     }
