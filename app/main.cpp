@@ -1,9 +1,10 @@
 // The composition root: builds the Linux platform services and the controller, unlocks the
-// vault and captures every copy into it until SIGINT or SIGTERM.
+// vault and captures every copy into it until SIGINT, SIGTERM or SIGHUP.
 #include <QApplication>
 #include <QClipboard>
 #include <QSocketNotifier>
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -46,7 +47,9 @@ bool installTerminationSignals() {
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+    // A closed terminal or ended session (SIGHUP) quits as cleanly as SIGINT and SIGTERM.
+    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0 &&
+           ::sigaction(SIGHUP, &action, nullptr) == 0;
 }
 
 std::optional<std::string> environmentValue(const char* name) {
@@ -59,6 +62,11 @@ std::optional<std::string> environmentValue(const char* name) {
 
 int main(int argc, char** argv) {
     using namespace tovra;
+
+    // Lists and searches run on pool threads, and glibc gives each thread an arena of its own
+    // that keeps what a 5,000-clip list freed: two arenas keep resident memory near what is
+    // in use (with large vaults, tens of megabytes less after library reads).
+    mallopt(M_ARENA_MAX, 2);
 
     // The program needs an X server (clipboard ownership, the active window, XTest).
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -88,7 +96,7 @@ int main(int argc, char** argv) {
     X11FrontmostApplication frontmost(x11);
     QtScheduler scheduler;
     SystemClock clock;
-    X11SyntheticKeyboard keyboard(x11);
+    X11SyntheticKeyboard keyboard(x11, QGuiApplication::clipboard());
     QtHtmlToText html;
     LinuxScreenshotTool screenshots;
     Settings settings;

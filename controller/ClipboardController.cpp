@@ -8,6 +8,7 @@
 #include "crypto/InMemorySecretStore.h"
 #include "crypto/SoftwareKeyProtector.h"
 #include "import/MaccyImporter.h"
+#include "platform/ScreenshotTool.h"
 
 namespace tovra {
 
@@ -49,6 +50,8 @@ ClipboardController::~ClipboardController() {
     pendingWaits_.clear();
     engine_->onDraft = nullptr;
     engine_->stop();
+    // No event loop will time a grace any more, and the pools are waited for next.
+    deps_.screenshots.endCaptures(std::chrono::milliseconds::zero());
     pools_.waitForDone();
 }
 
@@ -137,16 +140,21 @@ void ClipboardController::redactPreviews(std::vector<Clip>& clips, const Vault& 
     for (Clip& clip : clips) {
         if (!clip.containedSecret) continue;
         // The stored preview is already cut, and a cut secret may no longer look like one:
-        // mask the whole text first whenever it can be read.
-        std::optional<std::string> text;
+        // mask the text itself whenever it can be read. Only its start can reach the preview,
+        // so no more than the detector's window is read, however large the clip.
+        std::optional<TextPrefix> text;
         try {
-            if (std::optional<TypedBytes> primary = vault.primaryRepresentation(clip.id)) {
-                text = Vault::searchableText(primary->uti, primary->data);
-            }
+            text = vault.primaryTextPrefix(clip.id, SecretDetector::previewWindowLimit);
         } catch (...) {
             text.reset();
         }
-        clip = clip.with(detector.redactedPreview(text ? *text : clip.preview, previewLength));
+        if (!text) {
+            clip = clip.with(detector.redactedPreview(clip.preview, previewLength));
+        } else if (text->complete) {
+            clip = clip.with(detector.redactedPreview(text->text, previewLength));
+        } else {
+            clip = clip.with(detector.redactedPreviewOfPrefix(text->text, previewLength));
+        }
     }
 }
 

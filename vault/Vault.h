@@ -26,6 +26,13 @@ struct TypedBytes {
     friend bool operator==(const TypedBytes&, const TypedBytes&) = default;
 };
 
+// The first bytes of a text, and whether they are all of it.
+struct TextPrefix {
+    std::string text;
+    bool complete = true;
+    friend bool operator==(const TextPrefix&, const TextPrefix&) = default;
+};
+
 struct ClipCounts {
     std::int64_t total = 0;
     std::int64_t secrets = 0;
@@ -55,6 +62,10 @@ public:
     const std::shared_ptr<DatabasePool>& dbPool() const { return dbPool_; }
 
     // ---- insertion
+    // The full-text row of a clip holds at most this many bytes of its text (cut at a
+    // character boundary).
+    static constexpr std::size_t fullTextLimit = std::size_t{4} << 20;
+
     // Stores the draft as one clip (row, representation rows inline or as files over 65,536
     // bytes, full-text row) in one transaction; returns the new row id. On failure nothing of
     // the draft stays in the database (files already written stay on disk, unreferenced).
@@ -97,6 +108,11 @@ public:
 
     // ---- payload reads (each one read)
     std::optional<TypedBytes> primaryRepresentation(std::int64_t clipID) const;
+    // The searchable text of the primary representation (as searchableText), at most its
+    // first maxBytes bytes cut at a character boundary; absent when it has none. A large plain
+    // text is read from the start of its full-text row, so the cost follows maxBytes, not the
+    // clip's size.
+    std::optional<TextPrefix> primaryTextPrefix(std::int64_t clipID, std::size_t maxBytes) const;
     std::vector<TypedBytes> allRepresentations(std::int64_t clipID) const;
     std::vector<std::vector<TypedBytes>> pasteboardItems(std::int64_t clipID) const;
 

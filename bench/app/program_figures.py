@@ -10,6 +10,9 @@ Usage: program_figures.py <build folder>   (run it under scripts/run-x11.sh)
    over 50 xclip copies (see bench/app/CaptureProbe.cpp for how the commit is observed).
 3. A second fresh home whose vault is first filled with 100,000 generated clips under the
    key files tovra finds there; tovra started on it: idle CPU, VmRSS and VmHWM.
+4. A third fresh home: one 40 MiB text copy (Base64 lines, flagged as holding secrets), the
+   time until its row is committed and the peak resident memory (VmHWM) above the idle
+   VmRSS before it; then small copies, whose lists now hold the large clip.
 
 Prints "FIGURE|figure|value|reference|ratio|target|met" lines (bench/app/figures_table.py
 gathers them); progress goes to stderr. Every process started here is ended here.
@@ -32,6 +35,10 @@ LATENCY_P50_TARGET_MS = 150.0
 LATENCY_P95_TARGET_MS = 250.0
 IDLE_CPU_TARGET_PERCENT = 0.5
 RSS_TARGET_MB = 60.0
+LARGE_COPY_MIB = int(os.environ.get("TOVRA_BENCH_LARGE_MIB", "40"))
+LARGE_COPIES_AFTER = 10
+LARGE_CAPTURE_TARGET_MS = 5000.0
+LARGE_PEAK_FACTOR = 5.0
 
 
 def log(message):
@@ -47,18 +54,19 @@ def parse_probe(output):
     values = {}
     for line in output.splitlines():
         key, _, value = line.partition(" ")
-        if key in ("p50_ms", "p95_ms", "failures", "copies"):
+        if key in ("p50_ms", "p95_ms", "failures", "copies", "large_ms", "after_p50_ms", "after_max_ms",
+                   "after_failures"):
             values[key] = float(value)
     return values
 
 
-def run_probe(build, arguments, environment):
+def run_probe(build, arguments, environment, expected="p50_ms"):
     probe = os.path.join(build, "bench-tools", "tovra_capture_probe")
     result = subprocess.run([probe, *arguments], env=environment, capture_output=True, text=True, timeout=600)
     if result.stderr:
         sys.stderr.write(result.stderr)
     values = parse_probe(result.stdout)
-    if result.returncode != 0 or "p50_ms" not in values:
+    if result.returncode != 0 or expected not in values:
         log(f"{' '.join(arguments[:1])} probe failed (exit {result.returncode})")
     return values
 
@@ -222,6 +230,30 @@ def main():
                 if status != 0:
                     log(f"tovra ({LARGE_VAULT_CLIPS} clips) exited with {status}:\n" + tovra.error_text())
                     failed = True
+
+        # 4. One large copy into a fresh vault.
+        root = tempfile.mkdtemp(prefix="tovra-bench-copy-")
+        roots.append(root)
+        environment = fresh_environment(root)
+        tovra = Tovra(build, root, environment)
+        big = {}
+        try:
+            if tovra.wait_until_capturing():
+                time.sleep(SETTLE_SECONDS)
+                idle = memory_kib(tovra.pid)
+                log(f"one {LARGE_COPY_MIB} MiB copy, then {LARGE_COPIES_AFTER} small ones")
+                vault = os.path.join(environment["XDG_DATA_HOME"], "Tovra")
+                big = run_probe(build, ["large", vault, str(LARGE_COPY_MIB), str(LARGE_COPIES_AFTER)], environment,
+                                expected="large_ms")
+                after = memory_kib(tovra.pid)
+                if "VmRSS" in idle and "VmHWM" in after:
+                    big["idle_rss"] = idle["VmRSS"]
+                    big["peak"] = after["VmHWM"]
+        finally:
+            status = tovra.stop()
+            if status != 0:
+                log(f"tovra (large copy) exited with {status}:\n" + tovra.error_text())
+                failed = True
     finally:
         for root in roots:
             shutil.rmtree(root, ignore_errors=True)
@@ -272,6 +304,34 @@ def main():
         figure(name, f"{value:.1f} MB", f"empty vault {reference:.1f} MB" if reference else "-",
                f"{value / reference:.2f}x" if reference else "-", f"<= {RSS_TARGET_MB:.0f} MB",
                value <= RSS_TARGET_MB)
+    copy_bytes = LARGE_COPY_MIB << 20
+    name = f"capture of one {LARGE_COPY_MIB} MiB text copy (xclip to committed row)"
+    if "large_ms" not in big:
+        figure(name, "not measured", target=f"<= {LARGE_CAPTURE_TARGET_MS:.0f} ms", met=False)
+        failed = True
+    else:
+        figure(name, f"{big['large_ms']:.0f} ms", target=f"<= {LARGE_CAPTURE_TARGET_MS:.0f} ms",
+               met=big["large_ms"] <= LARGE_CAPTURE_TARGET_MS)
+    name = f"peak memory above idle, {LARGE_COPY_MIB} MiB text copy (VmHWM - idle VmRSS)"
+    if "peak" not in big:
+        figure(name, "not measured", target=f"<= {LARGE_PEAK_FACTOR:.0f}x the copy", met=False)
+        failed = True
+    else:
+        above = (big["peak"] - big["idle_rss"]) * 1024
+        figure(name, f"{above / 1e6:.1f} MB", f"copy {copy_bytes / 1e6:.1f} MB", f"{above / copy_bytes:.2f}x",
+               f"<= {LARGE_PEAK_FACTOR:.0f}x the copy", above <= LARGE_PEAK_FACTOR * copy_bytes)
+    name = f"capture latency after the large copy, p50 / max of {LARGE_COPIES_AFTER} small copies"
+    if "after_p50_ms" not in big:
+        figure(name, "not measured", target=f"<= {LATENCY_P95_TARGET_MS:.0f} ms", met=False)
+        failed = True
+    else:
+        missing = int(big.get("after_failures", 0))
+        reference = latency.get("p50_ms")
+        figure(name, f"{big['after_p50_ms']:.1f} / {big['after_max_ms']:.1f} ms"
+               + (f" ({missing} copies not captured)" if missing else ""),
+               f"empty vault p50 {reference:.1f} ms" if reference else "-",
+               f"{big['after_p50_ms'] / reference:.2f}x" if reference else "-",
+               f"max <= {LATENCY_P95_TARGET_MS:.0f} ms", big["after_max_ms"] <= LATENCY_P95_TARGET_MS and missing == 0)
     return 1 if failed else 0
 
 

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 
+#include "detect/PreviewWindow.h"
 #include "tests/controller/ControllerHarness.h"
 
 namespace tovra {
@@ -147,6 +148,24 @@ TEST_F(ClipboardCaptureTest, StoredSecretsAreFlaggedAndShownRedacted) {
     EXPECT_EQ(clip.preview.find("QW3RTZ8UV5XY2BND"), std::string::npos) << clip.preview;
     EXPECT_NE(clip.preview.find("export"), std::string::npos) << clip.preview;
     EXPECT_EQ(toasts.shown.back().message, "Saved to Tovra");
+}
+
+TEST_F(ClipboardCaptureTest, ALargeSecretClipIsShownRedactedFromTheStartOfItsText) {
+    // A key across the 280-character cut, megabytes of text after it and another key far out.
+    std::string text = std::string(270, 'x') + " " + kAccessKey + " and more\n";
+    while (text.size() < (3u << 20)) text += "Deployment notes for the quiet hills, line after line.\n";
+    text += "ghp_aB3dE5fG7hJ9kL1mN2pQ4rS6tU8vW0xY2zC4 closing words";
+    copyAndWaitForToast(text);
+    ASSERT_EQ(controller->recentClips().size(), 1u);
+    const std::string expected = detect::redactedPreviewOfWholeText(text, ClipboardController::previewLength);
+    EXPECT_TRUE(controller->recentClips()[0].containedSecret);
+    EXPECT_EQ(controller->recentClips()[0].preview, expected);
+
+    // The list reads only the start of the text, from the full-text index: without the
+    // clip's payload file the preview is the same.
+    fs::remove_all(vaultDirectory() / "blobs" / controller->recentClips()[0].uuid);
+    ASSERT_TRUE(settle(controller->refresh()));
+    EXPECT_EQ(controller->recentClips()[0].preview, expected);
 }
 
 TEST_F(ClipboardCaptureTest, WithRefusalOnAClipWithoutTextIsStoredUnflagged) {
