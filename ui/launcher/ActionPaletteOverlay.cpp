@@ -11,21 +11,15 @@
 #include "ui/chrome/Shadow.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/launcher/LauncherPaint.h"
 #include "ui/launcher/QuickPasteState.h"
 
 namespace tovra {
 
+using LauncherPaint::pixelFont;
+using LauncherPaint::withAlpha;
+
 namespace {
-QFont pixelFont(int size, QFont::Weight weight = QFont::Normal) {
-    QFont font;
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    return font;
-}
-QColor withAlpha(QColor color, qreal alpha) {
-    color.setAlphaF(alpha);
-    return color;
-}
 constexpr int listInset = 6;
 constexpr int rowGap = 1;
 }  // namespace

@@ -7,20 +7,14 @@
 
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/launcher/LauncherPaint.h"
 
 namespace tovra {
 
+using LauncherPaint::pixelFont;
+using LauncherPaint::withAlpha;
+
 namespace {
-QFont pixelFont(int size, QFont::Weight weight = QFont::Normal) {
-    QFont font;
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    return font;
-}
-QColor withAlpha(QColor color, qreal alpha) {
-    color.setAlphaF(alpha);
-    return color;
-}
 constexpr int chipIcon = 11;
 }  // namespace
 

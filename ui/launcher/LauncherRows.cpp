@@ -11,26 +11,18 @@
 #include "ui/chrome/RowHighlight.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/launcher/LauncherPaint.h"
 #include "ui/launcher/LauncherText.h"
 #include "ui/launcher/QuickPasteState.h"
 
 namespace tovra {
 
+using LauncherPaint::pixelFont;
+using LauncherPaint::withAlpha;
+
 using namespace LauncherRowMetrics;
 
 namespace {
-QFont pixelFont(int size, QFont::Weight weight = QFont::Normal) {
-    QFont font;
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    return font;
-}
-
-QColor withAlpha(QColor color, qreal alpha) {
-    color.setAlphaF(alpha);
-    return color;
-}
-
 const std::optional<QString> noHeader;
 }  // namespace
 
