@@ -120,7 +120,7 @@ int run(int clips) {
     QuickPasteState& state = launcher.view()->state();
     std::vector<std::string> queries = bench::VaultCorpus::broadQueries();
     for (const auto& q : bench::VaultCorpus::selectiveQueries()) queries.push_back(q);
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < (clips > 10000 ? 1 : 3); ++round) {
         for (const std::string& query : queries) {
             for (std::size_t n = 1; n <= query.size(); ++n) {
                 const QString text = QString::fromStdString(query.substr(0, n));
