@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QTimeZone>
 
 #include <unordered_map>
 
@@ -65,16 +66,17 @@ EmptyState emptyState(bool snippetMode, bool queryEmpty) {
 
 std::vector<std::optional<QString>> sectionHeaders(const std::vector<Clip>& clips, Timestamp now,
                                                    const Calendar& calendar) {
-    // Every time zone's offset is a whole number of quarter hours, so clips in one quarter
-    // hour share their day and their label; formatting dates is costly, lists are long.
-    std::unordered_map<std::int64_t, QString> labels;
+    // Formatting dates is costly and lists are long: one label per local calendar day.
+    const QTimeZone zone(QByteArray::fromStdString(calendar.timeZoneID));
+    std::unordered_map<qint64, QString> labels;
     auto labelOf = [&](const Clip& clip) -> QString {
         if (clip.pinned) return QStringLiteral("PINNED");
-        const auto minutes = std::chrono::floor<std::chrono::minutes>(clip.capturedAt).time_since_epoch().count();
-        const std::int64_t quarter = minutes / 15 - (minutes % 15 < 0 ? 1 : 0);
-        auto it = labels.find(quarter);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clip.capturedAt.time_since_epoch()).count();
+        const QDateTime at = zone.isValid() ? QDateTime::fromMSecsSinceEpoch(ms, zone) : QDateTime::fromMSecsSinceEpoch(ms);
+        const qint64 day = at.date().toJulianDay();
+        auto it = labels.find(day);
         if (it == labels.end())
-            it = labels.emplace(quarter, QString::fromStdString(ClipTimeline::label(false, clip.capturedAt, now, calendar))).first;
+            it = labels.emplace(day, QString::fromStdString(ClipTimeline::label(false, clip.capturedAt, now, calendar))).first;
         return it->second;
     };
     std::vector<std::optional<QString>> out;
