@@ -144,15 +144,8 @@ void ClipboardController::startCapture(std::shared_ptr<Vault> vault) {
 
 void ClipboardController::acceptDraft(std::shared_ptr<ClipDraft> draft, std::shared_ptr<Vault> vault,
                                       QUuid captureGeneration) {
-    if (!isUnlocked_ || isTerminating_ || generation_ != captureGeneration) return;
-    const QUuid id = QUuid::createUuid();
-    Completion<void> task;
-    captureTasks_.emplace(id, task.future());
-    handle(std::move(draft), std::move(vault), [this, id, task] {
-        // The entry goes before the future completes, so whoever waits on it finds it gone.
-        captureTasks_.erase(id);
-        task.finish();
-    });
+    if (!isUnlocked_ || isTerminating() || generation_ != captureGeneration) return;
+    handle(std::move(draft), std::move(vault), trackStore(captureTasks_));
 }
 
 void ClipboardController::handle(std::shared_ptr<ClipDraft> draft, std::shared_ptr<Vault> vault,
@@ -214,8 +207,8 @@ void ClipboardController::handle(std::shared_ptr<ClipDraft> draft, std::shared_p
                 deps_.toasts.show(QStringLiteral("Secret detected \u2014 not stored"), QStringLiteral("lock.fill"));
                 break;
             case Outcome::failed:
-                setStatus(QStringLiteral("Couldn\u2019t save clip \u2014 ") + QString::fromStdString(result.message));
-                deps_.toasts.show(QStringLiteral("Couldn\u2019t save clip"), ToastSymbol::failure);
+                setStatus(QStringLiteral("Couldn't save clip \u2014 ") + QString::fromStdString(result.message));
+                deps_.toasts.show(QStringLiteral("Couldn't save clip"), ToastSymbol::failure);
                 break;
             }
             finished();

@@ -116,6 +116,8 @@ QFuture<void> ClipboardController::refresh() {
         return done.future();
     }
     const QUuid generation = generation_;
+    // Overlapping refreshes may answer in any order; only the newest one's list is shown.
+    const std::uint64_t sequence = ++refreshSequence_;
     std::shared_ptr<Vault> vault = vault_;
     runInBackground(
         pools_.utility, this,
@@ -129,8 +131,8 @@ QFuture<void> ClipboardController::refresh() {
             redactPreviews(clips, *vault, detector);
             return clips;
         },
-        [this, generation, done](Attempt<std::vector<Clip>> result) {
-            if (generation == generation_ && isUnlocked_) setRecentClips(result.value.value_or(std::vector<Clip>{}));
+        [this, generation, sequence, done](Attempt<std::vector<Clip>> result) {
+            if (generation == generation_ && sequence == refreshSequence_ && isUnlocked_) setRecentClips(result.value.value_or(std::vector<Clip>{}));
             done.finish();
         });
     return done.future();

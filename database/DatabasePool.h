@@ -58,6 +58,17 @@ public:
         return inTransaction(*writer_, "BEGIN IMMEDIATE TRANSACTION", std::forward<F>(body));
     }
 
+    // Like write() for a body without result, then `afterCommit(Connection&)` on the writer
+    // once the transaction has committed, before any other write may start: work that must
+    // follow the commit but must not interleave with other writes (files the rows name). What
+    // `afterCommit` throws reaches the caller; the commit stands.
+    template <typename F, typename G>
+    void writeThen(F&& body, G&& afterCommit) {
+        WriterLease lease(*this);
+        inTransaction(*writer_, "BEGIN IMMEDIATE TRANSACTION", std::forward<F>(body));
+        afterCommit(*writer_);
+    }
+
     // Runs `body(Connection&)` on the writer with no enclosing transaction (VACUUM).
     template <typename F>
     auto writeWithoutTransaction(F&& body) {

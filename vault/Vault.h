@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +106,11 @@ public:
     void clearHistory();
     // Deletes every clip row, compacts the file and recreates an empty blobs folder.
     void panicWipe();
+    // Removes the payload folders (named like a clip's uuid) that no clip row names: what an
+    // insert that failed or was cut off left behind. Runs under the writer, so a folder of an
+    // insert in progress is never taken. Anything else in the blobs folder stays. Returns how
+    // many were removed; removal errors are ignored, a listing error throws.
+    std::int64_t removeUnreferencedBlobFolders();
 
     // ---- payload reads (each one read)
     std::optional<TypedBytes> primaryRepresentation(std::int64_t clipID) const;
@@ -131,6 +137,7 @@ private:
     Bytes readBlob(const std::string& clipUuid, const RepresentationRecord& row) const;
     void removeClipFolder(const std::string& uuid) const noexcept;
     std::optional<std::string> deleteInTransaction(Connection& db, std::int64_t id);
+    static std::set<std::string> referencedClipUuids(Connection& db);
 
     std::shared_ptr<DatabasePool> dbPool_;
     std::filesystem::path blobsDirectory_;

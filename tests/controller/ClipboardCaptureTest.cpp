@@ -180,9 +180,11 @@ TEST_F(ClipboardCaptureTest, AFailedStoreIsReportedAndRetriedOnTheNextCopy) {
     writer->setFails(true);
     const std::string large(70'000, 'x');  // above the inline limit: written as a sealed file
     copyAndWaitForToast(large);
-    EXPECT_TRUE(controller->status().startsWith(QString::fromUtf8("Couldn\u2019t save clip \u2014 ")))
+    // A plain ASCII apostrophe, an em dash, then the writer's own message.
+    EXPECT_TRUE(controller->status().startsWith(QStringLiteral("Couldn't save clip \u2014 ")))
         << controller->status().toStdString();
-    EXPECT_EQ(toasts.shown.back(), (ShownToast{"Couldn\u2019t save clip", "exclamationmark.triangle.fill",
+    EXPECT_GT(controller->status().size(), QStringLiteral("Couldn't save clip \u2014 ").size());
+    EXPECT_EQ(toasts.shown.back(), (ShownToast{"Couldn't save clip", "exclamationmark.triangle.fill",
                                                std::nullopt, std::nullopt}));
 
     writer->setFails(false);
