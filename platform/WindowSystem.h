@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+
+namespace tovra {
+
+// What the surfaces need to know about, and ask of, the window system.
+//
+// Thread: main thread only. Ownership: owned by the composition root.
+// Errors: nothing throws; a request the window system cannot honour is ignored.
+class WindowSystem {
+public:
+    // A native top-level window (an X11 window id).
+    using NativeWindow = std::uint64_t;
+
+    virtual ~WindowSystem() = default;
+
+    // Whether a compositing manager runs, so that translucent windows blend with what lies
+    // behind them (without one their transparent pixels show black). Asked afresh each time.
+    virtual bool hasCompositor() const = 0;
+
+    // Keeps a shown top-level window on every workspace.
+    virtual void showOnAllWorkspaces(NativeWindow window) = 0;
+};
+
+}  // namespace tovra

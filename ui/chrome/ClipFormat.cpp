@@ -1,0 +1,78 @@
+#include "ui/chrome/ClipFormat.h"
+
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+namespace tovra {
+
+QString label(ClipKind kind) {
+    switch (kind) {
+        case ClipKind::text: return QStringLiteral("Text");
+        case ClipKind::richText: return QStringLiteral("Rich Text");
+        case ClipKind::link: return QStringLiteral("Links");
+        case ClipKind::email: return QStringLiteral("Emails");
+        case ClipKind::video: return QStringLiteral("Videos");
+        case ClipKind::image: return QStringLiteral("Images");
+        case ClipKind::file: return QStringLiteral("Files");
+        case ClipKind::code: return QStringLiteral("Code");
+        case ClipKind::color: return QStringLiteral("Colors");
+        case ClipKind::svg: return QStringLiteral("SVG");
+        case ClipKind::screenshot: return QStringLiteral("Screenshots");
+    }
+    return {};
+}
+
+QString symbolName(ClipKind kind) {
+    switch (kind) {
+        case ClipKind::text: return QStringLiteral("textformat");
+        case ClipKind::richText: return QStringLiteral("textformat.alt");
+        case ClipKind::link: return QStringLiteral("globe");
+        case ClipKind::email: return QStringLiteral("envelope");
+        case ClipKind::video: return QStringLiteral("video");
+        case ClipKind::image: return QStringLiteral("photo");
+        case ClipKind::file: return QStringLiteral("doc");
+        case ClipKind::code: return QStringLiteral("chevron.left.forwardslash.chevron.right");
+        case ClipKind::color: return QStringLiteral("paintpalette");
+        case ClipKind::svg: return QStringLiteral("square.on.circle");
+        case ClipKind::screenshot: return QStringLiteral("photo");
+    }
+    return {};
+}
+
+QString kindLabel(const Clip& clip) { return label(clip.kind); }
+
+namespace {
+
+// Abbreviated month and day in the default locale's order, in the default time zone.
+QString monthAndDay(Timestamp date) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale& locale = icu::Locale::getDefault();
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status)) return {};
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"MMMd"), status);
+    icu::SimpleDateFormat format(pattern, locale, status);
+    if (U_FAILURE(status)) return {};
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
+    icu::UnicodeString text;
+    format.format(static_cast<UDate>(millis), text);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(text.getBuffer()), text.length());
+}
+
+}  // namespace
+
+QString ClipFormat::relativeTime(Timestamp date, Timestamp now) {
+    const double age = std::chrono::duration<double>(now - date).count();
+    if (age < 60) return QStringLiteral("now");  // also every date in the future
+    if (age < 3600) return QString::number(static_cast<long long>(std::trunc(age / 60))) + u'm';
+    if (age < 86400) return QString::number(static_cast<long long>(std::trunc(age / 3600))) + u'h';
+    if (age < 604800) return QString::number(static_cast<long long>(std::trunc(age / 86400))) + u'd';
+    return monthAndDay(date);
+}
+
+}  // namespace tovra

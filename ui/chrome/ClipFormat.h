@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+#include "core/Clip.h"
+#include "core/ClipKind.h"
+#include "core/Types.h"
+
+namespace tovra {
+
+// The word every surface uses for a kind ("Text", "Links", …).
+QString label(ClipKind kind);
+// The symbol every surface shows for a kind (a SymbolIcon name).
+QString symbolName(ClipKind kind);
+// The label of the clip's kind.
+QString kindLabel(const Clip& clip);
+
+namespace ClipFormat {
+// A clip's age in the short form of the lists: "now", "5m", "3h", "2d", then the abbreviated
+// month and day in the current locale and time zone (e.g. "Mar 4"). Pure; any thread.
+QString relativeTime(Timestamp date, Timestamp now);
+}  // namespace ClipFormat
+
+}  // namespace tovra

@@ -1,0 +1,88 @@
+#include "ui/chrome/FloatingPanel.h"
+
+#include <QWindow>
+
+#include "platform/AccessibilityPreferences.h"
+#include "platform/WindowSystem.h"
+
+namespace tovra {
+
+namespace {
+
+Qt::WindowFlags flagsFor(FloatingPanel::Role role) {
+    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    if (role != FloatingPanel::Role::keyboard) flags |= Qt::WindowDoesNotAcceptFocus;
+    if (role == FloatingPanel::Role::overlay) flags |= Qt::WindowTransparentForInput;
+    return flags;
+}
+
+constexpr int kGrabRetryMs = 10;
+
+}  // namespace
+
+FloatingPanel::FloatingPanel(AccessibilityPreferences& preferences, WindowSystem& windowSystem, Role role,
+                             QWidget* parent)
+    : QWidget(parent, flagsFor(role)),
+      windowSystem_(windowSystem),
+      role_(role),
+      backdrop_(currentBackdrop(preferences, windowSystem)) {
+    if (role != Role::keyboard) setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11NetWmWindowTypeUtility, false);
+    FrostedSurface::prepareWindow(*this, backdrop_);
+    grabRetry_.setInterval(kGrabRetryMs);
+    connect(&grabRetry_, &QTimer::timeout, this, &FloatingPanel::tryKeyboardGrab);
+}
+
+FloatingPanel::~FloatingPanel() { releaseKeyboardGrab(); }
+
+void FloatingPanel::present() {
+    // The workspace hint is read by the window manager when the window maps, and repeated
+    // once it is mapped for managers that only honour requests.
+    winId();
+    windowSystem_.showOnAllWorkspaces(static_cast<WindowSystem::NativeWindow>(winId()));
+    show();
+    raise();
+    windowSystem_.showOnAllWorkspaces(static_cast<WindowSystem::NativeWindow>(winId()));
+    if (role_ != Role::keyboard) return;
+    fellBack_ = false;
+    grabClock_.start();
+    tryKeyboardGrab();
+}
+
+void FloatingPanel::tryKeyboardGrab() {
+    if (!isVisible()) {
+        grabRetry_.stop();
+        return;
+    }
+    QWindow* window = windowHandle();
+    if (window && window->setKeyboardGrabEnabled(true)) {
+        grabRetry_.stop();
+        grabbed_ = true;
+        emit keyboardGrabbed();
+        return;
+    }
+    if (grabClock_.elapsed() < keyboardGrabPatienceMs) {
+        if (!grabRetry_.isActive()) grabRetry_.start();
+        return;
+    }
+    // No grab (another client holds the keyboard, or no X11): take focus the ordinary way.
+    grabRetry_.stop();
+    fellBack_ = true;
+    activateWindow();
+    emit keyboardGrabFellBack();
+}
+
+void FloatingPanel::releaseKeyboardGrab() {
+    grabRetry_.stop();
+    if (!grabbed_) return;
+    grabbed_ = false;
+    if (QWindow* window = windowHandle()) window->setKeyboardGrabEnabled(false);
+}
+
+void FloatingPanel::setVisible(bool visible) {
+    // The grab goes first, before the window unmaps or anyone pastes.
+    if (!visible) releaseKeyboardGrab();
+    QWidget::setVisible(visible);
+}
+
+}  // namespace tovra

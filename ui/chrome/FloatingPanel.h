@@ -1,0 +1,69 @@
+#pragma once
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include "ui/chrome/FrostedSurface.h"
+
+namespace tovra {
+
+class AccessibilityPreferences;
+class WindowSystem;
+
+// A borderless top-level panel that floats above ordinary windows on every workspace and
+// never becomes a main window: the launcher, the gallery, the shelf, Quick Look and the toast.
+//
+// Roles:
+//  - keyboard: takes the keyboard while the user's application keeps the X focus (so the
+//    remembered paste target stays right): after showing it grabs the keyboard; when the
+//    grab cannot be had within about 100 ms it activates itself instead.
+//  - passive: never takes focus and is shown without activation (the shelf).
+//  - overlay: passive, and clicks pass through it to whatever lies beneath (the toast).
+// Main thread only.
+class FloatingPanel : public QWidget {
+    Q_OBJECT
+public:
+    enum class Role { keyboard, passive, overlay };
+
+    // How long a keyboard panel keeps trying to grab before it activates itself instead.
+    static constexpr int keyboardGrabPatienceMs = 100;
+
+    FloatingPanel(AccessibilityPreferences& preferences, WindowSystem& windowSystem, Role role,
+                  QWidget* parent = nullptr);
+    ~FloatingPanel() override;
+
+    Role role() const { return role_; }
+    // The backdrop chosen when the panel was built (translucent windows need an alpha channel
+    // from the start).
+    Backdrop backdrop() const { return backdrop_; }
+
+    // Shows the panel on every workspace; a keyboard panel then takes the keyboard.
+    void present();
+
+    // Whether the panel holds the keyboard grab now.
+    bool hasKeyboardGrab() const { return grabbed_; }
+    // Whether the grab was given up and the panel activated instead.
+    bool fellBackToActivation() const { return fellBack_; }
+    // Lets go of the keyboard at once. Called before the panel hides, before a synthetic
+    // paste, on lock, for screenshots and when another panel shows; harmless when not held.
+    void releaseKeyboardGrab();
+
+    void setVisible(bool visible) override;
+
+signals:
+    void keyboardGrabbed();
+    void keyboardGrabFellBack();
+
+private:
+    void tryKeyboardGrab();
+
+    WindowSystem& windowSystem_;
+    Role role_;
+    Backdrop backdrop_;
+    QTimer grabRetry_;
+    QElapsedTimer grabClock_;
+    bool grabbed_ = false;
+    bool fellBack_ = false;
+};
+
+}  // namespace tovra

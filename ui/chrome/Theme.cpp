@@ -1,0 +1,95 @@
+#include "ui/chrome/Theme.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+namespace tovra::Theme {
+
+QColor accent() {
+    static const QColor color(217, 246, 157);
+    return color;
+}
+QColor accentDeep() {
+    static const QColor color(168, 215, 117);
+    return color;
+}
+QColor accentSoft() {
+    static const QColor color(230, 250, 198);
+    return color;
+}
+QColor onAccent() {
+    static const QColor color(20, 28, 5);
+    return color;
+}
+QColor secret() {
+    static const QColor color(244, 183, 64);
+    return color;
+}
+QColor pinned() {
+    static const QColor color(245, 158, 11);
+    return color;
+}
+QColor danger() {
+    static const QColor color(244, 86, 78);
+    return color;
+}
+
+QColor windowBackground() {
+    static const QColor color(36, 36, 38);
+    return color;
+}
+QColor frostedFill() {
+    // Dark enough that text stays readable over any desktop without a blur behind it.
+    static const QColor color = QColor::fromRgbF(0.11f, 0.11f, 0.12f, 0.92f);
+    return color;
+}
+QColor primaryText() {
+    static const QColor color(255, 255, 255, 235);
+    return color;
+}
+QColor secondaryText() {
+    static const QColor color(255, 255, 255, 140);
+    return color;
+}
+QColor tertiaryText() {
+    static const QColor color(255, 255, 255, 64);
+    return color;
+}
+
+QPalette darkPalette() {
+    QPalette palette;
+    const QColor base(28, 28, 30);
+    const QColor button(52, 52, 56);
+    const QColor text = primaryText();
+    palette.setColor(QPalette::Window, windowBackground());
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, QColor(44, 44, 48));
+    palette.setColor(QPalette::ToolTipBase, QColor(50, 50, 54));
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, secondaryText());
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, button);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::BrightText, danger());
+    palette.setColor(QPalette::Light, QColor(80, 80, 86));
+    palette.setColor(QPalette::Midlight, QColor(64, 64, 70));
+    palette.setColor(QPalette::Mid, QColor(44, 44, 48));
+    palette.setColor(QPalette::Dark, QColor(20, 20, 22));
+    palette.setColor(QPalette::Shadow, QColor(0, 0, 0));
+    palette.setColor(QPalette::Highlight, accent());
+    palette.setColor(QPalette::HighlightedText, onAccent());
+    palette.setColor(QPalette::Link, accent());
+    palette.setColor(QPalette::LinkVisited, accentDeep());
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Disabled, role, tertiaryText());
+    }
+    return palette;
+}
+
+void applyTo(QApplication& application) {
+    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    application.setPalette(darkPalette());
+}
+
+}  // namespace tovra::Theme
