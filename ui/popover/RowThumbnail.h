@@ -1,0 +1,26 @@
+#pragma once
+#include <QWidget>
+
+#include <functional>
+
+#include "core/Clip.h"
+
+namespace tovra {
+
+class ClipboardController;
+
+// The square picture at the start of a popover row. A seam: rows are reused while the list
+// scrolls, so the picture is told each new clip; the factory decides what draws it.
+class RowThumbnail : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    virtual void setClip(const Clip& clip) = 0;
+};
+
+using RowThumbnailFactory = std::function<RowThumbnail*(ClipboardController& controller, int size, QWidget* parent)>;
+
+// The kind's symbol on a rounded tile: what a thumbnail shows when it has no picture.
+RowThumbnailFactory kindBadgeThumbnails();
+
+}  // namespace tovra
