@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeData>
 #include <cmath>
 
 namespace tovra {
@@ -25,6 +26,19 @@ std::optional<ClipRef> ClipRef::decode(const QByteArray& json) {
     const qint64 id = value.toVariant().toLongLong(&ok);
     if (!ok) return std::nullopt;
     return ClipRef{id};
+}
+
+void ClipRef::writeTo(QMimeData& data) const { data.setData(mimeType, encode()); }
+
+std::unique_ptr<QMimeData> ClipRef::toMimeData() const {
+    auto data = std::make_unique<QMimeData>();
+    writeTo(*data);
+    return data;
+}
+
+std::optional<ClipRef> ClipRef::fromMimeData(const QMimeData* data) {
+    if (!data || !data->hasFormat(mimeType)) return std::nullopt;
+    return decode(data->data(mimeType));
 }
 
 }  // namespace tovra

@@ -1,7 +1,10 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
+
+class QMimeData;
 
 namespace tovra {
 
@@ -16,6 +19,14 @@ struct ClipRef {
     QByteArray encode() const;
     // Nothing unless the bytes are a JSON object whose "id" is an integer.
     static std::optional<ClipRef> decode(const QByteArray& json);
+
+    // Drag data: the JSON form under mimeType. A drag that carries only a reference offers
+    // nothing else, so other applications get nothing they could read.
+    void writeTo(QMimeData& data) const;
+    std::unique_ptr<QMimeData> toMimeData() const;
+    // The reference a drop carries; nothing when the data has no mimeType entry or its bytes
+    // do not decode (drags from other applications).
+    static std::optional<ClipRef> fromMimeData(const QMimeData* data);
 
     bool operator==(const ClipRef&) const = default;
 };

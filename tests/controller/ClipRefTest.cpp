@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QMimeData>
+
+#include <limits>
+
 #include "controller/ClipRef.h"
 #include "controller/WebsitePreviewCache.h"
 
@@ -16,6 +20,29 @@ TEST(ClipRef, DecodesOnlyAnIntegerId) {
     for (const char* bad : {"", "[]", "{}", R"({"id":"7"})", R"({"id":1.5})", R"({"ID":7})", "{\"id\":7", "null"}) {
         EXPECT_FALSE(ClipRef::decode(bad).has_value()) << bad;
     }
+}
+
+TEST(ClipRef, ExtremeRowIdsRoundTrip) {
+    for (const qint64 id : {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), qint64{0}, qint64{-1}}) {
+        EXPECT_EQ(ClipRef::decode(ClipRef{id}.encode()), ClipRef{id}) << id;
+    }
+}
+
+TEST(ClipRef, TravelsAloneUnderItsMimeType) {
+    const auto data = ClipRef{42}.toMimeData();
+    EXPECT_EQ(data->formats(), QStringList{"application/x-tovra-clip"});
+    EXPECT_EQ(data->data("application/x-tovra-clip"), QByteArray(R"({"id":42})"));
+    EXPECT_EQ(ClipRef::fromMimeData(data.get()), ClipRef{42});
+
+    // Drags from elsewhere offer no reference, whatever else they carry.
+    QMimeData foreign;
+    foreign.setText(R"({"id":42})");
+    foreign.setData("application/json", R"({"id":42})");
+    EXPECT_FALSE(ClipRef::fromMimeData(&foreign));
+    EXPECT_FALSE(ClipRef::fromMimeData(nullptr));
+    QMimeData broken;
+    broken.setData("application/x-tovra-clip", R"({"id":"42"})");
+    EXPECT_FALSE(ClipRef::fromMimeData(&broken));
 }
 
 TEST(WebsitePreviewCache, ClearDropsEntriesAndLoadsInFlight) {

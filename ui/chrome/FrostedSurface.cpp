@@ -76,6 +76,12 @@ void FrostedSurface::resizeEvent(QResizeEvent* event) {
     updateWindowMask();
 }
 
+void FrostedSurface::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refresh();
+    updateWindowMask();
+}
+
 void FrostedSurface::refresh() {
     const Backdrop now = currentBackdrop(preferences_, windowSystem_);
     // A window made without an alpha channel cannot turn translucent while shown; it keeps

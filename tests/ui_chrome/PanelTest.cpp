@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWindow>
+
+#include "platform/fake/FakeAccessibilityPreferences.h"
+#include "platform/fake/FakeGlobalPointerClicks.h"
+#include "platform/fake/FakeWindowSystem.h"
+#include "tests/support/qt/WaitUntil.h"
+#include "ui/chrome/FloatingPanel.h"
+#include "ui/chrome/FrostedSurface.h"
+#include "ui/chrome/OutsideClickMonitor.h"
+#include "ui/chrome/WidgetRender.h"
+
+namespace tovra {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PanelTest : public ::testing::Test {
+protected:
+    std::unique_ptr<FloatingPanel> makePanel(FloatingPanel::Role role) {
+        auto panel = std::make_unique<FloatingPanel>(preferences, windowSystem, role);
+        panel->setGeometry(100, 100, 300, 200);
+        return panel;
+    }
+
+    // A press delivered to a window the way the platform delivers it.
+    static void pressOn(QWidget& widget, Qt::MouseButton button) {
+        QTest::mousePress(widget.windowHandle(), button, {}, QPoint(5, 5));
+        QTest::mouseRelease(widget.windowHandle(), button, {}, QPoint(5, 5));
+    }
+
+    FakeAccessibilityPreferences preferences;
+    FakeWindowSystem windowSystem{true};
+    FakeGlobalPointerClicks clicks;
+};
+
+TEST_F(PanelTest, RolesSetTheirWindowFlags) {
+    struct Row {
+        FloatingPanel::Role role;
+        bool noFocus, clickThrough;
+    };
+    for (const Row& row : {Row{FloatingPanel::Role::keyboard, false, false}, Row{FloatingPanel::Role::passive, true, false},
+                           Row{FloatingPanel::Role::overlay, true, true}}) {
+        const auto panel = makePanel(row.role);
+        const Qt::WindowFlags flags = panel->windowFlags();
+        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+        EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_EQ(flags.testFlag(Qt::WindowDoesNotAcceptFocus), row.noFocus);
+        EXPECT_EQ(panel->testAttribute(Qt::WA_ShowWithoutActivating), row.noFocus);
+        EXPECT_EQ(flags.testFlag(Qt::WindowTransparentForInput), row.clickThrough);
+    }
+}
+
+TEST_F(PanelTest, PresentPutsThePanelOnEveryWorkspace) {
+    const auto panel = makePanel(FloatingPanel::Role::passive);
+    panel->present();
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_FALSE(windowSystem.allWorkspaceWindows().empty());
+    EXPECT_EQ(windowSystem.allWorkspaceWindows().back(), static_cast<WindowSystem::NativeWindow>(panel->winId()));
+    EXPECT_FALSE(panel->hasKeyboardGrab());
+}
+
+TEST_F(PanelTest, KeyboardPanelActivatesItselfWhenNoGrabCanBeHad) {
+    // The offscreen platform grants no keyboard grabs.
+    const auto panel = makePanel(FloatingPanel::Role::keyboard);
+    panel->present();
+    EXPECT_FALSE(panel->fellBackToActivation());
+    ASSERT_TRUE(test::waitUntil([&] { return panel->fellBackToActivation(); }, 2000ms));
+    EXPECT_FALSE(panel->hasKeyboardGrab());
+    panel->hide();
+    EXPECT_FALSE(panel->hasKeyboardGrab());
+}
+
+TEST_F(PanelTest, BackdropFollowsCompositorAndReduceTransparency) {
+    EXPECT_EQ(currentBackdrop(preferences, windowSystem), Backdrop::translucent);
+    preferences.setReduceTransparency(true);
+    EXPECT_EQ(currentBackdrop(preferences, windowSystem), Backdrop::opaque);
+    preferences.setReduceTransparency(false);
+    windowSystem.setCompositor(false);
+    EXPECT_EQ(currentBackdrop(preferences, windowSystem), Backdrop::opaque);
+}
+
+TEST_F(PanelTest, SolidSurfaceCutsItsWindowToTheRoundedShape) {
+    windowSystem.setCompositor(false);
+    const auto panel = makePanel(FloatingPanel::Role::passive);
+    EXPECT_FALSE(panel->testAttribute(Qt::WA_TranslucentBackground));
+    auto* surface = new FrostedSurface(preferences, windowSystem, panel.get());
+    surface->setCornerRadius(16);
+    surface->setGeometry(panel->rect());
+    panel->present();
+    EXPECT_EQ(surface->backdrop(), Backdrop::opaque);
+    EXPECT_FALSE(panel->mask().isEmpty());
+    EXPECT_FALSE(panel->mask().contains(QPoint(1, 1)));
+    EXPECT_TRUE(panel->mask().contains(QPoint(150, 100)));
+    const QImage image = renderWidget(*panel);
+    EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);  // a cut corner, never a black one
+    EXPECT_EQ(QColor(image.pixel(150, 100)), QColor(36, 36, 38));
+}
+
+TEST_F(PanelTest, TranslucentSurfaceSwitchesToSolidUnderReduceTransparencyAndBack) {
+    const auto panel = makePanel(FloatingPanel::Role::passive);
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_TranslucentBackground));
+    auto* surface = new FrostedSurface(preferences, windowSystem, panel.get());
+    surface->setGeometry(panel->rect());
+    panel->present();
+    EXPECT_EQ(surface->backdrop(), Backdrop::translucent);
+    EXPECT_TRUE(panel->mask().isEmpty());
+    const QImage frosted = renderWidget(*panel);
+    EXPECT_NEAR(qAlpha(frosted.pixel(150, 100)), 235, 3);  // see-through fill
+    EXPECT_EQ(qAlpha(frosted.pixel(0, 0)), 0);
+
+    preferences.setReduceTransparency(true);
+    EXPECT_EQ(surface->backdrop(), Backdrop::opaque);
+    EXPECT_EQ(qAlpha(renderWidget(*panel).pixel(150, 100)), 255);
+    preferences.setReduceTransparency(false);
+    EXPECT_EQ(surface->backdrop(), Backdrop::translucent);
+}
+
+class OutsideClickTest : public PanelTest {
+protected:
+    void SetUp() override {
+        panel = makePanel(FloatingPanel::Role::passive);
+        panel->present();
+        other.setGeometry(600, 100, 200, 100);
+        other.show();
+        monitor.start(panel.get(), [this] { ++dismissals; });
+    }
+
+    std::unique_ptr<FloatingPanel> panel;
+    QWidget other;
+    OutsideClickMonitor monitor{&clicks};
+    int dismissals = 0;
+};
+
+TEST_F(OutsideClickTest, LeftAndRightPressesElsewhereOnTheDesktopDismiss) {
+    EXPECT_TRUE(monitor.hasGlobal());
+    EXPECT_TRUE(monitor.hasLocal());
+    clicks.press(1, 1000, 900);
+    EXPECT_EQ(dismissals, 1);
+    clicks.press(3, 1000, 900);
+    EXPECT_EQ(dismissals, 2);
+    for (const int button : {2, 4, 5, 8}) clicks.press(button, 1000, 900);  // middle, wheel, extra
+    EXPECT_EQ(dismissals, 2);
+}
+
+TEST_F(OutsideClickTest, GlobalPressesOverOurWindowsAreLeftToTheLocalSide) {
+    clicks.press(1, 150, 150);  // over the panel
+    clicks.press(1, 650, 150);  // over our other window
+    EXPECT_EQ(dismissals, 0);
+}
+
+TEST_F(OutsideClickTest, PressesInOurOtherWindowsDismissButNotInThePanelOrItsMenu) {
+    pressOn(*panel, Qt::LeftButton);
+    pressOn(*panel, Qt::RightButton);
+    EXPECT_EQ(dismissals, 0);
+
+    QMenu menu(panel.get());
+    menu.addAction("Copy");
+    menu.popup(panel->geometry().center());
+    ASSERT_TRUE(test::waitUntil([&] { return menu.isVisible(); }, 2000ms));
+    QTest::mouseClick(menu.windowHandle(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(dismissals, 0);
+    menu.hide();
+
+    pressOn(other, Qt::MiddleButton);
+    EXPECT_EQ(dismissals, 0);
+    pressOn(other, Qt::LeftButton);
+    EXPECT_EQ(dismissals, 1);
+    pressOn(other, Qt::RightButton);
+    EXPECT_EQ(dismissals, 2);
+}
+
+TEST_F(OutsideClickTest, TheDismissingClickStillReachesItsWidget) {
+    int otherPresses = 0;
+    struct Counter : QObject {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonPress) ++*count;
+            return false;
+        }
+    } counter(&otherPresses);
+    other.installEventFilter(&counter);
+    pressOn(other, Qt::LeftButton);
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_EQ(otherPresses, 1);
+}
+
+TEST_F(OutsideClickTest, StartingTwiceKeepsOneWatcherAndStopIsIdempotent) {
+    monitor.start(panel.get(), [this] { ++dismissals; });
+    EXPECT_EQ(clicks.observerCount(), 1u);
+    clicks.press(1, 1000, 900);
+    EXPECT_EQ(dismissals, 1);
+    pressOn(other, Qt::LeftButton);
+    EXPECT_EQ(dismissals, 2);  // one local filter, not two
+
+    monitor.stop();
+    monitor.stop();
+    EXPECT_FALSE(monitor.isArmed());
+    EXPECT_EQ(clicks.observerCount(), 0u);
+    clicks.press(1, 1000, 900);
+    pressOn(other, Qt::LeftButton);
+    EXPECT_EQ(dismissals, 2);
+
+    OutsideClickMonitor idle(&clicks);
+    idle.stop();
+    EXPECT_FALSE(idle.isArmed());
+}
+
+TEST_F(OutsideClickTest, DismissThatStopsTheMonitorDuringAPressIsSafe) {
+    monitor.start(panel.get(), [this] {
+        ++dismissals;
+        monitor.stop();
+        panel->hide();
+    });
+    clicks.press(1, 1000, 900);
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_FALSE(monitor.isArmed());
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(OutsideClickTest, WithoutGlobalPressesFocusLeavingThePanelDismisses) {
+    monitor.stop();
+    clicks.setAvailable(false);
+    const auto keyboardPanel = makePanel(FloatingPanel::Role::keyboard);
+    keyboardPanel->present();
+    keyboardPanel->activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return QGuiApplication::focusWindow() == keyboardPanel->windowHandle(); }, 2000ms));
+    monitor.start(keyboardPanel.get(), [this] { ++dismissals; });
+    EXPECT_FALSE(monitor.hasGlobal());
+    EXPECT_TRUE(monitor.watchesFocus());
+    other.activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return dismissals > 0; }, 2000ms));
+}
+
+}  // namespace
+}  // namespace tovra
