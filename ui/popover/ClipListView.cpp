@@ -1,5 +1,6 @@
 #include "ui/popover/ClipListView.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -32,7 +33,7 @@ ClipListView::ClipListView(const AccessibilityPreferences& preferences, const Cl
       thumbnails_(std::move(thumbnails)),
       callbacks_(std::move(callbacks)) {
     setFrameShape(QFrame::NoFrame);
-    setFixedHeight(height);
+    setFixedHeight(listHeight);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The popover's backdrop shows through.
@@ -154,7 +155,7 @@ ClipRowView* ClipListView::rowFor(std::int64_t clipID) const {
 }
 
 void ClipListView::scrollToIndex(std::size_t index) {
-    verticalScrollBar()->setValue(static_cast<int>(index) * pitch());
+    verticalScrollBar()->setValue(verticalPadding + static_cast<int>(index) * pitch());
 }
 
 void ClipListView::resizeEvent(QResizeEvent* event) {

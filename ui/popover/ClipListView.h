@@ -22,7 +22,7 @@ class EmptyStateView;
 class ClipListView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    static constexpr int height = 340;
+    static constexpr int listHeight = 340;
     static constexpr int rowSpacing = 2;
     static constexpr int horizontalPadding = 8;
     static constexpr int verticalPadding = 4;

@@ -50,18 +50,28 @@ bool offersTransforms(ClipKind kind) {
 
 std::vector<MenuItem> contextMenu(const Clip& clip) {
     using Type = MenuItem::Type;
+    const auto item = [](Type type, QString title, QString symbol, std::optional<RowAction> action,
+                         bool destructive = false) {
+        MenuItem out;
+        out.type = type;
+        out.title = std::move(title);
+        out.symbol = std::move(symbol);
+        out.action = action;
+        out.destructive = destructive;
+        return out;
+    };
     std::vector<MenuItem> items;
-    items.push_back({Type::action, QStringLiteral("Paste"), QStringLiteral("doc.on.clipboard"), RowAction::paste});
-    items.push_back({Type::action, QStringLiteral("Copy"), QStringLiteral("square.on.square"), RowAction::copy});
-    items.push_back({Type::action, clip.pinned ? QStringLiteral("Unfavorite") : QStringLiteral("Favorite"),
-                     clip.pinned ? QStringLiteral("star.slash") : QStringLiteral("star"), RowAction::togglePin});
+    items.push_back(item(Type::action, QStringLiteral("Paste"), QStringLiteral("doc.on.clipboard"), RowAction::paste));
+    items.push_back(item(Type::action, QStringLiteral("Copy"), QStringLiteral("square.on.square"), RowAction::copy));
+    items.push_back(item(Type::action, clip.pinned ? QStringLiteral("Unfavorite") : QStringLiteral("Favorite"),
+                         clip.pinned ? QStringLiteral("star.slash") : QStringLiteral("star"), RowAction::togglePin));
     if (offersTransforms(clip.kind)) {
-        MenuItem submenu{Type::submenu, transformMenuTitle, QString(), RowAction::transform};
+        MenuItem submenu = item(Type::submenu, transformMenuTitle, QString(), RowAction::transform);
         submenu.transforms.assign(Transforms::allCases.begin(), Transforms::allCases.end());
         items.push_back(std::move(submenu));
     }
-    items.push_back({Type::divider, QString(), QString(), std::nullopt});
-    items.push_back({Type::action, QStringLiteral("Delete"), QStringLiteral("trash"), RowAction::remove, true});
+    items.push_back(item(Type::divider, QString(), QString(), std::nullopt));
+    items.push_back(item(Type::action, QStringLiteral("Delete"), QStringLiteral("trash"), RowAction::remove, true));
     return items;
 }
 
