@@ -38,6 +38,7 @@ protected:
 };
 
 TEST_F(PopoverScreenshotsTest, RendersEveryMainState) {
+    preferences.setReduceMotion(true);  // pictures of states at rest, not mid-animation
     open();
     shoot("empty");
     shoot("no-matches", {QStringLiteral("invoice"), std::nullopt, std::nullopt});

@@ -72,6 +72,7 @@ CategoryPills::CategoryPills(const AccessibilityPreferences& preferences, int hI
     layout->setSpacing(7);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setWidget(strip_);
+    strip_->setAutoFillBackground(false);  // setWidget turned it on; the popover shows through
     setFixedHeight(QFontMetrics(pillFont()).height() + 2 * kPadY + 10);
     connect(&slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         highlight_ = value.toRectF();
@@ -92,13 +93,17 @@ void CategoryPills::setPills(const std::vector<MenuPresenter::Pill>& pills) {
     const bool hadHighlight = !highlight_.isNull();
     pills_ = pills;
     if (!sameSet) {
-        for (PillButton* b : buttons_) b->deleteLater();
+        for (PillButton* b : buttons_) {
+            b->hide();
+            b->deleteLater();
+        }
         buttons_.clear();
         auto* layout = static_cast<QHBoxLayout*>(strip_->layout());
         while (layout->count() > 0) delete layout->takeAt(0);
         for (const auto& pill : pills_) {
             auto* b = new PillButton(preferences_, pill, strip_);
             layout->addWidget(b);
+            b->show();
             connect(b, &QAbstractButton::clicked, this, [this, b] { emit chosen(b->pill().category); });
             buttons_.push_back(b);
         }
@@ -131,11 +136,15 @@ void CategoryPills::moveHighlight(bool animated) {
 }
 
 bool CategoryPills::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == strip_ && event->type() == QEvent::Paint && !highlight_.isNull()) {
+    if (watched == strip_ && event->type() == QEvent::Paint) {
+        // At rest the highlight sits on the selected pill wherever the layout put it.
+        const QRectF at = slide_.state() == QAbstractAnimation::Running ? highlight_ : highlightTarget();
+        if (at.isNull()) return QScrollArea::eventFilter(watched, event);
+        highlight_ = at;
         QPainter painter(strip_);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
-        path.addRoundedRect(highlight_, highlight_.height() / 2, highlight_.height() / 2);
+        path.addRoundedRect(at, at.height() / 2, at.height() / 2);
         painter.fillPath(path, Qt::white);
     }
     return QScrollArea::eventFilter(watched, event);

@@ -109,7 +109,8 @@ void UnlockButton::paintEvent(QPaintEvent*) {
                      text());
 }
 
-LockedView::LockedView(const AccessibilityPreferences& preferences, QWidget* parent) : QWidget(parent) {
+LockedView::LockedView(const AccessibilityPreferences& preferences, int width, QWidget* parent)
+    : QWidget(parent), textWidth_(width - 2 * 20) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 28, 20, 28);
     layout->setSpacing(12);
@@ -130,6 +131,8 @@ LockedView::LockedView(const AccessibilityPreferences& preferences, QWidget* par
 void LockedView::setText(const MenuPresenter::LockedText& text) {
     title_->setText(text.title);
     explanation_->setText(text.explanation);
+    // The popover's height follows its sections' size hints, which know nothing of wrapping.
+    explanation_->setFixedHeight(explanation_->heightForWidth(textWidth_));
     setColour(explanation_, text.isError ? Theme::danger() : Theme::secondaryText());
 }
 
@@ -157,7 +160,10 @@ void MenuFooter::setItems(const std::vector<MenuPresenter::FooterItem>& items) {
     items_ = items;
     auto* layout = static_cast<QHBoxLayout*>(this->layout());
     while (QLayoutItem* old = layout->takeAt(0)) {
-        if (QWidget* w = old->widget()) w->deleteLater();
+        if (QWidget* w = old->widget()) {
+            w->hide();  // gone at once; deleted once control is back in the event loop
+            w->deleteLater();
+        }
         delete old;
     }
     buttons_.clear();
@@ -168,6 +174,7 @@ void MenuFooter::setItems(const std::vector<MenuPresenter::FooterItem>& items) {
             case Type::count: {
                 count_ = makeLabel(item.text, PopoverStyle::font(11), Theme::tertiaryText(), this);
                 layout->addWidget(count_);
+                count_->show();  // at once, not when the layout gets round to it
                 break;
             }
             case Type::link:
@@ -179,6 +186,7 @@ void MenuFooter::setItems(const std::vector<MenuPresenter::FooterItem>& items) {
                 const auto action = *item.action;
                 connect(button, &QAbstractButton::clicked, this, [this, action] { emit triggered(action); });
                 layout->addWidget(button);
+                button->show();
                 buttons_[action] = button;
                 break;
             }

@@ -56,7 +56,8 @@ protected:
 class LockedView : public QWidget {
     Q_OBJECT
 public:
-    LockedView(const AccessibilityPreferences& preferences, QWidget* parent = nullptr);
+    // `width`: the popover's width; the explanation wraps within it.
+    LockedView(const AccessibilityPreferences& preferences, int width, QWidget* parent = nullptr);
     void setText(const MenuPresenter::LockedText& text);
     QLabel* titleLabel() const { return title_; }
     QLabel* explanationLabel() const { return explanation_; }
@@ -69,6 +70,7 @@ private:
     QLabel* title_;
     QLabel* explanation_;
     UnlockButton* unlock_;
+    int textWidth_;
 };
 
 // The bottom bar: gallery, library and pin links, the clip count, and the lock, settings and

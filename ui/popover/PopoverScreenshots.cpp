@@ -1,6 +1,8 @@
 #include "ui/popover/PopoverScreenshots.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 
 #include "ui/chrome/WidgetRender.h"
 #include "ui/popover/ClipListView.h"
@@ -17,10 +19,19 @@ void stage(TovraMenuView& view, const Stage& stage) {
     }
 }
 
-QImage render(TovraMenuView& view) { return renderWidget(view); }
+QImage render(TovraMenuView& view) {
+    // Layout requests and replaced widgets wait for the event loop; a picture taken right
+    // after a state change must not show the state before it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return renderWidget(view);
+}
 
 bool save(TovraMenuView& view, const QString& folder, const QString& state) {
-    return saveWidgetRender(view, QDir(folder).filePath(QStringLiteral("popover-%1.png").arg(state)));
+    const QString path = QDir(folder).filePath(QStringLiteral("popover-%1.png").arg(state));
+    if (!QDir().mkpath(folder)) return false;
+    return render(view).save(path, "PNG");
 }
 
 }  // namespace tovra::PopoverScreenshots

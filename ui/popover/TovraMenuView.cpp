@@ -89,7 +89,7 @@ TovraMenuView::TovraMenuView(MenuViewServices services, PopoverActions actions, 
     lockedLayout->setContentsMargins(0, 0, 0, 0);
     lockedLayout->setSpacing(0);
     lockedLayout->addWidget(new Divider(lockedSection_));
-    locked_ = new LockedView(preferences_, lockedSection_);
+    locked_ = new LockedView(preferences_, popoverWidth, lockedSection_);
     lockedLayout->addWidget(locked_);
     layout->addWidget(lockedSection_);
 
@@ -132,10 +132,9 @@ TovraMenuView::TovraMenuView(MenuViewServices services, PopoverActions actions, 
     refreshEmptyState();
 }
 
-TovraMenuView::~TovraMenuView() {
-    tokens_.invalidate();
-    keyed_.cancel();
-}
+// Superseded answers are dropped by their token rather than cancelled: a query cancelled
+// while its continuation is being delivered can take the future down with it (Qt 6.4).
+TovraMenuView::~TovraMenuView() { tokens_.invalidate(); }
 
 bool TovraMenuView::showsPills() const { return !pills_->isHidden(); }
 
@@ -156,15 +155,13 @@ void TovraMenuView::keyChanged() {
     if (key == lastKey_) return;
     lastKey_ = key;
     if (!onScreen_) return;  // the keyed reload runs only while the content is on screen
-    keyed_.cancel();         // the search in flight is moot
-    reload();
+    reload();                // the search in flight is moot: its token is no longer current
 }
 
 void TovraMenuView::reload() {
     const std::uint64_t token = tokens_.begin();
     awaiting_ = token;
     QFuture<std::vector<Clip>> answer = query_(searchText_.toStdString(), std::nullopt);
-    keyed_ = answer;
     answer.then(this, [this, token](std::vector<Clip> clips) { apply(token, std::move(clips)); });
 }
 
@@ -192,7 +189,6 @@ void TovraMenuView::hideEvent(QHideEvent* event) {
     FrostedSurface::hideEvent(event);
     if (event->spontaneous()) return;
     onScreen_ = false;
-    keyed_.cancel();
     tokens_.invalidate();
     awaiting_ = 0;
 }

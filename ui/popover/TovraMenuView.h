@@ -119,7 +119,6 @@ private:
     std::vector<Clip> displayed_;
     ReloadTokens tokens_;
     std::uint64_t awaiting_ = 0;
-    QFuture<std::vector<Clip>> keyed_;
     QString lastKey_;
     bool onScreen_ = false;
 
