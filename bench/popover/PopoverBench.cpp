@@ -162,10 +162,17 @@ void measure(int count, bool keystrokes) {
             QElapsedTimer timer;
             timer.start();
             auto view = program.makeView();
+            const double built = elapsedMs(timer);
             view->show();
+            const double shown = elapsedMs(timer);
             spinUntil([&] { return !view->isReloading() && !view->displayed().empty(); });
+            const double answered = elapsedMs(timer);
             view->repaint();
             const double ms = elapsedMs(timer);
+            if (qEnvironmentVariableIsSet("TOVRA_BENCH_TRACE")) {
+                std::printf("show: built %.1f ms, shown %.1f ms, answered %.1f ms, painted %.1f ms\n", built, shown,
+                            answered, ms);
+            }
             if (i >= 3) shows.push_back(ms);  // the first few warm caches and fonts
             view.reset();
             QCoreApplication::processEvents();

@@ -233,7 +233,6 @@ TEST_F(TovraMenuViewTest, FooterLinksCloseThePopoverFirstSettingsAndLockDoNot) {
     }
     // Ctrl+Q quits through the same path.
     calls = {};
-    view->activateWindow();
     QTest::keyClick(view->searchField()->lineEdit(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(calls.order, (std::vector<std::string>{"quit"}));
 

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QPainter>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "controller/ClipboardController.h"
@@ -102,11 +102,6 @@ TovraMenuView::TovraMenuView(MenuViewServices services, PopoverActions actions, 
         if (QWidget* section = layout->itemAt(i)->widget()) section->setFixedWidth(popoverWidth);
     }
 
-    // Inside our own panels the command key is Ctrl.
-    quitShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
-    quitShortcut_->setContext(Qt::WindowShortcut);
-    connect(quitShortcut_, &QShortcut::activated, this, [this] { runAction(actions_.quit); });
-
     connect(search_, &SearchField::textChanged, this, [this](const QString& text) {
         if (text == searchText_) return;
         searchText_ = text;
@@ -173,6 +168,16 @@ void TovraMenuView::apply(std::uint64_t token, std::vector<Clip> clips) {
     list_->setClips(displayed_);
     refreshFooter();
     refreshEmptyState();
+}
+
+void TovraMenuView::keyPressEvent(QKeyEvent* event) {
+    // Inside our own panels the command key is Ctrl. Handled here rather than as a window
+    // shortcut: while the panel holds a keyboard grab it is not the active window.
+    if (event->key() == Qt::Key_Q && event->modifiers() == Qt::ControlModifier) {
+        runAction(actions_.quit);
+        return;
+    }
+    FrostedSurface::keyPressEvent(event);
 }
 
 void TovraMenuView::showEvent(QShowEvent* event) {

@@ -13,7 +13,6 @@
 #include "ui/popover/MenuPresenter.h"
 #include "ui/popover/RowThumbnail.h"
 
-class QShortcut;
 
 namespace tovra {
 
@@ -92,6 +91,7 @@ public:
     bool showsPills() const;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -131,7 +131,6 @@ private:
     QWidget* lockedSection_ = nullptr;
     LockedView* locked_ = nullptr;
     MenuFooter* footer_ = nullptr;
-    QShortcut* quitShortcut_ = nullptr;
 };
 
 }  // namespace tovra

@@ -1,0 +1,73 @@
+#include "ui/popover/MenuBarPopover.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "ui/chrome/FloatingPanel.h"
+
+namespace tovra {
+
+MenuBarPopover::MenuBarPopover(MenuBarPopoverServices services, PopoverActions actions)
+    : services_(std::move(services)), actions_(std::move(actions)), outsideClicks_(services_.clicks) {
+    actions_.dismiss = [this] { hide(); };
+    escape_.owner = this;
+}
+
+MenuBarPopover::~MenuBarPopover() {
+    outsideClicks_.stop();
+    panel_.reset();
+}
+
+bool MenuBarPopover::EscapeFilter::eventFilter(QObject*, QEvent* event) {
+    // Escape reaches the panel when nothing inside it took the key.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && owner) {
+        owner->hide();
+        return true;
+    }
+    return false;
+}
+
+QWidget* MenuBarPopover::panel() const { return panel_.get(); }
+
+void MenuBarPopover::show(const QRect& iconGeometry) {
+    if (panel_) return;
+    panel_ = std::make_unique<FloatingPanel>(services_.preferences, services_.windowSystem,
+                                             FloatingPanel::Role::keyboard);
+    panel_->setWindowTitle(QStringLiteral("Tovra"));
+    FrostedSurface::prepareWindow(*panel_, panel_->backdrop());
+    auto* layout = new QVBoxLayout(panel_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // the panel follows the view's height
+    view_ = new TovraMenuView(MenuViewServices{services_.controller, services_.preferences, services_.windowSystem,
+                                               services_.clock, services_.thumbnails},
+                              actions_, TovraMenuView::defaultWidth, TovraMenuView::defaultInset, panel_.get());
+    layout->addWidget(view_);
+    panel_->installEventFilter(&escape_);
+    layout->activate();
+    panel_->adjustSize();
+    if (services_.placement) panel_->move(services_.placement(iconGeometry, panel_->size()));
+    panel_->present();
+    outsideClicks_.start(panel_.get(), [this] {
+        dismissed_.start();
+        hide();
+    });
+}
+
+void MenuBarPopover::toggle(const QRect& iconGeometry) {
+    if (panel_) {
+        hide();
+    } else if (!(dismissed_.isValid() && dismissed_.elapsed() < clickAfterDismissMs)) {
+        show(iconGeometry);
+    }
+}
+
+void MenuBarPopover::hide() {
+    outsideClicks_.stop();
+    if (!panel_) return;
+    panel_->releaseKeyboardGrab();
+    panel_->hide();
+    view_ = nullptr;
+    panel_.release()->deleteLater();
+}
+
+}  // namespace tovra
