@@ -1,10 +1,11 @@
 include(GoogleTest)
 
-# tovra_add_test(<name> LABEL unit|gui|x11 SOURCES ... LIBS ...)
+# tovra_add_test(<name> LABEL unit|gui|x11 [SERIAL] SOURCES ... LIBS ...)
 # One GoogleTest executable per module; every discovered test carries the label.
+# SERIAL: its tests never run beside any other (they share the display's pointer and focus).
 # gui tests run on Qt's offscreen platform; x11 tests expect DISPLAY from the runner (Xvfb).
 function(tovra_add_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -22,9 +23,13 @@ function(tovra_add_test name)
   if(ARG_LABEL STREQUAL "gui")
     set(platform_env ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
   endif()
+  set(serial_property "")
+  if(ARG_SERIAL)
+    set(serial_property RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${serial_property}
       ENVIRONMENT "TOVRA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${platform_env})
 endfunction()

@@ -23,15 +23,6 @@ std::optional<QString> qstring(const std::optional<std::string>& text) {
     return QString::fromStdString(*text);
 }
 
-// `from` plus `count` × `unit`, saturating at the latest representable time.
-Timestamp addSaturating(Timestamp from, std::int64_t count, std::chrono::seconds unit) {
-    using Duration = Timestamp::duration;
-    const auto unitTicks = std::chrono::duration_cast<Duration>(unit).count();
-    const auto room = (Timestamp::max() - from).count();
-    if (count > room / unitTicks) return Timestamp::max();
-    return from + Duration(count * unitTicks);
-}
-
 }  // namespace
 
 bool ClipboardController::isTextType(const std::string& uti) {
@@ -71,15 +62,11 @@ std::optional<std::string> ClipboardController::draftText(const ClipDraft& draft
 
 std::optional<Timestamp> ClipboardController::expiryDate(ClipKind kind, Timestamp from, std::int64_t retentionDays,
                                                          std::int64_t screenshotRetentionHours) {
-    if (kind == ClipKind::screenshot && screenshotRetentionHours >= 1) {
-        return addSaturating(from, screenshotRetentionHours, std::chrono::hours(1));
-    }
-    if (retentionDays >= 1) return addSaturating(from, retentionDays, std::chrono::hours(24));
-    return std::nullopt;
+    return Settings::expiryDate(kind, from, retentionDays, screenshotRetentionHours);
 }
 
 std::optional<Timestamp> ClipboardController::expiry(ClipKind kind, Timestamp from) const {
-    return expiryDate(kind, from, deps_.settings.retentionDays(), deps_.settings.screenshotRetentionHours());
+    return deps_.settings.expiry(kind, from);
 }
 
 // ---- capture

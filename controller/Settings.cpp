@@ -1,7 +1,10 @@
 #include "controller/Settings.h"
 
 #include <QDir>
-#include <QStandardPaths>
+#include <QFileInfo>
+
+#include <cmath>
+#include <limits>
 
 namespace tovra {
 namespace {
@@ -12,12 +15,59 @@ QString defaultIniPath() {
     return config + "/Tovra/Tovra.conf";
 }
 
+Timestamp addSaturating(Timestamp from, std::int64_t count, std::chrono::seconds unit) {
+    using Duration = Timestamp::duration;
+    const auto unitTicks = std::chrono::duration_cast<Duration>(unit).count();
+    const auto room = (Timestamp::max() - from).count();
+    if (count > room / unitTicks) return Timestamp::max();
+    return from + Duration(count * unitTicks);
+}
+
 }  // namespace
 
 Settings::Settings() : Settings(defaultIniPath()) {}
 
 Settings::Settings(const QString& iniPath)
     : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+
+Settings::~Settings() = default;
+
+HoverLocation Settings::hoverAccessLocation() const {
+    const std::optional<QString> raw = readString("hoverAccessLocation");
+    return raw ? hoverLocationFromRawValue(*raw).value_or(HoverLocation::off) : HoverLocation::off;
+}
+
+LibraryViewMode Settings::libraryViewMode() const {
+    const std::optional<QString> raw = readString("libraryViewMode");
+    return raw ? libraryViewModeFromRawValue(*raw).value_or(LibraryViewMode::list) : LibraryViewMode::list;
+}
+
+std::optional<QString> Settings::shortcutBinding(const QString& name) const {
+    const QString key = shortcutKey(name);
+    if (!settings_->contains(key)) return std::nullopt;
+    // A binding of another type (a list, a number read back as text) is handed on as text;
+    // whoever parses it decides whether it is usable.
+    const QVariant value = settings_->value(key);
+    if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
+}
+
+bool Settings::setShortcutBinding(const QString& name, const QString& portableText) {
+    return write(shortcutKey(name), portableText);
+}
+
+std::optional<Timestamp> Settings::expiry(ClipKind kind, Timestamp from) const {
+    return expiryDate(kind, from, retentionDays(), screenshotRetentionHours());
+}
+
+std::optional<Timestamp> Settings::expiryDate(ClipKind kind, Timestamp from, std::int64_t retentionDays,
+                                              std::int64_t screenshotRetentionHours) {
+    if (kind == ClipKind::screenshot && screenshotRetentionHours >= 1) {
+        return addSaturating(from, screenshotRetentionHours, std::chrono::hours(1));
+    }
+    if (retentionDays >= 1) return addSaturating(from, retentionDays, std::chrono::hours(24));
+    return std::nullopt;
+}
 
 bool Settings::readBool(const QString& key) const {
     const QVariant value = settings_->value(key);
@@ -38,12 +88,23 @@ bool Settings::readBool(const QString& key) const {
 
 qint64 Settings::readInt(const QString& key) const {
     const QVariant value = settings_->value(key);
-    if (value.typeId() == QMetaType::Bool) return value.toBool() ? 1 : 0;
+    switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool() ? 1 : 0;
+    case QMetaType::Int:
+    case QMetaType::LongLong: return value.toLongLong();
+    case QMetaType::QString: break;
+    default: return 0;  // lists, byte arrays, geometry: no number
+    }
+    const QString text = value.toString().trimmed();
     bool ok = false;
-    const qlonglong n = value.toString().trimmed().toLongLong(&ok);
+    const qlonglong n = text.toLongLong(&ok);
     if (ok) return n;
-    const double d = value.toString().trimmed().toDouble(&ok);
-    return ok ? static_cast<qint64>(d) : 0;
+    // A fractional number written by hand counts by its whole part; anything a 64-bit count
+    // cannot hold (1e30, nan, inf) is unusable.
+    const double d = text.toDouble(&ok);
+    constexpr double limit = 9.2e18;
+    if (!ok || !std::isfinite(d) || d >= limit || d <= -limit) return 0;
+    return static_cast<qint64>(d);
 }
 
 std::optional<QString> Settings::readString(const QString& key) const {
@@ -67,14 +128,25 @@ std::optional<QStringList> Settings::readStringList(const QString& key) const {
     return std::nullopt;
 }
 
-void Settings::write(const QString& key, const QVariant& value) {
+bool Settings::write(const QString& key, const QVariant& value) {
     settings_->setValue(key, value);
-    settings_->sync();
+    return syncAndNotify(key);
 }
 
-void Settings::remove(const QString& key) {
+bool Settings::remove(const QString& key) {
     settings_->remove(key);
+    return syncAndNotify(key);
+}
+
+bool Settings::syncAndNotify(const QString& key) {
     settings_->sync();
+    // The store's status is sticky (the first error stays), and a file that was not valid INI
+    // reports a format error although the keys it could read and the new one were written:
+    // after any error, whether the file is there and writable is what decides.
+    const QFileInfo file(settings_->fileName());
+    const bool written = settings_->status() == QSettings::NoError || (file.isFile() && file.isWritable());
+    emit changed(key);
+    return written;
 }
 
 }  // namespace tovra

@@ -1,56 +1,115 @@
 #pragma once
+#include <QObject>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+
+#include <cstdint>
 #include <memory>
 #include <optional>
+
+#include "controller/SettingsValues.h"
+#include "core/ClipKind.h"
+#include "core/Types.h"
 
 namespace tovra {
 
 // Typed access to the user's settings. Every accessor reads the store at the moment it is
 // called (nothing is cached) and nothing registers defaults: an unset key reads as false, 0,
-// no string or an empty list. Main thread only.
+// no string or an empty list, and so does a value of the wrong type. Reading never creates
+// the file. Main thread only.
 //
 // The INI format loses value types across restarts (a bool reads back as "true", a
 // one-element list as a plain string), so the readers accept both forms.
-class Settings {
+//
+// `changed` is emitted after every write or removal made through this object, whether or
+// not the file could be written (the value written is what later reads in this process see).
+// Writers answer false when the file could not be written.
+class Settings : public QObject {
+    Q_OBJECT
 public:
     // The store at $XDG_CONFIG_HOME/Tovra/Tovra.conf.
     Settings();
     // A store in the given INI file (tests, demo mode).
     explicit Settings(const QString& iniPath);
+    ~Settings() override;
+
+    // "hoverAccessLocation": anything but an exact raw value reads as off.
+    HoverLocation hoverAccessLocation() const;
+    bool setHoverAccessLocation(HoverLocation location) { return write("hoverAccessLocation", rawValue(location)); }
 
     bool refuseToStoreSecrets() const { return readBool("refuseToStoreSecrets"); }
+    bool setRefuseToStoreSecrets(bool value) { return write("refuseToStoreSecrets", value); }
+
     qint64 retentionDays() const { return readInt("retentionDays"); }
+    bool setRetentionDays(qint64 days) { return write("retentionDays", days); }
+
     qint64 screenshotRetentionHours() const { return readInt("screenshotRetentionHours"); }
+    bool setScreenshotRetentionHours(qint64 hours) { return write("screenshotRetentionHours", hours); }
+
     bool clearHistoryOnQuit() const { return readBool("clearHistoryOnQuit"); }
+    bool setClearHistoryOnQuit(bool value) { return write("clearHistoryOnQuit", value); }
+
     bool richLinkPreviewsEnabled() const { return readBool("richLinkPreviewsEnabled"); }
+    bool setRichLinkPreviewsEnabled(bool value) { return write("richLinkPreviewsEnabled", value); }
+
     bool websiteIconsEnabled() const { return readBool("websiteIconsEnabled"); }
-    bool didOnboard() const { return readBool("didOnboard"); }
-    std::optional<QString> hoverAccessLocation() const { return readString("hoverAccessLocation"); }
-    std::optional<QString> lastReleaseAcknowledged() const { return readString("lastReleaseAcknowledged"); }
-    std::optional<QString> libraryViewMode() const { return readString("libraryViewMode"); }
+    bool setWebsiteIconsEnabled(bool value) { return write("websiteIconsEnabled", value); }
 
     bool requireUnlockAuth() const { return readBool("requireUnlockAuth"); }
-    void setRequireUnlockAuth(bool value) { write("requireUnlockAuth", value); }
+    bool setRequireUnlockAuth(bool value) { return write("requireUnlockAuth", value); }
+
+    // Absent when unset or when the value is not a list of strings (a single string is a
+    // one-element list).
+    std::optional<QStringList> excludedBundleIDs() const { return readStringList("excludedBundleIDs"); }
+    bool setExcludedBundleIDs(const QStringList& ids) { return write("excludedBundleIDs", ids); }
 
     bool promptedAccessibility() const { return readBool("promptedAccessibility"); }
-    void setPromptedAccessibility(bool value) { write("promptedAccessibility", value); }
+    bool setPromptedAccessibility(bool value) { return write("promptedAccessibility", value); }
 
-    // Absent when unset or when the value is not a list of strings.
-    std::optional<QStringList> excludedBundleIDs() const { return readStringList("excludedBundleIDs"); }
-    void setExcludedBundleIDs(const QStringList& ids) { write("excludedBundleIDs", ids); }
+    bool didOnboard() const { return readBool("didOnboard"); }
+    bool setDidOnboard(bool value) { return write("didOnboard", value); }
 
-    void setValue(const QString& key, const QVariant& value) { write(key, value); }
-    void remove(const QString& key);
+    // Absent when unset: the what's-new window is due.
+    std::optional<QString> lastReleaseAcknowledged() const { return readString("lastReleaseAcknowledged"); }
+    bool setLastReleaseAcknowledged(const QString& version) { return write("lastReleaseAcknowledged", version); }
+
+    // "libraryViewMode": anything but "grid" reads as list.
+    LibraryViewMode libraryViewMode() const;
+    bool setLibraryViewMode(LibraryViewMode mode) { return write("libraryViewMode", rawValue(mode)); }
+
+    // A global shortcut's binding under "shortcuts/<name>", as QKeySequence portable text:
+    // absent when never recorded (the default applies), "" when the user cleared it.
+    std::optional<QString> shortcutBinding(const QString& name) const;
+    bool setShortcutBinding(const QString& name, const QString& portableText);
+    // Forgets a recording, so the default applies again.
+    bool resetShortcutBinding(const QString& name) { return remove(shortcutKey(name)); }
+    static QString shortcutKey(const QString& name) { return QStringLiteral("shortcuts/") + name; }
+
+    // When a clip of `kind` captured at `from` expires under the current retention settings;
+    // absent when it never does. Both keys are read for every clip.
+    std::optional<Timestamp> expiry(ClipKind kind, Timestamp from) const;
+    // The rule itself: a screenshot follows its own hours when they are 1 or more, everything
+    // else (and a screenshot without hours) the days when they are 1 or more. Saturates
+    // instead of overflowing.
+    static std::optional<Timestamp> expiryDate(ClipKind kind, Timestamp from, std::int64_t retentionDays,
+                                               std::int64_t screenshotRetentionHours);
+
+    bool setValue(const QString& key, const QVariant& value) { return write(key, value); }
+    bool remove(const QString& key);
     QSettings& store() { return *settings_; }
+
+signals:
+    // A key changed through this object (`key` as written, e.g. "shortcuts/quickPaste").
+    void changed(const QString& key);
 
 private:
     bool readBool(const QString& key) const;
     qint64 readInt(const QString& key) const;
     std::optional<QString> readString(const QString& key) const;
     std::optional<QStringList> readStringList(const QString& key) const;
-    void write(const QString& key, const QVariant& value);
+    bool write(const QString& key, const QVariant& value);
+    bool syncAndNotify(const QString& key);
 
     std::unique_ptr<QSettings> settings_;
 };

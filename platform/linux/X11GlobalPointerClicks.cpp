@@ -36,9 +36,10 @@ X11GlobalPointerClicks::X11GlobalPointerClicks() {
 }
 
 X11GlobalPointerClicks::~X11GlobalPointerClicks() {
-    if (!connection_) return;
+    // Qt's connection goes with the application; after that there is nothing to undo.
+    if (!connection_ || !QCoreApplication::instance()) return;
     select(false);
-    if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+    QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
 GlobalPointerClicks::ObserverID X11GlobalPointerClicks::addObserver(

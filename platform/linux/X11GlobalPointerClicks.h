@@ -15,6 +15,7 @@ namespace tovra {
 // filter. Raw events are copies: the press still goes to the window it was meant for, and
 // they arrive whoever holds a grab. The pointer position is taken when the event is read.
 // Unavailable without X11 or without XInput 2. Events are selected only while observed.
+// Destroy it before the QGuiApplication whose connection it uses.
 class X11GlobalPointerClicks final : public GlobalPointerClicks, private QAbstractNativeEventFilter {
 public:
     X11GlobalPointerClicks();

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
-
-#include <memory>
-
 #include "core/ClipTimeline.h"
+#include "tests/support/ScopedIcuDefaults.h"
 
 namespace tovra {
 namespace {
@@ -14,29 +10,14 @@ using namespace std::chrono;
 // Pins the process's default locale and time zone, which the written date depends on.
 class ClipTimelineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedLocale_ = icu::Locale::getDefault();
-        savedZone_.reset(icu::TimeZone::createDefault());
-        pin("en_US", "America/New_York");
-    }
-    void TearDown() override {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(savedLocale_, status);
-        icu::TimeZone::setDefault(*savedZone_);
-    }
-    static void pin(const char* locale, const char* zone) {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(icu::Locale(locale), status);
-        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(zone));
-    }
+    static void pin(const char* locale, const char* zone) { test::ScopedIcuDefaults::pin(locale, zone); }
     // A wall-clock time in New York (EST, UTC-5, in winter).
     static Timestamp newYork(int y, unsigned m, unsigned d, int h, int min) {
         return sys_days{year{y} / month{m} / day{d}} + hours{h + 5} + minutes{min};
     }
 
 private:
-    icu::Locale savedLocale_;
-    std::unique_ptr<icu::TimeZone> savedZone_;
+    test::ScopedIcuDefaults defaults_{"en_US", "America/New_York"};
 };
 
 TEST_F(ClipTimelineTest, Labels) {

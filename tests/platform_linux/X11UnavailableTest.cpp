@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/X11GlobalPointerClicks.h"
+#include "platform/linux/X11WindowSystem.h"
 #include "platform/linux/X11SelectionReader.h"
 #include "platform/linux/X11FrontmostApplication.h"
 #include "platform/linux/X11SyntheticKeyboard.h"
@@ -49,6 +51,18 @@ TEST(X11UnavailableTest, TerminalEmulatorsByWindowClass) {
         EXPECT_TRUE(X11SyntheticKeyboard::isTerminalClass(name)) << name;
     for (const char* name : {"", "firefox", "Gedit", "terminal-notes", "code"})
         EXPECT_FALSE(X11SyntheticKeyboard::isTerminalClass(name)) << name;
+}
+
+TEST(X11UnavailableTest, WindowSystemAndClicksWithoutServer) {
+    X11WindowSystem windowSystem(nullptr);
+    EXPECT_FALSE(windowSystem.hasCompositor());
+    windowSystem.showOnAllWorkspaces(42);  // ignored
+
+    X11GlobalPointerClicks clicks;  // the offscreen platform has no X connection
+    EXPECT_FALSE(clicks.available());
+    const auto id = clicks.addObserver([](const GlobalButtonPress&) { ADD_FAILURE(); });
+    EXPECT_NE(id, 0u);
+    clicks.removeObserver(id);
 }
 
 }  // namespace

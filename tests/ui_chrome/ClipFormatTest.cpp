@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
-
-#include <memory>
-
+#include "tests/support/ScopedIcuDefaults.h"
 #include "ui/chrome/ClipFormat.h"
 
 namespace tovra {
@@ -42,31 +38,16 @@ TEST(ClipFormatTest, EveryKindHasItsLabelAndSymbol) {
     }
 }
 
-// Pins ICU's default locale and time zone for the date form and restores them afterwards.
+// Pins ICU's default locale and time zone for the date form.
 class RelativeTimeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedLocale_ = icu::Locale::getDefault();
-        savedZone_.reset(icu::TimeZone::createDefault());
-        pin("en_US", "UTC");
-    }
-    void TearDown() override {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(savedLocale_, status);
-        icu::TimeZone::setDefault(*savedZone_);
-    }
-    static void pin(const char* locale, const char* zone) {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(icu::Locale(locale), status);
-        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(zone));
-    }
+    static void pin(const char* locale, const char* zone) { test::ScopedIcuDefaults::pin(locale, zone); }
 
     // 2024-03-15 12:00:00 UTC
     const Timestamp now = Timestamp{} + seconds(1710504000);
 
 private:
-    icu::Locale savedLocale_;
-    std::unique_ptr<icu::TimeZone> savedZone_;
+    test::ScopedIcuDefaults defaults_{"en_US", "UTC"};
 };
 
 TEST_F(RelativeTimeTest, AgesFallIntoTheirUnitAtTheStrictBoundaries) {

@@ -12,6 +12,8 @@
 #include "tests/support/qt/WaitUntil.h"
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/chrome/FrostedSurface.h"
+#include "ui/chrome/GlassWindowBacking.h"
+#include "ui/chrome/Theme.h"
 #include "ui/chrome/OutsideClickMonitor.h"
 #include "ui/chrome/WidgetRender.h"
 
@@ -52,8 +54,9 @@ TEST_F(PanelTest, RolesSetTheirWindowFlags) {
         EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
         EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_EQ(flags.testFlag(Qt::WindowDoesNotAcceptFocus), row.noFocus);
-        EXPECT_EQ(panel->testAttribute(Qt::WA_ShowWithoutActivating), row.noFocus);
+        EXPECT_TRUE(panel->testAttribute(Qt::WA_ShowWithoutActivating));
         EXPECT_EQ(flags.testFlag(Qt::WindowTransparentForInput), row.clickThrough);
+        EXPECT_EQ(flags.testFlag(Qt::X11BypassWindowManagerHint), row.clickThrough);
     }
 }
 
@@ -120,6 +123,21 @@ TEST_F(PanelTest, TranslucentSurfaceSwitchesToSolidUnderReduceTransparencyAndBac
     EXPECT_EQ(qAlpha(renderWidget(*panel).pixel(150, 100)), 255);
     preferences.setReduceTransparency(false);
     EXPECT_EQ(surface->backdrop(), Backdrop::translucent);
+}
+
+TEST_F(PanelTest, GlassBackingMakesItsWindowADarkSeeThroughFrame) {
+    QWidget settings;
+    settings.setPalette(QPalette(Qt::white));
+    new GlassWindowBacking(preferences, windowSystem, &settings);
+    EXPECT_TRUE(settings.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(settings.palette().color(QPalette::Window), Theme::windowBackground());
+
+    windowSystem.setCompositor(false);
+    QWidget solid;
+    auto* backing = new GlassWindowBacking(preferences, windowSystem);
+    backing->setParent(&solid);  // applied whenever it moves into a window
+    EXPECT_FALSE(solid.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(solid.palette().color(QPalette::WindowText), Theme::primaryText());
 }
 
 class OutsideClickTest : public PanelTest {

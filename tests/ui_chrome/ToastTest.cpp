@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -62,8 +63,10 @@ TEST_F(ToastTest, ShowsAtOnceAndFadesOutAfterItsTime) {
 TEST_F(ToastTest, SecondShowReplacesTheTextAndRestartsTheTimer) {
     show("First");
     FloatingPanel* panel = toasts.panel();
+    const QPointer<ToastView> first = toasts.view();
     scheduler.advance(500ms);
     show("Second, a little longer");
+    EXPECT_TRUE(!first || !first->isVisible());  // replaced at once, not drawn beneath
     EXPECT_EQ(toasts.panel(), panel);  // one panel for every toast
     EXPECT_EQ(toasts.view()->content().message, "Second, a little longer");
     scheduler.advance(700ms);  // past the first toast's deadline

@@ -12,7 +12,9 @@ namespace {
 Qt::WindowFlags flagsFor(FloatingPanel::Role role) {
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
     if (role != FloatingPanel::Role::keyboard) flags |= Qt::WindowDoesNotAcceptFocus;
-    if (role == FloatingPanel::Role::overlay) flags |= Qt::WindowTransparentForInput;
+    // An overlay stays out of the window manager's hands: a managed window gets a frame
+    // that would catch the clicks meant to pass through.
+    if (role == FloatingPanel::Role::overlay) flags |= Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint;
     return flags;
 }
 
@@ -26,8 +28,9 @@ FloatingPanel::FloatingPanel(AccessibilityPreferences& preferences, WindowSystem
       windowSystem_(windowSystem),
       role_(role),
       backdrop_(currentBackdrop(preferences, windowSystem)) {
-    if (role != Role::keyboard) setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_X11NetWmWindowTypeUtility, false);
+    // No panel is activated by being shown: the user's window keeps the focus (a keyboard
+    // panel takes the keyboard with a grab instead).
+    setAttribute(Qt::WA_ShowWithoutActivating);
     FrostedSurface::prepareWindow(*this, backdrop_);
     grabRetry_.setInterval(kGrabRetryMs);
     connect(&grabRetry_, &QTimer::timeout, this, &FloatingPanel::tryKeyboardGrab);

@@ -18,7 +18,9 @@ class WindowSystem;
 //    remembered paste target stays right): after showing it grabs the keyboard; when the
 //    grab cannot be had within about 100 ms it activates itself instead.
 //  - passive: never takes focus and is shown without activation (the shelf).
-//  - overlay: passive, and clicks pass through it to whatever lies beneath (the toast).
+//  - overlay: passive, and clicks pass through it to whatever lies beneath (the toast); it
+//    bypasses the window manager, so it has no frame and shows on every workspace.
+// No role is activated by being shown.
 // Main thread only.
 class FloatingPanel : public QWidget {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QThread>
 #include <QWindow>
 
 #include "platform/GlobalPointerClicks.h"
@@ -92,6 +93,7 @@ bool OutsideClickMonitor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void OutsideClickMonitor::dismissNow() {
+    Q_ASSERT_X(QThread::currentThread() == thread(), "OutsideClickMonitor", "dismiss off the main thread");
     // Copy: the dismiss action usually stops this monitor, which clears the member.
     const auto dismiss = dismiss_;
     if (dismiss) dismiss();

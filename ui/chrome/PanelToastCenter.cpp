@@ -87,7 +87,10 @@ void PanelToastCenter::show(const QString& message, const QString& systemImage,
                                   ? currentBackdrop(preferences_, windowSystem_)
                                   : Backdrop::opaque;
     auto* view = new ToastView(std::move(content), backdrop, icon, panel_.get());
-    if (view_) view_->deleteLater();
+    if (view_) {
+        view_->hide();  // gone from the screen now, deleted once its events are done
+        view_->deleteLater();
+    }
     view_ = view;
     view->move(0, 0);
     panel_->setFixedSize(view->size());

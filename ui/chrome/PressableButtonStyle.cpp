@@ -25,6 +25,8 @@ PressableButtonStyle::PressableButtonStyle(QAbstractButton& button, const Access
     connect(&button, &QAbstractButton::pressed, this, [this] { animateTo(1); });
     connect(&button, &QAbstractButton::released, this, [this] { animateTo(0); });
     connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        // Reconfiguring a stopped animation also reports a value; only a running one counts.
+        if (animation_.state() != QAbstractAnimation::Running) return;
         amount_ = value.toReal();
         if (button_) button_->update();
     });

@@ -62,6 +62,8 @@ State::State(const AccessibilityPreferences& preferences, QObject* parent)
     animation_.setStartValue(0.0);
     animation_.setEndValue(1.0);
     connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        // Reconfiguring a stopped animation also reports a value; only a running one counts.
+        if (animation_.state() != QAbstractAnimation::Running) return;
         current_ = blend(from_, target(), value.toReal());
         emit changed();
     });

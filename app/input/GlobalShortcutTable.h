@@ -1,0 +1,127 @@
+#pragma once
+#include <QKeySequence>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "platform/KeyGrabber.h"
+
+namespace tovra {
+
+class Settings;
+
+// The sixteen system-wide shortcuts, in registration order.
+enum class ShortcutName {
+    quickPaste,
+    togglePause,
+    captureScreenshot,
+    toggleShelf,
+    toggleFloatingShelf,
+    panicWipe,
+    recent0,
+    recent1,
+    recent2,
+    recent3,
+    recent4,
+    recent5,
+    recent6,
+    recent7,
+    recent8,
+    recent9,
+};
+
+// What each shortcut does; the shell fills these in. Unset actions do nothing.
+struct ShortcutActions {
+    std::function<void()> toggleQuickPaste;     // quickPaste: launcher shown ? hide : show
+    std::function<void()> togglePause;          // the controller's toggleCapture()
+    std::function<void()> captureScreenshot;    // the controller's captureScreenshot()
+    std::function<void()> toggleShelf;          // the notch gallery, top edge, no screen given
+    std::function<void()> toggleFloatingShelf;  // the floating shelf
+    std::function<void()> confirmPanicWipe;     // asks first; wipes only on "Wipe Everything"
+    std::function<void(int index)> pasteRecent;  // the controller's pasteRecent(index), 0…9
+};
+
+// The shortcut table: names, stored names, defaults, the bindings read from the settings
+// ("shortcuts/<name>" = QKeySequence portable text, "" = cleared, missing = the default), the
+// grabs that make them system-wide and the dispatch of a released combination to its action.
+// Main thread only.
+class GlobalShortcutTable final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::size_t count = 16;
+    static const std::array<ShortcutName, count>& allNames();
+    // recentClips()[i] pastes the i-th newest clip.
+    static const std::array<ShortcutName, 10>& recentClips();
+
+    static QString storedName(ShortcutName name);
+    static std::optional<ShortcutName> fromStoredName(const QString& storedName);
+    // Empty when the name has no default.
+    static QKeySequence defaultShortcut(ShortcutName name);
+    // Whether the settings window shows a recorder for the name (the first six).
+    static bool hasRecorder(ShortcutName name);
+    // The name as the user reads it in messages.
+    static QString title(ShortcutName name);
+
+    // What a stored value means: absent gives the default, "" nothing, text that is not one
+    // usable combination (unparsable, several chords, a modifier alone) nothing and unreadable.
+    struct Binding {
+        QKeySequence sequence;
+        bool unreadable = false;
+    };
+    static Binding interpret(ShortcutName name, const std::optional<QString>& stored);
+    // The grab for a sequence of exactly one chord with a real key; absent otherwise.
+    static std::optional<KeyChord> chordFor(const QKeySequence& sequence);
+    // A combination as the user reads it, Linux key names: "Shift+Super+V".
+    static QString displayText(const QKeySequence& sequence);
+
+    GlobalShortcutTable(Settings& settings, KeyGrabber& grabber, QObject* parent = nullptr);
+    ~GlobalShortcutTable() override;
+
+    void setActions(ShortcutActions actions) { actions_ = std::move(actions); }
+
+    // Where system-wide shortcuts cannot exist (Wayland) the Shortcuts tab says so.
+    bool isAvailable() const;
+
+    // The binding in effect for `name`, read from the settings now. An unreadable stored value
+    // counts as cleared and is reported once (problemReported).
+    QKeySequence binding(ShortcutName name);
+
+    // Another name whose binding is `sequence` (for the recorder's conflict check).
+    std::optional<ShortcutName> nameUsing(const QKeySequence& sequence, ShortcutName except);
+
+    // Grabs every bound combination, in table order, and from then on follows changes of the
+    // stored bindings. Once per process; in demo mode nothing is grabbed, ever.
+    void registerHotkeys(bool demoMode);
+    bool isRegistered() const { return registered_; }
+
+    // Why a name's binding is not in effect (held by another program, unreadable, used twice);
+    // absent when it is, or when it has no binding.
+    std::optional<QString> problem(ShortcutName name) const;
+
+signals:
+    void problemReported(tovra::ShortcutName name, const QString& message);
+
+private:
+    void grabAll();
+    void releaseAll();
+    void report(ShortcutName name, const QString& message);
+    void dispatch(ShortcutName name);
+
+    Settings& settings_;
+    KeyGrabber& grabber_;
+    ShortcutActions actions_;
+    bool registered_ = false;
+    std::map<ShortcutName, KeyGrabber::GrabID> grabs_;
+    std::map<ShortcutName, QString> problems_;
+    // (name, stored text) pairs already reported as unreadable, and grab failures already
+    // reported, so a message is given once, not on every re-read.
+    std::set<std::pair<ShortcutName, QString>> reported_;
+};
+
+}  // namespace tovra

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <vector>
+
+#include "app/input/GlobalShortcutTable.h"
+#include "controller/Settings.h"
+#include "platform/fake/FakeKeyGrabber.h"
+#include "tests/support/TempDir.h"
+
+namespace tovra {
+namespace {
+
+using N = ShortcutName;
+
+constexpr std::uint8_t kShiftSuper = shiftModifier | superModifier;
+constexpr std::uint8_t kAltSuper = altModifier | superModifier;
+constexpr std::uint8_t kCtrlSuper = controlModifier | superModifier;
+
+TEST(GlobalShortcutNames, StoredNamesDefaultsAndRecorders) {
+    struct Case {
+        ShortcutName name;
+        const char* stored;
+        const char* portableDefault;
+        const char* shown;
+        bool recorder;
+    } cases[] = {
+        {N::quickPaste, "quickPaste", "Meta+Shift+V", "Shift+Super+V", true},
+        {N::togglePause, "togglePause", "", "", true},
+        {N::captureScreenshot, "captureScreenshot", "", "", true},
+        {N::toggleShelf, "toggleShelf", "Meta+Alt+V", "Alt+Super+V", true},
+        {N::toggleFloatingShelf, "toggleFloatingShelf", "Meta+Alt+S", "Alt+Super+S", true},
+        {N::panicWipe, "panicWipe", "", "", true},
+        {N::recent0, "recentClip0", "Meta+Ctrl+0", "Ctrl+Super+0", false},
+        {N::recent1, "recentClip1", "Meta+Ctrl+1", "Ctrl+Super+1", false},
+        {N::recent5, "recentClip5", "Meta+Ctrl+5", "Ctrl+Super+5", false},
+        {N::recent9, "recentClip9", "Meta+Ctrl+9", "Ctrl+Super+9", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GlobalShortcutTable::storedName(c.name), c.stored);
+        EXPECT_EQ(GlobalShortcutTable::fromStoredName(c.stored), c.name);
+        const QKeySequence d = GlobalShortcutTable::defaultShortcut(c.name);
+        EXPECT_EQ(d.toString(QKeySequence::PortableText), c.portableDefault) << c.stored;
+        EXPECT_EQ(GlobalShortcutTable::displayText(d), c.shown) << c.stored;
+        EXPECT_EQ(GlobalShortcutTable::hasRecorder(c.name), c.recorder) << c.stored;
+    }
+    EXPECT_FALSE(GlobalShortcutTable::fromStoredName("recentClip10").has_value());
+    EXPECT_FALSE(GlobalShortcutTable::fromStoredName("QuickPaste").has_value());
+
+    // Sixteen names in registration order; the recent clips in index order.
+    const auto& all = GlobalShortcutTable::allNames();
+    ASSERT_EQ(all.size(), 16u);
+    EXPECT_EQ(all[0], N::quickPaste);
+    EXPECT_EQ(all[5], N::panicWipe);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(GlobalShortcutTable::recentClips()[i], all[6 + i]);
+        EXPECT_EQ(GlobalShortcutTable::storedName(GlobalShortcutTable::recentClips()[i]),
+                  QString("recentClip%1").arg(i));
+    }
+}
+
+TEST(GlobalShortcutNames, StoredTextMeaning) {
+    struct Case {
+        std::optional<QString> stored;
+        const char* portable;  // the binding in effect
+        bool unreadable;
+    } cases[] = {
+        {std::nullopt, "Meta+Shift+V", false},  // never recorded: the default
+        {QString(""), "", false},                 // cleared
+        {QString("Meta+Shift+K"), "Meta+Shift+K", false},
+        {QString("Shift+Meta+k"), "Meta+Shift+K", false},
+        {QString("F12"), "F12", false},
+        {QString("Ctrl+Alt+Del"), "Ctrl+Alt+Del", false},
+        {QString("garbage"), "", true},
+        {QString("Meta+Bogus"), "", true},
+        {QString("Ctrl+A, Ctrl+B"), "", true},  // several chords cannot be grabbed
+        {QString("Ctrl+Shift"), "", true},      // modifiers alone
+        {QString("Shift+"), "", true},
+        {QString("Num+5"), "", true},           // a keypad key
+    };
+    for (const Case& c : cases) {
+        const auto binding = GlobalShortcutTable::interpret(N::quickPaste, c.stored);
+        EXPECT_EQ(binding.sequence.toString(QKeySequence::PortableText), c.portable) << c.stored.value_or("<unset>").toStdString();
+        EXPECT_EQ(binding.unreadable, c.unreadable) << c.stored.value_or("<unset>").toStdString();
+    }
+    EXPECT_EQ(GlobalShortcutTable::chordFor(QKeySequence::fromString("Meta+Ctrl+3")), (KeyChord{Qt::Key_3, kCtrlSuper}));
+    EXPECT_EQ(GlobalShortcutTable::chordFor(QKeySequence::fromString("F12")), (KeyChord{Qt::Key_F12, 0}));
+}
+
+class GlobalShortcutTableTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    Settings settings{QString::fromStdString((dir / "Tovra.conf").string())};
+    FakeKeyGrabber grabber;
+    std::vector<QString> calls;
+    std::unique_ptr<GlobalShortcutTable> table;
+
+    void SetUp() override {
+        table = std::make_unique<GlobalShortcutTable>(settings, grabber);
+        ShortcutActions actions;
+        actions.toggleQuickPaste = [this] { calls.push_back("launcher"); };
+        actions.togglePause = [this] { calls.push_back("pause"); };
+        actions.captureScreenshot = [this] { calls.push_back("screenshot"); };
+        actions.toggleShelf = [this] { calls.push_back("gallery"); };
+        actions.toggleFloatingShelf = [this] { calls.push_back("shelf"); };
+        actions.confirmPanicWipe = [this] { calls.push_back("wipe?"); };
+        actions.pasteRecent = [this](int i) { calls.push_back(QString("recent %1").arg(i)); };
+        table->setActions(std::move(actions));
+    }
+    // The user presses and lets go; the action runs from the event loop afterwards.
+    std::vector<QString> press(KeyChord chord) {
+        calls.clear();
+        EXPECT_TRUE(grabber.pressAndRelease(chord));
+        EXPECT_TRUE(calls.empty()) << "the action must not run inside the key handling";
+        QCoreApplication::processEvents();
+        return calls;
+    }
+};
+
+TEST_F(GlobalShortcutTableTest, RegistersTheDefaultsAndDispatchesEachToItsAction) {
+    table->registerHotkeys(false);
+    EXPECT_EQ(grabber.grabCount(), 13u);  // three named defaults and ten recent clips
+    EXPECT_EQ(press({Qt::Key_V, kShiftSuper}), std::vector<QString>{"launcher"});
+    EXPECT_EQ(press({Qt::Key_V, kAltSuper}), std::vector<QString>{"gallery"});
+    EXPECT_EQ(press({Qt::Key_S, kAltSuper}), std::vector<QString>{"shelf"});
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(press({Qt::Key_0 + i, kCtrlSuper}), std::vector<QString>{QString("recent %1").arg(i)});
+    }
+    EXPECT_FALSE(grabber.pressAndRelease({Qt::Key_V, kCtrlSuper})) << "no binding, no grab";
+
+    const int attempts = grabber.grabAttempts();
+    table->registerHotkeys(false);  // once per process
+    EXPECT_EQ(grabber.grabAttempts(), attempts);
+}
+
+TEST_F(GlobalShortcutTableTest, DemoModeRegistersNothing) {
+    table->registerHotkeys(true);
+    EXPECT_EQ(grabber.grabAttempts(), 0);
+    EXPECT_FALSE(table->isRegistered());
+    settings.setShortcutBinding("togglePause", "Meta+P");
+    EXPECT_EQ(grabber.grabAttempts(), 0);
+}
+
+TEST_F(GlobalShortcutTableTest, StoredBindingsRecordedClearedAndChangedWhileRunning) {
+    settings.setShortcutBinding("quickPaste", "");
+    settings.setShortcutBinding("togglePause", "Meta+P");
+    settings.setShortcutBinding("captureScreenshot", "Meta+Shift+4");
+    settings.setShortcutBinding("panicWipe", "Ctrl+Alt+Meta+W");
+    table->registerHotkeys(false);
+    EXPECT_FALSE(grabber.isGrabbed({Qt::Key_V, kShiftSuper})) << "a cleared binding is not grabbed";
+    EXPECT_EQ(press({Qt::Key_P, superModifier}), std::vector<QString>{"pause"});
+    EXPECT_EQ(press({Qt::Key_4, kShiftSuper}), std::vector<QString>{"screenshot"});
+    EXPECT_EQ(press({Qt::Key_W, controlModifier | altModifier | superModifier}), std::vector<QString>{"wipe?"});
+
+    // A recording takes effect at once; the old combination is let go.
+    settings.setShortcutBinding("togglePause", "Meta+Shift+P");
+    EXPECT_FALSE(grabber.isGrabbed({Qt::Key_P, superModifier}));
+    EXPECT_EQ(press({Qt::Key_P, kShiftSuper}), std::vector<QString>{"pause"});
+    settings.resetShortcutBinding("quickPaste");  // back to the default
+    EXPECT_EQ(press({Qt::Key_V, kShiftSuper}), std::vector<QString>{"launcher"});
+    EXPECT_EQ(grabber.grabCount(), 16u);
+    EXPECT_EQ(table->binding(N::quickPaste), GlobalShortcutTable::defaultShortcut(N::quickPaste));
+}
+
+TEST_F(GlobalShortcutTableTest, AnUnreadableBindingIsClearedAndReportedOnce) {
+    settings.setShortcutBinding("toggleShelf", "Meta+Bogus");
+    QSignalSpy reports(table.get(), &GlobalShortcutTable::problemReported);
+    table->registerHotkeys(false);
+    EXPECT_FALSE(grabber.isGrabbed({Qt::Key_V, kAltSuper})) << "its default does not come back either";
+    ASSERT_EQ(reports.count(), 1);
+    EXPECT_EQ(reports[0][1].toString(),
+              "The shortcut stored for Notch gallery (\u201cMeta+Bogus\u201d) can\u2019t be used; it is off until a new "
+              "one is recorded.");
+    ASSERT_TRUE(table->problem(N::toggleShelf).has_value());
+
+    // Read again on every change and by the settings window: still reported only once.
+    table->binding(N::toggleShelf);
+    settings.setShortcutBinding("togglePause", "Meta+P");
+    table->binding(N::toggleShelf);
+    EXPECT_EQ(reports.count(), 1);
+
+    settings.setShortcutBinding("toggleShelf", "Meta+Alt+G");
+    EXPECT_FALSE(table->problem(N::toggleShelf).has_value());
+    EXPECT_EQ(press({Qt::Key_G, kAltSuper}), std::vector<QString>{"gallery"});
+}
+
+TEST_F(GlobalShortcutTableTest, ACombinationHeldElsewhereIsRefusedAndReported) {
+    grabber.holdElsewhere({Qt::Key_V, kShiftSuper});
+    QSignalSpy reports(table.get(), &GlobalShortcutTable::problemReported);
+    table->registerHotkeys(false);
+    EXPECT_EQ(grabber.grabCount(), 12u);
+    ASSERT_EQ(reports.count(), 1);
+    EXPECT_EQ(reports[0][0].value<ShortcutName>(), N::quickPaste);
+    EXPECT_EQ(table->problem(N::quickPaste), QString("Shift+Super+V is in use by another application."));
+    EXPECT_FALSE(table->problem(N::toggleShelf).has_value());
+    settings.setShortcutBinding("togglePause", "Meta+P");  // grabs again; the same refusal is not repeated
+    EXPECT_EQ(reports.count(), 1);
+    EXPECT_TRUE(table->problem(N::quickPaste).has_value());
+}
+
+TEST_F(GlobalShortcutTableTest, OneCombinationForTwoNamesGoesToTheFirst) {
+    settings.setShortcutBinding("togglePause", "Meta+Shift+V");
+    table->registerHotkeys(false);
+    EXPECT_EQ(press({Qt::Key_V, kShiftSuper}), std::vector<QString>{"launcher"});
+    EXPECT_EQ(table->problem(N::togglePause), QString("Shift+Super+V is already the shortcut for Quick-paste launcher."));
+    EXPECT_EQ(table->nameUsing(QKeySequence::fromString("Meta+Alt+V"), N::togglePause), N::toggleShelf);
+    EXPECT_FALSE(table->nameUsing(QKeySequence::fromString("Meta+Alt+V"), N::toggleShelf).has_value());
+}
+
+TEST_F(GlobalShortcutTableTest, WithoutADisplayNothingIsGrabbedOrReported) {
+    grabber.setAvailable(false);
+    QSignalSpy reports(table.get(), &GlobalShortcutTable::problemReported);
+    table->registerHotkeys(false);
+    EXPECT_FALSE(table->isAvailable());
+    EXPECT_EQ(grabber.grabCount(), 0u);
+    EXPECT_EQ(reports.count(), 0);
+}
+
+TEST_F(GlobalShortcutTableTest, AKeyTheKeyboardLacksIsReported) {
+    grabber.setUnknownKey(Qt::Key_S);
+    table->registerHotkeys(false);
+    EXPECT_EQ(table->problem(N::toggleFloatingShelf), QString("Alt+Super+S has no key on this keyboard."));
+}
+
+}  // namespace
+}  // namespace tovra

@@ -1,0 +1,251 @@
+// The chrome on a real X server with a window manager: click-through toasts, outside-click
+// dismissal, keyboard grabs, workspaces and the compositor check. Other applications are
+// played by a witness window in a child process; every wait has a deadline.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <memory>
+
+#include "platform/fake/FakeAccessibilityPreferences.h"
+#include "platform/fake/ManualClock.h"
+#include "platform/fake/ManualScheduler.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11GlobalPointerClicks.h"
+#include "platform/linux/X11WindowSystem.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/qt/ChildProcess.h"
+#include "tests/support/qt/WaitUntil.h"
+#include "ui/chrome/FloatingPanel.h"
+#include "ui/chrome/OutsideClickMonitor.h"
+#include "ui/chrome/PanelToastCenter.h"
+
+namespace tovra {
+namespace {
+
+constexpr std::chrono::milliseconds kDeadline{15000};
+using test::ChildProcess;
+
+bool waitUntil(const std::function<bool()>& condition) { return test::waitUntil(condition, kDeadline); }
+
+// Counts the mouse presses a window of ours receives.
+class PressCounter final : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) ++presses;
+        return false;
+    }
+};
+
+class ChromeX11Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
+        x11 = X11Connection::open("xcb");
+        ASSERT_TRUE(x11);
+        windowSystem = std::make_unique<X11WindowSystem>(x11);
+        clicks = std::make_unique<X11GlobalPointerClicks>();
+        environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            environment.insert(name, QString::fromStdString(dir.path().string()));
+        }
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+    }
+
+    std::unique_ptr<ChildProcess> spawn(const QString& program, const QStringList& args) {
+        auto child = std::make_unique<ChildProcess>(program, args, environment, kDeadline);
+        EXPECT_TRUE(child->started()) << program.toStdString();
+        return child;
+    }
+
+    // Starts the witness window and answers where it ended up.
+    QRect startWitness(const QRect& wanted) {
+        witness = spawn(TOVRA_CLICK_WITNESS, {"--rect", QStringLiteral("%1,%2,%3,%4")
+                                                                .arg(wanted.x())
+                                                                .arg(wanted.y())
+                                                                .arg(wanted.width())
+                                                                .arg(wanted.height())});
+        QRect placed;
+        EXPECT_TRUE(witness->waitForLine([&](const QString& line) {
+            if (!line.startsWith("ready ")) return false;
+            const QStringList p = line.split(' ');
+            placed = QRect(p[1].toInt(), p[2].toInt(), p[3].toInt(), p[4].toInt());
+            return true;
+        }));
+        EXPECT_TRUE(waitUntil([&] { return x11->activeWindow().has_value(); }));
+        return placed;
+    }
+
+    bool witnessSaw(const QString& line) {
+        const bool seen = witness->waitForLine([&](const QString& l) { return l == line; });
+        if (!seen) ADD_FAILURE() << "witness said:\n" << witness->standardOutput().toStdString();
+        return seen;
+    }
+    static QString press(int button, const QPoint& at) {
+        return QStringLiteral("press %1 %2 %3").arg(button).arg(at.x()).arg(at.y());
+    }
+
+    void click(const QPoint& at, int button) {
+        // No --sync: it waits for motion forever when the pointer is already there.
+        const auto tool = spawn("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()),
+                                            "click", QString::number(button)});
+        EXPECT_TRUE(tool->waitForExit());
+    }
+    void type(const QString& text) {
+        const auto tool = spawn("xdotool", {"type", "--delay", "20", text});
+        EXPECT_TRUE(tool->waitForExit());
+    }
+
+    static bool exposed(QWidget& widget) { return widget.windowHandle() && widget.windowHandle()->isExposed(); }
+
+    test::TempDir dir;
+    QProcessEnvironment environment;
+    std::shared_ptr<X11Connection> x11;
+    std::unique_ptr<X11WindowSystem> windowSystem;
+    std::unique_ptr<X11GlobalPointerClicks> clicks;
+    FakeAccessibilityPreferences preferences;
+    std::unique_ptr<ChildProcess> witness;
+};
+
+TEST_F(ChromeX11Test, ClickOnTheToastReachesTheWindowBeneathAndFocusStays) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    startWitness(QRect(screen.center().x() - 400, 0, 800, 400));
+    const auto active = x11->activeWindow();
+
+    ManualClock clock;
+    ManualScheduler scheduler(clock);  // never advanced: the toast stays up
+    PanelToastCenter toasts(preferences, *windowSystem, scheduler, clock);
+    toasts.show("Copied", "checkmark.circle.fill", std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return exposed(*toasts.panel()); }));
+
+    const QPoint onCapsule = toasts.panel()->mapToGlobal(toasts.view()->capsuleRect().center().toPoint());
+    click(onCapsule, 1);
+    EXPECT_TRUE(witnessSaw(press(1, onCapsule)));
+    EXPECT_TRUE(toasts.isShowing());
+    EXPECT_EQ(x11->activeWindow(), active);
+}
+
+TEST_F(ChromeX11Test, OutsideClicksDismissOnLeftAndRightButNotInsideOrOnOurMenu) {
+    ASSERT_TRUE(clicks->available());
+    const QRect target = startWitness(QRect(700, 500, 400, 300));
+    const QPoint onWitness = target.center();
+
+    FloatingPanel panel(preferences, *windowSystem, FloatingPanel::Role::passive);
+    panel.setGeometry(100, 500, 300, 200);
+    PressCounter panelPresses;
+    panel.windowHandle();
+    panel.present();
+    panel.windowHandle()->installEventFilter(&panelPresses);
+    ASSERT_TRUE(waitUntil([&] { return exposed(panel); }));
+
+    OutsideClickMonitor monitor(clicks.get());
+    int dismissals = 0;
+    monitor.start(&panel, [&] { ++dismissals; });
+
+    // Inside the panel: it receives the click and stays.
+    click(panel.geometry().center(), 1);
+    ASSERT_TRUE(waitUntil([&] { return panelPresses.presses == 1; }));
+    EXPECT_EQ(dismissals, 0);
+
+    // The middle button elsewhere does nothing; the left button dismisses and still reaches
+    // the other application's window. Raw presses arrive in order, so the count proves both.
+    click(onWitness, 2);
+    EXPECT_TRUE(witnessSaw(press(2, onWitness)));
+    click(onWitness, 1);
+    EXPECT_TRUE(witnessSaw(press(1, onWitness)));
+    ASSERT_TRUE(waitUntil([&] { return dismissals >= 1; }));
+    EXPECT_EQ(dismissals, 1);
+
+    click(onWitness, 3);
+    EXPECT_TRUE(witnessSaw(press(3, onWitness)));
+    ASSERT_TRUE(waitUntil([&] { return dismissals >= 2; }));
+    EXPECT_EQ(dismissals, 2);
+
+    // Our own popup menu on the panel counts as inside.
+    QMenu menu(&panel);
+    bool chosen = false;
+    QObject::connect(menu.addAction("Copy"), &QAction::triggered, [&] { chosen = true; });
+    menu.addAction("Delete");
+    menu.popup(panel.geometry().center());
+    ASSERT_TRUE(waitUntil([&] { return exposed(menu); }));
+    click(menu.mapToGlobal(menu.actionGeometry(menu.actions().first()).center()), 1);
+    ASSERT_TRUE(waitUntil([&] { return chosen; }));
+    click(onWitness, 1);
+    ASSERT_TRUE(waitUntil([&] { return dismissals >= 3; }));
+    EXPECT_EQ(dismissals, 3);
+
+    monitor.stop();
+    click(onWitness, 1);
+    EXPECT_TRUE(witnessSaw(press(1, onWitness)));
+    click(panel.geometry().center(), 1);
+    ASSERT_TRUE(waitUntil([&] { return panelPresses.presses == 2; }));
+    EXPECT_EQ(dismissals, 3);
+}
+
+TEST_F(ChromeX11Test, KeyboardPanelTakesTypingWhileTheOtherWindowKeepsFocus) {
+    startWitness(QRect(700, 100, 400, 200));
+    const auto active = x11->activeWindow();
+    ASSERT_TRUE(active);
+
+    FloatingPanel panel(preferences, *windowSystem, FloatingPanel::Role::keyboard);
+    panel.setGeometry(100, 100, 400, 80);
+    auto* search = new QLineEdit(&panel);
+    (new QVBoxLayout(&panel))->addWidget(search);
+    search->setFocus();
+    panel.present();
+    ASSERT_TRUE(waitUntil([&] { return panel.hasKeyboardGrab(); }));
+    EXPECT_FALSE(panel.fellBackToActivation());
+
+    type("abc");
+    ASSERT_TRUE(waitUntil([&] { return search->text() == "abc"; }));
+    EXPECT_EQ(x11->activeWindow(), active);  // the paste target keeps the focus
+    EXPECT_FALSE(witness->hasLine([](const QString& l) { return l.startsWith("text "); }));
+
+    panel.hide();  // lets go of the keyboard before anything else happens
+    EXPECT_FALSE(panel.hasKeyboardGrab());
+    type("z");
+    EXPECT_TRUE(witnessSaw("text z"));
+    EXPECT_EQ(search->text(), "abc");
+}
+
+TEST_F(ChromeX11Test, PanelsAppearOnEveryWorkspace) {
+    FloatingPanel panel(preferences, *windowSystem, FloatingPanel::Role::passive);
+    panel.setGeometry(100, 100, 200, 100);
+    panel.present();
+    ASSERT_TRUE(waitUntil([&] { return exposed(panel); }));
+    const auto window = static_cast<xcb_window_t>(panel.winId());
+    EXPECT_TRUE(waitUntil([&] {
+        const auto desktop = x11->cardinal(window, "_NET_WM_DESKTOP");
+        return desktop && *desktop == 0xFFFFFFFFu;
+    }));
+}
+
+TEST_F(ChromeX11Test, PanelsAreSeeThroughOnlyWhileACompositorRuns) {
+    EXPECT_FALSE(windowSystem->hasCompositor());
+    FloatingPanel before(preferences, *windowSystem, FloatingPanel::Role::passive);
+    EXPECT_EQ(before.backdrop(), Backdrop::opaque);
+    EXPECT_FALSE(before.testAttribute(Qt::WA_TranslucentBackground));
+
+    auto compositor = spawn("xcompmgr", {});
+    ASSERT_TRUE(waitUntil([&] { return windowSystem->hasCompositor(); }));
+    FloatingPanel during(preferences, *windowSystem, FloatingPanel::Role::passive);
+    EXPECT_EQ(during.backdrop(), Backdrop::translucent);
+    EXPECT_TRUE(during.testAttribute(Qt::WA_TranslucentBackground));
+    during.setGeometry(100, 100, 200, 100);
+    during.present();
+    EXPECT_TRUE(waitUntil([&] { return exposed(during); }));
+
+    compositor->stop();
+    EXPECT_TRUE(waitUntil([&] { return !windowSystem->hasCompositor(); }));
+}
+
+}  // namespace
+}  // namespace tovra
