@@ -1,9 +1,18 @@
 // Renders the popover in its main states into build/screenshots (popover-<state>.png).
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QThreadPool>
 
+#include "platform/fake/FakeGlobalPointerClicks.h"
+#include "tests/ui_clip/LoopbackServer.h"
 #include "tests/ui_popover/PopoverFixture.h"
+#include "ui/clip/AppIconCache.h"
+#include "ui/clip/ClipMedia.h"
+#include "ui/clip/ClipViewContext.h"
+#include "ui/clip/DesktopAppIconSource.h"
+#include "ui/clip/WebsiteIcons.h"
 #include "ui/popover/PopoverScreenshots.h"
 
 namespace tovra {
@@ -12,8 +21,28 @@ namespace {
 using test::itemOf;
 using test::waitFor;
 
+// The rows show the shared clip thumbnails, loading through a clip view context whose network
+// reaches only a loopback server.
 class PopoverScreenshotsTest : public test::PopoverTest {
 protected:
+    void openWithThumbnails() {
+        view = std::make_unique<TovraMenuView>(
+            MenuViewServices{*controller, preferences, windowSystem, clock, clipThumbnails(thumbnails->context), held->query()},
+            actions());
+        view->show();
+        ASSERT_TRUE(settled());
+    }
+
+    static Bytes pngOf(int width, int height, QColor colour) {
+        QImage image(width, height, QImage::Format_ARGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return Bytes(bytes.begin(), bytes.end());
+    }
+
     void shoot(const QString& state, const PopoverScreenshots::Stage& stage = {}) {
         PopoverScreenshots::stage(*view, {stage.searchText, stage.category, std::nullopt});
         ASSERT_TRUE(settled());
@@ -34,25 +63,61 @@ protected:
         storeText("AKIAIOSFODNN7EXAMPLE aws key for the staging bucket");
         storeText("#d9f69d");
         storeText("int main() {\n  return 0;\n}");
+        pasteboard.copyFromOtherApplication({{{"public.png", pngOf(64, 40, QColor(30, 120, 220))}}});
+        scheduler.advance(std::chrono::milliseconds(200));
+        ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 7; }));
     }
+
+    // Built once the controller exists.
+    struct Thumbnails {
+        Thumbnails(PopoverScreenshotsTest& t)
+            : media(*t.controller, pool, IconTheme(QStringLiteral("hicolor"), {}),
+                    QString::fromStdString((t.dir / "thumbnails").string())),
+              websiteIcons(network, t.settings, pool),
+              context{*t.controller, t.settings,     pool,          appIcons,        media,   websiteIcons,
+                      network,       t.previewCache, t.preferences, t.windowSystem, &clicks, nullptr} {}
+        test::LoopbackServer server;
+        test::LoopbackNetworkAccess network{server.port()};
+        QThreadPool pool;
+        DesktopAppIconSource iconSource{IconTheme(QStringLiteral("hicolor"), {})};
+        AppIconCache appIcons{iconSource, pool};
+        ClipMedia media;
+        WebsiteIcons websiteIcons;
+        FakeGlobalPointerClicks clicks;
+        ClipViewContext context;
+    };
+
+    void SetUp() override {
+        PopoverTest::SetUp();
+        thumbnails = std::make_unique<Thumbnails>(*this);
+    }
+    void TearDown() override {
+        view.reset();
+        thumbnails.reset();
+        PopoverTest::TearDown();
+    }
+
+    std::unique_ptr<Thumbnails> thumbnails;
 };
 
 TEST_F(PopoverScreenshotsTest, RendersEveryMainState) {
     preferences.setReduceMotion(true);  // pictures of states at rest, not mid-animation
-    open();
+    openWithThumbnails();
     shoot("empty");
     shoot("no-matches", {QStringLiteral("invoice"), std::nullopt, std::nullopt});
     shoot("empty-category", {QString(), SmartCategory::screenshots, std::nullopt});
 
     PopoverScreenshots::stage(*view, {});
     storeSample();
-    ASSERT_TRUE(waitFor([&] { return view->displayed().size() == 6; })) << view->displayed().size();
+    ASSERT_TRUE(waitFor([&] { return view->displayed().size() == 7; })) << view->displayed().size();
     // A pinned clip and one with a detected secret show their markers.
     bool sawSecret = false;
     for (const Clip& clip : view->displayed()) sawSecret = sawSecret || clip.containedSecret;
     EXPECT_TRUE(sawSecret);
     controller->togglePin(view->displayed().back());
     ASSERT_TRUE(waitFor([&] { return !view->displayed().empty() && view->displayed().front().pinned; }));
+    thumbnails->pool.waitForDone();  // the thumbnails' pictures
+    QTest::qWait(50);
     shoot("populated");
     shoot("hovered-row", {QString(), std::nullopt, 1});
     shoot("category", {QString(), SmartCategory::text, std::nullopt});

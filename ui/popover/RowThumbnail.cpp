@@ -1,9 +1,11 @@
 #include "ui/popover/RowThumbnail.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QPainterPath>
 
 #include "ui/chrome/ClipFormat.h"
+#include "ui/clip/ClipThumbnail.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
 
@@ -44,7 +46,40 @@ private:
     bool hasClip_ = false;
 };
 
+// The shared thumbnail, built for the first clip the row is given and told each later one.
+class SharedThumbnail final : public RowThumbnail {
+public:
+    SharedThumbnail(ClipViewContext& context, int size, QWidget* parent)
+        : RowThumbnail(parent), context_(context), size_(size) {
+        setFixedSize(size, size);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+
+    void setClip(const Clip& clip) override {
+        if (thumbnail_ == nullptr) {
+            thumbnail_ = new ClipThumbnail(context_, clip, size_, this);
+            thumbnail_->setAttribute(Qt::WA_TransparentForMouseEvents);
+            layout()->addWidget(thumbnail_);
+            thumbnail_->show();
+            return;
+        }
+        thumbnail_->setClip(clip);
+    }
+
+private:
+    ClipViewContext& context_;
+    int size_;
+    ClipThumbnail* thumbnail_ = nullptr;
+};
+
 }  // namespace
+
+RowThumbnailFactory clipThumbnails(ClipViewContext& context) {
+    return [&context](ClipboardController&, int size, QWidget* parent) -> RowThumbnail* {
+        return new SharedThumbnail(context, size, parent);
+    };
+}
 
 RowThumbnailFactory kindBadgeThumbnails() {
     return [](ClipboardController&, int size, QWidget* parent) -> RowThumbnail* { return new KindBadge(size, parent); };

@@ -20,7 +20,12 @@ public:
 
 using RowThumbnailFactory = std::function<RowThumbnail*(ClipboardController& controller, int size, QWidget* parent)>;
 
+struct ClipViewContext;
+
 // The kind's symbol on a rounded tile: what a thumbnail shows when it has no picture.
 RowThumbnailFactory kindBadgeThumbnails();
+// The shared clip thumbnail (picture, swatch or source badge), loading through `context`,
+// which must outlive the rows.
+RowThumbnailFactory clipThumbnails(ClipViewContext& context);
 
 }  // namespace tovra
