@@ -70,9 +70,12 @@ TEST_F(ClipRowViewTest, HoverActionsRunAloneAndNeverPaste) {
     EXPECT_EQ(row->hoverButtons()[1]->toolTip(), "Favorite");
     EXPECT_EQ(keyboard.pasteAttempts(), 0);
     EXPECT_TRUE(frontmost.activations().empty());
+    EXPECT_EQ(calls.willPaste, 0);
 
-    // A click on the row outside the actions pastes into the remembered application.
+    // A click on the row outside the actions pastes into the remembered application, after
+    // the popover was told to let go of the keyboard.
     clickAt(row, QPoint(60, row->height() / 2));
+    EXPECT_EQ(calls.willPaste, 1);
     ASSERT_TRUE(driveUntil([&] { return keyboard.pastesPosted() == 1; }));
     EXPECT_EQ(frontmost.activations().back(), editor);
 

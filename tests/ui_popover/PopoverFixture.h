@@ -59,7 +59,7 @@ private:
 };
 
 struct FooterCalls {
-    int library = 0, shelf = 0, pinboard = 0, settings = 0, dismiss = 0, quit = 0;
+    int library = 0, shelf = 0, pinboard = 0, settings = 0, dismiss = 0, quit = 0, willPaste = 0;
     std::vector<std::string> order;
 };
 
@@ -82,6 +82,7 @@ protected:
             .openSettings = [this] { ++calls.settings; calls.order.push_back("settings"); },
             .dismiss = [this] { ++calls.dismiss; calls.order.push_back("dismiss"); },
             .quit = [this] { ++calls.quit; calls.order.push_back("quit"); },
+            .willPaste = [this] { ++calls.willPaste; },
         };
     }
 

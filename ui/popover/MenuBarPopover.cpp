@@ -10,12 +10,14 @@ namespace tovra {
 MenuBarPopover::MenuBarPopover(MenuBarPopoverServices services, PopoverActions actions)
     : services_(std::move(services)), actions_(std::move(actions)), outsideClicks_(services_.clicks) {
     actions_.dismiss = [this] { hide(); };
+    actions_.willPaste = [this] { hide(); };
     escape_.owner = this;
 }
 
 MenuBarPopover::~MenuBarPopover() {
     outsideClicks_.stop();
     panel_.reset();
+    for (const QPointer<QWidget>& dropped : dropped_) delete dropped.data();
 }
 
 bool MenuBarPopover::EscapeFilter::eventFilter(QObject*, QEvent* event) {
@@ -67,6 +69,8 @@ void MenuBarPopover::hide() {
     panel_->releaseKeyboardGrab();
     panel_->hide();
     view_ = nullptr;
+    std::erase_if(dropped_, [](const QPointer<QWidget>& dropped) { return dropped.isNull(); });
+    dropped_.emplace_back(panel_.get());
     panel_.release()->deleteLater();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ui/chrome/OutsideClickMonitor.h"
 #include "ui/popover/TovraMenuView.h"
@@ -37,7 +39,10 @@ public:
     // A tray click arrives this soon after the press of the same click dismissed the popover.
     static constexpr qint64 clickAfterDismissMs = 400;
 
-    // `actions.dismiss` is this popover's own hide; the other actions are the shell's.
+    // `actions.dismiss` is this popover's own hide, and so is `actions.willPaste`: a paste
+    // brings the target application forward, which closes the popover as any click
+    // elsewhere would, and the panel lets go of the keyboard before the keystroke is posted.
+    // The other actions are the shell's.
     MenuBarPopover(MenuBarPopoverServices services, PopoverActions actions);
     ~MenuBarPopover();
 
@@ -64,6 +69,9 @@ private:
     OutsideClickMonitor outsideClicks_;
     QElapsedTimer dismissed_;
     EscapeFilter escape_;
+    // Hidden panels waiting for the event loop to delete them; deleted with the owner at the
+    // latest (they use services that may not outlive it).
+    std::vector<QPointer<QWidget>> dropped_;
 };
 
 }  // namespace tovra

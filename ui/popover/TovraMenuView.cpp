@@ -73,11 +73,19 @@ TovraMenuView::TovraMenuView(MenuViewServices services, PopoverActions actions, 
     unlocked->addWidget(new Divider(unlockedSection_));
 
     ClipRowCallbacks callbacks{
-        .onPaste = [this](const Clip& clip) { controller_.paste(clip); },
+        .onPaste =
+            [this](const Clip& clip) {
+                runAction(actions_.willPaste);
+                controller_.paste(clip);
+            },
         .onCopy = [this](const Clip& clip) { controller_.copyToClipboard(clip); },
         .onTogglePin = [this](const Clip& clip) { controller_.togglePin(clip); },
         .onDelete = [this](const Clip& clip) { controller_.deleteClip(clip); },
-        .onTransform = [this](const Clip& clip, Transform transform) { controller_.pasteTransformed(clip, transform); },
+        .onTransform =
+            [this](const Clip& clip, Transform transform) {
+                runAction(actions_.willPaste);
+                controller_.pasteTransformed(clip, transform);
+            },
     };
     list_ = new ClipListView(preferences_, clock_, controller_, std::move(services.thumbnails), std::move(callbacks),
                              unlockedSection_);

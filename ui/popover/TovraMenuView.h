@@ -48,6 +48,9 @@ struct PopoverActions {
     std::function<void()> openSettings;  // open the settings window (the popover stays)
     std::function<void()> dismiss;       // close the popover
     std::function<void()> quit;          // the program's one quit path
+    // Called right before a row pastes: the target application comes forward, so the panel
+    // gives up the keyboard (the paste keystroke must reach the target, not the panel).
+    std::function<void()> willPaste;
 };
 
 // The content of the tray's popover: header, search field, category pills and the newest
