@@ -1,5 +1,5 @@
 // The composition root: builds the Linux platform services and the controller, unlocks the
-// vault and captures every copy into it until SIGINT or SIGTERM.
+// vault and captures every copy into it until SIGINT, SIGTERM or SIGHUP.
 #include <QApplication>
 #include <QClipboard>
 #include <QSocketNotifier>
@@ -46,7 +46,9 @@ bool installTerminationSignals() {
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+    // A closed terminal or ended session (SIGHUP) quits as cleanly as SIGINT and SIGTERM.
+    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0 &&
+           ::sigaction(SIGHUP, &action, nullptr) == 0;
 }
 
 std::optional<std::string> environmentValue(const char* name) {
@@ -88,7 +90,7 @@ int main(int argc, char** argv) {
     X11FrontmostApplication frontmost(x11);
     QtScheduler scheduler;
     SystemClock clock;
-    X11SyntheticKeyboard keyboard(x11);
+    X11SyntheticKeyboard keyboard(x11, QGuiApplication::clipboard());
     QtHtmlToText html;
     LinuxScreenshotTool screenshots;
     Settings settings;

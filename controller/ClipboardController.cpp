@@ -8,6 +8,7 @@
 #include "crypto/InMemorySecretStore.h"
 #include "crypto/SoftwareKeyProtector.h"
 #include "import/MaccyImporter.h"
+#include "platform/ScreenshotTool.h"
 
 namespace tovra {
 
@@ -49,6 +50,8 @@ ClipboardController::~ClipboardController() {
     pendingWaits_.clear();
     engine_->onDraft = nullptr;
     engine_->stop();
+    // No event loop will time a grace any more, and the pools are waited for next.
+    deps_.screenshots.endCaptures(std::chrono::milliseconds::zero());
     pools_.waitForDone();
 }
 

@@ -56,6 +56,8 @@ public:
     static inline const char* const unlockReason = "Unlock your Tovra clipboard vault";
     static constexpr std::size_t queryLimit = 1000;
     static constexpr std::size_t libraryLimit = 5000;
+    // How long a screenshot tool ended by a lock or quit may take to stop before it is killed.
+    static constexpr std::chrono::milliseconds screenshotToolGrace{500};
 
     // The figures of the privacy settings.
     struct PrivacyStats {
@@ -108,6 +110,9 @@ public:
     // Rewraps the data key to a key that does or does not ask for the user's presence; true
     // (and the setting written) when it was done.
     QFuture<bool> setRequireUnlockAuth(bool required);
+    // Seals the data key under the passphrase (exactly as typed) as the recovery record,
+    // replacing an earlier one; true when it was stored. Needs the vault unlocked.
+    QFuture<bool> setRecoveryPassphrase(std::string passphrase);
     // Stops capture, waits for stores in progress and clears history when the user asked for
     // it; true when the program may quit now.
     QFuture<bool> prepareForTermination();
@@ -154,14 +159,17 @@ public:
     QFuture<void> updateSnippet(std::int64_t id, const std::string& keyword, const std::string& title,
                                 const std::string& body);
     QFuture<void> deleteSnippet(std::int64_t id);
-    // Expands the placeholders, writes the text and pastes it into the target.
+    // Expands the placeholders, writes the text and pastes it into the target. With
+    // "{clipboard}" in the body this waits for the clipboard's latest content to be read
+    // (off the main thread); otherwise the clipboard is not read at all.
     void pasteSnippet(const Snippet& snippet);
     // "{date}" and "{time}" of the one instant `now` in the default locale and time zone,
     // then "{clipboard}" (inserted last, so placeholders inside it stay as they are).
     static std::string expandPlaceholders(const std::string& body, Timestamp now, const std::string& clipboard);
 
     // ---- screenshots and import (ClipboardScreenshots.cpp, ClipboardImport.cpp)
-    // Runs the screenshot tool and stores the picture; one capture at a time.
+    // Runs the screenshot tool and stores the picture; one capture at a time. A lock or quit
+    // ends a tool still running (the selection is abandoned, nothing is stored).
     QFuture<void> captureScreenshot();
     // Stores every clip of the other manager's history (secrets scanned as for captures);
     // the number stored.
@@ -232,6 +240,7 @@ private:
     void finishUnlock(std::shared_ptr<Vault> opened, Completion<void> done);
     void stopCaptureForTermination();
     void waitForCaptureTasks(std::function<void()> then);
+    void waitForScreenshot(std::function<void()> then);
     void clearHistoryForTermination(Completion<bool> done);
 
     // Capture pipeline (ClipboardCapture.cpp).
@@ -261,9 +270,10 @@ private:
     void pasteStackStep(std::shared_ptr<const std::vector<Clip>> clips, std::size_t next, StackCounts counts,
                         std::shared_ptr<Vault> vault);
     bool targetIsFrontmost();
+    // Whether work started under `generation` may still act: no lock since, and unlocked.
+    bool isCurrent(const QUuid& generation) const;
     // Calls `then` on the main thread after `delay`, unless the controller goes first.
     void waitThen(std::chrono::milliseconds delay, std::function<void()> then);
-    std::string clipboardString();
 
     // The read pattern of the queries: empty when there is no vault, the job throws, the
     // generation moved, the vault closed or the caller cancelled.
@@ -278,6 +288,8 @@ private:
 
     // Screenshots (ClipboardScreenshots.cpp).
     void finishScreenshot(const std::filesystem::path& file, Completion<void> done);
+    // Asks a running screenshot tool to stop (killed after screenshotToolGrace).
+    void endScreenshotTool();
 
     // Panic wipe (ClipboardPanicWipe.cpp).
     void wipeKeys(std::shared_ptr<Vault> oldVault, Completion<bool> done);
@@ -308,6 +320,7 @@ private:
     std::optional<SweepTask> sweepTask_;
     std::optional<QByteArray> lastCaptureDigest_;
     bool isCapturingScreenshot_ = false;
+    QFuture<void> screenshotTask_;  // the capture of isCapturingScreenshot_
     std::filesystem::path demoDirectory_;
     QUuid generation_;
     bool isTerminating_ = false;

@@ -140,6 +140,7 @@ void ClipboardController::lock() {
     engine_->onDraft = nullptr;
     deps_.quickLook.hide();
     deps_.previewCache.clear();
+    endScreenshotTool();
     closeVault();
     // Queued on the key manager before anything a later unlock asks of it.
     keyManager_->lock();
@@ -170,11 +171,20 @@ QFuture<bool> ClipboardController::setRequireUnlockAuth(bool required) {
     return done.future();
 }
 
+QFuture<bool> ClipboardController::setRecoveryPassphrase(std::string passphrase) {
+    Completion<bool> done;
+    awaitFuture(pools_.keyManagerWaits, this, keyManager_->setRecoveryPassphrase(std::move(passphrase)),
+                [done](Attempt<std::monostate> stored) { done.finish(stored.succeeded()); });
+    return done.future();
+}
+
 QFuture<bool> ClipboardController::prepareForTermination() {
     Completion<bool> done;
     isTerminating_ = true;
     stopCaptureForTermination();
-    waitForCaptureTasks([this, done] {
+    // A screenshot selection still open would otherwise hold the quit until the user ends it.
+    endScreenshotTool();
+    auto afterStores = [this, done] {
         if (!deps_.settings.clearHistoryOnQuit()) {
             isTerminating_ = false;
             done.finish(true);
@@ -194,8 +204,17 @@ QFuture<bool> ClipboardController::prepareForTermination() {
             }
             clearHistoryForTermination(done);
         });
-    });
+    };
+    waitForScreenshot([this, afterStores] { waitForCaptureTasks(afterStores); });
     return done.future();
+}
+
+void ClipboardController::waitForScreenshot(std::function<void()> then) {
+    if (!isCapturingScreenshot_) {
+        then();
+        return;
+    }
+    screenshotTask_.then(this, [then] { then(); });
 }
 
 void ClipboardController::stopCaptureForTermination() {

@@ -5,6 +5,8 @@
 #include "controller/ToastCenter.h"
 #include "platform/Pasteboard.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace tovra {
@@ -114,17 +116,27 @@ void ClipboardController::deliverPaste(QString message) {
     }
     if (pasteTarget_ && !deps_.frontmost.isTerminated(*pasteTarget_)) deps_.frontmost.activate(*pasteTarget_);
     waitThen(kActivationWait, [this, generation, message] {
-        if (generation != generation_ || !isUnlocked_) return;
+        if (!isCurrent(generation)) return;
         if (!targetIsFrontmost()) {
             deps_.toasts.show(kSelectYourApp, ToastSymbol::pasteHint);
             return;
         }
-        paster_.synthesizePaste([this, message](bool posted) {
-            // Success is shown only for a keystroke that really went out.
-            deps_.toasts.show(posted ? message : kSelectYourApp,
-                              posted ? ToastSymbol::success : ToastSymbol::pasteHint);
-        });
+        // The keystroke may wait up to a second for the user's modifier keys; a lock in that
+        // time calls it off, and nothing runs once the controller is gone.
+        const QPointer<ClipboardController> self(this);
+        paster_.synthesizePaste(
+            [self, generation, message](bool posted) {
+                if (!self || !self->isCurrent(generation)) return;
+                // Success is shown only for a keystroke that really went out.
+                self->deps_.toasts.show(posted ? message : kSelectYourApp,
+                                        posted ? ToastSymbol::success : ToastSymbol::pasteHint);
+            },
+            [self, generation] { return self && self->isCurrent(generation); });
     });
+}
+
+bool ClipboardController::isCurrent(const QUuid& generation) const {
+    return generation == generation_ && isUnlocked_;
 }
 
 // ---- whole-clip pastes
@@ -133,7 +145,7 @@ void ClipboardController::paste(const Clip& clip) {
     if (!vault_) return;
     const QUuid generation = generation_;
     readItems(vault_, clip.id, [this, generation](std::vector<PasteboardItem> items) {
-        if (generation != generation_ || !isUnlocked_) return;
+        if (!isCurrent(generation)) return;
         if (!paster_.writeItems(items, deps_.pasteboard)) {
             deps_.toasts.show(kCouldNotRead, ToastSymbol::failure);
             return;
@@ -146,7 +158,7 @@ void ClipboardController::copyToClipboard(const Clip& clip) {
     if (!vault_) return;
     const QUuid generation = generation_;
     readItems(vault_, clip.id, [this, generation, clip](std::vector<PasteboardItem> items) {
-        if (generation != generation_ || !isUnlocked_) return;
+        if (!isCurrent(generation)) return;
         if (!paster_.writeItems(items, deps_.pasteboard)) {
             deps_.toasts.show(kCouldNotRead, ToastSymbol::failure);
             return;
@@ -171,7 +183,7 @@ void ClipboardController::pastePlain(const Clip& clip) {
     const QUuid generation = generation_;
     readPlainText(vault_, clip.id, [this, generation](std::optional<std::string> text) {
         // A lock during the read must not put the clip's text on the clipboard.
-        if (generation != generation_ || !isUnlocked_) return;
+        if (!isCurrent(generation)) return;
         if (!text) return;
         writeText(*text);
         deliverPaste(QStringLiteral("Pasted as text"));
@@ -182,7 +194,7 @@ void ClipboardController::pasteTransformed(const Clip& clip, Transform transform
     if (!vault_) return;
     const QUuid generation = generation_;
     readPlainText(vault_, clip.id, [this, generation, transform](std::optional<std::string> text) {
-        if (generation != generation_ || !isUnlocked_) return;
+        if (!isCurrent(generation)) return;
         std::optional<std::string> transformed;
         if (text) transformed = transformEngine_.apply(transform, *text);
         if (!transformed) {
@@ -220,7 +232,7 @@ void ClipboardController::pasteStackStep(std::shared_ptr<const std::vector<Clip>
         return;
     }
     const QUuid generation = generation_;
-    auto stale = [this, generation] { return generation != generation_ || !isUnlocked_; };
+    auto stale = [this, generation] { return !isCurrent(generation); };
     readItems(vault, (*clips)[next].id, [=, this](std::vector<PasteboardItem> items) {
         if (stale()) return;
         if (!paster_.writeItems(items, deps_.pasteboard)) {
@@ -234,12 +246,17 @@ void ClipboardController::pasteStackStep(std::shared_ptr<const std::vector<Clip>
             waitThen(kStackActivationWait, [=, this] {
                 // Focus lost or target gone: the stack stops where it is, without a summary.
                 if (stale() || !targetIsFrontmost()) return;
-                paster_.synthesizePaste([=, this](bool posted) {
-                    waitThen(kStackPasteWait, [=, this] {
-                        if (stale()) return;
-                        pasteStackStep(clips, next + 1, {counts.written + 1, counts.pasted + (posted ? 1 : 0)}, vault);
-                    });
-                });
+                const QPointer<ClipboardController> self(this);
+                paster_.synthesizePaste(
+                    [=](bool posted) {
+                        if (!self || !self->isCurrent(generation)) return;
+                        self->waitThen(kStackPasteWait, [=] {
+                            if (!self->isCurrent(generation)) return;
+                            self->pasteStackStep(clips, next + 1,
+                                                 {counts.written + 1, counts.pasted + (posted ? 1 : 0)}, vault);
+                        });
+                    },
+                    [self, generation] { return self && self->isCurrent(generation); });
             });
         });
     });

@@ -39,8 +39,15 @@ QFuture<void> ClipboardController::captureScreenshot() {
     }
     std::shared_ptr<Vault> vault = vault_;
     isCapturingScreenshot_ = true;
+    screenshotTask_ = done.future();
     if (onWillCapture_) onWillCapture_();
-    waitThen(kHideWait, [this, vault, done] {
+    const QUuid generation = generation_;
+    waitThen(kHideWait, [this, vault, done, generation] {
+        // Locked (or quitting) while the panels hid: the tool is not started any more.
+        if (generation != generation_ || isTerminating_) {
+            finishScreenshot({}, done);
+            return;
+        }
         const std::filesystem::path file =
             deps_.temporaryDirectory /
             ("tovra-shot-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString() + ".png");
@@ -80,9 +87,11 @@ QFuture<void> ClipboardController::captureScreenshot() {
     return done.future();
 }
 
+void ClipboardController::endScreenshotTool() { deps_.screenshots.endCaptures(screenshotToolGrace); }
+
 void ClipboardController::finishScreenshot(const std::filesystem::path& file, Completion<void> done) {
     std::error_code ignored;
-    std::filesystem::remove(file, ignored);
+    if (!file.empty()) std::filesystem::remove(file, ignored);
     if (onDidCapture_) onDidCapture_();
     isCapturingScreenshot_ = false;
     done.finish();

@@ -3,6 +3,8 @@
 #include <unicode/datefmt.h>
 #include <unicode/unistr.h>
 
+#include <QPointer>
+
 #include <memory>
 
 #include "controller/ClipboardController.h"
@@ -37,19 +39,8 @@ std::string formatted(Timestamp now, icu::DateFormat::EStyle dateStyle, icu::Dat
     return out;
 }
 
-}  // namespace
-
-std::string ClipboardController::expandPlaceholders(const std::string& body, Timestamp now,
-                                                    const std::string& clipboard) {
-    std::string text = body;
-    replaceAll(text, "{date}", formatted(now, icu::DateFormat::kMedium, icu::DateFormat::kNone));
-    replaceAll(text, "{time}", formatted(now, icu::DateFormat::kNone, icu::DateFormat::kShort));
-    replaceAll(text, "{clipboard}", clipboard);
-    return text;
-}
-
-std::string ClipboardController::clipboardString() {
-    const std::optional<std::vector<PasteboardItem>> items = deps_.pasteboard.items();
+// The plain text on the clipboard, or the empty text when it has none.
+std::string plainTextOf(const std::optional<std::vector<PasteboardItem>>& items) {
     if (!items) return {};
     for (const PasteboardItem& item : *items) {
         for (const PasteboardEntry& entry : item) {
@@ -57,6 +48,19 @@ std::string ClipboardController::clipboardString() {
         }
     }
     return {};
+}
+
+constexpr std::string_view kClipboardPlaceholder = "{clipboard}";
+
+}  // namespace
+
+std::string ClipboardController::expandPlaceholders(const std::string& body, Timestamp now,
+                                                    const std::string& clipboard) {
+    std::string text = body;
+    replaceAll(text, "{date}", formatted(now, icu::DateFormat::kMedium, icu::DateFormat::kNone));
+    replaceAll(text, "{time}", formatted(now, icu::DateFormat::kNone, icu::DateFormat::kShort));
+    replaceAll(text, kClipboardPlaceholder, clipboard);
+    return text;
 }
 
 QFuture<std::vector<Snippet>> ClipboardController::loadSnippets() {
@@ -81,10 +85,22 @@ QFuture<void> ClipboardController::deleteSnippet(std::int64_t id) {
 
 void ClipboardController::pasteSnippet(const Snippet& snippet) {
     if (!isUnlocked_) return;
-    // The clipboard is read before the snippet replaces it.
-    const std::string text = expandPlaceholders(snippet.body, deps_.clock.now(), clipboardString());
-    writeText(text);
-    deliverPaste(QStringLiteral("Pasted snippet"));
+    const Timestamp now = deps_.clock.now();
+    if (snippet.body.find(kClipboardPlaceholder) == std::string::npos) {
+        writeText(expandPlaceholders(snippet.body, now, {}));
+        deliverPaste(QStringLiteral("Pasted snippet"));
+        return;
+    }
+    // Another program's clipboard is never transferred on the main thread: the text comes from
+    // the pasteboard's own reader, once it has the latest copy. It is read before the snippet
+    // replaces it.
+    const QUuid generation = generation_;
+    const QPointer<ClipboardController> self(this);
+    deps_.pasteboard.whenRead([self, generation, body = snippet.body, now](std::optional<std::vector<PasteboardItem>> items) {
+        if (!self || !self->isCurrent(generation)) return;
+        self->writeText(expandPlaceholders(body, now, plainTextOf(items)));
+        self->deliverPaste(QStringLiteral("Pasted snippet"));
+    });
 }
 
 }  // namespace tovra

@@ -79,12 +79,12 @@ std::optional<std::string> PasteAction::plainText(std::string_view uti, const By
     return decodeUtf8(data);
 }
 
-void PasteAction::synthesizePaste(std::function<void(bool posted)> done) {
+void PasteAction::synthesizePaste(std::function<void(bool posted)> done, std::function<bool()> stillWanted) {
     if (!keyboard_.isTrusted()) {
         if (done) done(false);
         return;
     }
-    keyboard_.postPaste(std::move(done));
+    keyboard_.postPaste(std::move(done), std::move(stillWanted));
 }
 
 }  // namespace tovra

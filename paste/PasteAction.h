@@ -47,8 +47,9 @@ public:
     std::optional<std::string> plainText(std::string_view uti, const Bytes& data);
 
     // Posts the paste keystroke when the process may do so; otherwise does nothing (and
-    // `done`, when given, hears false).
-    void synthesizePaste(std::function<void(bool posted)> done = {});
+    // `done`, when given, hears false). `stillWanted` is asked right before the keystroke
+    // goes out, which may be a while after the call (see SyntheticKeyboard::postPaste).
+    void synthesizePaste(std::function<void(bool posted)> done = {}, std::function<bool()> stillWanted = {});
 
 private:
     Pasteboard& general_;

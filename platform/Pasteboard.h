@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ public:
     // The current content, item by item, every type read into memory. Absent when the
     // clipboard could not be read; an empty list when it holds nothing.
     virtual std::optional<std::vector<PasteboardItem>> items() = 0;
+
+    // Hands `done` the content as items() gives it, once the content of the latest change is
+    // in: at once (possibly before returning) when nothing is being read, otherwise when the
+    // read under way ends (within the reader's own time limits). Never reads on the calling
+    // thread. A pasteboard destroyed first drops the call.
+    virtual void whenRead(std::function<void(std::optional<std::vector<PasteboardItem>>)> done) = 0;
 
     // Replaces the whole content with `items` (one inner list per item, in order) in one
     // step, bumping the change count. Writes exactly what it is given: markers, plain-text

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 
 namespace tovra {
@@ -7,9 +8,9 @@ namespace tovra {
 // as a PNG file. Also answers whether screenshots can be taken at all (the Screen Recording
 // permission).
 //
-// Thread: isAvailable, requestAccess and openAccessSettings on the main thread; capture
-// blocks until the tool exits and is meant for a background thread, and may run on any
-// thread at the same time as the others.
+// Thread: isAvailable, requestAccess, openAccessSettings and endCaptures on the main thread;
+// capture blocks until the tool exits and is meant for a background thread, and may run on
+// any thread at the same time as the others.
 // Ownership: owned by the composition root.
 // Errors: nothing throws; a tool that cannot be started makes capture return false.
 class ScreenshotTool {
@@ -29,6 +30,12 @@ public:
     // exit. True exactly when the tool was started and exited with status 0; the file may
     // still be missing or empty (the user cancelled), which the caller checks.
     virtual bool capture(const std::filesystem::path& output) = 0;
+
+    // Ends every capture still running, as if the user had cancelled: the tool is asked to
+    // stop and is killed if it has not stopped after `grace`; those capture calls then return
+    // false. Main thread. Returns at once: the grace is timed on the event loop, never slept
+    // (zero kills at once, for when no event loop will run any more).
+    virtual void endCaptures(std::chrono::milliseconds grace) = 0;
 };
 
 }  // namespace tovra

@@ -26,10 +26,12 @@ public:
 
     // Posts the paste keystroke. It may go out later than the call (after the user lets go
     // of the modifier keys still held from a shortcut), but never inside a nested event
-    // loop. `done`, when given, is called once on the main thread with whether the keystroke
-    // was posted (it may be called before postPaste returns); a keystroke still waiting when
-    // the keyboard is destroyed is dropped without a call.
-    virtual void postPaste(std::function<void(bool posted)> done = {}) = 0;
+    // loop. `stillWanted`, when given, is asked on the main thread right before the
+    // keystroke goes out; false drops it (the paste was called off during the wait). `done`,
+    // when given, is called once on the main thread with whether the keystroke was posted
+    // (it may be called before postPaste returns); a keystroke still waiting when the
+    // keyboard is destroyed is dropped without a call.
+    virtual void postPaste(std::function<void(bool posted)> done = {}, std::function<bool()> stillWanted = {}) = 0;
 };
 
 }  // namespace tovra

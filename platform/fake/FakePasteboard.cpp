@@ -17,6 +17,37 @@ PasteboardItem FakePasteboard::textItem(std::string_view text) {
     return {PasteboardEntry{"public.utf8-plain-text", Bytes(text.begin(), text.end())}};
 }
 
+void FakePasteboard::copySlowlyFromOtherApplication(std::vector<PasteboardItem> items) {
+    slowCopy_ = std::move(items);
+}
+
+void FakePasteboard::finishSlowCopy() {
+    if (!slowCopy_) return;
+    copyFromOtherApplication(std::move(*slowCopy_));
+    answerWaiting();
+}
+
+void FakePasteboard::answerWaiting() {
+    slowCopy_.reset();
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& done : waiting) done(visibleContent());
+}
+
+std::optional<std::vector<PasteboardItem>> FakePasteboard::visibleContent() const {
+    if (readFails_) return std::nullopt;
+    return content_;
+}
+
+void FakePasteboard::whenRead(std::function<void(std::optional<std::vector<PasteboardItem>>)> done) {
+    ++readWaits_;
+    if (slowCopy_) {
+        waiting_.push_back(std::move(done));
+        return;
+    }
+    done(visibleContent());
+}
+
 std::int64_t FakePasteboard::changeCount() {
     ++changeCountReads_;
     return changeCount_;
@@ -36,6 +67,8 @@ bool FakePasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     content_ = items;
     ++changeCount_;
     writes_.push_back(items);
+    // Our own content replaces whatever was still being read.
+    if (slowCopy_) answerWaiting();
     return true;
 }
 

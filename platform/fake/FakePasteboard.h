@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -19,11 +20,18 @@ public:
     // A one-item text copy by another application ("public.utf8-plain-text").
     void copyTextFromOtherApplication(std::string_view text);
     static PasteboardItem textItem(std::string_view text);
+    // Another application copies, but its content takes a while to read: until
+    // finishSlowCopy() the clipboard still shows the old content and whenRead waits.
+    void copySlowlyFromOtherApplication(std::vector<PasteboardItem> items);
+    void finishSlowCopy();
 
     // Pasteboard
     std::int64_t changeCount() override;
     std::optional<std::vector<PasteboardItem>> items() override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
+    void whenRead(std::function<void(std::optional<std::vector<PasteboardItem>>)> done) override;
+    // whenRead calls so far.
+    int readWaits() const { return readWaits_; }
 
     // What is on the clipboard now, without counting as a read.
     const std::vector<PasteboardItem>& content() const { return content_; }
@@ -41,7 +49,14 @@ public:
     void setWriteFails(bool fails) { writeFails_ = fails; }
 
 private:
+    // The slow copy is over (read, or replaced by our write): everyone waiting hears the content.
+    void answerWaiting();
+    std::optional<std::vector<PasteboardItem>> visibleContent() const;
+
     std::vector<PasteboardItem> content_;
+    std::optional<std::vector<PasteboardItem>> slowCopy_;
+    std::vector<std::function<void(std::optional<std::vector<PasteboardItem>>)>> waiting_;
+    int readWaits_ = 0;
     std::int64_t changeCount_ = 0;
     std::vector<std::vector<PasteboardItem>> writes_;
     int changeCountReads_ = 0;

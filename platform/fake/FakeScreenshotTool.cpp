@@ -9,6 +9,38 @@ void FakeScreenshotTool::setScript(Script script) {
     script_ = std::move(script);
 }
 
+void FakeScreenshotTool::endCaptures(std::chrono::milliseconds grace) {
+    {
+        std::lock_guard lock(mutex_);
+        endRequests_.push_back(grace);
+        ++endRound_;
+    }
+    wake_.notify_all();
+}
+
+void FakeScreenshotTool::finishSelection() {
+    {
+        std::lock_guard lock(mutex_);
+        ++finishRound_;
+    }
+    wake_.notify_all();
+}
+
+int FakeScreenshotTool::waiting() const {
+    std::lock_guard lock(mutex_);
+    return waiting_;
+}
+
+std::vector<std::chrono::milliseconds> FakeScreenshotTool::endRequests() const {
+    std::lock_guard lock(mutex_);
+    return endRequests_;
+}
+
+int FakeScreenshotTool::endedByRequest() const {
+    std::lock_guard lock(mutex_);
+    return endedByRequest_;
+}
+
 std::vector<std::filesystem::path> FakeScreenshotTool::captures() const {
     std::lock_guard lock(mutex_);
     return captures_;
@@ -17,9 +49,23 @@ std::vector<std::filesystem::path> FakeScreenshotTool::captures() const {
 bool FakeScreenshotTool::capture(const std::filesystem::path& output) {
     Script script;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         captures_.push_back(output);
         script = script_;
+        if (script.waitsForUser && !script.launchFails) {
+            const std::uint64_t endRound = endRound_;
+            const std::uint64_t finishRound = finishRound_;
+            ++waiting_;
+            const bool woken = wake_.wait_for(lock, selectionLimit, [&] {
+                return endRound_ != endRound || finishRound_ != finishRound;
+            });
+            --waiting_;
+            if (!woken) return false;
+            if (endRound_ != endRound) {
+                ++endedByRequest_;
+                return false;
+            }
+        }
     }
     if (script.launchFails) return false;
     if (script.picture) {

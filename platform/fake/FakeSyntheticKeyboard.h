@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "platform/SyntheticKeyboard.h"
 
@@ -14,7 +15,7 @@ public:
     bool isTrusted() override { return trusted_; }
     void requestTrust() override;
     void openTrustSettings() override { ++settingsOpened_; }
-    void postPaste(std::function<void(bool posted)> done = {}) override;
+    void postPaste(std::function<void(bool posted)> done = {}, std::function<bool()> stillWanted = {}) override;
 
     // Switches. trusted (default false, as on a fresh system); grantOnRequest: requestTrust
     // makes the keyboard trusted, as a user who accepts the prompt; postFails: a trusted
@@ -24,6 +25,11 @@ public:
     void setPostFails(bool fails) { postFails_ = fails; }
     // Called at the moment a keystroke is posted, e.g. to note which application had focus.
     void setOnPost(std::function<void()> onPost) { onPost_ = std::move(onPost); }
+    // A user still holding the modifiers of a shortcut: keystrokes wait until
+    // releaseModifiers(), which posts them in order (each asked whether it is still wanted).
+    void holdModifiers() { modifiersHeld_ = true; }
+    void releaseModifiers();
+    int keystrokesWaiting() const { return static_cast<int>(waiting_.size()); }
 
     // Recording.
     int pastesPosted() const { return pastesPosted_; }
@@ -32,7 +38,15 @@ public:
     int settingsOpened() const { return settingsOpened_; }
 
 private:
+    struct Waiting {
+        std::function<void(bool)> done;
+        std::function<bool()> stillWanted;
+    };
+    void post(const Waiting& keystroke);
+
     bool trusted_ = false;
+    bool modifiersHeld_ = false;
+    std::vector<Waiting> waiting_;
     bool grantOnRequest_ = false;
     bool postFails_ = false;
     std::function<void()> onPost_;

@@ -2,10 +2,15 @@
 
 #include "core/AsciiText.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace tovra {
@@ -23,6 +28,39 @@ std::string trim(std::string_view text) {
 bool isSafeFileStem(std::string_view stem) {
     return !stem.empty() && stem.front() != '.' && stem.find('/') == std::string_view::npos &&
            stem.find('\0') == std::string_view::npos && stem.size() < 256;
+}
+
+// The whole content of a small regular file; absent for anything else. Entries are read on
+// the main thread, so a FIFO (whose open waits for a writer), a link to a device that never
+// ends (/dev/zero) or a huge file must cost nothing: links are resolved and the target is
+// checked before it is opened, opened without waiting, checked again on the open file, and
+// read no further than the cap.
+std::optional<std::string> readSmallRegularFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > static_cast<off_t>(DesktopEntryLookup::maxEntryBytes)) {
+        return std::nullopt;
+    }
+    std::string content(DesktopEntryLookup::maxEntryBytes + 1, '\0');
+    std::size_t filled = 0;
+    while (filled < content.size()) {
+        const ssize_t got = ::read(fd, content.data() + filled, content.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    if (filled > DesktopEntryLookup::maxEntryBytes) return std::nullopt;  // grew since fstat
+    content.resize(filled);
+    return content;
 }
 
 }  // namespace
@@ -47,8 +85,9 @@ std::vector<std::filesystem::path> DesktopEntryLookup::applicationDirectories() 
 }
 
 std::optional<DesktopEntryLookup::Entry> DesktopEntryLookup::readEntry(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) return std::nullopt;
+    const std::optional<std::string> content = readSmallRegularFile(file);
+    if (!content) return std::nullopt;
+    std::istringstream in(*content);
     Entry entry;
     bool inMainGroup = false;
     std::string line;
@@ -78,9 +117,7 @@ std::optional<std::string> DesktopEntryLookup::displayName(std::string_view appl
         if (asciiLowercased(applicationID) != applicationID) stems.push_back(asciiLowercased(applicationID));
         for (const std::string& stem : stems) {
             for (const auto& dir : dirs) {
-                std::error_code ec;
                 const auto file = dir / (stem + ".desktop");
-                if (!std::filesystem::is_regular_file(file, ec)) continue;
                 if (auto entry = readEntry(file); entry && entry->name && !entry->name->empty()) return entry->name;
             }
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -11,7 +12,8 @@ namespace tovra {
 // Finds an application's display name in the desktop's application entries (".desktop"
 // files under $XDG_DATA_HOME/applications and each $XDG_DATA_DIRS/applications).
 //
-// Thread: one thread at a time. Errors: nothing throws; unreadable files are passed over.
+// Thread: one thread at a time. Errors: nothing throws; unreadable files, and files that are
+// no small regular file, are passed over.
 class DesktopEntryLookup {
 public:
     // The folders searched, in order, as the environment names them now.
@@ -21,7 +23,12 @@ public:
     // the first entry whose StartupWMClass equals wmClass (ignoring case); absent if none.
     std::optional<std::string> displayName(std::string_view applicationID, std::string_view wmClass);
 
-    // The Name= and StartupWMClass= of the [Desktop Entry] group of one file.
+    // Larger entries are passed over (real ones are a few KiB).
+    static constexpr std::size_t maxEntryBytes = 64 * 1024;
+
+    // The Name= and StartupWMClass= of the [Desktop Entry] group of one file. Absent for
+    // anything but a regular file (after following links) of at most maxEntryBytes; never
+    // waits on the file.
     struct Entry {
         std::optional<std::string> name;
         std::optional<std::string> startupWMClass;

@@ -43,6 +43,7 @@ void LinuxPasteboard::startRead(bool countsAsChange) {
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     cancelCurrent_ = cancel;
     ++readsInFlight_;
+    current_ = false;
     const X11SelectionReader::Limits limits = limits_;
     QtConcurrent::run(&pool_, [limits, cancel] { return X11SelectionReader::read("CLIPBOARD", limits, *cancel); })
         .then(this, [this, sequence, countsAsChange](std::optional<std::vector<OfferedTarget>> offered) {
@@ -59,6 +60,22 @@ void LinuxPasteboard::apply(std::uint64_t sequence, std::optional<std::vector<Of
     else
         snapshot_ = std::nullopt;
     if (countsAsChange) ++changeCount_;
+    contentIsCurrent();
+}
+
+void LinuxPasteboard::contentIsCurrent() {
+    current_ = true;
+    auto waiting = std::move(waitingForRead_);
+    waitingForRead_.clear();
+    for (auto& done : waiting) done(snapshot_);
+}
+
+void LinuxPasteboard::whenRead(std::function<void(std::optional<std::vector<PasteboardItem>>)> done) {
+    if (current_) {
+        done(snapshot_);
+        return;
+    }
+    waitingForRead_.push_back(std::move(done));
 }
 
 std::optional<std::vector<OfferedTarget>> LinuxPasteboard::readInProcess() const {
@@ -101,6 +118,7 @@ bool LinuxPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
         startRead(true);
         return false;
     }
+    contentIsCurrent();
     return true;
 }
 

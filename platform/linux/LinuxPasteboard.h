@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,6 +40,7 @@ public:
     std::int64_t changeCount() override { return changeCount_; }
     std::optional<std::vector<PasteboardItem>> items() override { return snapshot_; }
     bool writeItems(const std::vector<PasteboardItem>& items) override;
+    void whenRead(std::function<void(std::optional<std::vector<PasteboardItem>>)> done) override;
 
     // Whether a read of another owner's content is under way.
     bool isReading() const { return readsInFlight_ > 0; }
@@ -48,6 +50,8 @@ private:
     void startRead(bool countsAsChange);
     void apply(std::uint64_t sequence, std::optional<std::vector<OfferedTarget>> offered, bool countsAsChange);
     std::optional<std::vector<OfferedTarget>> readInProcess() const;
+    // The content is that of the latest change now: hands it to whoever waited for it.
+    void contentIsCurrent();
 
     QClipboard* clipboard_;
     bool useX11_;
@@ -58,6 +62,8 @@ private:
     std::uint64_t sequence_ = 0;
     std::int64_t changeCount_ = 0;
     int readsInFlight_ = 0;
+    bool current_ = true;  // the snapshot holds the latest change's content
+    std::vector<std::function<void(std::optional<std::vector<PasteboardItem>>)>> waitingForRead_;
     std::optional<std::vector<PasteboardItem>> snapshot_ = std::vector<PasteboardItem>{};
 };
 

@@ -1,5 +1,8 @@
 #include "platform/linux/LinuxScreenshotTool.h"
 
+#include <QTimer>
+
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,13 +82,54 @@ bool LinuxScreenshotTool::runAndWait(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) return false;
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);  // a group of its own, led by the tool
     pid_t pid = 0;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+    int spawned = 0;
+    {
+        std::lock_guard lock(mutex_);
+        spawned = posix_spawn(&pid, args[0], nullptr, &attributes, args.data(), environ);
+        if (spawned == 0) running_.insert(pid);
+    }
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) return false;
+
+    // Wait for the exit without reaping, so the pid stays this tool's until it has left the set.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    {
+        std::lock_guard lock(mutex_);
+        running_.erase(pid);
+    }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void LinuxScreenshotTool::signalRunning(const std::set<pid_t>& among, int signal) {
+    std::lock_guard lock(mutex_);
+    for (pid_t pid : among)
+        if (running_.contains(pid)) ::kill(-pid, signal);
+}
+
+void LinuxScreenshotTool::endCaptures(std::chrono::milliseconds grace) {
+    std::set<pid_t> running;
+    {
+        std::lock_guard lock(mutex_);
+        running = running_;
+    }
+    if (running.empty()) return;
+    if (grace <= std::chrono::milliseconds::zero()) {
+        signalRunning(running, SIGKILL);
+        return;
+    }
+    signalRunning(running, SIGTERM);
+    QTimer::singleShot(grace, this, [this, running] { signalRunning(running, SIGKILL); });
 }
 
 bool LinuxScreenshotTool::capture(const std::filesystem::path& output) {

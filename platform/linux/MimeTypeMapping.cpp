@@ -215,9 +215,17 @@ std::vector<PasteboardItem> MimeTypeMapping::itemsFromTargets(const std::vector<
         const std::string& name = target.name;
         const bool isUris = name == kUriList || (name == kGnomeCopiedFiles && !hasUriList);
         if (isUris) {
-            if (urisPlaced || !target.data) continue;
+            if (urisPlaced) continue;
             urisPlaced = true;
-            const std::vector<std::string> lines = uriLines(*target.data, name == kGnomeCopiedFiles);
+            const std::vector<std::string> lines =
+                target.data ? uriLines(*target.data, name == kGnomeCopiedFiles) : std::vector<std::string>{};
+            if (lines.empty()) {
+                // A file list whose data could not be read is still a file list: its type stays,
+                // without data, like any other type listed without data.
+                if (seenUtis.insert(std::string(kFileUrlUti)).second)
+                    first.push_back(PasteboardEntry{std::string(kFileUrlUti), Bytes{}});
+                continue;
+            }
             for (size_t i = 0; i < lines.size(); ++i) {
                 PasteboardEntry entry{std::string(isFileUri(lines[i]) ? kFileUrlUti : kUrlUti), toBytes(lines[i])};
                 if (i == 0) {

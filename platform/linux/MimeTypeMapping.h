@@ -30,7 +30,8 @@ public:
 
     // The pasteboard items the offered targets amount to: everything on item 0, except that
     // each line of a uri-list is an item of its own (file lines as "public.file-url", others
-    // as "public.url"). A target listed without data gives its type with empty bytes.
+    // as "public.url"). A target listed without data gives its type with empty bytes; a
+    // uri-list without data (or without a line) gives "public.file-url" with empty bytes.
     static std::vector<PasteboardItem> itemsFromTargets(const std::vector<OfferedTarget>& offered);
 
     // The (MIME type, bytes) pairs that put `items` on the clipboard, in order. Plain text is

@@ -2,6 +2,7 @@
 
 #include "core/AsciiText.h"
 
+#include <QMimeData>
 #include <QTimer>
 
 #include <X11/Xlib.h>
@@ -19,8 +20,9 @@ namespace {
 
 }  // namespace
 
-X11SyntheticKeyboard::X11SyntheticKeyboard(std::shared_ptr<X11Connection> x11, QObject* parent)
-    : QObject(parent), x11_(std::move(x11)) {}
+X11SyntheticKeyboard::X11SyntheticKeyboard(std::shared_ptr<X11Connection> x11, QClipboard* clipboard,
+                                           QObject* parent)
+    : QObject(parent), x11_(std::move(x11)), clipboard_(clipboard) {}
 
 bool X11SyntheticKeyboard::isTrusted() { return x11_ && x11_->isAlive() && x11_->hasExtension("XTEST"); }
 
@@ -32,6 +34,23 @@ bool X11SyntheticKeyboard::isTerminalClass(std::string_view wmClassName) {
         "kitty", "st", "st-256color", "foot", "org.wezfurlong.wezterm", "terminology", "sakura", "guake"};
     const std::string name = asciiLowercased(wmClassName);
     return std::find(terminals.begin(), terminals.end(), name) != terminals.end();
+}
+
+bool X11SyntheticKeyboard::pastesPrimarySelection(std::string_view wmClassName) {
+    static constexpr std::array<std::string_view, 7> terminals{"xterm", "uxterm", "rxvt", "urxvt", "rxvt-unicode",
+                                                               "mrxvt", "aterm"};
+    const std::string name = asciiLowercased(wmClassName);
+    return std::find(terminals.begin(), terminals.end(), name) != terminals.end();
+}
+
+bool X11SyntheticKeyboard::copyOwnClipboardTextToPrimary() {
+    if (!clipboard_ || !clipboard_->supportsSelection() || !clipboard_->ownsClipboard()) return false;
+    const QMimeData* own = clipboard_->mimeData(QClipboard::Clipboard);  // ours: no transfer
+    if (!own || !own->hasText() || own->text().isEmpty()) return false;
+    auto* primary = new QMimeData;
+    primary->setText(own->text());
+    clipboard_->setMimeData(primary, QClipboard::Selection);
+    return clipboard_->ownsSelection();
 }
 
 bool X11SyntheticKeyboard::modifiersHeld() {
@@ -54,25 +73,28 @@ bool X11SyntheticKeyboard::modifiersHeld() {
     return held;
 }
 
-void X11SyntheticKeyboard::postPaste(std::function<void(bool posted)> done) {
+void X11SyntheticKeyboard::postPaste(std::function<void(bool posted)> done, std::function<bool()> stillWanted) {
     if (!isTrusted()) {
         if (done) done(false);
         return;
     }
-    if (!modifiersHeld()) {
-        const bool posted = postKeystroke();
+    auto post = [this, done = std::move(done), stillWanted = std::move(stillWanted)] {
+        // Asked only now: a lock or a closed panel during the wait calls the paste off.
+        const bool posted = (!stillWanted || stillWanted()) && postKeystroke();
         if (done) done(posted);
+    };
+    if (!modifiersHeld()) {
+        post();
         return;
     }
     auto* timer = new QTimer(this);
     timer->setInterval(modifierPoll);
     const auto deadline = std::chrono::steady_clock::now() + modifierWait;
-    connect(timer, &QTimer::timeout, this, [this, timer, deadline, done = std::move(done)] {
+    connect(timer, &QTimer::timeout, this, [this, timer, deadline, post = std::move(post)] {
         if (modifiersHeld() && std::chrono::steady_clock::now() < deadline) return;
         timer->stop();
         timer->deleteLater();
-        const bool posted = postKeystroke();
-        if (done) done(posted);
+        post();
     });
     timer->start();
 }
@@ -83,13 +105,27 @@ bool X11SyntheticKeyboard::postKeystroke() {
     if (!display) return false;
 
     bool terminal = false;
+    bool primaryOnly = false;
     if (const auto active = x11_->activeWindow()) {
-        if (const auto cls = x11_->wmClass(*active))
+        if (const auto cls = x11_->wmClass(*active)) {
+            primaryOnly = pastesPrimarySelection(cls->first) || pastesPrimarySelection(cls->second);
             terminal = isTerminalClass(cls->first) || isTerminalClass(cls->second);
+        }
     }
     const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
     const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
     const KeyCode v = XKeysymToKeycode(display, XK_v);
+    const KeyCode insert = XKeysymToKeycode(display, XK_Insert);
+
+    if (primaryOnly) {
+        if (shift == 0 || insert == 0 || !copyOwnClipboardTextToPrimary()) return false;
+        XTestFakeKeyEvent(display, shift, True, CurrentTime);
+        XTestFakeKeyEvent(display, insert, True, CurrentTime);
+        XTestFakeKeyEvent(display, insert, False, CurrentTime);
+        XTestFakeKeyEvent(display, shift, False, CurrentTime);
+        XSync(display, False);
+        return true;
+    }
     if (control == 0 || v == 0 || (terminal && shift == 0)) return false;
 
     XTestFakeKeyEvent(display, control, True, CurrentTime);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QClipboard>
 #include <QObject>
 
 #include <chrono>
@@ -12,10 +13,15 @@
 namespace tovra {
 
 // Posts Ctrl+V through XTest, or Ctrl+Shift+V when the focused window belongs to a terminal
-// emulator (where Ctrl+V is a control character). The user usually still holds the modifiers
-// of the shortcut that started the paste; those would turn Ctrl+V into something else, so the
-// keystroke waits (on a timer, never blocking the event loop) until they are released, for
-// at most modifierWait, and is posted then regardless.
+// emulator (where Ctrl+V is a control character). xterm and the rxvt family paste nothing on
+// Ctrl+Shift+V; their paste key is Shift+Insert, which pastes the PRIMARY selection, so for
+// them the text this program put on the clipboard is also put on PRIMARY first (only our own
+// clipboard content: another owner's is never transferred here).
+//
+// The user usually still holds the modifiers of the shortcut that started the paste; those
+// would turn Ctrl+V into something else, so the keystroke waits (on a timer, never blocking
+// the event loop) until they are released, for at most modifierWait, and is posted then
+// regardless, unless the caller no longer wants it.
 //
 // Trusted exactly when there is an X11 connection with the XTEST extension; request and
 // settings do nothing (X11 has no such permission).
@@ -24,22 +30,29 @@ public:
     static constexpr std::chrono::milliseconds modifierWait{1000};
     static constexpr std::chrono::milliseconds modifierPoll{10};
 
-    explicit X11SyntheticKeyboard(std::shared_ptr<X11Connection> x11, QObject* parent = nullptr);
+    // `clipboard` (Qt's, for PRIMARY) may be null: then terminals that paste PRIMARY get nothing.
+    explicit X11SyntheticKeyboard(std::shared_ptr<X11Connection> x11, QClipboard* clipboard = nullptr,
+                                  QObject* parent = nullptr);
 
     bool isTrusted() override;
     void requestTrust() override {}
     void openTrustSettings() override {}
-    void postPaste(std::function<void(bool posted)> done = {}) override;
+    void postPaste(std::function<void(bool posted)> done = {}, std::function<bool()> stillWanted = {}) override;
 
     // Whether a WM_CLASS (instance or class name) belongs to a terminal emulator.
     static bool isTerminalClass(std::string_view wmClassName);
+    // Whether a WM_CLASS belongs to a terminal that pastes only PRIMARY (xterm, rxvt family).
+    static bool pastesPrimarySelection(std::string_view wmClassName);
     // Whether any key bound to a modifier is held down now.
     bool modifiersHeld();
 
 private:
     bool postKeystroke();
+    // Puts the text of our own clipboard content on PRIMARY; false when there is none.
+    bool copyOwnClipboardTextToPrimary();
 
     std::shared_ptr<X11Connection> x11_;
+    QClipboard* clipboard_;
 };
 
 }  // namespace tovra

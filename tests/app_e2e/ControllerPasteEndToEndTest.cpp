@@ -8,7 +8,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "controller/ClipboardController.h"
 #include "controller/ConsoleToastCenter.h"
@@ -45,7 +48,7 @@ protected:
         ASSERT_TRUE(x11);
         pasteboard = std::make_unique<LinuxPasteboard>(QGuiApplication::clipboard());
         frontmost = std::make_unique<X11FrontmostApplication>(x11);
-        keyboard = std::make_unique<X11SyntheticKeyboard>(x11);
+        keyboard = std::make_unique<X11SyntheticKeyboard>(x11, QGuiApplication::clipboard());
         settings = std::make_unique<Settings>(QString::fromStdString((dir / "Tovra.conf").string()));
         fs::create_directories(dir / "tmp");
         QGuiApplication::setDesktopFileName("app.tovra");
@@ -139,13 +142,58 @@ TEST_F(ControllerPasteEndToEndTest, AStoredClipIsPastedIntoTheFocusedFieldOfAnot
     EXPECT_EQ(controller->pasteTarget()->processID, editor.pid());
 
     const std::size_t clipsBefore = controller->recentClips().size();
+    const std::size_t toastsBefore = toasts.shown.size();  // the captures' own toasts are there already
     controller->paste(stored);
     ASSERT_TRUE(editor.waitForLine([](const QString& line) { return line == "text stored in the vault"; }))
         << "the line edit never received the paste";
-    ASSERT_TRUE(waitUntil([&] { return !toasts.shown.empty(); }, kDeadline));
+    ASSERT_TRUE(waitUntil([&] { return toasts.shown.size() > toastsBefore; }, kDeadline)) << "no toast for the paste";
+    ASSERT_EQ(toasts.shown.size(), toastsBefore + 1);
     EXPECT_EQ(toasts.shown.back().message, "Pasted");
+    EXPECT_EQ(toasts.shown.back().systemImage, "checkmark.circle.fill");
     // The program's own write was not captured again.
     EXPECT_EQ(controller->recentClips().size(), clipsBefore);
+}
+
+// xterm pastes neither the clipboard nor on Ctrl+Shift+V: the text must arrive through
+// PRIMARY and Shift+Insert. The terminal runs a shell that writes the line it reads to a file.
+TEST_F(ControllerPasteEndToEndTest, AStoredClipIsPastedIntoXterm) {
+    ASSERT_TRUE(keyboard->isTrusted()) << "the X server has no XTEST";
+    const QFuture<void> unlocked = controller->unlockAndStart();
+    ASSERT_TRUE(waitUntil([&] { return unlocked.isFinished(); }, kDeadline));
+    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    copyElsewhere("typed into xterm\n");
+    const Clip stored = controller->recentClips().at(0);
+
+    const fs::path arrived = dir / "arrived";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, folder] : {std::pair{"HOME", "home"}, {"XDG_CONFIG_HOME", "config"},
+                                       {"XDG_DATA_HOME", "data"}, {"XDG_CACHE_HOME", "cache"}}) {
+        fs::create_directories(dir / folder);
+        environment.insert(name, QString::fromStdString((dir / folder).string()));
+    }
+    helpers.push_back(std::make_unique<ChildProcess>(
+        "xterm",
+        QStringList{"-class", "XTerm", "-e", "sh", "-c", "IFS= read -r line; printf %s \"$line\" > \"$1\"", "sh",
+                    QString::fromStdString(arrived.string())},
+        environment, kDeadline));
+    ChildProcess& xterm = *helpers.back();
+    ASSERT_TRUE(xterm.started());
+    std::optional<RunningApplication> front;
+    ASSERT_TRUE(waitUntil([&] {
+        front = frontmost->frontmostApplication();
+        return front && front->source.bundleID == "XTerm";
+    }, kDeadline)) << "xterm never came to the front";
+    controller->rememberPasteTarget();
+    ASSERT_EQ(controller->pasteTarget(), front);
+
+    const std::size_t toastsBefore = toasts.shown.size();
+    controller->paste(stored);
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(arrived) && xterm.finished(); }, kDeadline))
+        << "nothing arrived in xterm";
+    std::ifstream in(arrived);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "typed into xterm");
+    ASSERT_TRUE(waitUntil([&] { return toasts.shown.size() > toastsBefore; }, kDeadline));
+    EXPECT_EQ(toasts.shown.back().message, "Pasted");
 }
 
 }  // namespace

@@ -75,5 +75,23 @@ TEST(TovraProgram, CapturesEveryCopyIntoTheVaultUntilTerminated) {
     EXPECT_EQ(previews, (std::vector<std::string>{"third copied text", "second copied text", "first copied text"}));
 }
 
+// Every way a session tells the program to go (Ctrl+C, a closed terminal, the session's end)
+// takes the one clean quit path: exit status 0, not death by the signal.
+TEST(TovraProgram, InterruptAndHangupQuitCleanly) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
+    for (const int signal : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        test::TempDir home;
+        ChildProcess tovra(TOVRA_PROGRAM, {}, freshHome(home.path()), kDeadline);
+        ASSERT_TRUE(tovra.started());
+        ASSERT_TRUE(waitUntil([&] { return tovra.standardError().contains("tovra: capturing into"); }, kDeadline))
+            << tovra.standardError().toStdString();
+        ASSERT_EQ(::kill(static_cast<pid_t>(tovra.pid()), signal), 0);
+        ASSERT_TRUE(tovra.waitForExit());
+        EXPECT_EQ(tovra.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(tovra.process().exitCode(), 0) << tovra.standardError().toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace tovra

@@ -123,6 +123,55 @@ TEST_F(ClipboardPasteTest, DeliveryOutcomes) {
     }
 }
 
+// The keystroke waits while the user still holds the shortcut's modifiers; what happens in
+// that time decides whether it may still go out.
+TEST_F(ClipboardPasteTest, AKeystrokeWaitingForModifiersIsCalledOffByALockOrAGoneController) {
+    struct Case {
+        const char* name;
+        bool stack;
+        std::function<void()> duringWait;
+        int posted;
+        QString toast;  // empty: no toast at all
+    };
+    const Case cases[] = {
+        {"released in time", false, [] {}, 1, "Pasted"},
+        {"locked", false, [&] { controller->lock(); }, 0, ""},
+        {"controller gone", false, [&] { controller.reset(); }, 0, ""},
+        {"stack, locked", true, [&] { controller->lock(); }, 0, ""},
+        {"stack, controller gone", true, [&] { controller.reset(); }, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!controller) controller = make();
+        unlock(*controller);
+        ASSERT_TRUE(controller->isUnlocked());
+        frontmost.setFrontmost(editor);
+        controller->rememberPasteTarget();
+        const Clip clip = storeText(std::string("waiting ") + c.name);
+        toasts.shown.clear();
+        const int postedBefore = keyboard.pastesPosted();
+
+        keyboard.holdModifiers();
+        if (c.stack) {
+            controller->pasteAll({clip});
+        } else {
+            controller->paste(clip);
+        }
+        ASSERT_TRUE(driveUntil([&] { return keyboard.keystrokesWaiting() == 1; }));
+        c.duringWait();
+        keyboard.releaseModifiers();
+        settleFor(400ms);
+
+        EXPECT_EQ(keyboard.pastesPosted() - postedBefore, c.posted);
+        if (c.toast.isEmpty()) {
+            EXPECT_TRUE(toasts.shown.empty()) << toasts.shown.front().message.toStdString();
+        } else {
+            ASSERT_EQ(toasts.shown.size(), 1u);
+            EXPECT_EQ(toasts.shown[0].message, c.toast);
+        }
+    }
+}
+
 TEST_F(ClipboardPasteTest, WithoutPermissionTheSystemPromptIsShownOnceEver) {
     keyboard.setTrusted(false);
     const Clip clip = storeText("hello");

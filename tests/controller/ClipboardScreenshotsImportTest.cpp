@@ -113,6 +113,7 @@ public:
     bool isAvailable() override { return true; }
     void requestAccess() override {}
     void openAccessSettings() override {}
+    void endCaptures(std::chrono::milliseconds) override {}  // it hangs whatever it is told
     bool capture(const fs::path& output) override {
         std::ofstream(output, std::ios::binary) << "\x89PN";
         ++runs;
@@ -145,6 +146,63 @@ TEST_F(ClipboardScreenshotTest, OneCaptureAtATimeEvenWhileTheToolHangs) {
     EXPECT_TRUE(temporaryFiles().empty());
     EXPECT_TRUE(toasts.shown.empty());
     EXPECT_EQ(hooks, std::vector<std::string>{"did"});
+}
+
+// The user still has the selection open when the program locks or quits: the tool is ended,
+// nothing is stored and neither the lock nor the quit waits for the user.
+TEST_F(ClipboardScreenshotTest, AToolStillOpenIsEndedByALockAQuitOrTheControllerGoing) {
+    struct Case {
+        const char* name;
+        std::function<void()> interrupt;
+        std::chrono::milliseconds grace;
+    };
+    QFuture<void> capture;
+    const Case cases[] = {
+        {"lock", [&] { controller->lock(); }, ClipboardController::screenshotToolGrace},
+        {"quit",
+         [&] {
+             const QFuture<bool> quit = controller->prepareForTermination();
+             ASSERT_TRUE(settle(quit));
+             EXPECT_TRUE(quit.result());
+             EXPECT_TRUE(capture.isFinished()) << "the quit went on while the capture still ran";
+         },
+         ClipboardController::screenshotToolGrace},
+        {"controller destroyed", [&] { controller.reset(); }, std::chrono::milliseconds::zero()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!controller) controller = make();
+        unlock(*controller);
+        toasts.shown.clear();
+        FakeScreenshotTool::Script waiting = script(png());
+        waiting.waitsForUser = true;
+        screenshots.setScript(waiting);
+        const int ended = screenshots.endedByRequest();
+
+        capture = controller->captureScreenshot();
+        scheduler.advance(180ms);
+        ASSERT_TRUE(waitFor([&] { return screenshots.waiting() == 1; }));
+        c.interrupt();
+        ASSERT_TRUE(waitFor([&] { return screenshots.waiting() == 0; }));
+        EXPECT_EQ(screenshots.endedByRequest(), ended + 1) << "the tool was left to the user";
+        ASSERT_FALSE(screenshots.endRequests().empty());
+        EXPECT_EQ(screenshots.endRequests().back(), c.grace);
+        if (controller) {
+            ASSERT_TRUE(settle(capture));
+        }
+        EXPECT_TRUE(toasts.shown.empty());
+        EXPECT_TRUE(temporaryFiles().empty());
+    }
+
+    // Locked while the panels were still hiding: the tool is not started at all.
+    controller = make();
+    unlock(*controller);
+    const std::size_t captures = screenshots.captures().size();
+    capture = controller->captureScreenshot();
+    controller->lock();
+    scheduler.advance(180ms);
+    ASSERT_TRUE(settle(capture));
+    EXPECT_EQ(screenshots.captures().size(), captures);
 }
 
 TEST_F(ClipboardScreenshotTest, AFailedStoreIsNotReportedAsSaved) {

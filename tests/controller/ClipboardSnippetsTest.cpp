@@ -107,5 +107,47 @@ TEST_F(ClipboardSnippetsTest, PastingReadsTheClipboardFirstThenWritesAndDelivers
               std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, "Re: order #1234")});
 }
 
+// The clipboard is read only for "{clipboard}", and then only once the latest copy is in:
+// another program's content is never taken on the spot (a read of it may still be under way).
+TEST_F(ClipboardSnippetsTest, TheClipboardIsReadOnlyForThePlaceholderAndOnlyWhenTheLatestCopyIsIn) {
+    keyboard.setTrusted(true);
+    const RunningApplication mail = FakeFrontmostApplication::makeApplication("org.gnome.Evolution", "Mail", 5, 5);
+    frontmost.setFrontmost(mail);
+    controller->rememberPasteTarget();
+    pasteboard.copyTextFromOtherApplication("older copy");
+    scheduler.advance(200ms);
+
+    const int itemReads = pasteboard.itemReads();
+    const int readWaits = pasteboard.readWaits();
+    controller->pasteSnippet(Snippet{1, "hi", "Hello", "Hello {date}!", {}});
+    EXPECT_EQ(pasteboard.itemReads(), itemReads) << "no placeholder, no clipboard read";
+    EXPECT_EQ(pasteboard.readWaits(), readWaits);
+    EXPECT_EQ(withoutMarker(pasteboard.content()).at(0).at(0).uti, PasteAction::plainTextType);
+    scheduler.advance(150ms);
+    ASSERT_EQ(toasts.shown.size(), 1u);
+
+    const auto before = pasteboard.content();
+    pasteboard.copySlowlyFromOtherApplication({itemOf(PasteAction::plainTextType, "order #1234")});
+    controller->pasteSnippet(Snippet{2, "ref", "Reference", "Re: {clipboard}", {}});
+    EXPECT_EQ(pasteboard.content(), before) << "written before the copy in progress was read";
+    pasteboard.finishSlowCopy();
+    EXPECT_EQ(withoutMarker(pasteboard.content()),
+              std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, "Re: order #1234")});
+    scheduler.advance(150ms);
+    ASSERT_EQ(toasts.shown.size(), 2u);
+    EXPECT_EQ(toasts.shown[1].message, "Pasted snippet");
+
+    // A lock while the read is under way: nothing is written or pasted.
+    pasteboard.copySlowlyFromOtherApplication({itemOf(PasteAction::plainTextType, "while locking")});
+    controller->pasteSnippet(Snippet{2, "ref", "Reference", "Re: {clipboard}", {}});
+    controller->lock();
+    pasteboard.finishSlowCopy();
+    scheduler.advance(150ms);
+    EXPECT_EQ(withoutMarker(pasteboard.content()),
+              std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, "while locking")});
+    EXPECT_EQ(keyboard.pastesPosted(), 2);
+    EXPECT_EQ(toasts.shown.size(), 2u);
+}
+
 }  // namespace
 }  // namespace tovra

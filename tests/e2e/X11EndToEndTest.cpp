@@ -71,7 +71,7 @@ protected:
         x11 = X11Connection::open("xcb");
         ASSERT_TRUE(x11);
         pasteboard = std::make_unique<LinuxPasteboard>(QGuiApplication::clipboard());
-        keyboard = std::make_unique<X11SyntheticKeyboard>(x11);
+        keyboard = std::make_unique<X11SyntheticKeyboard>(x11, QGuiApplication::clipboard());
         frontmost = std::make_unique<X11FrontmostApplication>(x11);
         action = std::make_unique<PasteAction>(*pasteboard, *keyboard, html);
         ASSERT_TRUE(waitUntil([&] { return !pasteboard->isReading(); }));
@@ -265,6 +265,49 @@ TEST_F(X11EndToEndTest, WriteActivateAndPasteReachTheRememberedApplication) {
     EXPECT_FALSE(other->hasLine([](const QString& l) { return l.startsWith("text "); }));
 }
 
+// A paste called off while the keystroke waits for the modifiers (a lock, say) posts nothing.
+TEST_F(X11EndToEndTest, AKeystrokeCalledOffWhileModifiersAreHeldIsNotPosted) {
+    auto window = startWindow("notes", {"--class", "TovraNotes"});
+    runToEnd("xdotool", {"keydown", "Control_L"});
+    bool wanted = true;
+    std::optional<bool> calledOff;
+    keyboard->postPaste([&](bool ok) { calledOff = ok; }, [&] { return wanted; });
+    EXPECT_FALSE(calledOff.has_value()) << "posted while a modifier was held";
+    wanted = false;
+    runToEnd("xdotool", {"keyup", "Control_L"});
+    ASSERT_TRUE(waitUntil([&] { return calledOff.has_value(); }));
+    EXPECT_FALSE(*calledOff);
+
+    // A keystroke still wanted arrives; it is the only one.
+    std::optional<bool> posted;
+    keyboard->postPaste([&](bool ok) { posted = ok; }, [] { return true; });
+    ASSERT_TRUE(waitUntil([&] { return posted.has_value(); }));
+    EXPECT_TRUE(*posted);
+    ASSERT_TRUE(window->waitForLine([](const QString& l) { return l == "key 4000000 56"; }));
+    EXPECT_EQ(window->standardOutput().count("key 4000000 56\n"), 1);
+}
+
+// Someone waiting for the clipboard's content is answered once the read under way ends, by
+// the event loop, never by a read of their own.
+TEST_F(X11EndToEndTest, WhenReadWaitsForTheReadUnderWay) {
+    const auto rogue = spawn(TOVRA_ROGUE_OWNER, {"silent"});
+    ASSERT_TRUE(rogue->waitForLine([](const QString& l) { return l == "owned"; }));
+    ASSERT_TRUE(waitUntil([&] { return pasteboard->isReading(); }));
+    std::optional<std::optional<std::vector<PasteboardItem>>> got;
+    pasteboard->whenRead([&](std::optional<std::vector<PasteboardItem>> items) { got = std::move(items); });
+    EXPECT_FALSE(got.has_value()) << "answered before the read ended";
+    ASSERT_TRUE(waitUntil([&] { return got.has_value(); }));
+    EXPECT_FALSE(pasteboard->isReading());
+    EXPECT_EQ(*got, pasteboard->items());
+
+    auto owner = xclipCopy("", b("fresh copy"));
+    ASSERT_TRUE(waitForItems({{{"public.utf8-plain-text", b("fresh copy")}}}));
+    got.reset();
+    pasteboard->whenRead([&](std::optional<std::vector<PasteboardItem>> items) { got = std::move(items); });
+    ASSERT_TRUE(got.has_value()) << "nothing being read: answered at once";
+    EXPECT_EQ(*got, (std::optional<std::vector<PasteboardItem>>{{{{"public.utf8-plain-text", b("fresh copy")}}}}));
+}
+
 // A modifier that stays down holds the keystroke back for about a second, not for ever.
 TEST_F(X11EndToEndTest, ModifierHeldForeverDelaysThePasteBoundedly) {
     auto window = startWindow("notes", {"--class", "TovraNotes"});
@@ -282,25 +325,43 @@ TEST_F(X11EndToEndTest, ModifierHeldForeverDelaysThePasteBoundedly) {
     EXPECT_TRUE(window->waitForLine([](const QString& l) { return l == "key 4000000 56"; }));
 }
 
-TEST_F(X11EndToEndTest, TerminalsGetCtrlShiftV) {
+// Terminals get Ctrl+Shift+V (Ctrl+V is a control character there); xterm and the rxvt
+// family, which paste only PRIMARY, get Shift+Insert with our text put on PRIMARY as well.
+TEST_F(X11EndToEndTest, TerminalsGetTheirOwnPasteKeys) {
     struct Case {
         QString resourceName;
         QString wmClass;
-        QString expectedModifiers;  // Qt::ControlModifier, plus Qt::ShiftModifier for a terminal
+        QString expectedKey;  // Qt modifiers and key, hexadecimal
     };
     const std::vector<Case> cases{
-        {"xterm", "XTerm", "6000000"},
-        {"notes", "TovraNotes", "4000000"},
+        {"notes", "TovraNotes", "4000000 56"},                // Ctrl+V
+        {"gnome-terminal-server", "Gnome-terminal", "6000000 56"},  // Ctrl+Shift+V
+        {"xterm", "XTerm", "2000000 1000006"},                // Shift+Insert
+        {"urxvt", "URxvt", "2000000 1000006"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.wmClass.toStdString());
+        const std::string text = "for " + c.wmClass.toStdString();
+        action->writeToPasteboard("public.utf8-plain-text", b(text), false);
         auto window = startWindow(c.resourceName, {"--class", c.wmClass});
         std::optional<bool> posted;
         keyboard->postPaste([&](bool ok) { posted = ok; });
         ASSERT_TRUE(waitUntil([&] { return posted.has_value(); }));
         EXPECT_TRUE(*posted);
-        const QString expected = "key " + c.expectedModifiers + " 56";  // Qt::Key_V
-        EXPECT_TRUE(window->waitForLine([&](const QString& l) { return l == expected; })) << c.wmClass.toStdString();
+        EXPECT_TRUE(window->waitForLine([&](const QString& l) { return l == "key " + c.expectedKey; }));
+        if (c.expectedKey.startsWith("2000000")) {
+            EXPECT_EQ(runToEnd("xclip", {"-o", "-selection", "primary"}), QByteArray::fromStdString(text));
+        }
     }
+
+    // Nothing of ours on the clipboard: Shift+Insert would paste whatever PRIMARY held.
+    auto owner = xclipCopy("", b("someone else's"));
+    ASSERT_TRUE(waitForItems({{{"public.utf8-plain-text", b("someone else's")}}}));
+    auto window = startWindow("xterm", {"--class", "XTerm"});
+    std::optional<bool> posted;
+    keyboard->postPaste([&](bool ok) { posted = ok; });
+    ASSERT_TRUE(waitUntil([&] { return posted.has_value(); }));
+    EXPECT_FALSE(*posted);
 }
 
 // An owner that never answers, answers garbage or streams 200 MB stalls neither the event loop

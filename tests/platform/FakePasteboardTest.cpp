@@ -43,5 +43,37 @@ TEST(FakePasteboardTest, WritesAreRecordedAndFaultsLeaveContentAlone) {
     EXPECT_FALSE(pb.items().has_value());
 }
 
+TEST(FakePasteboardTest, ASlowCopyKeepsTheOldContentAndHoldsReadersUntilItIsIn) {
+    FakePasteboard pb;
+    pb.copyTextFromOtherApplication("old");
+    std::vector<std::optional<std::vector<PasteboardItem>>> heard;
+    auto listen = [&] { pb.whenRead([&](std::optional<std::vector<PasteboardItem>> items) { heard.push_back(items); }); };
+
+    listen();
+    ASSERT_EQ(heard.size(), 1U) << "nothing being read: answered at once";
+    EXPECT_EQ(heard[0], std::vector<PasteboardItem>{FakePasteboard::textItem("old")});
+
+    pb.copySlowlyFromOtherApplication({FakePasteboard::textItem("new")});
+    listen();
+    EXPECT_EQ(heard.size(), 1U);
+    EXPECT_EQ(pb.currentChangeCount(), 1);
+    EXPECT_EQ(pb.content(), std::vector<PasteboardItem>{FakePasteboard::textItem("old")});
+    pb.finishSlowCopy();
+    ASSERT_EQ(heard.size(), 2U);
+    EXPECT_EQ(heard[1], std::vector<PasteboardItem>{FakePasteboard::textItem("new")});
+    EXPECT_EQ(pb.currentChangeCount(), 2);
+
+    // Our own write makes a copy still being read moot; a failing read is heard as absent.
+    pb.copySlowlyFromOtherApplication({FakePasteboard::textItem("never read")});
+    listen();
+    pb.setReadFails(true);
+    EXPECT_TRUE(pb.writeItems({FakePasteboard::textItem("mine")}));
+    ASSERT_EQ(heard.size(), 3U);
+    EXPECT_FALSE(heard[2].has_value());
+    pb.finishSlowCopy();
+    EXPECT_EQ(pb.content(), std::vector<PasteboardItem>{FakePasteboard::textItem("mine")});
+    EXPECT_EQ(pb.readWaits(), 3);
+}
+
 }  // namespace
 }  // namespace tovra

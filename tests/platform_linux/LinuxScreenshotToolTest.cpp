@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <thread>
 
 #include "platform/linux/LinuxScreenshotTool.h"
 #include "tests/support/ScopedEnv.h"
@@ -88,8 +96,80 @@ TEST_F(LinuxScreenshotToolTest, RelativeOutputBecomesAbsolute) {
 }
 
 TEST_F(LinuxScreenshotToolTest, ToolThatCannotStartIsFalse) {
-    EXPECT_FALSE(LinuxScreenshotTool::runAndWait({(dir / "no-such-tool").string()}));
-    EXPECT_FALSE(LinuxScreenshotTool::runAndWait({}));
+    EXPECT_FALSE(tool.runAndWait({(dir / "no-such-tool").string()}));
+    EXPECT_FALSE(tool.runAndWait({}));
+}
+
+// A tool the user has open while the program locks or quits: asked to stop, killed when it
+// does not, and never waited for on the calling thread.
+class EndingScreenshotToolTest : public LinuxScreenshotToolTest {
+protected:
+    // A stand-in tool that notes its process id and waits for the user for ever; with
+    // `ignoresTerm` it (and what it starts) also shrugs off SIGTERM.
+    void installWaitingTool(bool ignoresTerm) {
+        const auto path = bin / "maim";
+        std::ofstream(path) << "#!/bin/sh\n"
+                            << (ignoresTerm ? "trap '' TERM\n" : "") << "echo $$ > \"$TOVRA_TOOL_LOG.pid\"\n"
+                            << "while :; do /bin/sleep 0.05; done\n";
+        ::chmod(path.c_str(), 0755);
+    }
+
+    std::optional<pid_t> toolPid() {
+        std::ifstream in(log.string() + ".pid");
+        pid_t pid = 0;
+        if (in >> pid && pid > 0) return pid;
+        return std::nullopt;
+    }
+
+    void TearDown() override {
+        // Whatever the outcome, no tool outlives the test.
+        if (const auto pid = toolPid()) ::kill(-*pid, SIGKILL);
+        if (worker.joinable()) worker.join();
+    }
+
+    void startCapture() {
+        worker = std::thread([this] {
+            result = tool.capture(dir / "shot.png");
+            finished = true;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toolPid().has_value(); }, 10000)) << "the tool never started";
+    }
+
+    std::thread worker;
+    std::atomic<bool> finished{false};
+    std::atomic<bool> result{true};
+};
+
+TEST_F(EndingScreenshotToolTest, AToolThatStopsOnRequestEndsWithinTheGrace) {
+    installWaitingTool(false);
+    startCapture();
+    tool.endCaptures(std::chrono::seconds(60));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, 10000)) << "SIGTERM did not end the tool";
+    EXPECT_FALSE(result.load());
+    EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+}
+
+TEST_F(EndingScreenshotToolTest, AToolThatIgnoresTheRequestIsKilledAfterTheGrace) {
+    installWaitingTool(true);
+    startCapture();
+    QElapsedTimer call;
+    call.start();
+    tool.endCaptures(std::chrono::milliseconds(300));
+    EXPECT_LT(call.elapsed(), 300) << "the grace was slept through";
+    EXPECT_FALSE(finished.load()) << "the tool ignores SIGTERM";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, 10000)) << "never killed";
+    EXPECT_FALSE(result.load());
+
+    // Without a grace (no event loop will run any more) the kill is immediate.
+    std::filesystem::remove(log.string() + ".pid");
+    worker.join();
+    finished = false;
+    startCapture();
+    tool.endCaptures(std::chrono::milliseconds::zero());
+    worker.join();
+    EXPECT_TRUE(finished.load());
+    EXPECT_FALSE(result.load());
+    EXPECT_NO_THROW(tool.endCaptures(std::chrono::milliseconds(300))) << "nothing left to end";
 }
 
 }  // namespace

@@ -51,6 +51,10 @@ TEST(X11UnavailableTest, TerminalEmulatorsByWindowClass) {
         EXPECT_TRUE(X11SyntheticKeyboard::isTerminalClass(name)) << name;
     for (const char* name : {"", "firefox", "Gedit", "terminal-notes", "code"})
         EXPECT_FALSE(X11SyntheticKeyboard::isTerminalClass(name)) << name;
+    for (const char* name : {"xterm", "XTerm", "UXTerm", "URxvt", "rxvt", "rxvt-unicode"})
+        EXPECT_TRUE(X11SyntheticKeyboard::pastesPrimarySelection(name)) << name;
+    for (const char* name : {"", "Gnome-terminal", "konsole", "kitty", "xterm-notes"})
+        EXPECT_FALSE(X11SyntheticKeyboard::pastesPrimarySelection(name)) << name;
 }
 
 TEST(X11UnavailableTest, WindowSystemAndClicksWithoutServer) {
