@@ -2,39 +2,13 @@
 // focus, typed text lands in its search field (through its keyboard grab), and a click on a
 // row pastes the clip into that program's focused line edit. Waits are for conditions with a
 // deadline; every helper process is killed at the end.
-#include <gtest/gtest.h>
-
-#include <QApplication>
 #include <QCursor>
 #include <QScreen>
-#include <QLineEdit>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-
-#include "controller/ClipboardController.h"
-#include "controller/ConsoleToastCenter.h"
-#include "controller/QtScheduler.h"
-#include "controller/Settings.h"
-#include "controller/WebsitePreviewCache.h"
-#include "crypto/FileSecretStore.h"
-#include "crypto/SoftwareKeyProtector.h"
-#include "platform/Clock.h"
 #include "platform/fake/FakeAccessibilityPreferences.h"
-#include "platform/linux/LinuxPasteboard.h"
-#include "platform/linux/LinuxScreenshotTool.h"
-#include "platform/linux/QtHtmlToText.h"
-#include "platform/linux/X11Connection.h"
-#include "platform/linux/X11FrontmostApplication.h"
 #include "platform/linux/X11GlobalPointerClicks.h"
-#include "platform/linux/X11SyntheticKeyboard.h"
 #include "platform/linux/X11WindowSystem.h"
-#include "tests/controller/RecordingServices.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/qt/ChildProcess.h"
-#include "tests/support/qt/WaitUntil.h"
+#include "tests/app_e2e/X11ControllerFixture.h"
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/popover/ClipListView.h"
 #include "ui/popover/MenuBarPopover.h"
@@ -43,46 +17,16 @@
 namespace tovra {
 namespace {
 
-namespace fs = std::filesystem;
-constexpr std::chrono::milliseconds kDeadline{20000};
 using test::ChildProcess;
 using test::waitUntil;
 
-class PopoverEndToEndTest : public ::testing::Test {
+class PopoverEndToEndTest : public test::X11ControllerFixture {
 protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
-        x11 = X11Connection::open("xcb");
-        ASSERT_TRUE(x11);
-        pasteboard = std::make_unique<LinuxPasteboard>(QGuiApplication::clipboard());
-        frontmost = std::make_unique<X11FrontmostApplication>(x11);
-        keyboard = std::make_unique<X11SyntheticKeyboard>(x11);
+        X11ControllerFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         windowSystem = std::make_unique<X11WindowSystem>(x11);
         clicks = std::make_unique<X11GlobalPointerClicks>();
-        settings = std::make_unique<Settings>(QString::fromStdString((dir / "Tovra.conf").string()));
-        fs::create_directories(dir / "tmp");
-        QGuiApplication::setDesktopFileName("app.tovra");
-        controller = std::make_unique<ClipboardController>(ControllerDependencies{
-            .pasteboard = *pasteboard,
-            .frontmost = *frontmost,
-            .scheduler = scheduler,
-            .clock = clock,
-            .keyboard = *keyboard,
-            .html = html,
-            .screenshots = screenshots,
-            .settings = *settings,
-            .toasts = toasts,
-            .quickLook = quickLook,
-            .previewCache = previewCache,
-            .keyProtector = std::make_shared<SoftwareKeyProtector>(),
-            .secretStore = std::make_shared<FileSecretStore>(dir / "keys"),
-            .vaultDirectory = dir / "Tovra",
-            .temporaryDirectory = dir / "tmp",
-            .arguments = {QStringLiteral("tovra")},
-            .demoEnvironmentValue = std::nullopt,
-            .bundleIdentifier = QStringLiteral("app.tovra"),
-            .blobWriter = nullptr,
-        });
         popover = std::make_unique<MenuBarPopover>(
             MenuBarPopoverServices{*controller, preferences, *windowSystem, clicks.get(), clock,
                                    [](const QRect&, const QSize& size) {
@@ -94,27 +38,8 @@ protected:
 
     void TearDown() override {
         popover.reset();
-        controller.reset();
+        X11ControllerFixture::TearDown();
         clicks.reset();
-        helpers.clear();
-    }
-
-    ChildProcess& start(const QString& program, const QStringList& arguments, const QString& resourceName = {}) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        if (!resourceName.isEmpty()) environment.insert("RESOURCE_NAME", resourceName);
-        helpers.push_back(std::make_unique<ChildProcess>(program, arguments, environment, kDeadline));
-        EXPECT_TRUE(helpers.back()->started()) << program.toStdString();
-        return *helpers.back();
-    }
-
-    // Another program takes the clipboard with the text; returns once the controller stored it.
-    void copyElsewhere(const std::string& text) {
-        const fs::path file = dir / ("copy" + std::to_string(helpers.size()));
-        std::ofstream(file) << text;
-        const std::size_t before = controller->recentClips().size();
-        start("xclip", {"-quiet", "-selection", "clipboard", "-i", QString::fromStdString(file.string())});
-        ASSERT_TRUE(waitUntil([&] { return controller->recentClips().size() == before + 1; }, kDeadline)) << text;
     }
 
     // Runs xdotool to its end.
@@ -123,25 +48,10 @@ protected:
         EXPECT_TRUE(run.waitForExit()) << arguments.join(' ').toStdString();
     }
 
-    test::TempDir dir;
-    std::shared_ptr<X11Connection> x11;
-    std::unique_ptr<LinuxPasteboard> pasteboard;
-    std::unique_ptr<X11FrontmostApplication> frontmost;
-    std::unique_ptr<X11SyntheticKeyboard> keyboard;
+    FakeAccessibilityPreferences preferences;
     std::unique_ptr<X11WindowSystem> windowSystem;
     std::unique_ptr<X11GlobalPointerClicks> clicks;
-    std::unique_ptr<Settings> settings;
-    FakeAccessibilityPreferences preferences;
-    QtScheduler scheduler;
-    SystemClock clock;
-    QtHtmlToText html;
-    LinuxScreenshotTool screenshots;
-    test::RecordingToastCenter toasts;
-    NoQuickLookCenter quickLook;
-    WebsitePreviewCache previewCache;
-    std::unique_ptr<ClipboardController> controller;
     std::unique_ptr<MenuBarPopover> popover;
-    std::vector<std::unique_ptr<ChildProcess>> helpers;
 };
 
 TEST_F(PopoverEndToEndTest, TypingSearchesAndARowClickPastesIntoTheProgramInFront) {

@@ -1,11 +1,11 @@
 // Renders the popover in its main states into build/screenshots (popover-<state>.png).
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <QThreadPool>
 
 #include "platform/fake/FakeGlobalPointerClicks.h"
+#include "tests/ui_clip/ClipViewsFixture.h"
 #include "tests/ui_clip/LoopbackServer.h"
 #include "tests/ui_popover/PopoverFixture.h"
 #include "ui/clip/AppIconCache.h"
@@ -33,16 +33,6 @@ protected:
         ASSERT_TRUE(settled());
     }
 
-    static Bytes pngOf(int width, int height, QColor colour) {
-        QImage image(width, height, QImage::Format_ARGB32);
-        image.fill(colour);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return Bytes(bytes.begin(), bytes.end());
-    }
-
     void shoot(const QString& state, const PopoverScreenshots::Stage& stage = {}) {
         PopoverScreenshots::stage(*view, {stage.searchText, stage.category, std::nullopt});
         ASSERT_TRUE(settled());
@@ -63,7 +53,7 @@ protected:
         storeText("AKIAIOSFODNN7EXAMPLE aws key for the staging bucket");
         storeText("#d9f69d");
         storeText("int main() {\n  return 0;\n}");
-        pasteboard.copyFromOtherApplication({{{"public.png", pngOf(64, 40, QColor(30, 120, 220))}}});
+        pasteboard.copyFromOtherApplication({{{"public.png", test::toBytes(test::pngBytes(64, 40, QColor(30, 120, 220)))}}});
         scheduler.advance(std::chrono::milliseconds(200));
         ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 7; }));
     }
