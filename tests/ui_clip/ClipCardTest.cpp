@@ -117,11 +117,7 @@ TEST_F(ClipCardTest, PreviewStateLoadsPerKindAndALockClearsPictures) {
 
 TEST_F(ClipCardTest, SecretLinkFetchesNoPreviewEvenWithAutomaticPreviews) {
     h.settings.setRichLinkPreviewsEnabled(true);
-    copyText(std::string("https://test.example/?token=") + secretText);
-    Clip secret;
-    for (const Clip& clip : controller->recentClips()) {
-        if (clip.containedSecret && clip.kind == ClipKind::link) secret = clip;
-    }
+    const Clip secret = secretLink();
     ASSERT_NE(secret.id, 0);
     store.state(secret);
     store.loadWebsite(secret);

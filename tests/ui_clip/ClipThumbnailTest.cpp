@@ -36,12 +36,8 @@ TEST_F(ClipThumbnailTest, ReusedForAnotherClipStartsEmptyAndDropsTheOldResult) {
 
 TEST_F(ClipThumbnailTest, SecretLinkMakesNoRequestEvenWithIconsOn) {
     h.settings.setWebsiteIconsEnabled(true);
-    copyText(std::string("https://test.example/?token=") + secretText);
-    Clip secret;
-    for (const Clip& clip : controller->recentClips()) {
-        if (clip.containedSecret && clip.kind == ClipKind::link) secret = clip;
-    }
-    ASSERT_NE(secret.id, 0) << "the link with a key is stored as a secret-bearing link";
+    const Clip secret = secretLink();
+    ASSERT_NE(secret.id, 0);
     ClipThumbnail thumbnail(context, secret, 36);
     QTest::qWait(300);
     EXPECT_EQ(server.connections, 0);

@@ -28,16 +28,6 @@
 
 namespace tovra::test {
 
-inline QByteArray pngBytes(int width, int height, QColor color) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 inline Bytes toBytes(const QByteArray& data) { return Bytes(data.begin(), data.end()); }
 
 // Every label text under a widget, to prove what a view shows (and what it never shows).
@@ -100,6 +90,15 @@ protected:
             if (clip.kind == kind && clip.containedSecret == secret) return clip;
         }
         ADD_FAILURE() << "no clip of kind " << rawValue(kind);
+        return {};
+    }
+    // A link that carries a key: stored as a secret-bearing link.
+    Clip secretLink() {
+        copyText(std::string("https://test.example/?token=") + secretText);
+        for (const Clip& clip : controller->recentClips()) {
+            if (clip.containedSecret && clip.kind == ClipKind::link) return clip;
+        }
+        ADD_FAILURE() << "the link with a key was not stored as a secret-bearing link";
         return {};
     }
     Clip linkClip(const std::string& text) const {

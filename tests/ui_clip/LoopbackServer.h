@@ -1,7 +1,10 @@
 #pragma once
 // A scripted HTTP server on loopback for the fetch tests, and the test-only network access
 // that sends the views' https requests to it (bypassing the host policy, nothing else).
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -14,6 +17,16 @@
 #include "ui/clip/NetworkAccess.h"
 
 namespace tovra::test {
+
+inline QByteArray pngBytes(int width, int height, QColor color) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 class LoopbackServer final : public QObject {
 public:

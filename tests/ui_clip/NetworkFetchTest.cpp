@@ -18,15 +18,7 @@
 namespace tovra::test {
 namespace {
 
-QByteArray png(int side, QColor color = Qt::red) {
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray png(int side) { return pngBytes(side, side, Qt::red); }
 
 template <typename T>
 T await(QFuture<T> future, int ms = 15000) {

@@ -152,8 +152,13 @@ void CardPreviewStore::loadWebsite(const Clip& clip) {
                 e.state.previewFailed = !result.has_value();
                 e.state.websiteImage.reset();
                 if (result && result->imageData) {
-                    const QImage decoded = QImage::fromData(*result->imageData);
-                    if (!decoded.isNull()) e.state.websiteImage = decoded;
+                    // Up to 5 MB of picture: decoded on the pool.
+                    QtConcurrent::run(&context_.pool, [bytes = *result->imageData] { return QImage::fromData(bytes); })
+                        .then(this, [this, id, token](QImage decoded) {
+                            if (!current(id, token) || !context_.controller.isUnlocked() || decoded.isNull()) return;
+                            entries_[id]->state.websiteImage = decoded;
+                            emit changed(id);
+                        });
                 }
             }
             emit changed(id);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
 
 #include "controller/ClipboardController.h"
@@ -149,6 +150,7 @@ void ClipInspector::resetState() {
     text_.clear();
     color_.reset();
     website_.reset();
+    websiteImage_.reset();
     loading_ = false;
     failed_ = false;
 }
@@ -205,6 +207,15 @@ void ClipInspector::loadWebsite() {
             failed_ = !website_.has_value();
             loading_ = false;
             rebuild();
+            if (website_ && website_->imageData) {
+                // Up to 5 MB of picture: decoded on the pool.
+                QtConcurrent::run(&context_.pool, [bytes = *website_->imageData] { return QImage::fromData(bytes); })
+                    .then(this, [this, token](QImage decoded) {
+                        if (!current(token) || decoded.isNull() || !website_) return;
+                        websiteImage_ = decoded;
+                        rebuild();
+                    });
+            }
         });
     };
     if (!text_.isEmpty()) {
@@ -233,6 +244,7 @@ void ClipInspector::locked() {
     image_.reset();
     text_.clear();
     website_.reset();
+    websiteImage_.reset();
     color_.reset();
     rebuild();
 }
@@ -305,34 +317,11 @@ QWidget* ClipInspector::buildPreview() {
     const Clip& clip = *clip_;
     const QString preview = QString::fromStdString(clip.preview);
     switch (previewRule()) {
-    case PreviewRule::secret: {
-        column->setSpacing(12);
-        column->addStretch();
-        auto* icon = new QLabel(box);
-        icon->setPixmap(SymbolIcon::pixmap(QStringLiteral("lock.shield"), 36, Theme::secret(), devicePixelRatioF()));
-        icon->setAlignment(Qt::AlignCenter);
-        column->addWidget(icon);
-        auto* title = makeLabel(QStringLiteral("Sensitive content"), 13, QFont::DemiBold, Theme::primaryText());
-        title->setAlignment(Qt::AlignCenter);
-        column->addWidget(title);
-        auto* redacted = makeLabel(preview, 13, QFont::Normal, Theme::primaryText(), true, true);
-        redacted->setAlignment(Qt::AlignCenter);
-        redacted->setWordWrap(true);
-        column->addWidget(redacted);
-        auto* caption = makeLabel(QStringLiteral("Hidden in previews. Copy restores the original content."), 11,
-                                  QFont::Normal, secondaryColor());
-        caption->setAlignment(Qt::AlignCenter);
-        caption->setWordWrap(true);
-        column->addWidget(caption);
-        column->addStretch();
-        break;
-    }
+    case PreviewRule::secret: column->addWidget(makeSensitiveCard(preview, 13, box)); break;
     case PreviewRule::link: {
         column->setSpacing(14);
-        QImage picture;
-        if (website_ && website_->imageData) picture = QImage::fromData(*website_->imageData);
-        if (!picture.isNull()) {
-            column->addWidget(new PictureView(picture, 240, 10, box));
+        if (website_ && websiteImage_) {
+            column->addWidget(new PictureView(*websiteImage_, 240, 10, box));
         } else {
             auto* icon = new QLabel(box);
             icon->setPixmap(SymbolIcon::pixmap(QStringLiteral("link"), 36, secondaryColor(), devicePixelRatioF()));

@@ -76,6 +76,7 @@ private:
     QString text_;
     std::optional<ClipColorParser::Formats> color_;
     std::optional<WebsitePreview> website_;
+    std::optional<QImage> websiteImage_;  // website_->imageData decoded
     std::unique_ptr<WebsitePreviewLoader> loader_;
     bool loading_ = false;
     bool failed_ = false;

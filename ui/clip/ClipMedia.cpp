@@ -50,25 +50,26 @@ QFuture<std::optional<QImage>> ClipMedia::image(const Clip& clip, int size) { re
 
 QFuture<std::optional<QImage>> ClipMedia::image(const Clip& clip, int size, int displayPixels) {
     Completion<std::optional<QImage>> done;
-    controller_.loadData(clip).then(this, [this, done, size, displayPixels](std::optional<Bytes> bytes) {
-        if (!bytes || !controller_.isUnlocked()) return done.finish(std::nullopt);
-        auto shared = std::make_shared<Bytes>(std::move(*bytes));
-        QtConcurrent::run(&pool_,
-                          [this, shared, size, displayPixels]() -> std::optional<QImage> {
-                              const QByteArray data = QByteArray::fromRawData(
-                                  reinterpret_cast<const char*>(shared->data()), static_cast<qsizetype>(shared->size()));
-                              std::optional<QImage> picture = decode(data, size);
-                              if (picture && displayPixels > 0 &&
-                                  (picture->width() > displayPixels || picture->height() > displayPixels)) {
-                                  picture = picture->scaled(displayPixels, displayPixels, Qt::KeepAspectRatioByExpanding,
-                                                            Qt::SmoothTransformation);
-                              }
-                              return picture;
-                          })
-            .then(this, [this, done](std::optional<QImage> picture) {
-                done.finish(controller_.isUnlocked() ? std::move(picture) : std::nullopt);
-            });
-    });
+    // The bytes are taken over and decoded on the pool (even copying a large payload is work
+    // the main thread should not do); the answer is applied on the main thread only while
+    // the vault is still open.
+    controller_.loadData(clip)
+        .then(&pool_,
+              [this, size, displayPixels](std::optional<Bytes> bytes) -> std::optional<QImage> {
+                  if (!bytes) return std::nullopt;
+                  const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes->data()),
+                                                                  static_cast<qsizetype>(bytes->size()));
+                  std::optional<QImage> picture = decode(data, size);
+                  if (picture && displayPixels > 0 &&
+                      (picture->width() > displayPixels || picture->height() > displayPixels)) {
+                      picture = picture->scaled(displayPixels, displayPixels, Qt::KeepAspectRatioByExpanding,
+                                                Qt::SmoothTransformation);
+                  }
+                  return picture;
+              })
+        .then(this, [this, done](std::optional<QImage> picture) {
+            done.finish(controller_.isUnlocked() ? std::move(picture) : std::nullopt);
+        });
     return done.future();
 }
 

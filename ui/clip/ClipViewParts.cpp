@@ -123,6 +123,33 @@ QWidget* makeUnavailable(const QString& symbol, const QString& title, const QStr
     return box;
 }
 
+QWidget* makeSensitiveCard(const QString& redactedPreview, int titlePixels, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addStretch();
+    auto* icon = new QLabel(box);
+    icon->setPixmap(SymbolIcon::pixmap(QStringLiteral("lock.shield"), 36, Theme::secret(), box->devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    auto* title = makeLabel(QStringLiteral("Sensitive content"), titlePixels, QFont::DemiBold, Theme::primaryText(),
+                            false, false, box);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto* redacted = makeLabel(redactedPreview, 13, QFont::Normal, Theme::primaryText(), true, true, box);
+    redacted->setAlignment(Qt::AlignCenter);
+    redacted->setWordWrap(true);
+    column->addWidget(redacted);
+    auto* caption = makeLabel(QStringLiteral("Hidden in previews. Copy restores the original content."), 11,
+                              QFont::Normal, secondaryColor(), false, false, box);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setWordWrap(true);
+    column->addWidget(caption);
+    column->addStretch();
+    return box;
+}
+
 QColor secondaryColor() { return Theme::secondaryText(); }
 QColor tertiaryColor() { return Theme::tertiaryText(); }
 QColor quaternaryColor() {

@@ -64,6 +64,9 @@ QLabel* makeLabel(const QString& text, qreal pointSize, QFont::Weight weight, co
 // The empty state for unavailable content: symbol, title and description, centred.
 QWidget* makeUnavailable(const QString& symbol, const QString& title, const QString& description,
                          QWidget* parent = nullptr);
+// The card of a clip that held a secret: lock symbol, "Sensitive content", the redacted
+// preview and the note that Copy restores the original.
+QWidget* makeSensitiveCard(const QString& redactedPreview, int titlePixels, QWidget* parent = nullptr);
 // A text colour at the secondary, tertiary or quaternary level of the dark theme.
 QColor secondaryColor();
 QColor tertiaryColor();

@@ -201,27 +201,7 @@ QWidget* QuickLookView::buildContent() {
     column->setContentsMargins(18, 18, 18, 18);
     const QString preview = QString::fromStdString(clip_.preview);
     switch (content()) {
-    case Content::secret: {
-        column->setSpacing(12);
-        column->addStretch();
-        auto* icon = new QLabel(box);
-        icon->setPixmap(SymbolIcon::pixmap(QStringLiteral("lock.shield"), 36, Theme::secret(), devicePixelRatioF()));
-        icon->setAlignment(Qt::AlignCenter);
-        column->addWidget(icon);
-        auto* title = makeLabel(QStringLiteral("Sensitive content"), 14, QFont::DemiBold, Theme::primaryText());
-        title->setAlignment(Qt::AlignCenter);
-        column->addWidget(title);
-        auto* redacted = makeLabel(preview, 13, QFont::Normal, Theme::primaryText(), true, true);
-        redacted->setAlignment(Qt::AlignCenter);
-        redacted->setWordWrap(true);
-        column->addWidget(redacted);
-        auto* caption = makeLabel(QStringLiteral("Hidden in previews. Copy restores the original content."), 11,
-                                  QFont::Normal, secondaryColor());
-        caption->setAlignment(Qt::AlignCenter);
-        column->addWidget(caption);
-        column->addStretch();
-        break;
-    }
+    case Content::secret: column->addWidget(makeSensitiveCard(preview, 14, box)); break;
     case Content::picture: column->addWidget(new PictureView(*image_, 480 - 36 - 45, 0, box)); break;
     case Content::unavailable:
         column->addWidget(makeUnavailable(symbolName(clip_.kind), QStringLiteral("Preview unavailable"),
