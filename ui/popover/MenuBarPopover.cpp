@@ -1,9 +1,12 @@
 #include "ui/popover/MenuBarPopover.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "ui/chrome/FloatingPanel.h"
+#include "ui/surfaces/PanelPlacement.h"
 
 namespace tovra {
 
@@ -47,7 +50,14 @@ void MenuBarPopover::show(const QRect& iconGeometry) {
     panel_->installEventFilter(&escape_);
     layout->activate();
     panel_->adjustSize();
-    if (services_.placement) panel_->move(services_.placement(iconGeometry, panel_->size()));
+    if (services_.placement) {
+        panel_->move(services_.placement(iconGeometry, panel_->size()));
+    } else {
+        QScreen* screen = iconGeometry.isEmpty() ? nullptr : QGuiApplication::screenAt(iconGeometry.center());
+        if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+        const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+        panel_->move(popoverOrigin(iconGeometry, available, panel_->size()));
+    }
     panel_->present();
     outsideClicks_.start(panel_.get(), [this] {
         dismissed_.start();

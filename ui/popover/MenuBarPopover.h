@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/chrome/OutsideClickMonitor.h"
+#include "ui/surfaces/SurfaceOwners.h"
 #include "ui/popover/TovraMenuView.h"
 
 namespace tovra {
@@ -26,7 +27,7 @@ struct MenuBarPopoverServices {
     WindowSystem& windowSystem;
     GlobalPointerClicks* clicks;  // null: dismissed when focus leaves
     const Clock& clock;
-    PopoverPlacement placement;
+    PopoverPlacement placement = {};  // empty: under the icon, or at the top right when unknown
     RowThumbnailFactory thumbnails = {};
 };
 
@@ -34,7 +35,7 @@ struct MenuBarPopoverServices {
 // tray icon and dropped when hidden. A click outside it, Escape and the footer's links close
 // it. The tray click whose press already closed it (as a click outside) does not reopen it.
 // Main thread only.
-class MenuBarPopover {
+class MenuBarPopover final : public PopoverOwner {
 public:
     // A tray click arrives this soon after the press of the same click dismissed the popover.
     static constexpr qint64 clickAfterDismissMs = 400;
@@ -44,16 +45,16 @@ public:
     // elsewhere would, and the panel lets go of the keyboard before the keystroke is posted.
     // The other actions are the shell's.
     MenuBarPopover(MenuBarPopoverServices services, PopoverActions actions);
-    ~MenuBarPopover();
+    ~MenuBarPopover() override;
 
-    void show(const QRect& iconGeometry);
+    void show(const QRect& iconGeometry) override;
     // Opens the popover, or closes it when it is open.
-    void toggle(const QRect& iconGeometry);
+    void toggle(const QRect& iconGeometry) override;
     // Harmless when nothing is shown. The panel is deleted once control is back in the event
     // loop: the popover may be closed from inside one of its own handlers.
-    void hide();
+    void hide() override;
 
-    QWidget* panel() const;
+    QWidget* panel() const override;
     TovraMenuView* view() const { return view_; }
 
 private:
