@@ -178,7 +178,7 @@ TEST_F(OnboardingFixture, ImportWithTheVaultLockedFinishesWithNothingToImport) {
     forwardTo(4);
     auto* button = view().currentPage()->findChild<QPushButton*>(QStringLiteral("importButton"));
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->text(), "Import from Maccy");
+    EXPECT_EQ(button->text().trimmed(), "Import from Maccy");
     button->click();
     ASSERT_TRUE(waitFor([&] { return view().state().importedCount.has_value(); }));
     EXPECT_EQ(*view().state().importedCount, 0);

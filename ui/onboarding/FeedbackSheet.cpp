@@ -71,7 +71,7 @@ FeedbackSheet::FeedbackSheet(FeedbackTransport& transport, AccessibilityPreferen
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    auto* backdrop = new FrostedSurface(preferences, windowSystem);
+    auto* backdrop = new FrostedSurface(preferences, windowSystem, this);
     backdrop->setCornerRadius(0);
     root->addWidget(backdrop);
     auto* layout = new QVBoxLayout(backdrop);

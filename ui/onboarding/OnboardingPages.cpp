@@ -77,7 +77,8 @@ void addShadow(QWidget* widget, const QColor& colour, qreal radius, QPointF offs
 QLabel* wrapped(QLabel* label, int maxWidth = -1) {
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter);
-    if (maxWidth > 0) label->setMaximumWidth(maxWidth);
+    // A fixed width lets the wrapped text take its full height when the row centres it.
+    if (maxWidth > 0) label->setFixedWidth(maxWidth);
     return label;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/onboarding/OnboardingScreenshots.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -33,6 +34,9 @@ void settle() {
 QStringList renderOnboardingScreenshots(const OnboardingServices& services, const QString& directory) {
     QStringList written;
     auto save = [&](QWidget& widget, const QString& name) {
+        // Shown off screen so every nested layout takes its final geometry.
+        widget.setAttribute(Qt::WA_DontShowOnScreen);
+        widget.show();
         settle();
         const QString path = directory + '/' + name + QStringLiteral(".png");
         if (saveWidgetRender(widget, path)) written << path;
@@ -44,6 +48,10 @@ QStringList renderOnboardingScreenshots(const OnboardingServices& services, cons
         for (int step = 0; step < view.flow().stepCount(); ++step) {
             save(view, QStringLiteral("onboarding-") + QString::fromUtf8(names[step]));
             view.goForward();
+            // Let the slide come to rest before the next picture.
+            QElapsedTimer waited;
+            waited.start();
+            while (view.isTransitioning() && waited.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
     }
     {

@@ -83,7 +83,7 @@ OnboardingView::OnboardingView(const OnboardingServices& services, std::function
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    auto* surfaceWidget = new FrostedSurface(services_.preferences, services_.windowSystem);
+    auto* surfaceWidget = new FrostedSurface(services_.preferences, services_.windowSystem, this);
     surfaceWidget->setCornerRadius(0);
     root->addWidget(surfaceWidget);
 

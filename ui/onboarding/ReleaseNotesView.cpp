@@ -71,7 +71,7 @@ ReleaseNotesView::ReleaseNotesView(AccessibilityPreferences& preferences, Window
     setPalette(tinted);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    auto* backdrop = new FrostedSurface(preferences, windowSystem);
+    auto* backdrop = new FrostedSurface(preferences, windowSystem, this);
     backdrop->setCornerRadius(0);
     root->addWidget(backdrop);
 

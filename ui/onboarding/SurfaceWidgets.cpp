@@ -76,11 +76,13 @@ QPushButton* prominentButton(const QString& title, bool large, QWidget* parent) 
 }
 
 void setButtonContent(QPushButton& button, const QString& title, const QString& symbolName) {
-    button.setText(title);
     if (symbolName.isEmpty()) {
+        button.setText(title);
         button.setIcon({});
         return;
     }
+    // A little air between the symbol and the title.
+    button.setText(QStringLiteral(" ") + title);
     const QColor tint = button.isEnabled() ? Theme::onAccent() : Theme::secondaryText();
     button.setIcon(SymbolIcon::icon(symbolName, tint, 16));
     button.setIconSize(QSize(15, 15));
