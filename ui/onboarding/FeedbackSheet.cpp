@@ -65,7 +65,7 @@ FeedbackSheet::FeedbackSheet(FeedbackTransport& transport, AccessibilityPreferen
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Feedback"));
     setFixedSize(470, 540);
-    QPalette tinted = palette();
+    QPalette tinted = Theme::darkPalette();
     tinted.setColor(QPalette::Highlight, Theme::accent());
     setPalette(tinted);
 
@@ -133,6 +133,9 @@ QWidget* FeedbackSheet::buildForm() {
     email_ = new QLineEdit;
     email_->setObjectName(QStringLiteral("email"));
     email_->setPlaceholderText(QString::fromUtf8(FeedbackSheetModel::emailPlaceholder));
+    email_->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255,255,255,0.06); border: 1px solid rgba(255,255,255,0.16);"
+                                         " border-radius: 6px; padding: 5px 7px; font-size: 13px; color: #f0f0f0; }"
+                                         "QLineEdit:focus { border-color: rgba(217,246,157,0.7); }"));
     connect(email_, &QLineEdit::textChanged, this, [this](const QString& text) { model_.setEmail(text); });
     layout->addWidget(email_);
 

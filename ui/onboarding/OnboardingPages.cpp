@@ -77,8 +77,9 @@ void addShadow(QWidget* widget, const QColor& colour, qreal radius, QPointF offs
 QLabel* wrapped(QLabel* label, int maxWidth = -1) {
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter);
-    // A fixed width lets the wrapped text take its full height when the row centres it.
-    if (maxWidth > 0) label->setFixedWidth(maxWidth);
+    // A centred row gives a label its size hint, so a wrapped text gets its width and the
+    // height of its lines here.
+    if (maxWidth > 0) label->setFixedSize(maxWidth, label->heightForWidth(maxWidth));
     return label;
 }
 
@@ -260,16 +261,16 @@ QWidget* importStep(const OnboardingPageState& state, const std::function<void()
     return page;
 }
 
-// The seal in two levels: white body, accent check.
+// The seal in two levels: white check on the accent seal.
 QLabel* sealSymbol(int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    SymbolIcon::paint(painter, QRectF(0, 0, size, size), QStringLiteral("checkmark.seal.fill"), Qt::white);
+    SymbolIcon::paint(painter, QRectF(0, 0, size, size), QStringLiteral("checkmark.seal.fill"), Theme::accent());
     const qreal check = size * 0.42;
     SymbolIcon::paint(painter, QRectF((size - check) / 2, (size - check) / 2 + size * 0.02, check, check),
-                      QStringLiteral("checkmark"), Theme::accent());
+                      QStringLiteral("checkmark"), Qt::white);
     painter.end();
     auto* label = new QLabel;
     label->setPixmap(pixmap);
@@ -295,9 +296,9 @@ QWidget* done(const OnboardingPageState& state, const std::function<void(bool)>&
     QObject::connect(box, &QCheckBox::toggled, box, [setLaunchAtLogin](bool on) { setLaunchAtLogin(on); });
     textAndBox->addWidget(box, 0, Qt::AlignHCenter);
     layout->addLayout(textAndBox);
-    addCentred(layout, wrapped(text(QStringLiteral("A clipboard manager only helps if it's running — you can change this "
-                                                   "any time in Settings."),
-                                    surface::caption, QFont::Normal, Theme::tertiaryText())));
+    layout->addWidget(wrapped(text(QStringLiteral("A clipboard manager only helps if it's running — you can change this "
+                                                  "any time in Settings."),
+                                   surface::caption, QFont::Normal, Theme::tertiaryText())));
     layout->addStretch(1);
     return page;
 }

@@ -77,7 +77,7 @@ OnboardingView::OnboardingView(const OnboardingServices& services, std::function
     state_.screenGranted = services_.permissions.isGranted(Permission::screenRecording);
 
     setFixedSize(820, 580);
-    QPalette tinted = palette();
+    QPalette tinted = Theme::darkPalette();
     tinted.setColor(QPalette::Highlight, Theme::accent());
     setPalette(tinted);
 

@@ -66,7 +66,7 @@ ReleaseNotesView::ReleaseNotesView(AccessibilityPreferences& preferences, Window
                                    std::function<void()> onClose, QWidget* parent)
     : QWidget(parent), onClose_(std::move(onClose)) {
     setFixedSize(560, 540);
-    QPalette tinted = palette();
+    QPalette tinted = Theme::darkPalette();
     tinted.setColor(QPalette::Highlight, Theme::accent());
     setPalette(tinted);
     auto* root = new QVBoxLayout(this);

@@ -92,8 +92,9 @@ QPushButton* borderlessButton(const QString& title, QWidget* parent) {
     auto* button = new QPushButton(title, parent);
     button->setFlat(true);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; font-size: 13px; padding: 5px 8px; }"
-                                         "QPushButton:pressed { color: %2; }")
-                              .arg(rgba(Theme::primaryText()), rgba(Theme::secondaryText())));
+                                         "QPushButton:pressed { color: %2; }"
+                                         "QPushButton:disabled { color: %3; }")
+                              .arg(rgba(Theme::primaryText()), rgba(Theme::secondaryText()), rgba(Theme::tertiaryText())));
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoDefault(false);
     return button;
