@@ -110,6 +110,9 @@ public:
     // Rewraps the data key to a key that does or does not ask for the user's presence; true
     // (and the setting written) when it was done.
     QFuture<bool> setRequireUnlockAuth(bool required);
+    // Seals the data key under the passphrase (exactly as typed) as the recovery record,
+    // replacing an earlier one; true when it was stored. Needs the vault unlocked.
+    QFuture<bool> setRecoveryPassphrase(std::string passphrase);
     // Stops capture, waits for stores in progress and clears history when the user asked for
     // it; true when the program may quit now.
     QFuture<bool> prepareForTermination();

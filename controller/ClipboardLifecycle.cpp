@@ -171,6 +171,13 @@ QFuture<bool> ClipboardController::setRequireUnlockAuth(bool required) {
     return done.future();
 }
 
+QFuture<bool> ClipboardController::setRecoveryPassphrase(std::string passphrase) {
+    Completion<bool> done;
+    awaitFuture(pools_.keyManagerWaits, this, keyManager_->setRecoveryPassphrase(std::move(passphrase)),
+                [done](Attempt<std::monostate> stored) { done.finish(stored.succeeded()); });
+    return done.future();
+}
+
 QFuture<bool> ClipboardController::prepareForTermination() {
     Completion<bool> done;
     isTerminating_ = true;

@@ -15,7 +15,7 @@ PACKAGES=(
   libx11-dev libxtst-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xinput-dev libx11-xcb-dev
   libsecret-1-dev libglib2.0-dev libglib2.0-bin
   xvfb xauth xclip xdotool openbox x11-utils xcompmgr xterm
-  bootstrap-icons
+  bootstrap-icons desktop-file-utils
   gnome-keyring dbus dbus-x11 libsecret-tools
   sqlite3 clang libclang-rt-dev
 )

@@ -114,7 +114,7 @@ const QStringList& SymbolIcon::knownNames() {
         "slider.horizontal.3", "gearshape", "power",
         // screenshots, security, onboarding
         "camera", "camera.fill", "camera.viewfinder", "lock.fill", "lock.open.fill", "lock.shield",
-        "internaldrive", "hand.raised", "hand.raised.fill", "hand.tap.fill", "cursorarrow.motionlines",
+        "internaldrive", "keyboard", "hand.raised", "hand.raised.fill", "hand.tap.fill", "cursorarrow.motionlines",
         "person.crop.circle.badge.checkmark", "sparkles", "macwindow"};
     return names;
 }

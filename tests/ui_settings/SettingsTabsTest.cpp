@@ -1,0 +1,370 @@
+// The settings window's tabs offscreen against the real controller on fakes.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "tests/ui_settings/SettingsFixture.h"
+#include "ui/chrome/Theme.h"
+#include "ui/settings/GeneralSettings.h"
+#include "ui/settings/PrivacySettings.h"
+#include "ui/settings/SettingsForm.h"
+#include "ui/settings/SettingsScreenshots.h"
+#include "ui/settings/ShortcutRecorder.h"
+#include "ui/settings/ShortcutsSettings.h"
+#include "ui/settings/SnippetsSettings.h"
+
+namespace tovra::test {
+namespace {
+
+using SettingsWindowTest = SettingsFixture;
+
+TEST_F(SettingsWindowTest, OpensOnGeneralAtItsSizeAndKeepsThePickedTab) {
+    auto win = window();
+    EXPECT_EQ(win->size(), QSize(560, 540));
+    EXPECT_EQ(win->view()->currentTab(), SettingsView::Tab::general);
+    QTabWidget* tabs = win->view()->tabs();
+    ASSERT_EQ(tabs->count(), 5);
+    EXPECT_EQ(tabs->tabText(4), QStringLiteral("Security"));
+    win->view()->setCurrentTab(SettingsView::Tab::snippets);
+    win->hide();
+    win->show();
+    EXPECT_EQ(win->view()->currentTab(), SettingsView::Tab::snippets);
+}
+
+// ---- Snippets
+
+class SnippetsTab : public SettingsFixture {
+protected:
+    SnippetsSettings* open() {
+        win = window();
+        win->view()->setCurrentTab(SettingsView::Tab::snippets);
+        return win->view()->snippets();
+    }
+    void type(SnippetsSettings* tab, const QString& keyword, const QString& title, const QString& body) {
+        tab->keywordField()->setText(keyword);
+        tab->titleField()->setText(title);
+        tab->bodyField()->setPlainText(body);
+    }
+    std::vector<std::string> storedKeywords() {
+        auto load = controller->loadSnippets();
+        EXPECT_TRUE(settle(load));
+        std::vector<std::string> out;
+        for (const Snippet& s : load.result()) out.push_back(s.keyword);
+        return out;
+    }
+    std::unique_ptr<SettingsWindow> win;
+};
+
+TEST_F(SnippetsTab, SaveStoresTheNormalisedTextsOrNothingAtAll) {
+    unlock();
+    SnippetsSettings* tab = open();
+    struct Case {
+        const char* keyword;
+        const char* body;
+        const char* stored;  // nullptr: nothing stored, fields kept
+    };
+    const Case cases[] = {
+        {" ;sig ", "Best,\nAna", "sig"},
+        {"a;b;", "x", "ab"},
+        {";;", "body", nullptr},
+        {"kw", " \n ", nullptr},
+    };
+    for (const Case& c : cases) {
+        type(tab, QString::fromUtf8(c.keyword), QStringLiteral("  "), QString::fromUtf8(c.body));
+        ASSERT_TRUE(tab->commitButton()->isEnabled()) << c.keyword;
+        const std::size_t before = storedKeywords().size();
+        ASSERT_TRUE(settle(tab->save()));
+        if (c.stored) {
+            const auto keywords = storedKeywords();
+            ASSERT_EQ(keywords.size(), before + 1);
+            EXPECT_NE(std::find(keywords.begin(), keywords.end(), std::string(c.stored)), keywords.end());
+            EXPECT_TRUE(tab->keywordField()->text().isEmpty());
+            EXPECT_TRUE(tab->bodyField()->toPlainText().isEmpty());
+        } else {
+            EXPECT_EQ(storedKeywords().size(), before) << c.keyword;
+            EXPECT_EQ(tab->keywordField()->text(), QString::fromUtf8(c.keyword));
+            EXPECT_EQ(tab->bodyField()->toPlainText(), QString::fromUtf8(c.body));
+        }
+    }
+    EXPECT_EQ(tab->shownKeywords(), (QStringList{";ab", ";sig"}));
+}
+
+TEST_F(SnippetsTab, EditingUpdatesInPlaceAndCancelClears) {
+    unlock();
+    ASSERT_TRUE(settle(controller->createSnippet("sig", "", "Best")));
+    SnippetsSettings* tab = open();
+    ASSERT_TRUE(waitFor([&] { return tab->snippets().size() == 1; }));
+    EXPECT_EQ(tab->editorHeader(), QStringLiteral("New snippet"));
+    EXPECT_FALSE(tab->cancelButton()->isVisible());
+
+    tab->load(tab->snippets().front());
+    EXPECT_EQ(tab->editorHeader(), QStringLiteral("Edit snippet"));
+    EXPECT_EQ(tab->commitButton()->text(), QStringLiteral("Save"));
+    EXPECT_TRUE(tab->cancelButton()->isVisible());
+    tab->keywordField()->setText(QStringLiteral("sign"));
+    ASSERT_TRUE(settle(tab->save()));
+    EXPECT_EQ(storedKeywords(), std::vector<std::string>{"sign"});
+    EXPECT_EQ(tab->editorHeader(), QStringLiteral("New snippet"));
+
+    tab->load(tab->snippets().front());
+    tab->cancelButton()->click();
+    EXPECT_FALSE(tab->editingID().has_value());
+    EXPECT_TRUE(tab->keywordField()->text().isEmpty());
+}
+
+TEST_F(SnippetsTab, ALockEmptiesTheListAndTheEditor) {
+    unlock();
+    ASSERT_TRUE(settle(controller->createSnippet("sig", "Signature", "Best")));
+    SnippetsSettings* tab = open();
+    ASSERT_TRUE(waitFor([&] { return tab->snippets().size() == 1; }));
+    tab->load(tab->snippets().front());
+    ASSERT_TRUE(tab->editingID().has_value());
+
+    controller->lock();
+    EXPECT_TRUE(tab->snippets().empty());
+    EXPECT_TRUE(tab->shownKeywords().isEmpty());
+    EXPECT_FALSE(tab->editingID().has_value());
+    EXPECT_TRUE(tab->keywordField()->text().isEmpty());
+    EXPECT_TRUE(tab->titleField()->text().isEmpty());
+    EXPECT_TRUE(tab->bodyField()->toPlainText().isEmpty());
+    EXPECT_EQ(tab->editorHeader(), QStringLiteral("New snippet"));
+
+    unlock();  // the list fills by itself again
+    EXPECT_TRUE(waitFor([&] { return tab->snippets().size() == 1; }));
+}
+
+// ---- Privacy
+
+class PrivacyTab : public SettingsFixture {
+protected:
+    PrivacySettings* open() {
+        win = window();
+        win->view()->setCurrentTab(SettingsView::Tab::privacy);
+        PrivacySettings* tab = win->view()->privacy();
+        EXPECT_TRUE(waitFor([&] { return tab->stats().has_value(); }));
+        return tab;
+    }
+    QStringList storedKeys() { return harness.settings.store().allKeys(); }
+    std::unique_ptr<SettingsWindow> win;
+};
+
+TEST_F(PrivacyTab, OpeningWritesNothingAndKeepsAHandSetValue) {
+    harness.settings.setRetentionDays(5);
+    const QStringList before = storedKeys();
+    PrivacySettings* tab = open();
+    EXPECT_EQ(storedKeys(), before);
+    EXPECT_EQ(harness.settings.retentionDays(), 5);
+    EXPECT_EQ(tab->retentionPicker()->currentIndex(), -1);  // 5 is none of the choices
+    EXPECT_EQ(tab->screenshotPicker()->currentText(), QStringLiteral("Follow default"));
+    EXPECT_FALSE(harness.settings.store().contains(QStringLiteral("screenshotRetentionHours")));
+}
+
+TEST_F(PrivacyTab, EachControlWritesOnlyItsKeyAndListedValues) {
+    PrivacySettings* tab = open();
+    struct Case {
+        std::function<void()> act;
+        const char* key;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {[&] { tab->refuseToggle()->click(); }, "refuseToStoreSecrets", true},
+        {[&] { tab->clearOnQuitToggle()->click(); }, "clearHistoryOnQuit", true},
+        {[&] { tab->richPreviewsToggle()->click(); }, "richLinkPreviewsEnabled", true},
+        {[&] { tab->websiteIconsToggle()->click(); }, "websiteIconsEnabled", true},
+        {[&] { tab->websiteIconsToggle()->click(); }, "websiteIconsEnabled", false},
+        {[&] { emit tab->retentionPicker()->activated(3); }, "retentionDays", 30},
+        {[&] { emit tab->screenshotPicker()->activated(2); }, "screenshotRetentionHours", 24},
+    };
+    for (const Case& c : cases) {
+        QStringList written;
+        auto connection = QObject::connect(&harness.settings, &Settings::changed,
+                                           [&](const QString& key) { written << key; });
+        c.act();
+        QObject::disconnect(connection);
+        EXPECT_EQ(written, QStringList{QString::fromLatin1(c.key)});
+        EXPECT_EQ(harness.settings.store().value(QString::fromLatin1(c.key)).toString(), c.value.toString()) << c.key;
+    }
+    EXPECT_EQ(harness.settings.retentionDays(), 30);
+    EXPECT_EQ(tab->retentionPicker()->currentText(), QStringLiteral("30 days"));
+}
+
+TEST_F(PrivacyTab, ExcludedAppsAndFiguresLoadedOnEachShowing) {
+    PrivacySettings* tab = open();
+    EXPECT_TRUE(tab->proofSection()->isVisible());
+    EXPECT_EQ(tab->stats()->excludedApps, 0);
+    EXPECT_FALSE(tab->addButton()->isEnabled());
+    tab->excludeField()->setText(QStringLiteral(" \tcom.example.pass\t "));
+    EXPECT_TRUE(tab->addButton()->isEnabled());
+    QTest::keyClick(tab->excludeField(), Qt::Key_Return);
+    EXPECT_TRUE(tab->excludeField()->text().isEmpty());
+    EXPECT_EQ(tab->shownExcludes(), QStringList{"com.example.pass"});
+    tab->excludeField()->setText(QStringLiteral("com.example.pass"));
+    tab->addButton()->click();
+    EXPECT_EQ(tab->shownExcludes(), QStringList{"com.example.pass"});
+    EXPECT_TRUE(tab->excludeField()->text().isEmpty());
+    EXPECT_EQ(tab->stats()->excludedApps, 0);  // figures stay until the tab is shown again
+
+    win->view()->setCurrentTab(SettingsView::Tab::general);
+    win->view()->setCurrentTab(SettingsView::Tab::privacy);
+    EXPECT_TRUE(waitFor([&] { return tab->stats()->excludedApps == 1; }));
+    EXPECT_FALSE(tab->importButton()->isEnabled());  // no importer store in the harness
+    EXPECT_TRUE(tab->noMaccyLabel()->isVisible());
+}
+
+// ---- Shortcuts
+
+class ShortcutsTab : public SettingsFixture {
+protected:
+    ShortcutsSettings* open() {
+        table.registerHotkeys(false);
+        win = window();
+        win->view()->setCurrentTab(SettingsView::Tab::shortcuts);
+        return win->view()->shortcuts();
+    }
+    QString shown(ShortcutsSettings* tab, const char* name) { return tab->recorder(QString::fromLatin1(name))->displayText(); }
+    std::unique_ptr<SettingsWindow> win;
+};
+
+TEST_F(ShortcutsTab, DefaultsRecordingAndAClearedBindingSurvivesARestart) {
+    ShortcutsSettings* tab = open();
+    EXPECT_EQ(shown(tab, "quickPaste"), QStringLiteral("Shift+Super+V"));
+    EXPECT_EQ(shown(tab, "toggleShelf"), QStringLiteral("Alt+Super+V"));
+    EXPECT_EQ(shown(tab, "toggleFloatingShelf"), QStringLiteral("Alt+Super+S"));
+    EXPECT_EQ(shown(tab, "togglePause"), QString());
+    EXPECT_EQ(shown(tab, "panicWipe"), QString());
+
+    ShortcutRecorder* pause = tab->recorder(QStringLiteral("togglePause"));
+    pause->startRecording();
+    QTest::keyClick(pause->findChild<QPushButton*>(), Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(shown(tab, "togglePause"), QStringLiteral("Ctrl+Alt+P"));
+    EXPECT_TRUE(grabber.isGrabbed(KeyChord{Qt::Key_P, std::uint8_t(controlModifier | altModifier)}));
+
+    emit tab->recorder(QStringLiteral("quickPaste"))->cleared();
+    EXPECT_EQ(shown(tab, "quickPaste"), QString());
+    Settings restarted(harness.settings.store().fileName());
+    EXPECT_EQ(restarted.shortcutBinding(QStringLiteral("quickPaste")), std::optional<QString>(QString()));
+    EXPECT_EQ(layer.binding(QStringLiteral("quickPaste")), QKeySequence());
+}
+
+TEST_F(ShortcutsTab, ACombinationHeldElsewhereOrUsedByAnotherNameIsRefused) {
+    grabber.holdElsewhere(KeyChord{Qt::Key_K, std::uint8_t(controlModifier | superModifier)});
+    ShortcutsSettings* tab = open();
+    ShortcutRecorder* shot = tab->recorder(QStringLiteral("captureScreenshot"));
+
+    emit shot->recorded(QKeySequence(Qt::ControlModifier | Qt::MetaModifier | Qt::Key_K));
+    EXPECT_EQ(tab->messageLabel(QStringLiteral("captureScreenshot"))->text(),
+              QStringLiteral("Ctrl+Super+K is in use by another application."));
+    EXPECT_FALSE(harness.settings.shortcutBinding(QStringLiteral("captureScreenshot")).has_value());
+    EXPECT_EQ(shown(tab, "captureScreenshot"), QString());
+
+    emit shot->recorded(QKeySequence(Qt::AltModifier | Qt::MetaModifier | Qt::Key_V));
+    EXPECT_EQ(tab->messageLabel(QStringLiteral("captureScreenshot"))->text(),
+              QStringLiteral("Alt+Super+V is already the shortcut for Notch gallery."));
+    EXPECT_FALSE(harness.settings.shortcutBinding(QStringLiteral("captureScreenshot")).has_value());
+
+    emit shot->recorded(QKeySequence(Qt::ShiftModifier | Qt::Key_Shift));  // no real key
+    EXPECT_FALSE(harness.settings.shortcutBinding(QStringLiteral("captureScreenshot")).has_value());
+    EXPECT_FALSE(tab->messageLabel(QStringLiteral("captureScreenshot"))->text().isEmpty());
+}
+
+TEST_F(ShortcutsTab, AHandStoredBindingThatDoesNotParseShowsAsCleared) {
+    harness.settings.setShortcutBinding(QStringLiteral("toggleShelf"), QStringLiteral("Ctrl+Frobnicate+"));
+    ShortcutsSettings* tab = open();
+    EXPECT_EQ(shown(tab, "toggleShelf"), QString());
+    EXPECT_TRUE(tab->messageLabel(QStringLiteral("toggleShelf"))->text().contains(QStringLiteral("can\u2019t be used")));
+}
+
+TEST_F(ShortcutsTab, WithoutSystemWideShortcutsTheTabSaysSo) {
+    grabber.setAvailable(false);
+    ShortcutsSettings* tab = open();
+    EXPECT_TRUE(tab->showsUnavailable());
+    EXPECT_FALSE(tab->recorder(QStringLiteral("quickPaste"))->isEnabled());
+}
+
+// ---- General
+
+TEST_F(SettingsWindowTest, MakerLinksGoToTheBuildAddressAndHideWithoutOne) {
+    auto win = window();
+    GeneralSettings* tab = win->view()->general();
+    ASSERT_EQ(tab->linkButtons().size(), 3u);
+    for (QPushButton* link : tab->linkButtons()) {
+        EXPECT_TRUE(link->isVisible());
+        link->click();
+    }
+    tab->updatesButton()->click();
+    EXPECT_EQ(opened, (std::vector<QUrl>{QUrl("https://tovra.example/whats-new"), QUrl("https://tovra.example/rewards"),
+                                         QUrl("https://tovra.example/refunds"), QUrl("https://tovra.example/releases")}));
+
+    auto bare = window({}, QString());
+    GeneralSettings* plain = bare->view()->general();
+    for (QPushButton* link : plain->linkButtons()) EXPECT_FALSE(link->isVisible());
+    EXPECT_FALSE(plain->updatesButton()->isVisible());
+    EXPECT_FALSE(plain->feedbackButton()->isVisible());  // no feedback action handed in
+}
+
+TEST_F(SettingsWindowTest, HoverPickerAndTheShellActions) {
+    std::vector<bool> previews;
+    int replays = 0;
+    int feedback = 0;
+    SettingsActions actions{
+        .onCheckUpdates = {},
+        .onReplaySetup = [&] { ++replays; },
+        .onPreviewGallery = [&](bool nearDock) { previews.push_back(nearDock); },
+        .onSendFeedback = [&] { ++feedback; },
+    };
+    harness.settings.setValue(QStringLiteral("hoverAccessLocation"), QStringLiteral("Top"));  // no raw value
+    auto win = window(std::move(actions));
+    GeneralSettings* tab = win->view()->general();
+    EXPECT_EQ(tab->hoverPicker()->currentText(), QStringLiteral("Off"));
+    EXPECT_FALSE(tab->previewButton()->isVisible());
+
+    emit tab->hoverPicker()->activated(1);
+    EXPECT_EQ(harness.settings.hoverAccessLocation(), HoverLocation::top);
+    ASSERT_TRUE(tab->previewButton()->isVisible());
+    tab->previewButton()->click();
+    emit tab->hoverPicker()->activated(2);
+    tab->previewButton()->click();
+    emit tab->hoverPicker()->activated(3);
+    tab->previewButton()->click();
+    EXPECT_EQ(previews, (std::vector<bool>{false, true, true}));
+
+    tab->guideButton()->click();
+    tab->feedbackButton()->click();
+    EXPECT_EQ(replays, 1);
+    EXPECT_EQ(feedback, 1);
+}
+
+// ---- Renders for `make screenshots`
+
+TEST_F(SettingsWindowTest, RendersEveryTabAndTheErrorStates) {
+    unlock();
+    harness.copyAndWaitForToast("a copied line");
+    ASSERT_TRUE(settle(controller->createSnippet("sig", "Signature", "Best regards,\nAna")));
+    ASSERT_TRUE(settle(controller->createSnippet("addr", "", "1 Main Street")));
+    controller->addExclude(QStringLiteral("org.keepassxc.KeePassXC"));
+    table.registerHotkeys(false);
+    const QString folder = QStringLiteral(TOVRA_SCREENSHOT_DIR);
+    auto render = renderSettingsScreenshots(services(), folder);
+    ASSERT_TRUE(settle(render));
+    const QStringList written = render.result();
+    const QStringList names{"settings-general", "settings-shortcuts", "settings-shortcuts-refused", "settings-privacy",
+                            "settings-snippets", "settings-security", "settings-security-passphrase-error"};
+    ASSERT_EQ(written.size(), names.size());
+    for (const QString& name : names) {
+        const QImage image(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        EXPECT_EQ(image.size(), QSize(560, 540)) << name.toStdString();
+    }
+    EXPECT_TRUE(harness.settings.shortcutBinding(QStringLiteral("quickPaste")) == std::nullopt);  // nothing stored
+}
+
+}  // namespace
+}  // namespace tovra::test

@@ -1,0 +1,41 @@
+#pragma once
+// The shortcut layer over the shell's shortcut table, as the shell composes it.
+#include "app/input/GlobalShortcutTable.h"
+#include "ui/settings/GlobalShortcutLayer.h"
+
+namespace tovra::test {
+
+class TableShortcutLayer final : public GlobalShortcutLayer {
+public:
+    explicit TableShortcutLayer(GlobalShortcutTable& table) : table_(table) {}
+
+    bool isAvailable() const override { return table_.isAvailable(); }
+    QKeySequence binding(const QString& name) override {
+        const auto id = GlobalShortcutTable::fromStoredName(name);
+        return id ? table_.binding(*id) : QKeySequence();
+    }
+    std::optional<QString> problem(const QString& name) const override {
+        const auto id = GlobalShortcutTable::fromStoredName(name);
+        // Problems are only current while the table grabs (not in demo mode).
+        if (!id || !table_.isRegistered()) return std::nullopt;
+        return table_.problem(*id);
+    }
+    std::optional<QString> titleUsing(const QKeySequence& sequence, const QString& except) override {
+        const auto id = GlobalShortcutTable::fromStoredName(except);
+        if (!id) return std::nullopt;
+        const auto other = table_.nameUsing(sequence, *id);
+        if (!other) return std::nullopt;
+        return GlobalShortcutTable::title(*other);
+    }
+    bool isUsable(const QKeySequence& sequence) const override {
+        return GlobalShortcutTable::chordFor(sequence).has_value();
+    }
+    QString displayText(const QKeySequence& sequence) const override {
+        return GlobalShortcutTable::displayText(sequence);
+    }
+
+private:
+    GlobalShortcutTable& table_;
+};
+
+}  // namespace tovra::test

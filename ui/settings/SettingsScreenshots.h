@@ -1,0 +1,19 @@
+#pragma once
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+
+#include "ui/settings/SettingsServices.h"
+
+namespace tovra {
+
+// Renders the settings window offscreen into `folder` for `make screenshots`: every tab
+// ("settings-general.png", "settings-shortcuts.png", "settings-privacy.png",
+// "settings-snippets.png", "settings-security.png"), the Security tab with a passphrase
+// error ("settings-security-passphrase-error.png") and the Shortcuts tab with a refused
+// binding ("settings-shortcuts-refused.png"). The tabs load their figures from the
+// controller first, so the result arrives from the event loop: the paths written, in that
+// order. Nothing is stored: the refused binding is one the layer refuses before storing.
+QFuture<QStringList> renderSettingsScreenshots(SettingsServices services, const QString& folder);
+
+}  // namespace tovra

@@ -1,0 +1,46 @@
+#pragma once
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace tovra {
+
+class ClipboardController;
+class GlobalShortcutLayer;
+class LoginItem;
+class Settings;
+
+// The shell's actions the settings window runs; they report nothing back.
+struct SettingsActions {
+    // User-asked update check. Unset: the General tab opens the release page of the maker's
+    // site, or says that packages update through the system.
+    std::function<void()> onCheckUpdates;
+    // Opens the first-run window again.
+    std::function<void()> onReplaySetup;
+    // Opens the notch gallery, at the panel edge when true, else at the top.
+    std::function<void(bool nearDock)> onPreviewGallery;
+    // Shows the feedback sheet. Unset, or no feedback service in this build: no button.
+    std::function<void()> onSendFeedback;
+};
+
+// What the settings window works with; everything is owned by the shell and outlives it.
+struct SettingsServices {
+    ClipboardController& controller;
+    Settings& settings;
+    GlobalShortcutLayer& shortcuts;
+    LoginItem& loginItem;
+    // Opens a web page in the user's browser (tests capture the address). Unset: the
+    // desktop's default browser.
+    std::function<void(const QUrl&)> openUrl;
+    // The maker's https origin; empty hides its links.
+    QString makerSite;
+    // Whether this build has a feedback service.
+    bool feedbackAvailable = false;
+
+    // The build's maker address and feedback service.
+    static QString buildMakerSite();
+    static bool buildFeedbackAvailable();
+};
+
+}  // namespace tovra

@@ -1,0 +1,103 @@
+#include "ui/settings/ShortcutRecorder.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QToolButton>
+
+#include "ui/chrome/SymbolIcon.h"
+#include "ui/chrome/Theme.h"
+#include "ui/settings/ShortcutsPresenter.h"
+
+namespace tovra {
+namespace {
+
+bool isModifier(int key) {
+    switch (key) {
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta: case Qt::Key_Super_L:
+    case Qt::Key_Super_R: case Qt::Key_AltGr: case Qt::Key_CapsLock: case Qt::Key_NumLock: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+ShortcutRecorder::ShortcutRecorder(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    button_ = new QPushButton(this);
+    button_->setMinimumWidth(170);
+    button_->setFocusPolicy(Qt::StrongFocus);
+    button_->installEventFilter(this);
+    clear_ = new QToolButton(this);
+    clear_->setAutoRaise(true);
+    clear_->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), Theme::secondaryText(), 14));
+    clear_->setToolTip(QStringLiteral("Clear shortcut"));
+    // Recorders line up whether or not they have something to clear.
+    QSizePolicy keep = clear_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    clear_->setSizePolicy(keep);
+    layout->addWidget(button_);
+    layout->addWidget(clear_);
+    connect(button_, &QPushButton::clicked, this, [this] { recording_ ? stopRecording() : startRecording(); });
+    connect(clear_, &QToolButton::clicked, this, [this] {
+        stopRecording();
+        emit cleared();
+    });
+    refresh();
+}
+
+void ShortcutRecorder::setDisplayText(const QString& text) {
+    text_ = text;
+    refresh();
+}
+
+void ShortcutRecorder::startRecording() {
+    recording_ = true;
+    button_->setFocus(Qt::OtherFocusReason);
+    refresh();
+}
+
+void ShortcutRecorder::stopRecording() {
+    recording_ = false;
+    refresh();
+}
+
+void ShortcutRecorder::refresh() {
+    if (recording_) {
+        button_->setText(QString::fromUtf8(ShortcutsPresenter::recordingText));
+    } else {
+        button_->setText(text_.isEmpty() ? QString::fromUtf8(ShortcutsPresenter::emptyText) : text_);
+    }
+    QPalette palette = button_->palette();
+    palette.setColor(QPalette::ButtonText, recording_ || !text_.isEmpty() ? Theme::primaryText() : Theme::secondaryText());
+    button_->setPalette(palette);
+    clear_->setVisible(!text_.isEmpty() && !recording_);
+}
+
+bool ShortcutRecorder::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == button_ && event->type() == QEvent::FocusOut && recording_) {
+        stopRecording();
+    }
+    if (watched != button_ || event->type() != QEvent::KeyPress || !recording_) return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int code = key->key();
+    const Qt::KeyboardModifiers mods =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (isModifier(code) || code == 0 || code == Qt::Key_unknown) return true;
+    if (mods == Qt::NoModifier && code == Qt::Key_Escape) {
+        stopRecording();
+        return true;
+    }
+    if (mods == Qt::NoModifier && (code == Qt::Key_Backspace || code == Qt::Key_Delete)) {
+        stopRecording();
+        emit cleared();
+        return true;
+    }
+    stopRecording();
+    emit recorded(QKeySequence(QKeyCombination(mods, Qt::Key(code))));
+    return true;
+}
+
+}  // namespace tovra

@@ -1,0 +1,106 @@
+#include "ui/settings/ShortcutsSettings.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "controller/Settings.h"
+#include "ui/settings/SettingsForm.h"
+#include "ui/settings/ShortcutRecorder.h"
+
+namespace tovra {
+
+ShortcutsSettings::ShortcutsSettings(Settings& settings, GlobalShortcutLayer& layer, QWidget* parent)
+    : QWidget(parent), presenter_(settings, layer) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* form = new SettingsForm(this);
+    outer->addWidget(form);
+
+    FormSection* section = form->addSection(QString::fromUtf8(ShortcutsPresenter::header));
+    if (!presenter_.available()) {
+        unavailable_ = captionLabel(QString::fromUtf8(ShortcutsPresenter::unavailableText));
+        section->addRow(unavailable_);
+    }
+    for (const auto& row : ShortcutsPresenter::rows) {
+        const QString name = QString::fromLatin1(row.name);
+        auto* holder = new QWidget;
+        auto* grid = new QGridLayout(holder);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setVerticalSpacing(2);
+        auto* label = calloutLabel(QString::fromUtf8(row.label));
+        label->setMinimumWidth(190);
+        auto* recorder = new ShortcutRecorder(holder);
+        recorder->setEnabled(presenter_.available());
+        auto* message = captionLabel(QString());
+        setCaptionColor(message, QColor(255, 159, 10));
+        message->hide();
+        grid->addWidget(label, 0, 0);
+        grid->addWidget(recorder, 0, 1, Qt::AlignRight);
+        grid->addWidget(message, 1, 0, 1, 2);
+        section->addRow(holder);
+        recorders_[name] = recorder;
+        messages_[name] = message;
+        connect(recorder, &ShortcutRecorder::recorded, this,
+                [this, name](const QKeySequence& sequence) { record(name, sequence); });
+        connect(recorder, &ShortcutRecorder::cleared, this, [this, name] {
+            refusals_.erase(name);
+            presenter_.clear(name);
+            refresh();
+        });
+    }
+    section->setFooter(QString::fromUtf8(ShortcutsPresenter::footer));
+    form->finish();
+    refresh();
+    // Bindings changed elsewhere (another window, the layer's own re-grab) show at once.
+    connect(&settings, &Settings::changed, this, [this](const QString& key) {
+        if (key.startsWith(QLatin1String("shortcuts/"))) refresh();
+    });
+}
+
+ShortcutRecorder* ShortcutsSettings::recorder(const QString& name) const {
+    const auto it = recorders_.find(name);
+    return it == recorders_.end() ? nullptr : it->second;
+}
+
+QLabel* ShortcutsSettings::messageLabel(const QString& name) const {
+    const auto it = messages_.find(name);
+    return it == messages_.end() ? nullptr : it->second;
+}
+
+bool ShortcutsSettings::showsUnavailable() const { return unavailable_ != nullptr; }
+
+void ShortcutsSettings::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refresh();
+}
+
+void ShortcutsSettings::record(const QString& name, const QKeySequence& sequence) {
+    if (const auto refusal = presenter_.record(name, sequence)) {
+        refusals_[name] = *refusal;
+    } else {
+        refusals_.erase(name);
+    }
+    refresh();
+}
+
+void ShortcutsSettings::refresh() {
+    if (!presenter_.available()) {
+        for (auto& [name, recorder] : recorders_) recorder->setDisplayText(QString());
+        for (auto& [name, label] : messages_) label->hide();
+        return;
+    }
+    for (auto& [name, recorder] : recorders_) {
+        recorder->setDisplayText(presenter_.displayText(name));
+        QString text;
+        if (const auto it = refusals_.find(name); it != refusals_.end()) {
+            text = it->second;
+        } else if (const auto problem = presenter_.problem(name)) {
+            text = *problem;
+        }
+        messages_[name]->setText(text);
+        messages_[name]->setVisible(!text.isEmpty());
+    }
+}
+
+}  // namespace tovra

@@ -1,0 +1,42 @@
+#pragma once
+#include <QWidget>
+
+#include <map>
+
+#include "ui/settings/ShortcutsPresenter.h"
+
+class QLabel;
+
+namespace tovra {
+
+class ShortcutRecorder;
+
+// The Shortcuts tab: one recorder per recordable name, bound to the global shortcut layer;
+// where that layer is unavailable the tab says so instead.
+class ShortcutsSettings : public QWidget {
+    Q_OBJECT
+public:
+    ShortcutsSettings(Settings& settings, GlobalShortcutLayer& layer, QWidget* parent = nullptr);
+
+    ShortcutRecorder* recorder(const QString& name) const;
+    QLabel* messageLabel(const QString& name) const;
+    bool showsUnavailable() const;
+
+    // Re-reads every row from the layer.
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void record(const QString& name, const QKeySequence& sequence);
+
+    ShortcutsPresenter presenter_;
+    std::map<QString, ShortcutRecorder*> recorders_;
+    std::map<QString, QLabel*> messages_;
+    // A refusal stays under its row until that row changes again.
+    std::map<QString, QString> refusals_;
+    QLabel* unavailable_ = nullptr;
+};
+
+}  // namespace tovra

@@ -1,0 +1,36 @@
+#include "ui/settings/SnippetsPresenter.h"
+
+#include "ui/settings/TextTrimming.h"
+
+namespace tovra::SnippetsPresenter {
+
+bool commitEnabled(const QString& keyword, const QString& body) {
+    return !trimmed(keyword, TrimClass::spacesAndTabs).isEmpty() && !body.isEmpty();
+}
+
+std::optional<Normalised> normalise(const QString& keyword, const QString& body) {
+    // Trim first, then drop the semicolons: a space after a removed ";" stays.
+    QString key = trimmed(keyword, TrimClass::spacesAndTabs);
+    key.remove(QLatin1Char(';'));
+    QString text = trimmed(body, TrimClass::whitespaceAndNewlines);
+    if (key.isEmpty() || text.isEmpty()) return std::nullopt;
+    return Normalised{key, text};
+}
+
+QString keywordLine(const QString& keyword) { return QStringLiteral(";") + keyword; }
+
+QString secondLine(const QString& title, const QString& body) {
+    const QString& text = title.isEmpty() ? body : title;
+    // One line: the text up to its first line break.
+    qsizetype cut = text.size();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029 || c == 0x85) {
+            cut = i;
+            break;
+        }
+    }
+    return text.left(cut);
+}
+
+}  // namespace tovra::SnippetsPresenter

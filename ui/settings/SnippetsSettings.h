@@ -1,0 +1,77 @@
+#pragma once
+#include <QFuture>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+#include "controller/ClipboardController.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace tovra {
+
+class FormSection;
+
+// The Snippets tab: the stored snippets as a list, an editor below it that makes a new
+// snippet or changes the one loaded into it, and deletion from the list. A lock empties the
+// list and the editor.
+class SnippetsSettings : public QWidget {
+    Q_OBJECT
+public:
+    explicit SnippetsSettings(ClipboardController& controller, QWidget* parent = nullptr);
+
+    const std::vector<Snippet>& snippets() const { return snippets_; }
+    std::optional<std::int64_t> editingID() const { return editingID_; }
+    QLineEdit* keywordField() const { return keyword_; }
+    QLineEdit* titleField() const { return title_; }
+    QPlainTextEdit* bodyField() const { return body_; }
+    QPushButton* commitButton() const { return commit_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QString editorHeader() const;
+    // The rows' first lines as shown, in order.
+    QStringList shownKeywords() const;
+
+    // Opens a snippet in the editor.
+    void load(const Snippet& snippet);
+    // Stores the editor's snippet; the future ends when the list was reloaded (or nothing
+    // was stored).
+    QFuture<void> save();
+    QFuture<void> remove(std::int64_t id);
+
+signals:
+    // The list was replaced by a finished load.
+    void listReloaded();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QFuture<void> reload(bool boundToAppearance);
+    void setSnippets(std::vector<Snippet> snippets);
+    void clearEditor();
+    void rebuildRows();
+    void refreshEditor();
+    void fitBody();
+
+    ClipboardController& controller_;
+    std::vector<Snippet> snippets_;
+    std::optional<std::int64_t> editingID_;
+    // Bumped when the tab goes away: a load started by its showing then applies nothing.
+    std::uint64_t appearance_ = 0;
+
+    QVBoxLayout* rows_;
+    FormSection* editor_;
+    QLineEdit* keyword_;
+    QLineEdit* title_;
+    QPlainTextEdit* body_;
+    QPushButton* cancel_;
+    QPushButton* commit_;
+};
+
+}  // namespace tovra
