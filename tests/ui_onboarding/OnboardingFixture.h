@@ -14,12 +14,12 @@
 #include "platform/fake/FakeAccessibilityPreferences.h"
 #include "platform/fake/FakeWindowSystem.h"
 #include "tests/controller/ControllerHarness.h"
-#include "ui/onboarding/LoginItemService.h"
+#include "ui/settings/LoginItem.h"
 #include "ui/onboarding/OnboardingController.h"
 
 namespace tovra::test {
 
-class RecordingLoginItem final : public LoginItemService {
+class RecordingLoginItem final : public LoginItem {
 public:
     bool isEnabled() const override { return enabled; }
     void setEnabled(bool on) override {

@@ -17,7 +17,7 @@
 #include "ui/chrome/FrostedSurface.h"
 #include "ui/chrome/Motion.h"
 #include "ui/chrome/Theme.h"
-#include "ui/onboarding/LoginItemService.h"
+#include "ui/settings/LoginItem.h"
 #include "ui/onboarding/SurfaceWidgets.h"
 
 namespace tovra {

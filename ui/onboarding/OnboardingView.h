@@ -17,7 +17,7 @@ namespace tovra {
 
 class AccessibilityPreferences;
 class ClipboardController;
-class LoginItemService;
+class LoginItem;
 class OnboardingStepDots;
 class Permissions;
 class WindowSystem;
@@ -26,7 +26,7 @@ class WindowSystem;
 struct OnboardingServices {
     ClipboardController& controller;
     Permissions& permissions;
-    LoginItemService& loginItem;
+    LoginItem& loginItem;
     AccessibilityPreferences& preferences;
     WindowSystem& windowSystem;
 };
