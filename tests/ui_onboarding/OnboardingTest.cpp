@@ -194,3 +194,36 @@ TEST_F(OnboardingFixture, ImportWithTheVaultLockedFinishesWithNothingToImport) {
 
 }  // namespace
 }  // namespace tovra::test
+
+namespace tovra::test {
+namespace {
+
+TEST_F(OnboardingFixture, PagesSlideInsideThePaneAndSwapAtOnceUnderReduceMotion) {
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion);
+        preferences.setReduceMotion(reduceMotion);
+        build();
+        onboarding->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view()));
+        QWidget* welcome = view().currentPage();
+        clickPrimary();
+        EXPECT_EQ(view().isTransitioning(), !reduceMotion);
+        QWidget* coach = view().currentPage();
+        EXPECT_NE(coach, welcome);
+        if (!reduceMotion) {
+            // Going forward, the new page comes in from the trailing edge.
+            EXPECT_GT(coach->x(), 0);
+            ASSERT_TRUE(waitFor([&] { return !view().isTransitioning(); }));
+        }
+        EXPECT_EQ(coach->geometry(), coach->parentWidget()->rect());
+        // Only the new page is left showing in the pane.
+        int showing = 0;
+        for (QWidget* page : coach->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            showing += page->isVisible() ? 1 : 0;
+        EXPECT_EQ(showing, 1);
+        dropEverything();
+    }
+}
+
+}  // namespace
+}  // namespace tovra::test
