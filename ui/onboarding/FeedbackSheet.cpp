@@ -64,16 +64,7 @@ FeedbackSheet::FeedbackSheet(FeedbackTransport& transport, AccessibilityPreferen
       model_(transport, fromBuild(build::supportEmail), QCoreApplication::applicationVersion()) {
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Feedback"));
-    setFixedSize(470, 540);
-    QPalette tinted = Theme::darkPalette();
-    tinted.setColor(QPalette::Highlight, Theme::accent());
-    setPalette(tinted);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    auto* backdrop = new FrostedSurface(preferences, windowSystem, this);
-    backdrop->setCornerRadius(0);
-    root->addWidget(backdrop);
+    FrostedSurface* backdrop = surface::frostedWindow(*this, QSize(470, 540), preferences, windowSystem);
     auto* layout = new QVBoxLayout(backdrop);
     layout->setContentsMargins(28, 28, 28, 28);
     layout->setSpacing(20);

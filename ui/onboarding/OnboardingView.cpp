@@ -76,16 +76,8 @@ OnboardingView::OnboardingView(const OnboardingServices& services, std::function
     state_.accessibilityGranted = services_.permissions.isGranted(Permission::accessibility);
     state_.screenGranted = services_.permissions.isGranted(Permission::screenRecording);
 
-    setFixedSize(820, 580);
-    QPalette tinted = Theme::darkPalette();
-    tinted.setColor(QPalette::Highlight, Theme::accent());
-    setPalette(tinted);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    auto* surfaceWidget = new FrostedSurface(services_.preferences, services_.windowSystem, this);
-    surfaceWidget->setCornerRadius(0);
-    root->addWidget(surfaceWidget);
+    FrostedSurface* surfaceWidget =
+        surface::frostedWindow(*this, QSize(820, 580), services_.preferences, services_.windowSystem);
 
     auto* columns = new QHBoxLayout(surfaceWidget);
     columns->setContentsMargins(0, 0, 0, 0);

@@ -65,15 +65,7 @@ private:
 ReleaseNotesView::ReleaseNotesView(AccessibilityPreferences& preferences, WindowSystem& windowSystem,
                                    std::function<void()> onClose, QWidget* parent)
     : QWidget(parent), onClose_(std::move(onClose)) {
-    setFixedSize(560, 540);
-    QPalette tinted = Theme::darkPalette();
-    tinted.setColor(QPalette::Highlight, Theme::accent());
-    setPalette(tinted);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    auto* backdrop = new FrostedSurface(preferences, windowSystem, this);
-    backdrop->setCornerRadius(0);
-    root->addWidget(backdrop);
+    FrostedSurface* backdrop = surface::frostedWindow(*this, QSize(560, 540), preferences, windowSystem);
 
     auto* layout = new QVBoxLayout(backdrop);
     layout->setContentsMargins(32, 32, 32, 32);

@@ -2,7 +2,9 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
+#include "ui/chrome/FrostedSurface.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
 
@@ -18,6 +20,21 @@ QString rgba(const QColor& colour) {
 }
 
 }  // namespace
+
+FrostedSurface* frostedWindow(QWidget& window, QSize size, AccessibilityPreferences& preferences,
+                              WindowSystem& windowSystem) {
+    window.setFixedSize(size);
+    QPalette tinted = Theme::darkPalette();
+    tinted.setColor(QPalette::Highlight, Theme::accent());
+    window.setPalette(tinted);
+    auto* root = new QVBoxLayout(&window);
+    root->setContentsMargins(0, 0, 0, 0);
+    // Made as the window's child from the start: a parentless surface would shape itself.
+    auto* backdrop = new FrostedSurface(preferences, windowSystem, &window);
+    backdrop->setCornerRadius(0);
+    root->addWidget(backdrop);
+    return backdrop;
+}
 
 QLabel* text(const QString& content, qreal pixelSize, QFont::Weight weight, const QColor& colour, qreal tracking,
              QWidget* parent) {

@@ -2,15 +2,24 @@
 #include <QColor>
 #include <QLabel>
 #include <QPushButton>
+#include <QSize>
 #include <QString>
 
 class QWidget;
 
 namespace tovra {
 
+class AccessibilityPreferences;
+class FrostedSurface;
+class WindowSystem;
+
 // Small building blocks the first-run, what's-new and feedback surfaces share.
 namespace surface {
 
+// Makes `window` a fixed-size dark surface tinted with the accent and fills it with a square
+// frosted backdrop, which it returns for the content's layout.
+FrostedSurface* frostedWindow(QWidget& window, QSize size, AccessibilityPreferences& preferences,
+                              WindowSystem& windowSystem);
 // A label in the system font at `pixelSize`, with weight, colour and tracking.
 QLabel* text(const QString& content, qreal pixelSize, QFont::Weight weight, const QColor& colour,
              qreal tracking = 0, QWidget* parent = nullptr);
