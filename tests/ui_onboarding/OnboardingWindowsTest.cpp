@@ -155,6 +155,11 @@ TEST(FeedbackSheetTest, FailuresKeepTheReportAndEscapeClosesWhenIdle) {
     EXPECT_EQ(sheet->messageEditor()->toPlainText(), "Broken");
     EXPECT_EQ(sheet->emailField()->text(), " me@example.org ");
     EXPECT_TRUE(sheet->sendButton()->isEnabled());
+    // With the two-line message showing, the form still fits: nothing overlaps the editor.
+    QCoreApplication::processEvents();
+    EXPECT_GT(sheet->emailField()->geometry().top(), sheet->messageEditor()->geometry().bottom());
+    EXPECT_GT(sheet->sendButton()->mapTo(sheet.data(), QPoint(0, 0)).y(),
+              sheet->errorLabel()->mapTo(sheet.data(), QPoint(0, sheet->errorLabel()->height())).y());
 
     QTest::keyClick(sheet.data(), Qt::Key_Escape);
     EXPECT_TRUE(waitFor([&] { return sheet.isNull(); }));

@@ -101,7 +101,9 @@ QWidget* FeedbackSheet::buildForm() {
     auto* form = new QWidget;
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(20);
+    // Tighter than the sheet's own spacing: with a failure message showing, every item must
+    // still fit the fixed frame.
+    layout->setSpacing(12);
     layout->addWidget(surface::text(QString::fromUtf8(FeedbackSheetModel::formTitle), surface::largeTitle, QFont::Medium,
                                     Theme::primaryText()));
 
