@@ -1,7 +1,7 @@
 #include "ui/onboarding/OnboardingScreenshots.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -9,7 +9,7 @@
 #include "ui/onboarding/FeedbackSheet.h"
 #include "ui/onboarding/ReleaseNotesView.h"
 
-namespace tovra {
+namespace tovra::OnboardingPictures {
 namespace {
 
 // Answers the sheet's exchanges as the picture needs: the lookup asks for the attribution link;
@@ -25,81 +25,73 @@ public:
     std::function<void(FeedbackOutcome)> pending;
 };
 
-void settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+// Shown off screen so every nested layout takes its final geometry. Only layout requests are
+// delivered here: the caller's own queued work stays queued.
+QImage picture(QWidget& widget) {
+    widget.setAttribute(Qt::WA_DontShowOnScreen);
+    // A picture closing is no reason for the program to end.
+    widget.setAttribute(Qt::WA_QuitOnClose, false);
+    widget.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return renderWidget(widget);
 }
 
 }  // namespace
 
+const QStringList& stepStates() {
+    static const QStringList states{"welcome", "shortcut", "accessibility", "screenshots", "import", "done"};
+    return states;
+}
+
+QImage step(const OnboardingServices& services, int step) {
+    OnboardingView view(services, [] {}, true);
+    // Stepped while hidden, the pages swap without sliding.
+    for (int i = 0; i < step; ++i) view.goForward();
+    return picture(view);
+}
+
+QImage whatsNew(AccessibilityPreferences& preferences, WindowSystem& windowSystem) {
+    ReleaseNotesView view(preferences, windowSystem, [] {});
+    return picture(view);
+}
+
+const QStringList& feedbackStates() {
+    static const QStringList states{"editing", "invalid-email", "sending", "sent", "failed"};
+    return states;
+}
+
+QImage feedback(AccessibilityPreferences& preferences, WindowSystem& windowSystem, const QString& state) {
+    ScriptedFeedbackTransport transport;
+    FeedbackSheet sheet(transport, preferences, windowSystem);
+    sheet.model().start();
+    sheet.messageEditor()->setPlainText(
+        QStringLiteral("The launcher opens on the wrong screen when two monitors are attached."));
+    if (state == "invalid-email") sheet.emailField()->setText(QStringLiteral("me@example"));
+    if (state == "sending") {
+        sheet.emailField()->setText(QStringLiteral("me@example.org"));
+        sheet.model().setRating(3);
+    }
+    if (state != "editing") sheet.model().submit();
+    if (transport.pending && state == "sent") transport.pending(FeedbackOutcome::delivered);
+    if (transport.pending && state == "failed") transport.pending(FeedbackOutcome::failedInTransit);
+    return picture(sheet);
+}
+
+}  // namespace tovra::OnboardingPictures
+
+namespace tovra {
+
 QStringList renderOnboardingScreenshots(const OnboardingServices& services, const QString& directory) {
     QStringList written;
-    auto save = [&](QWidget& widget, const QString& name) {
-        // Shown off screen so every nested layout takes its final geometry.
-        widget.setAttribute(Qt::WA_DontShowOnScreen);
-        widget.show();
-        settle();
+    auto save = [&](const QImage& image, const QString& name) {
         const QString path = directory + '/' + name + QStringLiteral(".png");
-        if (saveWidgetRender(widget, path)) written << path;
+        if (QDir().mkpath(directory) && image.save(path, "PNG")) written << path;
     };
-
-    {
-        OnboardingView view(services, [] {}, true);
-        const char* names[] = {"welcome", "shortcut", "accessibility", "screenshots", "import", "done"};
-        for (int step = 0; step < view.flow().stepCount(); ++step) {
-            save(view, QStringLiteral("onboarding-") + QString::fromUtf8(names[step]));
-            view.goForward();
-            // Let the slide come to rest before the next picture.
-            QElapsedTimer waited;
-            waited.start();
-            while (view.isTransitioning() && waited.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-    }
-    {
-        ReleaseNotesView view(services.preferences, services.windowSystem, [] {});
-        save(view, QStringLiteral("whats-new-shown"));
-    }
-
-    ScriptedFeedbackTransport transport;
-    auto sheetIn = [&](const std::function<void(FeedbackSheet&)>& prepare, const QString& state) {
-        FeedbackSheet sheet(transport, services.preferences, services.windowSystem);
-        sheet.model().start();
-        prepare(sheet);
-        save(sheet, QStringLiteral("feedback-") + state);
-        transport.pending = nullptr;
-    };
-    const QString report = QStringLiteral("The launcher opens on the wrong screen when two monitors are attached.");
-    auto type = [&](FeedbackSheet& sheet, const QString& email) {
-        sheet.messageEditor()->setPlainText(report);
-        sheet.emailField()->setText(email);
-    };
-    sheetIn([&](FeedbackSheet& sheet) { type(sheet, QString()); }, QStringLiteral("editing"));
-    sheetIn(
-        [&](FeedbackSheet& sheet) {
-            type(sheet, QStringLiteral("me@example"));
-            sheet.model().submit();
-        },
-        QStringLiteral("invalid-email"));
-    sheetIn(
-        [&](FeedbackSheet& sheet) {
-            type(sheet, QStringLiteral("me@example.org"));
-            sheet.model().setRating(3);
-            sheet.model().submit();
-        },
-        QStringLiteral("sending"));
-    sheetIn(
-        [&](FeedbackSheet& sheet) {
-            type(sheet, QString());
-            sheet.model().submit();
-            if (transport.pending) transport.pending(FeedbackOutcome::delivered);
-        },
-        QStringLiteral("sent"));
-    sheetIn(
-        [&](FeedbackSheet& sheet) {
-            type(sheet, QString());
-            sheet.model().submit();
-            if (transport.pending) transport.pending(FeedbackOutcome::failedInTransit);
-        },
-        QStringLiteral("failed"));
+    const QStringList& steps = OnboardingPictures::stepStates();
+    for (int i = 0; i < steps.size(); ++i) save(OnboardingPictures::step(services, i), "onboarding-" + steps[i]);
+    save(OnboardingPictures::whatsNew(services.preferences, services.windowSystem), QStringLiteral("whats-new-shown"));
+    for (const QString& state : OnboardingPictures::feedbackStates())
+        save(OnboardingPictures::feedback(services.preferences, services.windowSystem, state), "feedback-" + state);
     return written;
 }
 

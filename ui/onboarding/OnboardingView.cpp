@@ -339,7 +339,7 @@ void OnboardingStepDots::setCurrent(int step) {
     current_ = step;
     animation_->stop();
     Motion::snappy().apply(*animation_, preferences_);
-    if (animation_->duration() <= 0) {
+    if (animation_->duration() <= 0 || !isVisible()) {
         progress_ = 1;
         update();
         return;

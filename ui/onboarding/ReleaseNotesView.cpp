@@ -56,6 +56,8 @@ public:
         view_ = nullptr;
     }
 
+    QWidget* widget() const { return view_; }
+
 private:
     QPointer<ReleaseNotesView> view_;
 };
@@ -133,6 +135,11 @@ ReleaseNotesController::WindowFactory releaseNotesWindowFactory(AccessibilityPre
         if (auto* frosted = view->findChild<FrostedSurface*>()) FrostedSurface::prepareWindow(*view, frosted->backdrop());
         return std::make_unique<WidgetReleaseNotesWindow>(view);
     };
+}
+
+QWidget* releaseNotesWidget(const ReleaseNotesWindow* window) {
+    const auto* ours = dynamic_cast<const WidgetReleaseNotesWindow*>(window);
+    return ours != nullptr ? ours->widget() : nullptr;
 }
 
 }  // namespace tovra

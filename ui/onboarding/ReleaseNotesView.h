@@ -42,5 +42,7 @@ private:
 // hides it; the controller drops it.
 ReleaseNotesController::WindowFactory releaseNotesWindowFactory(AccessibilityPreferences& preferences,
                                                                 WindowSystem& windowSystem);
+// The widget of a window that factory made; null for any other window.
+QWidget* releaseNotesWidget(const ReleaseNotesWindow* window);
 
 }  // namespace tovra
