@@ -59,6 +59,7 @@ public:
     QuickLookCenter& quickLook() { return quickLook_; }
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
     OnboardingPlatform onboarding() { return {keyboard_, screenshots_, loginItem_}; }
+    const Clock& clock() const { return clock_; }
     ShellInput& input() { return input_; }
 
 private:
