@@ -8,6 +8,9 @@
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/chrome/PanelToastCenter.h"
 #include "ui/chrome/WidgetRender.h"
+#include "paste/Permissions.h"
+#include "ui/onboarding/OnboardingScreenshots.h"
+#include "ui/settings/LoginItem.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
@@ -38,6 +41,38 @@ SurfaceShot placeholder(QString surface, Make make) {
             }};
 }
 
+// Pictures never finish the flow, so nothing asks for the login item.
+class PictureLoginItem final : public LoginItem {
+public:
+    bool isEnabled() const override { return false; }
+    void setEnabled(bool) override {}
+};
+
+void addOnboardingShots(std::vector<SurfaceShot>& shots) {
+    const QStringList& steps = OnboardingPictures::stepStates();
+    for (int i = 0; i < steps.size(); ++i) {
+        shots.push_back({QStringLiteral("onboarding"), steps[i], StageState::locked, [i](ScreenshotStage& stage) {
+                             Permissions permissions(stage.keyboard(), stage.screenshotTool());
+                             PictureLoginItem loginItem;
+                             ChromeServices chrome = stage.chrome();
+                             return OnboardingPictures::step(
+                                 OnboardingServices{stage.controller(), permissions, loginItem, chrome.preferences,
+                                                    chrome.windowSystem},
+                                 i);
+                         }});
+    }
+    shots.push_back({QStringLiteral("whats-new"), QStringLiteral("shown"), StageState::none, [](ScreenshotStage& stage) {
+                         ChromeServices chrome = stage.chrome();
+                         return OnboardingPictures::whatsNew(chrome.preferences, chrome.windowSystem);
+                     }});
+    for (const QString& state : OnboardingPictures::feedbackStates()) {
+        shots.push_back({QStringLiteral("feedback"), state, StageState::none, [state](ScreenshotStage& stage) {
+                             ChromeServices chrome = stage.chrome();
+                             return OnboardingPictures::feedback(chrome.preferences, chrome.windowSystem, state);
+                         }});
+    }
+}
+
 std::unique_ptr<QWidget> panel(ScreenshotStage& stage, FloatingPanel::Role role, const QString& title, QSize size) {
     return std::make_unique<PlaceholderPanel>(stage.chrome(), role, title, size);
 }
@@ -46,7 +81,7 @@ std::unique_ptr<QWidget> panel(ScreenshotStage& stage, FloatingPanel::Role role,
 
 std::vector<SurfaceShot> registeredShots() {
     using Role = FloatingPanel::Role;
-    return {
+    std::vector<SurfaceShot> shots{
         toast(QStringLiteral("copied"), QStringLiteral("Copied"), ToastSymbol::success),
         toast(QStringLiteral("pasted-from-app"), QStringLiteral("Pasted"), ToastSymbol::success, QStringLiteral("Editor")),
         toast(QStringLiteral("failure"), QStringLiteral("Couldn\u2019t read that clip"), ToastSymbol::failure),
@@ -63,11 +98,9 @@ std::vector<SurfaceShot> registeredShots() {
                     [](ScreenshotStage&) { return std::make_unique<PlaceholderWindow>(PlaceholderTitles::library, QSize(960, 620)); }),
         placeholder(QStringLiteral("settings-general"),
                     [](ScreenshotStage&) { return std::make_unique<PlaceholderWindow>(PlaceholderTitles::settings, QSize(640, 480)); }),
-        placeholder(QStringLiteral("onboarding"),
-                    [](ScreenshotStage&) { return std::make_unique<PlaceholderWindow>(PlaceholderTitles::onboarding, QSize(560, 420)); }),
-        placeholder(QStringLiteral("whats-new"),
-                    [](ScreenshotStage&) { return std::make_unique<PlaceholderWindow>(PlaceholderTitles::whatsNew, QSize(480, 420)); }),
     };
+    addOnboardingShots(shots);
+    return shots;
 }
 
 }  // namespace tovra
