@@ -19,11 +19,12 @@
 #include "platform/linux/X11KeyGrabber.h"
 #include "platform/linux/X11PointerSource.h"
 #include "platform/linux/X11SyntheticKeyboard.h"
+#include "app/SurfaceRegistry.h"
+#include "ui/settings/AutostartLoginItem.h"
 #include "platform/linux/X11WindowSystem.h"
 #include "ui/chrome/PanelToastCenter.h"
 #include "app/ShellInput.h"
 #include "app/input/TableShortcutLayer.h"
-#include "ui/settings/AutostartLoginItem.h"
 #include "ui/settings/SettingsServices.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
@@ -59,6 +60,8 @@ public:
     Settings& settings() { return settings_; }
     QuickLookCenter& quickLook() { return quickLook_; }
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
+    OnboardingPlatform onboarding() { return {keyboard_, screenshots_, loginItem_}; }
+    const Clock& clock() const { return clock_; }
     ShellInput& input() { return input_; }
     // What the settings window works with: these services, the shortcut table and the
     // autostart entry that starts this program at login.

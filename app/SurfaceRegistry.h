@@ -9,7 +9,17 @@
 namespace tovra {
 
 class ClipboardController;
+class LoginItem;
+class ScreenshotTool;
 class Settings;
+class SyntheticKeyboard;
+
+// What the first-run flow needs of the platform beyond the chrome.
+struct OnboardingPlatform {
+    SyntheticKeyboard& keyboard;
+    ScreenshotTool& screenshots;
+    LoginItem& loginItem;
+};
 
 // How the shell creates each surface owner, on first use. A surface that gets built replaces
 // its placeholder here, in one line.
@@ -25,9 +35,9 @@ struct SurfaceFactories {
     std::function<std::unique_ptr<WindowOwner>(SettingsActions)> settings;
 };
 
-// The program's surfaces. The references (and those in `settingsServices`) must outlive every
-// owner made.
+// The program's surfaces. The references (and those in `onboarding` and `settingsServices`)
+// must outlive every owner made.
 SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ChromeServices chrome,
-                               SettingsServices settingsServices);
+                               OnboardingPlatform onboarding, SettingsServices settingsServices);
 
 }  // namespace tovra

@@ -59,6 +59,8 @@ public:
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
     ManualScheduler& chromeScheduler() { return chromeScheduler_; }
     ManualClock& chromeClock() { return chromeClock_; }
+    FakeSyntheticKeyboard& keyboard() { return keyboard_; }
+    FakeScreenshotTool& screenshotTool() { return screenshots_; }
 
 private:
     QTemporaryDir folder_;

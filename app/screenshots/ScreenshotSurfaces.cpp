@@ -12,6 +12,9 @@
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/chrome/PanelToastCenter.h"
 #include "ui/chrome/WidgetRender.h"
+#include "paste/Permissions.h"
+#include "ui/onboarding/OnboardingScreenshots.h"
+#include "ui/settings/LoginItem.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
@@ -76,6 +79,38 @@ SurfaceShot settingsWindow() {
     return shot;
 }
 
+// Pictures never finish the flow, so nothing asks for the login item.
+class PictureLoginItem final : public LoginItem {
+public:
+    bool isEnabled() const override { return false; }
+    void setEnabled(bool) override {}
+};
+
+void addOnboardingShots(std::vector<SurfaceShot>& shots) {
+    const QStringList& steps = OnboardingPictures::stepStates();
+    for (int i = 0; i < steps.size(); ++i) {
+        shots.push_back({QStringLiteral("onboarding"), steps[i], StageState::locked, [i](ScreenshotStage& stage) {
+                             Permissions permissions(stage.keyboard(), stage.screenshotTool());
+                             PictureLoginItem loginItem;
+                             ChromeServices chrome = stage.chrome();
+                             return OnboardingPictures::step(
+                                 OnboardingServices{stage.controller(), permissions, loginItem, chrome.preferences,
+                                                    chrome.windowSystem},
+                                 i);
+                         }});
+    }
+    shots.push_back({QStringLiteral("whats-new"), QStringLiteral("shown"), StageState::none, [](ScreenshotStage& stage) {
+                         ChromeServices chrome = stage.chrome();
+                         return OnboardingPictures::whatsNew(chrome.preferences, chrome.windowSystem);
+                     }});
+    for (const QString& state : OnboardingPictures::feedbackStates()) {
+        shots.push_back({QStringLiteral("feedback"), state, StageState::none, [state](ScreenshotStage& stage) {
+                             ChromeServices chrome = stage.chrome();
+                             return OnboardingPictures::feedback(chrome.preferences, chrome.windowSystem, state);
+                         }});
+    }
+}
+
 std::unique_ptr<QWidget> panel(ScreenshotStage& stage, FloatingPanel::Role role, const QString& title, QSize size) {
     return std::make_unique<PlaceholderPanel>(stage.chrome(), role, title, size);
 }
@@ -84,7 +119,7 @@ std::unique_ptr<QWidget> panel(ScreenshotStage& stage, FloatingPanel::Role role,
 
 std::vector<SurfaceShot> registeredShots() {
     using Role = FloatingPanel::Role;
-    return {
+    std::vector<SurfaceShot> shots{
         toast(QStringLiteral("copied"), QStringLiteral("Copied"), ToastSymbol::success),
         toast(QStringLiteral("pasted-from-app"), QStringLiteral("Pasted"), ToastSymbol::success, QStringLiteral("Editor")),
         toast(QStringLiteral("failure"), QStringLiteral("Couldn\u2019t read that clip"), ToastSymbol::failure),
@@ -100,11 +135,9 @@ std::vector<SurfaceShot> registeredShots() {
         placeholder(QStringLiteral("library"),
                     [](ScreenshotStage&) { return std::make_unique<PlaceholderWindow>(PlaceholderTitles::library, QSize(960, 620)); }),
         settingsWindow(),
-        placeholder(QStringLiteral("onboarding"),
-                    [](ScreenshotStage&) { return std::make_unique<PlaceholderWindow>(PlaceholderTitles::onboarding, QSize(560, 420)); }),
-        placeholder(QStringLiteral("whats-new"),
-                    [](ScreenshotStage&) { return std::make_unique<PlaceholderWindow>(PlaceholderTitles::whatsNew, QSize(480, 420)); }),
     };
+    addOnboardingShots(shots);
+    return shots;
 }
 
 }  // namespace tovra
