@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +32,15 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
       frontmost_(x11_),
       keyboard_(x11_, QGuiApplication::clipboard()),
       windowSystem_(x11_),
-      panelToasts_(preferences_, windowSystem_, scheduler_, clock_),
+      iconSource_(IconTheme::fromEnvironment(QIcon::themeName())),
+      appIcons_(iconSource_, *QThreadPool::globalInstance()),
+      panelToasts_(preferences_, windowSystem_, scheduler_, clock_,
+                   [this](const std::optional<QString>& bundleID, const std::optional<QString>& appName, int size) {
+                       const std::optional<QImage> icon = appIcons_.icon(bundleID, appName);
+                       if (!icon) return QPixmap();
+                       return QPixmap::fromImage(
+                           icon->scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                   }),
       consoleToasts_(stdout),
       toasts_(panelToasts_, consoleToasts_),
       keyGrabber_(QGuiApplication::platformName().toStdString()),

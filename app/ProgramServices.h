@@ -23,6 +23,8 @@
 #include "ui/settings/AutostartLoginItem.h"
 #include "platform/linux/X11WindowSystem.h"
 #include "ui/chrome/PanelToastCenter.h"
+#include "ui/clip/AppIconCache.h"
+#include "ui/clip/DesktopAppIconSource.h"
 #include "app/ShellInput.h"
 #include "app/input/TableShortcutLayer.h"
 #include "ui/settings/SettingsServices.h"
@@ -80,6 +82,9 @@ private:
     GnomeAccessibilityPreferences preferences_;
     X11WindowSystem windowSystem_;
     X11GlobalPointerClicks clicks_;
+    // The toast shows the source application's icon once the cache has read it.
+    DesktopAppIconSource iconSource_;
+    AppIconCache appIcons_;
     PanelToastCenter panelToasts_;
     ConsoleToastCenter consoleToasts_;
     LoggedToastCenter toasts_;
