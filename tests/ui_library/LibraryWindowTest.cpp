@@ -12,6 +12,7 @@
 
 #include "tests/ui_library/LibraryFixture.h"
 #include "ui/library/LibraryDrag.h"
+#include "ui/library/LibraryScreenshots.h"
 #include "ui/library/LibrarySidebar.h"
 #include "ui/library/LibraryWindowController.h"
 
@@ -281,6 +282,39 @@ TEST_F(LibraryWindowTest, NewCollectionRowSubmitsAndEscapes) {
     ASSERT_TRUE(waitFor([&] { return win.state().collections().size() == 1; }));
     EXPECT_EQ(win.state().collections()[0].name, "Recipes");
     EXPECT_GE(sidebar.rowFor(LibrarySelection::collection(win.state().collections()[0].id)), 0);
+}
+
+}  // namespace
+}  // namespace tovra
+
+namespace tovra {
+namespace {
+
+// ---- Renders for `make screenshots`
+
+class LibraryRenderTest : public test::LibraryTest {};
+
+TEST_F(LibraryRenderTest, RendersListGridEmptyStatesAndLocked) {
+    frontmost.setFrontmost(RunningApplication{{"org.gnome.TextEditor", "Text Editor"}, 10, 1});
+    storeText("Thanks for the thoughtful review \u2014 shipping the fix this afternoon.");
+    storeText("https://tovra.app/privacy");
+    frontmost.setFrontmost(RunningApplication{{"org.gnome.Terminal", "Terminal"}, 11, 2});
+    const Clip key = storeText("AKIAQW3RTZ8UV5XY2BND  # deploy key");
+    storeText("QFuture<SymmetricKey> unlock(QStringView reason);");
+    const Clip mail = storeText("hello@example.com");
+    test::settle(controller->setPinned({mail.id, key.id}, true));
+    test::settle(controller->createCollection("Work"));
+    const QString folder = QStringLiteral(TOVRA_SCREENSHOT_DIR);
+    auto render = renderLibraryScreenshots(LibraryServices{*controller, settings, toasts, nullptr, [this] { return clock.now(); }}, folder, true);
+    ASSERT_TRUE(test::settle(render));
+    const QStringList names{"library-list",         "library-list-multiple",    "library-list-no-selection",
+                            "library-grid",         "library-empty-search",     "library-empty-collection",
+                            "library-empty-app",    "library-empty-kind",       "library-locked"};
+    ASSERT_EQ(render.result().size(), names.size());
+    for (const QString& name : names) {
+        const QImage image(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        EXPECT_EQ(image.size(), QSize(1040, 680)) << name.toStdString();
+    }
 }
 
 }  // namespace

@@ -18,9 +18,9 @@ LibraryGridDelegate::LibraryGridDelegate(const LibraryClipModel& model, std::fun
     : QStyledItemDelegate(parent), model_(model), now_(std::move(now)) {}
 
 int LibraryGridDelegate::cardWidth(int viewportWidth) {
-    const int available = std::max(minCardWidth, viewportWidth - 2 * margin);
-    const int columns = std::max(1, (available + spacing) / (minCardWidth + spacing));
-    return std::clamp((available - (columns - 1) * spacing) / columns, minCardWidth, maxCardWidth);
+    // Each card sits centred in a cell one spacing wider than itself.
+    const int columns = std::max(1, viewportWidth / (minCardWidth + spacing));
+    return std::clamp(viewportWidth / columns - spacing, minCardWidth, maxCardWidth);
 }
 
 QSize LibraryGridDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {

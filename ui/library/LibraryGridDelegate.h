@@ -23,8 +23,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    // The card width for a viewport of the given width: as many columns of at least the
-    // minimum width as fit, each at most the maximum width.
+    // The card width for a grid viewport of the given width (cells of card width plus one
+    // spacing): as many columns of at least the minimum width as fit, each at most the
+    // maximum width.
     static int cardWidth(int viewportWidth);
     void setCardWidth(int width) { cardWidth_ = width; }
 

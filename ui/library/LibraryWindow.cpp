@@ -53,6 +53,12 @@ void makeTransparent(QAbstractItemView& view) {
     view.setFrameShape(QFrame::NoFrame);
 }
 
+// A list view whose content keeps a margin inside the scroll area.
+class MarginListView final : public QListView {
+public:
+    explicit MarginListView(int margin) { setViewportMargins(margin, margin, 0, margin); }
+};
+
 std::set<std::int64_t> idsOf(const QModelIndexList& indexes) {
     std::set<std::int64_t> ids;
     for (const QModelIndex& index : indexes) ids.insert(index.data(LibraryClipModel::IdRole).toLongLong());
@@ -191,17 +197,16 @@ QWidget* LibraryWindow::buildDetail() {
     // Empty state.
     emptyPage_ = new QWidget;
     auto* emptyLayout = new QVBoxLayout(emptyPage_);
+    emptyLayout->setContentsMargins(80, 24, 80, 24);
     emptyLayout->addStretch(1);
     emptyMark_ = new QLabel;
     emptyMark_->setPixmap(BrandMark::pixmap(46, devicePixelRatioF()));
     emptyMark_->setAlignment(Qt::AlignCenter);
     emptyTitle_ = makeLabel({}, 1.35, Theme::primaryText(), true);
     emptyTitle_->setAlignment(Qt::AlignCenter);
-    emptyTitle_->setWordWrap(true);
     emptyMessage_ = makeLabel({}, 1.0, Theme::secondaryText());
     emptyMessage_->setAlignment(Qt::AlignCenter);
     emptyMessage_->setWordWrap(true);
-    emptyMessage_->setMaximumWidth(420);
     emptyAction_ = new QPushButton;
     emptyAction_->setDefault(true);
     QPalette accent = emptyAction_->palette();
@@ -220,7 +225,7 @@ QWidget* LibraryWindow::buildDetail() {
     emptyLayout->addWidget(emptyMark_, 0, Qt::AlignHCenter);
     emptyLayout->addSpacing(10);
     emptyLayout->addWidget(emptyTitle_, 0, Qt::AlignHCenter);
-    emptyLayout->addWidget(emptyMessage_, 0, Qt::AlignHCenter);
+    emptyLayout->addWidget(emptyMessage_);  // wrapped labels get their height only without an alignment
     emptyLayout->addSpacing(10);
     emptyLayout->addWidget(emptyAction_, 0, Qt::AlignHCenter);
     emptyLayout->addStretch(1);
@@ -230,7 +235,7 @@ QWidget* LibraryWindow::buildDetail() {
     auto* listSplit = new QSplitter(Qt::Horizontal);
     listSplit->setChildrenCollapsible(false);
     listSplit->setHandleWidth(1);
-    list_ = new QListView;
+    list_ = new MarginListView(6);
     list_->setObjectName(QStringLiteral("LibraryList"));
     list_->setModel(model_);
     list_->setItemDelegate(new LibraryRowDelegate(*model_, services_.now, list_));
@@ -251,6 +256,7 @@ QWidget* LibraryWindow::buildDetail() {
     inspector_->setMinimumWidth(300);
     auto* placeholder = new QWidget;
     auto* placeholderLayout = new QVBoxLayout(placeholder);
+    placeholderLayout->setContentsMargins(40, 24, 40, 24);
     placeholderLayout->addStretch(1);
     auto* placeholderIcon = new QLabel;
     placeholderIcon->setPixmap(
@@ -259,11 +265,10 @@ QWidget* LibraryWindow::buildDetail() {
     auto* placeholderMessage = makeLabel(LibraryPresenter::inspectorPlaceholder(0).message, 1.0, Theme::secondaryText());
     placeholderMessage->setWordWrap(true);
     placeholderMessage->setAlignment(Qt::AlignCenter);
-    placeholderMessage->setMaximumWidth(300);
     placeholderLayout->addWidget(placeholderIcon, 0, Qt::AlignHCenter);
     placeholderLayout->addSpacing(6);
     placeholderLayout->addWidget(placeholderTitle_, 0, Qt::AlignHCenter);
-    placeholderLayout->addWidget(placeholderMessage, 0, Qt::AlignHCenter);
+    placeholderLayout->addWidget(placeholderMessage);
     placeholderLayout->addStretch(1);
     inspector_->addWidget(placeholder);
     inspectorHost_ = new QWidget;
@@ -278,7 +283,8 @@ QWidget* LibraryWindow::buildDetail() {
     detail_->addWidget(listPage_);
 
     // Grid of painted cards.
-    grid_ = new QListView;
+    // The cards' half spacing plus the view's margin make the grid's margin.
+    grid_ = new MarginListView(LibraryGridDelegate::margin - LibraryGridDelegate::spacing / 2);
     grid_->setObjectName(QStringLiteral("LibraryGrid"));
     grid_->setModel(model_);
     gridDelegate_ = new LibraryGridDelegate(*model_, services_.now, grid_);
@@ -289,10 +295,6 @@ QWidget* LibraryWindow::buildDetail() {
     grid_->setResizeMode(QListView::Adjust);
     grid_->setMovement(QListView::Static);
     grid_->setUniformItemSizes(true);
-    grid_->setSpacing(LibraryGridDelegate::spacing / 2);
-    // The cards' half spacing plus this makes the grid's margin.
-    const int gridMargin = LibraryGridDelegate::margin - LibraryGridDelegate::spacing / 2;
-    grid_->setContentsMargins(gridMargin, gridMargin, 0, gridMargin);
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
     grid_->setDragEnabled(true);
     grid_->setDragDropMode(QAbstractItemView::DragOnly);
@@ -311,7 +313,7 @@ bool LibraryWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LibraryWindow::syncGridWidth() {
-    const int width = LibraryGridDelegate::cardWidth(grid_->viewport()->width() + LibraryGridDelegate::spacing);
+    const int width = LibraryGridDelegate::cardWidth(grid_->viewport()->width());
     gridDelegate_->setCardWidth(width);
     grid_->setGridSize(QSize(width + LibraryGridDelegate::spacing, LibraryGridDelegate::cardHeight + LibraryGridDelegate::spacing));
 }
