@@ -9,7 +9,7 @@ ifneq ($(CI),)
   CMAKE_ARGS += -DTOVRA_WERROR=ON
 endif
 
-.PHONY: all deps configure build test test-asan fuzz bench run clean
+.PHONY: all deps configure build test test-asan fuzz bench run screenshots clean
 
 all: build
 
@@ -43,6 +43,11 @@ fuzz: deps
 
 bench: deps build
 	bash bench/run.sh $(BUILD)
+
+# Every surface rendered offscreen into $(BUILD)/screenshots/<surface>-<state>.png.
+screenshots: deps build
+	rm -rf $(BUILD)/screenshots
+	QT_QPA_PLATFORM=offscreen $(BUILD)/app/screenshots/tovra_screenshots $(BUILD)/screenshots
 
 # Builds and starts the program on the current X display.
 run: deps build

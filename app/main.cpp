@@ -1,66 +1,32 @@
-// The composition root: builds the Linux platform services and the controller, unlocks the
-// vault and captures every copy into it until SIGINT, SIGTERM or SIGHUP.
+// The composition root: the self-test, the single-instance check, the X server, then the
+// platform services, the controller and the shell.
 #include <QApplication>
-#include <QClipboard>
-#include <QSocketNotifier>
 
-#include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "app/LaunchOptions.h"
+#include "app/ProgramServices.h"
+#include "app/SelfTest.h"
+#include "app/SingleInstance.h"
+#include "app/SurfaceRegistry.h"
+#include "app/TovraApp.h"
 #include "controller/ClipboardController.h"
-#include "controller/ConsoleToastCenter.h"
-#include "controller/QtScheduler.h"
-#include "controller/Settings.h"
-#include "controller/WebsitePreviewCache.h"
-#include "crypto/FileSecretStore.h"
-#include "crypto/ResilientKeyProtector.h"
-#include "platform/Clock.h"
-#include "platform/UnavailableSecureEnclave.h"
-#include "platform/linux/LinuxPasteboard.h"
-#include "platform/linux/LinuxScreenshotTool.h"
-#include "platform/linux/QtHtmlToText.h"
 #include "platform/linux/X11Connection.h"
-#include "platform/linux/X11FrontmostApplication.h"
-#include "platform/linux/X11SyntheticKeyboard.h"
-
-namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void onTerminationSignal(int) {
-    const char byte = 1;
-    // Only async-signal-safe work here; the event loop reads the byte.
-    if (::write(signalPipe[1], &byte, 1) < 0) {
-    }
-}
-
-bool installTerminationSignals() {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return false;
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    // A closed terminal or ended session (SIGHUP) quits as cleanly as SIGINT and SIGTERM.
-    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0 &&
-           ::sigaction(SIGHUP, &action, nullptr) == 0;
-}
-
-std::optional<std::string> environmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-}
-
-}  // namespace
+#include "ui/chrome/Theme.h"
 
 int main(int argc, char** argv) {
     using namespace tovra;
+    if (hasSelfTestSwitch(argc, argv)) return runSelfTest(argc, argv);
+
+    // Lists and searches run on pool threads, and glibc gives each thread an arena of its own
+    // that keeps what a 5,000-clip list freed: two arenas keep resident memory near what is
+    // in use (with large vaults, tens of megabytes less after library reads).
+    mallopt(M_ARENA_MAX, 2);
 
     // The program needs an X server (clipboard ownership, the active window, XTest).
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -76,87 +42,55 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
 
+    SingleInstance instance(SingleInstance::defaultFolder());
+    switch (instance.claim(std::chrono::seconds(5))) {
+        case SingleInstance::Claim::first:
+            break;
+        case SingleInstance::Claim::reopenSent:
+            return 0;
+        case SingleInstance::Claim::unreachable:
+            std::fprintf(stderr, "tovra: another Tovra is running but does not answer\n");
+            return 1;
+        case SingleInstance::Claim::failed:
+            std::fprintf(stderr, "tovra: %s\n", instance.errorString().toUtf8().constData());
+            return 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovra"));
     QGuiApplication::setDesktopFileName(QStringLiteral("app.tovra"));
     QApplication::setQuitOnLastWindowClosed(false);
+    Theme::applyTo(app);
+    if (!instance.listen()) {
+        // Still usable; only a later launch cannot reach this one.
+        std::fprintf(stderr, "tovra: cannot listen for later launches: %s\n",
+                     instance.errorString().toUtf8().constData());
+    }
 
-    if (!installTerminationSignals()) {
+    ProgramServices services(x11);
+    auto controller = std::make_unique<ClipboardController>(services.controllerDependencies(QApplication::arguments()));
+    auto shell = std::make_unique<TovraApp>(
+        AppDelegateDependencies{
+            .controller = *controller,
+            .settings = services.settings(),
+            .quickLook = services.quickLook(),
+            .surfaces = shellSurfaces(*controller, services.settings(), services.chrome()),
+            .arguments = QApplication::arguments(),
+            .previewSurface = buildPreviewSurface(),
+            .terminate = [] { QCoreApplication::quit(); },
+            .startShortcutsAndHover = [&services](AppDelegate& delegate) { services.input().start(delegate); },
+        },
+        instance);
+    if (!shell->launch()) {
         std::perror("tovra: cannot install the signal handlers");
         return 1;
     }
 
-    LinuxPasteboard pasteboard(QGuiApplication::clipboard());
-    X11FrontmostApplication frontmost(x11);
-    QtScheduler scheduler;
-    SystemClock clock;
-    X11SyntheticKeyboard keyboard(x11, QGuiApplication::clipboard());
-    QtHtmlToText html;
-    LinuxScreenshotTool screenshots;
-    Settings settings;
-    ConsoleToastCenter toasts(stdout);
-    NoQuickLookCenter quickLook;
-    WebsitePreviewCache previewCache;
-
-    auto controller = std::make_unique<ClipboardController>(ControllerDependencies{
-        .pasteboard = pasteboard,
-        .frontmost = frontmost,
-        .scheduler = scheduler,
-        .clock = clock,
-        .keyboard = keyboard,
-        .html = html,
-        .screenshots = screenshots,
-        .settings = settings,
-        .toasts = toasts,
-        .quickLook = quickLook,
-        .previewCache = previewCache,
-        .keyProtector = std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
-        .secretStore = std::make_shared<FileSecretStore>(FileSecretStore::defaultStore()),
-        .vaultDirectory = defaultVaultDirectory(),
-        .temporaryDirectory = std::filesystem::temp_directory_path(),
-        .arguments = QCoreApplication::arguments(),
-        .demoEnvironmentValue = environmentValue("TOVRA_DEMO"),
-        .bundleIdentifier = QGuiApplication::desktopFileName(),
-        .blobWriter = nullptr,
-    });
-    ClipboardController* model = controller.get();
-
-    bool quitting = false;
-    QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
-        char byte = 0;
-        if (::read(signalPipe[0], &byte, 1) < 0) return;
-        if (quitting) return;
-        quitting = true;
-        model->prepareForTermination().then(&app, [&](bool mayQuit) {
-            if (mayQuit) {
-                QCoreApplication::quit();
-                return;
-            }
-            // Quitting was cancelled (history could not be cleared); keep running.
-            std::fprintf(stderr, "tovra: %s\n", model->status().toUtf8().constData());
-            quitting = false;
-        });
-    });
-
-    model->unlockAndStart().then(&app, [model] {
-        const std::string folder = model->vaultDirectory().string();
-        if (!model->isUnlocked()) {
-            std::fprintf(stderr, "tovra: %s\n", model->status().toUtf8().constData());
-            QCoreApplication::exit(1);
-            return;
-        }
-        if (model->isDemo()) {
-            std::fprintf(stderr, "tovra: demo vault at %s\n", folder.c_str());
-        } else {
-            std::fprintf(stderr, "tovra: capturing into %s\n", folder.c_str());
-        }
-    });
-
     const int status = app.exec();
 
-    const bool demo = model->isDemo();
-    const std::filesystem::path demoFolder = model->vaultDirectory();
+    const bool demo = controller->isDemo();
+    const std::filesystem::path demoFolder = controller->vaultDirectory();
+    shell.reset();
     controller.reset();
     if (demo) {
         // The demo vault's keys lived only in memory; its files are of no further use.

@@ -60,4 +60,8 @@ function(tovra_check_build_values)
   if(NOT ("${TOVRA_FEEDBACK_BASE}" STREQUAL "") AND ("${TOVRA_SUPPORT_EMAIL}" STREQUAL ""))
     message(FATAL_ERROR "TOVRA_SUPPORT_EMAIL is empty while feedback is configured")
   endif()
+  # A surface name: letters, digits and dashes only, so it stays a plain word in the header.
+  if(NOT "${TOVRA_PREVIEW_SURFACE}" MATCHES "^[A-Za-z0-9-]*$")
+    message(FATAL_ERROR "TOVRA_PREVIEW_SURFACE must be a surface name such as library, not \"${TOVRA_PREVIEW_SURFACE}\"")
+  endif()
 endfunction()

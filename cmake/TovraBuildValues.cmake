@@ -7,6 +7,9 @@ set(TOVRA_MAKER_SITE "" CACHE STRING "https origin of the maker's web site (empt
 set(TOVRA_FEEDBACK_BASE "" CACHE STRING "https origin of the feedback service (empty: feedback hidden)")
 set(TOVRA_FEEDBACK_PROJECT_KEY "" CACHE STRING "project key of the feedback service")
 set(TOVRA_SUPPORT_EMAIL "" CACHE STRING "support e-mail address named by the feedback sheet")
+# The surface demo mode opens when neither "--library" nor "--onboarding" is given: "library"
+# opens the library; any other value is ignored (the launcher opens).
+set(TOVRA_PREVIEW_SURFACE "" CACHE STRING "surface the demo mode opens (\"library\" or empty)")
 
 tovra_check_build_values()
 

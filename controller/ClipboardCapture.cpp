@@ -8,6 +8,9 @@
 #include "controller/ClipboardController.h"
 #include "controller/Settings.h"
 #include "controller/ToastCenter.h"
+#include "paste/Utf8.h"
+#include "text/RtfReader.h"
+#include "text/TextContent.h"
 
 namespace tovra {
 
@@ -17,6 +20,64 @@ constexpr std::array<std::string_view, 8> kTextTypes{
     "public.utf8-plain-text", "public.utf16-plain-text", "public.plain-text", "public.text",
     "public.url",             "public.html",             "public.rtf",        "public.source-code",
 };
+
+constexpr std::string_view kHtmlType = "public.html";
+constexpr std::string_view kRtfType = "public.rtf";
+
+// The texts of a draft's HTML representations (index-aligned, absent elsewhere): the HTML
+// renderer works on the main thread only, so these are made before the background work.
+std::vector<std::optional<std::string>> renderHtml(const ClipDraft& draft, PasteAction& paster) {
+    std::vector<std::optional<std::string>> rendered(draft.representations.size());
+    for (std::size_t i = 0; i < draft.representations.size(); ++i) {
+        const Representation& representation = draft.representations[i];
+        if (representation.uti() != kHtmlType || !ClipboardController::isTextType(representation.uti())) continue;
+        rendered[i] = paster.plainText(representation.uti(), representation.payload().data());
+    }
+    return rendered;
+}
+
+// The text the paste action reads from one representation; HTML as rendered beforehand.
+std::optional<std::string> representationText(const Representation& representation,
+                                              const std::optional<std::string>& rendered) {
+    const Bytes& data = representation.payload().data();
+    if (representation.uti() == kHtmlType) return rendered;
+    if (representation.uti() == kRtfType) {
+        if (std::optional<std::string> text = plainTextFromRtf(data)) return text;
+    }
+    return decodeUtf8(data);
+}
+
+// The text a capture scans: the texts of the draft's text representations joined by line
+// feeds, empty when there is none. A draft whose one text is plain UTF-8 is not copied: the
+// view points into its payload.
+struct CaptureText {
+    std::string owned;
+    std::string_view text;
+};
+
+CaptureText captureText(const ClipDraft& draft, const std::vector<std::optional<std::string>>& rendered) {
+    std::vector<std::size_t> textual;
+    for (std::size_t i = 0; i < draft.representations.size(); ++i) {
+        if (ClipboardController::isTextType(draft.representations[i].uti())) textual.push_back(i);
+    }
+    if (textual.size() == 1) {
+        const Representation& only = draft.representations[textual.front()];
+        const Bytes& data = only.payload().data();
+        const std::string_view view(reinterpret_cast<const char*>(data.data()), data.size());
+        if (only.uti() != kHtmlType && only.uti() != kRtfType && isValidUtf8(view)) return {{}, view};
+    }
+    CaptureText result;
+    bool any = false;
+    for (std::size_t i : textual) {
+        const std::optional<std::string> text = representationText(draft.representations[i], rendered[i]);
+        if (!text) continue;
+        if (any) result.owned.push_back('\n');
+        result.owned += *text;
+        any = true;
+    }
+    result.text = result.owned;
+    return result;
+}
 
 std::optional<QString> qstring(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
@@ -46,18 +107,9 @@ QByteArray ClipboardController::captureDigest(const ClipDraft& draft) {
 }
 
 std::optional<std::string> ClipboardController::draftText(const ClipDraft& draft, PasteAction& paster) {
-    std::string joined;
-    bool any = false;
-    for (const Representation& representation : draft.representations) {
-        if (!isTextType(representation.uti())) continue;
-        const std::optional<std::string> text = paster.plainText(representation.uti(), representation.payload().data());
-        if (!text) continue;
-        if (any) joined.push_back('\n');
-        joined += *text;
-        any = true;
-    }
-    if (joined.empty()) return std::nullopt;
-    return joined;
+    const CaptureText text = captureText(draft, renderHtml(draft, paster));
+    if (text.text.empty()) return std::nullopt;
+    return std::string(text.text);
 }
 
 std::optional<Timestamp> ClipboardController::expiryDate(ClipKind kind, Timestamp from, std::int64_t retentionDays,
@@ -92,59 +144,58 @@ void ClipboardController::startCapture(std::shared_ptr<Vault> vault) {
 
 void ClipboardController::acceptDraft(std::shared_ptr<ClipDraft> draft, std::shared_ptr<Vault> vault,
                                       QUuid captureGeneration) {
-    if (!isUnlocked_ || isTerminating_ || generation_ != captureGeneration) return;
-    const QUuid id = QUuid::createUuid();
-    Completion<void> task;
-    captureTasks_.emplace(id, task.future());
-    handle(std::move(draft), std::move(vault), [this, id, task] {
-        // The entry goes before the future completes, so whoever waits on it finds it gone.
-        captureTasks_.erase(id);
-        task.finish();
-    });
+    if (!isUnlocked_ || isTerminating() || generation_ != captureGeneration) return;
+    handle(std::move(draft), std::move(vault), trackStore(captureTasks_));
 }
 
 void ClipboardController::handle(std::shared_ptr<ClipDraft> draft, std::shared_ptr<Vault> vault,
                                  std::function<void()> finished) {
-    enum class Outcome { failed, stored, refused };
+    enum class Outcome { repeated, failed, stored, refused };
     struct Result {
         Outcome outcome;
+        QByteArray digest;
         std::string message;
     };
 
     const QUuid generation = generation_;
-    const QByteArray digest = captureDigest(*draft);
-    if (lastCaptureDigest_ == digest) {
-        finished();  // a repeat of the last stored or refused copy
-        return;
-    }
-    const std::optional<std::string> text = draftText(*draft, paster_);
+    // Only what must happen here stays on the main thread (the HTML renderer); the digest, the
+    // text, the scan and the store run in the background, whatever the size of the copy.
+    auto rendered = std::make_shared<const std::vector<std::optional<std::string>>>(renderHtml(*draft, paster_));
     const bool refuse = deps_.settings.refuseToStoreSecrets();
     const std::optional<Timestamp> expiresAt = expiry(draft->kind, draft->capturedAt);
 
     runInBackground(
         pools_.utility, this,
-        [draft, vault, text, refuse, expiresAt, detector = detector_]() -> Result {
+        [draft, vault, rendered, refuse, expiresAt, last = lastCaptureDigest_, detector = detector_]() -> Result {
+            QByteArray digest = captureDigest(*draft);
+            if (digest == last) return {Outcome::repeated, {}, {}};  // a repeat of the last stored or refused copy
             bool containedSecret = false;
-            if (text) {
-                if (refuse && detector.containsRefuseWorthy(*text)) return {Outcome::refused, {}};
-                containedSecret = !detector.scan(*text).empty();
+            {
+                const CaptureText text = captureText(*draft, *rendered);
+                if (!text.text.empty()) {
+                    const SecretDetector::Assessment found = detector.assess(text.text);
+                    if (refuse && found.refuseWorthy) return {Outcome::refused, std::move(digest), {}};
+                    containedSecret = found.hasFindings;
+                }
             }
             try {
                 vault->insert(*draft, containedSecret, expiresAt);
             } catch (const std::exception& e) {
-                return {Outcome::failed, e.what()};
+                return {Outcome::failed, std::move(digest), e.what()};
             }
-            return {Outcome::stored, {}};
+            return {Outcome::stored, std::move(digest), {}};
         },
-        [this, generation, digest, draft, finished](Attempt<Result> attempted) {
+        [this, generation, draft, finished](Attempt<Result> attempted) {
             if (generation != generation_ || !isUnlocked_) {
                 finished();  // locked meanwhile: the row stays, nothing is shown
                 return;
             }
-            const Result result = attempted.value.value_or(Result{Outcome::failed, attempted.error});
+            const Result result = attempted.value.value_or(Result{Outcome::failed, {}, attempted.error});
             switch (result.outcome) {
+            case Outcome::repeated:
+                break;
             case Outcome::stored:
-                lastCaptureDigest_ = digest;
+                lastCaptureDigest_ = result.digest;
                 refresh().then(this, [this, draft, finished] {
                     deps_.toasts.show(QStringLiteral("Saved to Tovra"), QStringLiteral("tray.and.arrow.down.fill"),
                                       qstring(draft->sourceBundleID), qstring(draft->sourceAppName));
@@ -152,12 +203,12 @@ void ClipboardController::handle(std::shared_ptr<ClipDraft> draft, std::shared_p
                 });
                 return;
             case Outcome::refused:
-                lastCaptureDigest_ = digest;
+                lastCaptureDigest_ = result.digest;
                 deps_.toasts.show(QStringLiteral("Secret detected \u2014 not stored"), QStringLiteral("lock.fill"));
                 break;
             case Outcome::failed:
-                setStatus(QStringLiteral("Couldn\u2019t save clip \u2014 ") + QString::fromStdString(result.message));
-                deps_.toasts.show(QStringLiteral("Couldn\u2019t save clip"), ToastSymbol::failure);
+                setStatus(QStringLiteral("Couldn't save clip \u2014 ") + QString::fromStdString(result.message));
+                deps_.toasts.show(QStringLiteral("Couldn't save clip"), ToastSymbol::failure);
                 break;
             }
             finished();

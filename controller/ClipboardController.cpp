@@ -116,6 +116,8 @@ QFuture<void> ClipboardController::refresh() {
         return done.future();
     }
     const QUuid generation = generation_;
+    // Overlapping refreshes may answer in any order; only the newest one's list is shown.
+    const std::uint64_t sequence = ++refreshSequence_;
     std::shared_ptr<Vault> vault = vault_;
     runInBackground(
         pools_.utility, this,
@@ -129,8 +131,8 @@ QFuture<void> ClipboardController::refresh() {
             redactPreviews(clips, *vault, detector);
             return clips;
         },
-        [this, generation, done](Attempt<std::vector<Clip>> result) {
-            if (generation == generation_ && isUnlocked_) setRecentClips(result.value.value_or(std::vector<Clip>{}));
+        [this, generation, sequence, done](Attempt<std::vector<Clip>> result) {
+            if (generation == generation_ && sequence == refreshSequence_ && isUnlocked_) setRecentClips(result.value.value_or(std::vector<Clip>{}));
             done.finish();
         });
     return done.future();
@@ -140,16 +142,21 @@ void ClipboardController::redactPreviews(std::vector<Clip>& clips, const Vault& 
     for (Clip& clip : clips) {
         if (!clip.containedSecret) continue;
         // The stored preview is already cut, and a cut secret may no longer look like one:
-        // mask the whole text first whenever it can be read.
-        std::optional<std::string> text;
+        // mask the text itself whenever it can be read. Only its start can reach the preview,
+        // so no more than the detector's window is read, however large the clip.
+        std::optional<TextPrefix> text;
         try {
-            if (std::optional<TypedBytes> primary = vault.primaryRepresentation(clip.id)) {
-                text = Vault::searchableText(primary->uti, primary->data);
-            }
+            text = vault.primaryTextPrefix(clip.id, SecretDetector::previewWindowLimit);
         } catch (...) {
             text.reset();
         }
-        clip = clip.with(detector.redactedPreview(text ? *text : clip.preview, previewLength));
+        if (!text) {
+            clip = clip.with(detector.redactedPreview(clip.preview, previewLength));
+        } else if (text->complete) {
+            clip = clip.with(detector.redactedPreview(text->text, previewLength));
+        } else {
+            clip = clip.with(detector.redactedPreviewOfPrefix(text->text, previewLength));
+        }
     }
 }
 

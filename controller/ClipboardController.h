@@ -203,7 +203,7 @@ public:
     // True when every key entry and every vault file is gone; otherwise the status says what
     // is left. An unlock asked for while the wipe runs is refused.
     QFuture<bool> panicWipe();
-    bool isWiping() const { return isWiping_; }
+    bool isWiping() const { return wipesRunning_ > 0; }
 
     // The redacted previews of the clips that held a secret: masked on the full text of the
     // clip, then cut, so no part of a secret survives the cut. Runs on any thread.
@@ -235,11 +235,20 @@ private:
     // Lifecycle steps (ClipboardLifecycle.cpp).
     void obtainKey(std::optional<std::string> passphrase, QUuid generation, Completion<void> done);
     void createFirstVault(QUuid generation, Completion<void> done);
-    void receiveKey(Attempt<SymmetricKey> key, QUuid generation, Completion<void> done);
+    void receiveKey(Attempt<SymmetricKey> key, QUuid generation, Completion<void> done, bool recovered = false);
+    void restoreWrappedKey(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done);
+    // Removes what interrupted work left behind, then finishes the unlock.
+    void sweepLeftovers(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done);
     void failUnlock(const std::string& message, Completion<void> done);
+    // Ends an unlock whose generation moved meanwhile; false when it is still current.
+    bool abandonIfStale(QUuid generation, const Completion<void>& done, bool keyHeld = false);
     void finishUnlock(std::shared_ptr<Vault> opened, Completion<void> done);
     void stopCaptureForTermination();
-    void waitForCaptureTasks(std::function<void()> then);
+    // Calls `then` once every store in flight (captures, imports, screenshots) has finished,
+    // stores begun meanwhile included.
+    void waitForStores(std::function<void()> then);
+    // Enters a store in `tasks`; the returned call removes it and completes its future.
+    std::function<void()> trackStore(std::map<QUuid, QFuture<void>>& tasks);
     void waitForScreenshot(std::function<void()> then);
     void clearHistoryForTermination(Completion<bool> done);
 
@@ -323,12 +332,18 @@ private:
     QFuture<void> screenshotTask_;  // the capture of isCapturingScreenshot_
     std::filesystem::path demoDirectory_;
     QUuid generation_;
-    bool isTerminating_ = false;
+    // Quit cleanups and wipes in progress. Counted, not flagged: when operations overlap, the
+    // one that ends first must not lift the guard of one still running.
+    int terminationsRunning_ = 0;
+    bool isTerminating() const { return terminationsRunning_ > 0; }
     std::map<QUuid, QFuture<void>> captureTasks_;
+    // Imports and screenshot stores in flight: quit and wipe wait for them like for captures.
+    std::map<QUuid, QFuture<void>> storeTasks_;
     std::optional<RunningApplication> pasteTarget_;
     Permissions permissions_;
-    bool isWiping_ = false;
+    int wipesRunning_ = 0;
     std::set<Scheduler::TimerID> pendingWaits_;
+    std::uint64_t refreshSequence_ = 0;  // the newest refresh started
 
     // Last, so background jobs are waited for before anything they report to goes away.
     BackgroundPools pools_;

@@ -40,6 +40,7 @@ QFuture<std::int64_t> ClipboardController::importFromMaccy() {
     std::shared_ptr<Vault> vault = vault_;
     std::shared_ptr<const ClipImporter> importer = deps_.importer;
     const bool refuse = deps_.settings.refuseToStoreSecrets();
+    std::function<void()> stored = trackStore(storeTasks_);
     runInBackground(
         pools_.utility, this,
         [vault, importer, refuse, detector = detector_] {
@@ -67,7 +68,8 @@ QFuture<std::int64_t> ClipboardController::importFromMaccy() {
             }
             return result;
         },
-        [this, done](Attempt<ImportResult> attempted) {
+        [this, done, stored](Attempt<ImportResult> attempted) {
+            stored();
             const ImportResult result = attempted.value.value_or(ImportResult{0, attempted.error});
             refresh().then(this, [this, done, result] {
                 const QString importSymbol = QStringLiteral("square.and.arrow.down");

@@ -5,13 +5,14 @@
 #include "controller/VaultLeftovers.h"
 #include "controller/WebsitePreviewCache.h"
 #include "crypto/CryptoError.h"
+#include "import/PrivateStoreCopy.h"
 
 namespace tovra {
 
 QFuture<void> ClipboardController::unlockAndStart(std::optional<std::string> recoveryPassphrase) {
     Completion<void> done;
     // While a wipe runs, a key made now would be deleted with the rest.
-    if (isUnlocking_ || isUnlocked_ || isWiping_) {
+    if (isUnlocking_ || isUnlocked_ || isWiping()) {
         done.finish();
         return done.future();
     }
@@ -24,11 +25,14 @@ void ClipboardController::obtainKey(std::optional<std::string> passphrase, QUuid
     auto onKey = [this, generation, done](Attempt<SymmetricKey> key) { receiveKey(std::move(key), generation, done); };
     if (passphrase) {
         awaitFuture(pools_.keyManagerWaits, this, keyManager_->unlockWithRecoveryPassphrase(std::move(*passphrase)),
-                    onKey);
+                    [this, generation, done](Attempt<SymmetricKey> key) {
+                        receiveKey(std::move(key), generation, done, true);
+                    });
         return;
     }
     awaitFuture(pools_.keyManagerWaits, this, keyManager_->vaultExists(),
                 [this, generation, done, onKey](Attempt<bool> exists) {
+                    if (abandonIfStale(generation, done)) return;
                     if (!exists.succeeded()) {
                         failUnlock(exists.error, done);
                     } else if (*exists.value) {
@@ -62,7 +66,8 @@ void ClipboardController::createFirstVault(QUuid generation, Completion<void> do
     // through the passphrase, so nothing is touched and no new key is made; without one the
     // files can never be opened again and are moved aside before a new vault starts.
     awaitFuture(pools_.keyManagerWaits, this, keyManager_->hasRecoveryPassphrase(),
-                [this, directory, done, create](Attempt<bool> recovery) {
+                [this, generation, directory, done, create](Attempt<bool> recovery) {
+                    if (abandonIfStale(generation, done)) return;
                     if (recovery.value.value_or(false)) {
                         failUnlock(CryptoError(CryptoError::Code::unwrapFailed).what(), done);
                         return;
@@ -77,18 +82,25 @@ void ClipboardController::createFirstVault(QUuid generation, Completion<void> do
                 });
 }
 
-void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation, Completion<void> done) {
+bool ClipboardController::abandonIfStale(QUuid generation, const Completion<void>& done, bool keyHeld) {
+    // A lock or a wipe came in between: nothing is created or moved for a vault no longer
+    // wanted (a key made now would outlive the wipe that just deleted the keys), and a key
+    // that arrived meanwhile is forgotten again.
+    if (generation == generation_) return false;
+    if (keyHeld) keyManager_->lock();
+    setIsUnlocking(false);
+    done.finish();
+    return true;
+}
+
+void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation, Completion<void> done,
+                                     bool recovered) {
     if (!key.succeeded()) {
         failUnlock(key.error, done);
         return;
     }
-    if (generation != generation_) {
-        // Locked while the key was on its way: forget it again.
-        keyManager_->lock();
-        setIsUnlocking(false);
-        done.finish();
-        return;
-    }
+    // Locked while the key was on its way: forget it again.
+    if (abandonIfStale(generation, done, true)) return;
     std::shared_ptr<Vault> opened;
     try {
         opened = std::make_shared<Vault>(vaultDirectory(), std::move(*key.value), deps_.blobWriter);
@@ -98,7 +110,51 @@ void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation
         failUnlock(e.what(), done);
         return;
     }
-    finishUnlock(std::move(opened), done);
+    if (recovered) {
+        restoreWrappedKey(std::move(opened), generation, done);
+        return;
+    }
+    sweepLeftovers(std::move(opened), generation, done);
+}
+
+void ClipboardController::sweepLeftovers(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done) {
+    // Before the vault is published, so no capture, import or screenshot of this unlock runs
+    // yet; the payload folders are swept under the vault's writer all the same, and private
+    // import copies only while no import of an earlier unlock is still reading its own.
+    (void)keyManager_->removeLeftovers();
+    const bool storesIdle = storeTasks_.empty();
+    const std::filesystem::path temporary = deps_.temporaryDirectory;
+    runInBackground(
+        pools_.utility, this,
+        [opened, storesIdle, temporary] {
+            try {
+                opened->removeUnreferencedBlobFolders();
+            } catch (...) {
+                // A folder that cannot be listed is left for the next unlock.
+            }
+            if (storesIdle) PrivateStoreCopy::removeStale(temporary);
+        },
+        [this, opened, generation, done](Attempt<std::monostate>) {
+            if (abandonIfStale(generation, done, true)) return;
+            finishUnlock(opened, done);
+        });
+}
+
+void ClipboardController::restoreWrappedKey(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done) {
+    // The passphrase opened a vault whose wrapped key is gone: the recovered key (it just
+    // opened the database, so it is the vault's) is wrapped again for the next launch. A new
+    // key is never made here, and a failure leaves the passphrase as the way in.
+    auto proceed = [this, opened, generation, done] { sweepLeftovers(opened, generation, done); };
+    awaitFuture(pools_.keyManagerWaits, this, keyManager_->vaultExists(),
+                [this, generation, proceed](Attempt<bool> exists) {
+                    if (generation != generation_ || exists.value.value_or(true)) {
+                        proceed();
+                        return;
+                    }
+                    awaitFuture(pools_.keyManagerWaits, this,
+                                keyManager_->rekey(deps_.settings.requireUnlockAuth()),
+                                [proceed](Attempt<std::monostate>) { proceed(); });
+                });
 }
 
 void ClipboardController::failUnlock(const std::string& message, Completion<void> done) {
@@ -129,7 +185,7 @@ void ClipboardController::finishUnlock(std::shared_ptr<Vault> opened, Completion
     const QUuid generation = generation_;
     refresh().then(this, [this, opened, generation, done] {
         // Only on the vault this unlock opened: a lock during the refresh keeps capture off.
-        if (!isTerminating_ && generation == generation_ && vault_ == opened) startCapture(opened);
+        if (!isTerminating() && generation == generation_ && vault_ == opened) startCapture(opened);
         setIsUnlocking(false);
         done.finish();
     });
@@ -180,13 +236,13 @@ QFuture<bool> ClipboardController::setRecoveryPassphrase(std::string passphrase)
 
 QFuture<bool> ClipboardController::prepareForTermination() {
     Completion<bool> done;
-    isTerminating_ = true;
+    ++terminationsRunning_;
     stopCaptureForTermination();
     // A screenshot selection still open would otherwise hold the quit until the user ends it.
     endScreenshotTool();
     auto afterStores = [this, done] {
         if (!deps_.settings.clearHistoryOnQuit()) {
-            isTerminating_ = false;
+            --terminationsRunning_;
             done.finish(true);
             return;
         }
@@ -198,14 +254,14 @@ QFuture<bool> ClipboardController::prepareForTermination() {
             stopCaptureForTermination();
             if (!vault_) {
                 setStatus(QStringLiteral("Unlock to clear history before quitting."));
-                isTerminating_ = false;
+                --terminationsRunning_;
                 done.finish(false);
                 return;
             }
             clearHistoryForTermination(done);
         });
     };
-    waitForScreenshot([this, afterStores] { waitForCaptureTasks(afterStores); });
+    waitForScreenshot([this, afterStores] { waitForStores(afterStores); });
     return done.future();
 }
 
@@ -223,13 +279,25 @@ void ClipboardController::stopCaptureForTermination() {
     cancelSweep();
 }
 
-void ClipboardController::waitForCaptureTasks(std::function<void()> then) {
-    if (captureTasks_.empty()) {
-        then();
+void ClipboardController::waitForStores(std::function<void()> then) {
+    for (auto* tasks : {&captureTasks_, &storeTasks_}) {
+        if (tasks->empty()) continue;
+        // One after another: each store removes its own entry before its future completes.
+        tasks->begin()->second.then(this, [this, then] { waitForStores(then); });
         return;
     }
-    // One after another: each store removes its own entry before its future completes.
-    captureTasks_.begin()->second.then(this, [this, then] { waitForCaptureTasks(then); });
+    then();
+}
+
+std::function<void()> ClipboardController::trackStore(std::map<QUuid, QFuture<void>>& tasks) {
+    const QUuid id = QUuid::createUuid();
+    Completion<void> task;
+    tasks.emplace(id, task.future());
+    return [&tasks, id, task] {
+        // The entry goes before the future completes, so whoever waits on it finds it gone.
+        tasks.erase(id);
+        task.finish();
+    };
 }
 
 void ClipboardController::clearHistoryForTermination(Completion<bool> done) {
@@ -238,11 +306,11 @@ void ClipboardController::clearHistoryForTermination(Completion<bool> done) {
                     [this, done](Attempt<std::monostate> cleared) {
                         if (cleared.succeeded()) {
                             lock();
-                            isTerminating_ = false;
+                            --terminationsRunning_;
                             done.finish(true);
                         } else {
                             setStatus(QStringLiteral("History could not be cleared. Quit cancelled."));
-                            isTerminating_ = false;
+                            --terminationsRunning_;
                             done.finish(false);
                         }
                     });

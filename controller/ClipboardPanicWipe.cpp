@@ -2,6 +2,7 @@
 #include <array>
 
 #include "controller/ClipboardController.h"
+#include "controller/VaultLeftovers.h"
 
 namespace tovra {
 
@@ -22,6 +23,12 @@ std::vector<std::string> removeVaultFiles(const fs::path& directory) {
         const bool stillThere = fs::exists(fs::symlink_status(path, probe));
         if (stillThere || (probe && probe != std::errc::no_such_file_or_directory)) remaining.emplace_back(name);
     }
+    // What a first run moved aside is the same history under an older key.
+    for (const fs::path& folder : VaultLeftovers::movedAside(directory)) {
+        std::error_code error;
+        fs::remove_all(folder, error);
+        if (error) remaining.push_back(folder.filename().string());
+    }
     return remaining;
 }
 
@@ -29,12 +36,12 @@ std::vector<std::string> removeVaultFiles(const fs::path& directory) {
 
 QFuture<bool> ClipboardController::panicWipe() {
     Completion<bool> done;
-    isTerminating_ = true;  // drafts are dropped and no unlock starts capture
-    isWiping_ = true;
+    ++terminationsRunning_;  // drafts are dropped and no unlock starts capture
+    ++wipesRunning_;
     std::shared_ptr<Vault> oldVault = vault_;
     lock();
     // Stores already under way finish against the old vault before it is emptied.
-    waitForCaptureTasks([this, oldVault, done] { wipeKeys(oldVault, done); });
+    waitForStores([this, oldVault, done] { wipeKeys(oldVault, done); });
     return done.future();
 }
 
@@ -70,8 +77,8 @@ void ClipboardController::wipeFiles(bool keysGone, Completion<bool> done) {
                             setStatus(QStringLiteral("Wipe incomplete \u2014 could not remove: ") +
                                       names.join(QStringLiteral(", ")));
                         }
-                        isTerminating_ = false;
-                        isWiping_ = false;
+                        --terminationsRunning_;
+                        --wipesRunning_;
                         done.finish(remaining.empty());
                     });
 }

@@ -44,7 +44,7 @@ QFuture<void> ClipboardController::captureScreenshot() {
     const QUuid generation = generation_;
     waitThen(kHideWait, [this, vault, done, generation] {
         // Locked (or quitting) while the panels hid: the tool is not started any more.
-        if (generation != generation_ || isTerminating_) {
+        if (generation != generation_ || isTerminating()) {
             finishScreenshot({}, done);
             return;
         }
@@ -67,9 +67,11 @@ QFuture<void> ClipboardController::captureScreenshot() {
                     std::vector<Representation>{
                         Representation("public.png", Payload::makeBlob(std::move(**picture.value)), 0)},
                     std::string("app.tovra"), std::string("Tovra"), deps_.clock.now(), false);
+                std::function<void()> inserted = trackStore(storeTasks_);
                 runInBackground(pools_.utility, this,
                                 [vault, draft, expiresAt] { vault->insert(*draft, false, expiresAt); },
-                                [this, file, done](Attempt<std::monostate> stored) {
+                                [this, file, done, inserted](Attempt<std::monostate> stored) {
+                                    inserted();
                                     refresh().then(this, [this, file, done, stored] {
                                         // Saying "saved" for a picture that was not stored would lose it silently.
                                         if (stored.succeeded()) {

@@ -1,9 +1,11 @@
 #include "controller/VaultLeftovers.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace tovra::VaultLeftovers {
 namespace {
@@ -40,7 +42,34 @@ std::string stamp(Timestamp now) {
     return text;
 }
 
+constexpr std::string_view kAsidePrefix = "orphaned-";
+
+bool digits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "orphaned-" yyyyMMdd "-" HHmmss, optionally "-" and a number.
+bool isAsideName(std::string_view name) {
+    if (!name.starts_with(kAsidePrefix)) return false;
+    name.remove_prefix(kAsidePrefix.size());
+    if (name.size() < 15 || !digits(name.substr(0, 8)) || name[8] != '-' || !digits(name.substr(9, 6))) return false;
+    name.remove_prefix(15);
+    return name.empty() || (name[0] == '-' && digits(name.substr(1)));
+}
+
 }  // namespace
+
+std::vector<fs::path> movedAside(const fs::path& vaultDirectory) {
+    std::vector<fs::path> folders;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(vaultDirectory, error)) {
+        std::error_code probe;
+        if (isAsideName(entry.path().filename().string()) && entry.is_directory(probe) && !entry.is_symlink(probe)) {
+            folders.push_back(entry.path());
+        }
+    }
+    return folders;
+}
 
 bool exist(const fs::path& vaultDirectory) {
     // An empty blobs folder is what a vault that never stored a large payload leaves; it
@@ -50,7 +79,7 @@ bool exist(const fs::path& vaultDirectory) {
 }
 
 fs::path moveAside(const fs::path& vaultDirectory, Timestamp now) {
-    const std::string base = "orphaned-" + stamp(now);
+    const std::string base = std::string(kAsidePrefix) + stamp(now);
     fs::path target = vaultDirectory / base;
     for (int n = 2; present(target); ++n) target = vaultDirectory / (base + "-" + std::to_string(n));
     fs::create_directory(target);

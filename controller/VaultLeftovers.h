@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <vector>
 
 #include "core/Types.h"
 
@@ -18,6 +19,10 @@ bool exist(const std::filesystem::path& vaultDirectory);
 // "<vaultDirectory>/orphaned-<UTC yyyyMMdd-HHmmss>[-n]" and returns that folder. Throws
 // std::filesystem::filesystem_error; files already moved stay in the new folder.
 std::filesystem::path moveAside(const std::filesystem::path& vaultDirectory, Timestamp now);
+
+// The folders that moveAside made in the vault folder (named exactly as it names them; real
+// folders, not links). Listing errors give what was found so far.
+std::vector<std::filesystem::path> movedAside(const std::filesystem::path& vaultDirectory);
 
 }  // namespace VaultLeftovers
 }  // namespace tovra

@@ -31,6 +31,8 @@ public:
         cache_.insert(url, preview);
         return true;
     }
+    // Drops every entry but keeps the generation (the size cap: loads in flight may still store).
+    void removeAll() { cache_.clear(); }
     // Empties the cache and draws a fresh generation.
     void clear() {
         cache_.clear();

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace tovra {
 
@@ -52,6 +54,44 @@ void FileSecretStore::set(const Bytes& bytes, const std::string& account) {
 }
 
 std::optional<Bytes> FileSecretStore::get(const std::string& account) { return io_->readFile(path(account)); }
+
+namespace {
+
+// ".tovra.<name>.bin." and the six characters mkostemp puts in place of "XXXXXX".
+bool isTemporaryName(const std::string& name) {
+    constexpr std::string_view prefix = ".tovra.";
+    constexpr std::string_view marker = ".bin.";
+    constexpr std::size_t suffixLength = 6;
+    if (!name.starts_with(prefix) || name.size() < prefix.size() + marker.size() + suffixLength + 1) return false;
+    const std::size_t markerAt = name.size() - suffixLength - marker.size();
+    if (name.compare(markerAt, marker.size(), marker) != 0) return false;
+    for (std::size_t i = markerAt + marker.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void FileSecretStore::removeLeftovers() {
+    std::error_code error;
+    std::vector<fs::path> leftovers;
+    for (const auto& entry : fs::directory_iterator(directory_, error)) {
+        std::error_code probe;
+        if (isTemporaryName(entry.path().filename().string()) && entry.is_regular_file(probe) &&
+            !entry.is_symlink(probe)) {
+            leftovers.push_back(entry.path());
+        }
+    }
+    for (const auto& file : leftovers) {
+        try {
+            io_->removeFile(file);
+        } catch (...) {
+            // Left for the next attempt.
+        }
+    }
+}
 
 void FileSecretStore::remove(const std::string& account) {
     if (io_->removeFile(path(account))) io_->syncDirectory(directory_);

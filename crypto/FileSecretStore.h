@@ -27,6 +27,9 @@ public:
     void set(const Bytes& bytes, const std::string& account) override;
     std::optional<Bytes> get(const std::string& account) override;
     void remove(const std::string& account) override;
+    // Removes the hidden temporary files of writes that never reached their rename
+    // (".tovra.<name>.bin.XXXXXX", regular files only).
+    void removeLeftovers() override;
 
 private:
     std::filesystem::path directory_;

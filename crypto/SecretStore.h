@@ -20,6 +20,9 @@ public:
     virtual std::optional<Bytes> get(const std::string& account) = 0;
     // Removes the account's bytes; an empty account is no error.
     virtual void remove(const std::string& account) = 0;
+    // Removes what an interrupted write of this store left behind (never a stored value).
+    // Stores that leave nothing behind do nothing. Never throws.
+    virtual void removeLeftovers() {}
 };
 
 }  // namespace tovra

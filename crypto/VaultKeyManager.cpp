@@ -101,6 +101,10 @@ std::future<bool> VaultKeyManager::panicWipeKeys() {
     return executor_.submit([this] { return doPanicWipeKeys(); });
 }
 
+std::future<void> VaultKeyManager::removeLeftovers() {
+    return executor_.submit([this] { store_->removeLeftovers(); });
+}
+
 SymmetricKey VaultKeyManager::doFirstRunCreateVault(bool requireUserPresence) {
     // An existing vault key is never replaced.
     if (store_->get(kWrapped)) unwrapFailed();

@@ -52,6 +52,9 @@ public:
     // Deletes every key entry, each attempted whatever the others did, and forgets the key.
     // Never fails; the result tells whether every entry is gone.
     std::future<bool> panicWipeKeys();
+    // Lets the store remove what interrupted writes left behind; in turn with the other
+    // operations, so a write in progress is never touched. Never fails.
+    std::future<void> removeLeftovers();
 
 private:
     SymmetricKey doFirstRunCreateVault(bool requireUserPresence);

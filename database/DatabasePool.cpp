@@ -2,12 +2,15 @@
 
 #include "database/DatabaseError.h"
 
+#include <string>
+
 namespace tovra {
 
 DatabasePool::DatabasePool(std::filesystem::path path, Configuration configuration)
     : path_(std::move(path)), configuration_(std::move(configuration)) {
     if (configuration_.maximumReaderCount < 1) configuration_.maximumReaderCount = 1;
     writer_ = openConnection(Connection::Mode::readWrite);
+    setCacheKiB(*writer_, writerCacheKiB());
     writer_->execute("PRAGMA journal_mode = WAL");
     writer_->execute("PRAGMA synchronous = NORMAL");
 }
@@ -21,6 +24,16 @@ std::unique_ptr<Connection> DatabasePool::openConnection(Connection::Mode mode) 
     auto schemaRead = connection->prepare("SELECT * FROM sqlite_master LIMIT 1");
     schemaRead.execute();
     return connection;
+}
+
+std::int64_t DatabasePool::readerCacheKiB(int openReaders) const {
+    const std::int64_t readers = configuration_.cacheBudgetKiB - writerCacheKiB();
+    return openReaders > 0 ? readers / openReaders : readers;
+}
+
+void DatabasePool::setCacheKiB(Connection& connection, std::int64_t kib) {
+    // A negative cache_size is a size in KiB; lowering it frees the pages beyond it.
+    if (kib > 0) connection.execute("PRAGMA cache_size = -" + std::to_string(kib));
 }
 
 void DatabasePool::commit(Connection& connection) { connection.prepare("COMMIT TRANSACTION").execute(); }
@@ -54,11 +67,38 @@ DatabasePool::ReaderLease::ReaderLease(DatabasePool& pool) : pool_(pool) {
         pool_.readerAvailable_.notify_one();
         throw;
     }
+    if (pool_.configuration_.cacheBudgetKiB <= 0) return;
+    // One more reader: the share is worked out from the readers open now (another may have
+    // opened meanwhile); the idle ones give up their part at once, the busy ones when they
+    // come back.
+    lock.lock();
+    const std::int64_t share = pool_.readerCacheKiB(pool_.openReaderCount_);
+    try {
+        setCacheKiB(*connection_, share);
+    } catch (...) {
+        // A cache that keeps its size is no failure of this read.
+    }
+    if (share != pool_.readerShareKiB_) {
+        pool_.readerShareKiB_ = share;
+        for (auto& idle : pool_.idleReaders_) {
+            try {
+                setCacheKiB(*idle, share);
+            } catch (...) {
+                // A cache that keeps its size is no failure of this read.
+            }
+        }
+    }
 }
 
 DatabasePool::ReaderLease::~ReaderLease() {
     {
         std::lock_guard lock(pool_.readerMutex_);
+        if (pool_.configuration_.cacheBudgetKiB > 0) {
+            try {
+                setCacheKiB(*connection_, pool_.readerShareKiB_);
+            } catch (...) {
+            }
+        }
         pool_.idleReaders_.push_back(std::move(connection_));
     }
     pool_.readerAvailable_.notify_one();

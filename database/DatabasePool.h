@@ -30,6 +30,11 @@ public:
         int maximumReaderCount = 5;
         // Run on every new connection before it reads anything from the file.
         Preparation prepare;
+        // The page caches of all connections together hold at most this many KiB (0: each
+        // connection keeps SQLite's default). The writer gets a quarter; the readers that are
+        // open share the rest equally, so a lone reader caches as much as possible and five
+        // concurrent ones no more in total.
+        std::int64_t cacheBudgetKiB = 0;
     };
 
     // Opens the writer at once: foreign keys on, the preparation step, one schema read (the
@@ -51,6 +56,17 @@ public:
     auto write(F&& body) {
         WriterLease lease(*this);
         return inTransaction(*writer_, "BEGIN IMMEDIATE TRANSACTION", std::forward<F>(body));
+    }
+
+    // Like write() for a body without result, then `afterCommit(Connection&)` on the writer
+    // once the transaction has committed, before any other write may start: work that must
+    // follow the commit but must not interleave with other writes (files the rows name). What
+    // `afterCommit` throws reaches the caller; the commit stands.
+    template <typename F, typename G>
+    void writeThen(F&& body, G&& afterCommit) {
+        WriterLease lease(*this);
+        inTransaction(*writer_, "BEGIN IMMEDIATE TRANSACTION", std::forward<F>(body));
+        afterCommit(*writer_);
     }
 
     // Runs `body(Connection&)` on the writer with no enclosing transaction (VACUUM).
@@ -105,6 +121,11 @@ private:
         }
     }
 
+    // Cache sizes under the budget; the reader share is kept under readerMutex_.
+    std::int64_t writerCacheKiB() const { return configuration_.cacheBudgetKiB / 4; }
+    std::int64_t readerCacheKiB(int openReaders) const;
+    static void setCacheKiB(Connection& connection, std::int64_t kib);
+
     static void commit(Connection& connection);
     static void rollback(Connection& connection) noexcept;
     std::unique_ptr<Connection> openConnection(Connection::Mode mode);
@@ -122,6 +143,7 @@ private:
     std::condition_variable readerAvailable_;
     std::vector<std::unique_ptr<Connection>> idleReaders_;
     int openReaderCount_ = 0;
+    std::int64_t readerShareKiB_ = 0;  // the share the idle readers were last given
 };
 
 }  // namespace tovra

@@ -27,12 +27,8 @@ void prepareConnection(Connection& connection, const std::string& keyText) {
     connection.execute("PRAGMA secure_delete = ON");
     // Sorts and temporary tables stay in memory: no plaintext spill files beside the vault.
     connection.execute("PRAGMA temp_store = MEMORY");
-    // Every page read from the file is decrypted and authenticated, so a miss in SQLite's
-    // small default cache (2 MiB) costs far more than in plain SQLite. A list of clips reads
-    // each clip's representation rows; a larger cache keeps those pages decrypted between
-    // calls. Pages are allocated only as they are used.
-    connection.execute("PRAGMA cache_size = -32768");
 }
+
 
 }  // namespace
 
@@ -53,6 +49,7 @@ EncryptedDatabase::EncryptedDatabase(const std::filesystem::path& url, const Byt
     key->text = rawKeyText(rawKey);
     DatabasePool::Configuration configuration;
     configuration.prepare = [key](Connection& connection) { prepareConnection(connection, key->text); };
+    configuration.cacheBudgetKiB = cacheBudgetKiB;
     dbPool_ = std::make_shared<DatabasePool>(url, std::move(configuration));
 }
 

@@ -20,6 +20,13 @@ public:
     // `rawKey` must hold exactly 32 bytes (a precondition, not reported as an error).
     EncryptedDatabase(const std::filesystem::path& url, const Bytes& rawKey);
 
+    // What the page caches of all the pool's connections hold together, at most. Every page
+    // read from the file is decrypted and authenticated, so a miss in SQLite's small default
+    // cache (2 MiB) costs far more than in plain SQLite, and a list of clips reads each clip's
+    // representation rows; but six connections with large caches of their own would hold far
+    // more than the program should. Pages are allocated only as they are used.
+    static constexpr std::int64_t cacheBudgetKiB = 24 * 1024;
+
     // "x'" + 64 lowercase hex digits + "'": the text SQLCipher reads as a raw 256-bit key.
     static std::string rawKeyText(const Bytes& rawKey);
 

@@ -42,6 +42,12 @@ void Statement::bind(int index, std::string_view text) {
         fail(rc);
 }
 
+void Statement::bindUnowned(int index, std::string_view text) {
+    const char* data = text.data() ? text.data() : "";
+    if (int rc = sqlite3_bind_text64(stmt_, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8); rc != SQLITE_OK)
+        fail(rc);
+}
+
 void Statement::bind(int index, const Bytes& bytes) {
     static const std::uint8_t empty = 0;
     const void* data = bytes.empty() ? static_cast<const void*>(&empty) : bytes.data();

@@ -32,6 +32,9 @@ public:
     void bind(int index, const std::string& text) { bind(index, std::string_view(text)); }
     void bind(int index, const char* text) { bind(index, std::string_view(text)); }
     void bind(int index, const Bytes& bytes);
+    // Binds without copying: the text must stay alive and unchanged until the statement is
+    // reset or goes out of scope. For large texts, which a copy would double in memory.
+    void bindUnowned(int index, std::string_view text);
     void bind(int index, std::nullopt_t);
     template <typename T>
     void bind(int index, const std::optional<T>& value) {

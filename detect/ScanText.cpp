@@ -12,8 +12,6 @@
 namespace tovra::detect {
 namespace {
 
-constexpr uint32_t insidePair = std::numeric_limits<uint32_t>::max();
-
 // One shared prototype; clones are cheap and each cursor owns its clone. Cloning a const
 // iterator from several threads at once is safe in ICU.
 const icu::BreakIterator& characterBreakPrototype() {
@@ -44,34 +42,59 @@ ScanText::ScanText(std::string_view utf8) {
         while (cut > 0 && U8_IS_TRAIL(static_cast<uint8_t>(utf8[cut]))) --cut;
         utf8 = utf8.substr(0, cut);
     }
-    units_.reserve(utf8.size());
-    offsets_.reserve(utf8.size() + 1);
+    bytes_ = utf8;
+    // At most one unit per byte; written through a pointer, as this runs over whole copies.
+    units_.resize(utf8.size());
+    checkpoints_.reserve(utf8.size() / checkpointStride + 2);
+    char16_t* out = units_.data();
+    std::size_t n = 0;
     const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
     const auto total = static_cast<int32_t>(utf8.size());
     int32_t i = 0;
     while (i < total) {
+        if (bytes[i] < 0x80) {  // ASCII: one byte, one unit
+            if (n % checkpointStride == 0) checkpoints_.push_back(static_cast<uint32_t>(i));
+            out[n++] = bytes[i++];
+            continue;
+        }
         const auto start = static_cast<uint32_t>(i);
         UChar32 c;
         U8_NEXT_OR_FFFD(bytes, i, total, c);
+        // The checkpoint of a stride is the byte offset of the code point holding its first unit.
+        const std::size_t after = n + (U_IS_BMP(c) ? 1 : 2);
+        if (n % checkpointStride == 0 || (after - 1) / checkpointStride != n / checkpointStride) {
+            checkpoints_.push_back(start);
+        }
         if (U_IS_BMP(c)) {
-            units_.push_back(static_cast<char16_t>(c));
-            offsets_.push_back(start);
+            out[n++] = static_cast<char16_t>(c);
         } else {
-            units_.push_back(static_cast<char16_t>(U16_LEAD(c)));
-            units_.push_back(static_cast<char16_t>(U16_TRAIL(c)));
-            offsets_.push_back(start);
-            offsets_.push_back(insidePair);
+            out[n++] = static_cast<char16_t>(U16_LEAD(c));
+            out[n++] = static_cast<char16_t>(U16_TRAIL(c));
         }
     }
-    offsets_.push_back(static_cast<uint32_t>(total));
+    units_.resize(n);
     alias_.setTo(false, units_.data(), static_cast<int32_t>(units_.size()));
 }
 
 std::optional<std::size_t> ScanText::byteOffset(int32_t unit) const {
-    if (unit < 0 || static_cast<std::size_t>(unit) >= offsets_.size()) return std::nullopt;
-    const uint32_t offset = offsets_[static_cast<std::size_t>(unit)];
-    if (offset == insidePair) return std::nullopt;
-    return offset;
+    const auto length = static_cast<int32_t>(units_.size());
+    if (unit < 0 || unit > length) return std::nullopt;
+    if (unit == length) return bytes_.size();
+    const auto u = static_cast<std::size_t>(unit);
+    if (U16_IS_TRAIL(units_[u]) && u > 0 && U16_IS_LEAD(units_[u - 1])) return std::nullopt;  // inside a pair
+    // From the stride's checkpoint, walk the bytes as the conversion did, one code point at a time.
+    const std::size_t stride = u / checkpointStride;
+    std::size_t at = stride * checkpointStride;
+    if (U16_IS_TRAIL(units_[at]) && at > 0 && U16_IS_LEAD(units_[at - 1])) --at;  // the pair began before
+    const auto* bytes = reinterpret_cast<const uint8_t*>(bytes_.data());
+    const auto total = static_cast<int32_t>(bytes_.size());
+    auto i = static_cast<int32_t>(checkpoints_[stride]);
+    while (at < u) {
+        UChar32 c;
+        U8_NEXT_OR_FFFD(bytes, i, total, c);
+        at += U_IS_BMP(c) ? 1 : 2;
+    }
+    return static_cast<std::size_t>(i);
 }
 
 void GraphemeCursor::UTextDeleter::operator()(UText* t) const { utext_close(t); }

@@ -18,8 +18,10 @@ U_NAMESPACE_END
 namespace tovra::detect {
 
 // A text prepared for ICU: UTF-16 with every ill-formed UTF-8 sequence read as U+FFFD, plus
-// the byte offset of each code unit so that match ranges map back to the caller's text.
-// Texts longer than maxBytes are read up to that length (cut at a character boundary).
+// the byte offset of every 64th code unit so that match ranges map back to the caller's text
+// (a table for every unit would cost twice the UTF-16 text itself). Keeps a view of the
+// caller's bytes, which must outlive it. Texts longer than maxBytes are read up to that
+// length (cut at a character boundary).
 class ScanText {
 public:
     static constexpr std::size_t maxBytes = std::size_t{1} << 30;
@@ -36,8 +38,11 @@ public:
     std::optional<std::size_t> byteOffset(int32_t unit) const;
 
 private:
+    static constexpr std::size_t checkpointStride = 64;
+
+    std::string_view bytes_;
     std::u16string units_;
-    std::vector<uint32_t> offsets_;  // units_.size() + 1 entries
+    std::vector<uint32_t> checkpoints_;  // byte offset of the code point holding unit k × stride
     icu::UnicodeString alias_;
 };
 

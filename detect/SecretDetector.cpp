@@ -3,13 +3,18 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/regex.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <array>
 #include <cmath>
 #include <string>
 #include <unordered_map>
 
+#include "detect/PreviewWindow.h"
 #include "detect/RegexScan.h"
 #include "detect/ScanText.h"
 
@@ -91,17 +96,22 @@ double entropyOfClusters(const char16_t* text, const std::vector<int32_t>& bound
     if (n == 0) return 0;
     // Most clusters are one code unit below U+0300 and need no normalising: count those in a
     // table, the rest by their normalised text.
-    std::array<uint32_t, 0x300> simple{};
+    // The table is kept per thread and only its used entries are cleared afterwards: a scan
+    // of a large text weighs hundreds of thousands of tokens.
+    thread_local std::array<uint32_t, 0x300> simple{};
+    thread_local std::vector<char16_t> used;
+    used.clear();
     std::unordered_map<std::u16string, std::size_t> other;
     for (std::size_t i = 0; i < n; ++i) {
         const int32_t start = bounds[i], end = bounds[i + 1];
         if (end - start == 1 && text[start] < 0x300) {
-            ++simple[text[start]];
+            if (simple[text[start]]++ == 0) used.push_back(text[start]);
             continue;
         }
         std::u16string key = clusterKey(text, start, end);
         if (key.size() == 1 && key[0] < 0x300) {
-            ++simple[key[0]];  // e.g. "e" + U+0301 is the same character as U+00E9
+            // e.g. "e" + U+0301 is the same character as U+00E9
+            if (simple[key[0]]++ == 0) used.push_back(key[0]);
         } else {
             ++other[std::move(key)];
         }
@@ -111,8 +121,11 @@ double entropyOfClusters(const char16_t* text, const std::vector<int32_t>& bound
         const double p = static_cast<double>(count) / static_cast<double>(n);
         entropy -= p * std::log2(p);
     };
-    for (uint32_t count : simple) {
-        if (count > 0) addTerm(count);
+    // In code-unit order, so the sum is rounded the same way whatever the token's order.
+    std::sort(used.begin(), used.end());
+    for (char16_t c : used) {
+        addTerm(simple[c]);
+        simple[c] = 0;
     }
     for (const auto& [key, count] : other) addTerm(count);
     return entropy;
@@ -203,33 +216,78 @@ public:
     // mode only the passes that can yield a refuse-worthy kind run, and the first one stops it.
     void run(bool refuseOnly) {
         refuseOnly_ = refuseOnly;
-        const char16_t* data = text_.data();
-        const int32_t length = text_.length();
-        for (const auto& rule : SecretDetector::rules()) {
-            if (refuseOnly && !isRefuseWorthy(rule.kind, rule.confidence)) continue;
-            detect::forEachMatch(*rule.regex, text_, [&](int32_t s, int32_t e) {
-                return add(rule.kind, s, e, rule.confidence);
-            });
+        if (!refuseOnly && text_.length() >= parallelUnits) {
+            runInParallel();
+            return;
+        }
+        for (int pass = 0; pass < passCount; ++pass) {
+            if (refuseOnly && pass >= otpPass) return;
+            runPass(pass);
             if (refuseFound_) return;
         }
-        detect::forEachMatch(SecretDetector::creditCardRegex(), text_, [&](int32_t s, int32_t e) {
-            if (!luhnValidUnits(data + s, e - s)) return true;
-            return add(SecretKind::creditCard, s, e, creditCardConfidence);
-        });
-        if (refuseOnly) return;
-
-        if (holdsOtpTrigger(data, length)) {
-            detect::forEachMatch(SecretDetector::otpRegex(), text_, [&](int32_t s, int32_t e) {
-                return add(SecretKind::otp, s, e, otpConfidence);
-            });
-        }
-        highEntropyPass(data, length);
     }
 
     bool refuseFound() const { return refuseFound_; }
     std::vector<RawFinding>& findings() { return findings_; }
 
 private:
+    static constexpr int otpPass = 9;
+    static constexpr int passCount = 11;  // eight rules, cards, one-time codes, high entropy
+    // A text this long (a large copy) is scanned by its passes side by side: they are
+    // independent, and one after the other they take seconds.
+    static constexpr int32_t parallelUnits = 1 << 20;
+
+    void runPass(int pass) {
+        const char16_t* data = text_.data();
+        const int32_t length = text_.length();
+        const auto& rules = SecretDetector::rules();
+        if (pass < static_cast<int>(rules.size())) {
+            const auto& rule = rules[static_cast<std::size_t>(pass)];
+            if (refuseOnly_ && !isRefuseWorthy(rule.kind, rule.confidence)) return;
+            detect::forEachMatch(*rule.regex, text_, [&](int32_t s, int32_t e) {
+                return add(rule.kind, s, e, rule.confidence);
+            });
+        } else if (pass == otpPass - 1) {
+            detect::forEachMatch(SecretDetector::creditCardRegex(), text_, [&](int32_t s, int32_t e) {
+                if (!luhnValidUnits(data + s, e - s)) return true;
+                return add(SecretKind::creditCard, s, e, creditCardConfidence);
+            });
+        } else if (pass == otpPass) {
+            if (holdsOtpTrigger(data, length)) {
+                detect::forEachMatch(SecretDetector::otpRegex(), text_, [&](int32_t s, int32_t e) {
+                    return add(SecretKind::otp, s, e, otpConfidence);
+                });
+            }
+        } else {
+            highEntropyPass(data, length);
+        }
+    }
+
+    // Each pass collects on its own; the findings are joined in pass order, as one after the
+    // other would have collected them.
+    void runInParallel() {
+        std::vector<std::vector<RawFinding>> found(passCount);
+        std::atomic<int> next{0};
+        auto work = [&] {
+            for (int pass = next++; pass < passCount; pass = next++) {
+                Collector one(text_);
+                one.runPass(pass);
+                found[static_cast<std::size_t>(pass)] = std::move(one.findings_);
+            }
+        };
+        const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned helpers = std::min<unsigned>(hardware, 4) - 1;
+        std::vector<std::thread> threads;
+        try {
+            for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No thread to spare: this one takes the remaining passes.
+        }
+        work();
+        for (auto& thread : threads) thread.join();
+        for (auto& pass : found) findings_.insert(findings_.end(), pass.begin(), pass.end());
+    }
+
     // Each qualifying token is reported where it stands, so a repeated token is found at
     // every occurrence.
     void highEntropyPass(const char16_t* data, int32_t length) {
@@ -243,10 +301,34 @@ private:
     }
 
     void considerToken(const char16_t* data, int32_t start, int32_t end) {
+        if (std::all_of(data + start, data + end, [](char16_t u) { return u >= 0x20 && u < 0x7f; })) {
+            considerPrintableAsciiToken(data, start, end);
+            return;
+        }
         const auto bounds = clusterBounds(data, start, end);
         if (static_cast<int32_t>(bounds.size()) - 1 < minEntropyTokenLength) return;
         if (!(entropyOfClusters(data, bounds) > entropyThreshold)) return;
         if (!hasMixedCharset(data, bounds)) return;
+        add(SecretKind::highEntropy, start, end, highEntropyConfidence);
+    }
+
+    // The same tests for a token of printable ASCII, where every character is one unit and
+    // the classes are the ASCII letters and digits; large copies are mostly such tokens.
+    void considerPrintableAsciiToken(const char16_t* data, int32_t start, int32_t end) {
+        std::array<uint32_t, 0x80> counts{};
+        for (const char16_t* u = data + start; u != data + end; ++u) ++counts[*u];
+        const auto n = static_cast<double>(end - start);
+        double entropy = 0;
+        for (uint32_t count : counts) {
+            if (count == 0) continue;
+            const double p = static_cast<double>(count) / n;
+            entropy -= p * std::log2(p);
+        }
+        if (!(entropy > entropyThreshold)) return;
+        auto any = [&](char16_t from, char16_t to) {
+            return std::any_of(counts.begin() + from, counts.begin() + to + 1, [](uint32_t c) { return c > 0; });
+        };
+        if (int(any(u'a', u'z')) + int(any(u'A', u'Z')) + int(any(u'0', u'9')) < 2) return;
         add(SecretKind::highEntropy, start, end, highEntropyConfidence);
     }
 
@@ -306,7 +388,112 @@ void appendMask(std::u16string& out, const char16_t* data, const RawFinding& fin
     out += bullets6;
 }
 
+// The masked text of a whole scanned text, newlines as spaces, with the source of every output
+// unit: where in the scanned text it starts and where its source ends (a mask's units all come
+// from their finding).
+struct Redaction {
+    std::u16string out;
+    std::vector<int32_t> sourceStart;
+    std::vector<int32_t> sourceEnd;
+};
+
+Redaction redact(const ScanText& scanText) {
+    const char16_t* data = scanText.data();
+    Redaction r;
+    r.out.reserve(static_cast<std::size_t>(scanText.length()));
+    auto copy = [&](int32_t from, int32_t to) {
+        r.out.append(data + from, data + to);
+        for (int32_t i = from; i < to; ++i) {
+            r.sourceStart.push_back(i);
+            r.sourceEnd.push_back(i + 1);
+        }
+    };
+    int32_t cursor = 0;
+    for (const auto& finding : dedupedFindings(scanText)) {
+        if (finding.start < cursor) continue;
+        copy(cursor, finding.start);
+        appendMask(r.out, data, finding);
+        r.sourceStart.resize(r.out.size(), finding.start);
+        r.sourceEnd.resize(r.out.size(), finding.end);
+        cursor = finding.end;
+    }
+    copy(cursor, scanText.length());
+    std::replace(r.out.begin(), r.out.end(), u'\n', u' ');
+    return r;
+}
+
+// End of the first `maxLength` clusters of the text, and how many there were.
+std::pair<int32_t, std::size_t> clusterCut(const std::u16string& text, std::size_t maxLength) {
+    GraphemeCursor clusters(text.data(), static_cast<int32_t>(text.size()));
+    int32_t cut = 0;
+    std::size_t n = 0;
+    for (; n < maxLength; ++n) {
+        const int32_t end = clusters.next();
+        if (end < 0) break;
+        cut = end;
+    }
+    return {cut, n};
+}
+
+// The last cluster boundary at or before `limit`.
+int32_t clusterBoundaryAtOrBefore(const std::u16string& text, int32_t limit) {
+    GraphemeCursor clusters(text.data(), static_cast<int32_t>(text.size()));
+    int32_t last = 0;
+    for (int32_t end = clusters.next(); end >= 0 && end <= limit; end = clusters.next()) last = end;
+    return last;
+}
+
+std::size_t cutAtCodePoint(std::string_view text, std::size_t at) {
+    while (at > 0 && at < text.size() && U8_IS_TRAIL(static_cast<uint8_t>(text[at]))) --at;
+    return at;
+}
+
 }  // namespace
+
+std::string detect::redactedPreviewOfWholeText(std::string_view text, std::size_t maxLength) {
+    if (text.empty() || maxLength == 0) return {};
+    const ScanText scanText(text);
+    const Redaction r = redact(scanText);
+    return toUtf8(r.out.data(), clusterCut(r.out, maxLength).first);
+}
+
+// A preview needs only the findings that can reach it, so only a window at the start of the
+// text is scanned: at first the preview's likely extent plus the margin, doubled while the
+// preview's last character comes from less than the margin before the window's end (masks
+// shorten the text, so a preview may draw on much more than its own length), up to the
+// window limit. Findings are assumed no longer than the margin; within it the result equals
+// a scan of the whole text, except that one-time-code trigger phrases count only inside the
+// window. A window that ends before the preview is complete shows nothing of its last margin.
+std::string detect::redactedPreviewInWindows(std::string_view text, bool textEndsHere, std::size_t maxLength) {
+    if (text.empty() || maxLength == 0) return {};
+    constexpr std::size_t margin = SecretDetector::previewMargin;
+    std::size_t window = std::min(text.size(), margin + 16 * maxLength);
+    for (;;) {
+        window = cutAtCodePoint(text, window);
+        const bool whole = textEndsHere && window == text.size();
+        const ScanText scanText(text.substr(0, window));
+        const Redaction r = redact(scanText);
+        const auto [cut, clusters] = clusterCut(r.out, maxLength);
+        if (whole) return toUtf8(r.out.data(), cut);
+        if (clusters == maxLength && cut > 0) {
+            const auto consumed = scanText.byteOffset(r.sourceEnd[static_cast<std::size_t>(cut) - 1]);
+            if (consumed && *consumed + margin <= window) return toUtf8(r.out.data(), cut);
+        }
+        if (window < text.size() && window < SecretDetector::previewWindowLimit) {
+            window = std::min({text.size(), SecretDetector::previewWindowLimit, 2 * window});
+            continue;
+        }
+        // No more text to look at: show nothing whose source lies in the window's last margin.
+        const std::size_t limitBytes = window > margin ? window - margin : 0;
+        const auto from = std::partition_point(r.sourceStart.begin(), r.sourceStart.begin() + cut, [&](int32_t start) {
+            auto bytes = scanText.byteOffset(start);
+            if (!bytes) bytes = scanText.byteOffset(start - 1);  // the trail unit of a pair
+            return bytes && *bytes < limitBytes;
+        });
+        const auto kept = static_cast<int32_t>(from - r.sourceStart.begin());
+        return toUtf8(r.out.data(), clusterBoundaryAtOrBefore(r.out, kept));
+    }
+}
 
 std::vector<SecretFinding> SecretDetector::scan(std::string_view text) const {
     if (text.empty()) return {};
@@ -327,29 +514,25 @@ bool SecretDetector::containsRefuseWorthy(std::string_view text) const {
 }
 
 std::string SecretDetector::redactedPreview(std::string_view text, std::size_t maxLength) const {
-    if (text.empty() || maxLength == 0) return {};
-    const ScanText scanText(text);
-    const char16_t* data = scanText.data();
-    std::u16string out;
-    out.reserve(static_cast<std::size_t>(scanText.length()));
-    int32_t cursor = 0;
-    for (const auto& finding : dedupedFindings(scanText)) {
-        if (finding.start < cursor) continue;
-        out.append(data + cursor, data + finding.start);
-        appendMask(out, data, finding);
-        cursor = finding.end;
-    }
-    out.append(data + cursor, data + scanText.length());
-    std::replace(out.begin(), out.end(), u'\n', u' ');
+    return detect::redactedPreviewInWindows(text, /*textEndsHere=*/true, maxLength);
+}
 
-    GraphemeCursor clusters(out.data(), static_cast<int32_t>(out.size()));
-    int32_t cut = 0;
-    for (std::size_t n = 0; n < maxLength; ++n) {
-        const int32_t end = clusters.next();
-        if (end < 0) break;
-        cut = end;
-    }
-    return detect::toUtf8(out.data(), cut);
+std::string SecretDetector::redactedPreviewOfPrefix(std::string_view prefix, std::size_t maxLength) const {
+    return detect::redactedPreviewInWindows(prefix, /*textEndsHere=*/false, maxLength);
+}
+
+SecretDetector::Assessment SecretDetector::assess(std::string_view text) const {
+    if (text.empty()) return {};
+    const ScanText scanText(text);
+    Collector collector(scanText);
+    collector.run(false);
+    Assessment result;
+    // De-duplication keeps the first finding of any non-empty list, so findings exist exactly
+    // when the raw list is not empty.
+    result.hasFindings = !collector.findings().empty();
+    result.refuseWorthy = std::any_of(collector.findings().begin(), collector.findings().end(),
+                                      [](const RawFinding& f) { return isRefuseWorthy(f.kind, f.confidence); });
+    return result;
 }
 
 double SecretDetector::shannonEntropy(std::string_view text) {

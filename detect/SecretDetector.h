@@ -46,9 +46,28 @@ public:
     // findings before de-duplication, so a credential inside a longer high-entropy token
     // (NAME=token) still counts.
     bool containsRefuseWorthy(std::string_view text) const;
+    // What capture needs to know of a text, from one scan: whether it holds a refuse-worthy
+    // finding (as containsRefuseWorthy) and whether it holds any finding (scan not empty).
+    struct Assessment {
+        bool refuseWorthy = false;
+        bool hasFindings = false;
+    };
+    Assessment assess(std::string_view text) const;
+
+    // A preview draws only on the findings that can reach it: the longest finding is assumed
+    // to be at most previewMargin bytes, and no more than previewWindowLimit bytes of a text
+    // are ever scanned for one, so a preview costs the same for any length of text.
+    static constexpr std::size_t previewMargin = std::size_t{64} << 10;
+    static constexpr std::size_t previewWindowLimit = std::size_t{1} << 20;
+
     // One-line preview with every finding masked, at most maxLength characters (grapheme
-    // clusters). Always valid UTF-8.
+    // clusters). Always valid UTF-8. Scans a window at the text's start (see previewMargin):
+    // a finding that starts in the preview and runs on past previewWindowLimit bytes is the
+    // preview's last character, and one-time-code trigger phrases count only in the window.
     std::string redactedPreview(std::string_view text, std::size_t maxLength) const;
+    // The same for a text of which only the first bytes are given (at least
+    // previewWindowLimit of them when it is longer).
+    std::string redactedPreviewOfPrefix(std::string_view prefix, std::size_t maxLength) const;
 
     // Shannon entropy in bits per character (grapheme cluster) of a UTF-8 text.
     static double shannonEntropy(std::string_view text);

@@ -96,8 +96,13 @@ Timestamp captureTime(sqlite3_stmt* stmt, int column) {
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
         const double seconds = sqlite3_column_double(stmt, column);
         if (std::isfinite(seconds) && std::fabs(seconds) <= maxStoredSeconds) {
-            return Timestamp(referenceDate) +
-                   std::chrono::round<Timestamp::duration>(std::chrono::duration<double>(seconds));
+            // Whole seconds and the fraction apart: seconds × 1e9 in one double loses the last
+            // nanoseconds (.125 s lands 64 ns short), and the vault's millisecond floor then loses
+            // 1 ms. The fraction is rounded to microseconds: at present-day magnitudes a double
+            // holds decimal times only to about 0.1 µs (.999 is stored as .99899995).
+            const double whole = std::floor(seconds);
+            const auto fraction = std::chrono::round<std::chrono::microseconds>(std::chrono::duration<double>(seconds - whole));
+            return Timestamp(referenceDate) + std::chrono::seconds(static_cast<std::int64_t>(whole)) + fraction;
         }
     }
     return std::chrono::system_clock::now();

@@ -19,6 +19,11 @@ public:
 
     const std::filesystem::path& path() const { return copy_; }
 
+    // Removes the copies that a stopped process left in `temporaryDirectory`: folders of this
+    // user named like ours ("tovra-import-" and six characters) holding nothing but the copied
+    // store files. Call it only while no copy of this process is in use. Never throws.
+    static void removeStale(const std::filesystem::path& temporaryDirectory);
+
 private:
     std::filesystem::path folder_;
     std::filesystem::path copy_;

@@ -16,6 +16,7 @@ PACKAGES=(
   libsecret-1-dev libglib2.0-dev libglib2.0-bin
   xvfb xauth xclip xdotool openbox x11-utils xcompmgr xterm
   bootstrap-icons desktop-file-utils
+  trayer
   gnome-keyring dbus dbus-x11 libsecret-tools
   sqlite3 clang libclang-rt-dev
 )

@@ -14,16 +14,11 @@ constexpr std::array<std::string_view, 13> trackingNames{
     "gclid", "fbclid", "mc_cid", "mc_eid", "igshid", "ref_src", "ref_url",
     "vero_id", "yclid", "_hsenc", "_hsmi", "mkt_tok", "s_cid"};
 
-std::string asciiLower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; });
-    return s;
-}
-
 bool isTracking(const std::string& name) {
     if (name.rfind("utm_", 0) == 0) return true;  // the prefix test is case-sensitive
-    // Names are compared lower-cased; the list is ASCII, so only ASCII letters can make a
-    // name equal to an entry.
-    const std::string lower = asciiLower(name);
+    // Full Unicode lower-casing, not ASCII: U+212A KELVIN SIGN lower-cases to "k", so a name
+    // written with it is the same name as one written with "K".
+    const std::string lower = transforms::lowercased(name);
     return std::find(trackingNames.begin(), trackingNames.end(), lower) != trackingNames.end();
 }
 

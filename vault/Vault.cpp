@@ -40,8 +40,11 @@ std::int64_t Vault::insert(const ClipDraft& draft, bool containedSecret, std::op
         tovra::insert(db, clip);
         const std::int64_t clipID = *clip.id;
 
-        std::string joined;
-        bool anyText = false;
+        // The full-text row joins the texts with spaces. A plain text is used where it lies
+        // and the row is bound without a copy, so a large copy is not duplicated here.
+        std::vector<std::string> converted;
+        std::vector<std::string_view> texts;
+        converted.reserve(draft.representations.size());
         const auto& representations = draft.representations;
         for (std::size_t i = 0; i < representations.size(); ++i) {
             const Representation& representation = representations[i];
@@ -64,14 +67,41 @@ std::int64_t Vault::insert(const ClipDraft& draft, bool containedSecret, std::op
                 row.inlineData = bytes;
             }
             tovra::insert(db, row);
-            if (auto text = tovra::searchableText(row.uti, bytes)) {
-                if (anyText) joined.push_back(' ');
-                joined += *text;
-                anyText = true;
+            const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            if (isPlainTextType(row.uti)) {
+                if (isValidUtf8(raw)) texts.push_back(raw);  // its searchable text is its bytes
+            } else if (auto text = tovra::searchableText(row.uti, bytes)) {
+                converted.push_back(std::move(*text));
+                texts.push_back(converted.back());
             }
         }
-        if (!joined.empty()) {
-            db.prepare("INSERT INTO clip_fts (rowid, text) VALUES (?, ?)").bindAll(clipID, joined).execute();
+        std::string joined;
+        std::string_view fullText;
+        if (texts.size() == 1) {
+            fullText = texts.front();
+        } else if (texts.size() > 1) {
+            std::size_t size = texts.size() - 1;
+            for (std::string_view text : texts) size += text.size();
+            joined.reserve(size);
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                if (i > 0) joined.push_back(' ');
+                joined += texts[i];
+            }
+            fullText = joined;
+        }
+        // Indexing is bounded like the preview: a huge copy of unique tokens (Base64, say)
+        // would otherwise cost seconds per megabyte and hundreds of megabytes of index in
+        // memory. Search finds what lies in the first fullTextLimit bytes.
+        if (fullText.size() > fullTextLimit) {
+            std::size_t cut = fullTextLimit;
+            while (cut > 0 && (static_cast<unsigned char>(fullText[cut]) & 0xC0) == 0x80) --cut;
+            fullText = fullText.substr(0, cut);
+        }
+        if (!fullText.empty()) {
+            auto statement = db.prepare("INSERT INTO clip_fts (rowid, text) VALUES (?, ?)");
+            statement.bind(1, clipID);
+            statement.bindUnowned(2, fullText);
+            statement.execute();
         }
         return clipID;
     });

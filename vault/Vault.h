@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,13 @@ struct TypedBytes {
     std::string uti;
     Bytes data;
     friend bool operator==(const TypedBytes&, const TypedBytes&) = default;
+};
+
+// The first bytes of a text, and whether they are all of it.
+struct TextPrefix {
+    std::string text;
+    bool complete = true;
+    friend bool operator==(const TextPrefix&, const TextPrefix&) = default;
 };
 
 struct ClipCounts {
@@ -55,6 +63,10 @@ public:
     const std::shared_ptr<DatabasePool>& dbPool() const { return dbPool_; }
 
     // ---- insertion
+    // The full-text row of a clip holds at most this many bytes of its text (cut at a
+    // character boundary).
+    static constexpr std::size_t fullTextLimit = std::size_t{4} << 20;
+
     // Stores the draft as one clip (row, representation rows inline or as files over 65,536
     // bytes, full-text row) in one transaction; returns the new row id. On failure nothing of
     // the draft stays in the database (files already written stay on disk, unreferenced).
@@ -94,9 +106,19 @@ public:
     void clearHistory();
     // Deletes every clip row, compacts the file and recreates an empty blobs folder.
     void panicWipe();
+    // Removes the payload folders (named like a clip's uuid) that no clip row names: what an
+    // insert that failed or was cut off left behind. Runs under the writer, so a folder of an
+    // insert in progress is never taken. Anything else in the blobs folder stays. Returns how
+    // many were removed; removal errors are ignored, a listing error throws.
+    std::int64_t removeUnreferencedBlobFolders();
 
     // ---- payload reads (each one read)
     std::optional<TypedBytes> primaryRepresentation(std::int64_t clipID) const;
+    // The searchable text of the primary representation (as searchableText), at most its
+    // first maxBytes bytes cut at a character boundary; absent when it has none. A large plain
+    // text is read from the start of its full-text row, so the cost follows maxBytes, not the
+    // clip's size.
+    std::optional<TextPrefix> primaryTextPrefix(std::int64_t clipID, std::size_t maxBytes) const;
     std::vector<TypedBytes> allRepresentations(std::int64_t clipID) const;
     std::vector<std::vector<TypedBytes>> pasteboardItems(std::int64_t clipID) const;
 
@@ -115,6 +137,7 @@ private:
     Bytes readBlob(const std::string& clipUuid, const RepresentationRecord& row) const;
     void removeClipFolder(const std::string& uuid) const noexcept;
     std::optional<std::string> deleteInTransaction(Connection& db, std::int64_t id);
+    static std::set<std::string> referencedClipUuids(Connection& db);
 
     std::shared_ptr<DatabasePool> dbPool_;
     std::filesystem::path blobsDirectory_;

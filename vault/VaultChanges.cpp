@@ -1,6 +1,8 @@
+#include <set>
 #include <system_error>
 
 #include "database/DateText.h"
+#include "vault/Uuid.h"
 #include "vault/Vault.h"
 
 namespace tovra {
@@ -104,14 +106,29 @@ std::int64_t Vault::sweepExpired(Timestamp now) {
 }
 
 void Vault::clearHistory() {
-    dbPool_->write([](Connection& db) {
-        db.prepare("DELETE FROM clip_fts").execute();
-        db.prepare("DELETE FROM clip").execute();
-    });
-    // Listing and removal errors reach the caller although the rows are already gone.
-    std::vector<std::filesystem::path> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(blobsDirectory_)) entries.push_back(entry.path());
-    for (const auto& entry : entries) std::filesystem::remove_all(entry);
+    // The folder is emptied before the writer is let go: an insert queued behind the clear
+    // creates its folder only afterwards, so no folder of a live clip is ever taken.
+    dbPool_->writeThen(
+        [](Connection& db) {
+            db.prepare("DELETE FROM clip_fts").execute();
+            db.prepare("DELETE FROM clip").execute();
+        },
+        [this](Connection& db) {
+            const std::set<std::string> referenced = referencedClipUuids(db);
+            // Listing and removal errors reach the caller although the rows are already gone.
+            std::vector<std::filesystem::path> entries;
+            for (const auto& entry : std::filesystem::directory_iterator(blobsDirectory_)) {
+                if (!referenced.contains(entry.path().filename().string())) entries.push_back(entry.path());
+            }
+            for (const auto& entry : entries) std::filesystem::remove_all(entry);
+        });
+}
+
+std::set<std::string> Vault::referencedClipUuids(Connection& db) {
+    std::set<std::string> uuids;
+    auto select = db.prepare("SELECT uuid FROM clip");
+    while (select.step()) uuids.insert(select.text(0));
+    return uuids;
 }
 
 void Vault::panicWipe() {
@@ -127,6 +144,28 @@ void Vault::panicWipe() {
     std::error_code ignored;
     std::filesystem::remove_all(blobsDirectory_, ignored);
     std::filesystem::create_directories(blobsDirectory_, ignored);
+}
+
+std::int64_t Vault::removeUnreferencedBlobFolders() {
+    return dbPool_->writeWithoutTransaction([this](Connection& db) {
+        const std::set<std::string> referenced = referencedClipUuids(db);
+        std::vector<std::filesystem::path> orphans;
+        for (const auto& entry : std::filesystem::directory_iterator(blobsDirectory_)) {
+            const std::string name = entry.path().filename().string();
+            std::error_code error;
+            if (!isUuidString(name) || referenced.contains(name) || !entry.is_directory(error) ||
+                entry.is_symlink(error)) {
+                continue;
+            }
+            orphans.push_back(entry.path());
+        }
+        std::int64_t removed = 0;
+        for (const auto& folder : orphans) {
+            std::error_code ignored;
+            if (std::filesystem::remove_all(folder, ignored) > 0 && !ignored) ++removed;
+        }
+        return removed;
+    });
 }
 
 }  // namespace tovra

@@ -1,5 +1,6 @@
 // Usage: tovra_capture_probe handoff <copies>
 //        tovra_capture_probe latency <vault folder> <copies>
+//        tovra_capture_probe large <vault folder> <megabytes> <copies after>
 //
 // Copies texts with xclip (its default mode: it returns as soon as it has forked the process
 // that serves the copy) and times what follows each return:
@@ -13,6 +14,10 @@
 //    commit visible is shared memory and raises no file event. An unchanged database costs
 //    such a read no page decryption, so the probe does not slow the program. Each new row's
 //    plain text is checked against the copied text.
+//  - large: one copy of <megabytes> MiB of text (Base64 of random bytes in 76-character lines,
+//    as `base64` writes it, so the clip is flagged for its high-entropy lines) until its row
+//    is committed ("large_ms"), then <copies after> small copies as in latency, whose lists
+//    now hold the large clip ("after_p50_ms", "after_max_ms").
 // Copies are spaced by a random 100-300 ms: one whole period of the program's 200 ms
 // clipboard poll, so every phase of the poll is equally likely (a wider range would favour
 // some phases and bias the percentiles). Prints one "sample_ms <ms>" line per copy and then "p50_ms", "p95_ms",
@@ -301,6 +306,58 @@ int latency(const fs::path& folder, int copies) {
     return report(samples, failures, copies);
 }
 
+std::string largeText(std::size_t bytes) {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::mt19937_64 rng(std::random_device{}());
+    std::string text;
+    text.reserve(bytes);
+    while (text.size() < bytes) {
+        for (int i = 0; i < 76; ++i) text.push_back(alphabet[rng() % 64]);
+        text.push_back('\n');
+    }
+    text.resize(bytes);
+    return text;
+}
+
+int large(const fs::path& folder, int megabytes, int copiesAfter) {
+    constexpr auto largeDeadline = std::chrono::seconds(120);
+    std::mt19937 rng(std::random_device{}());
+    VaultObserver vault(folder);
+    std::int64_t newest = vault.newestClipID();
+    const std::string text = largeText(static_cast<std::size_t>(megabytes) << 20);
+    pid_t server = copy(text);
+    const auto returned = Clock::now();
+    const auto seen = vault.waitForClipAfter(newest, returned + largeDeadline);
+    if (!seen) {
+        std::fprintf(stderr, "large copy: no clip committed within %lld s\n", static_cast<long long>(largeDeadline.count()));
+        endCopyServer(server);
+        return 1;
+    }
+    std::printf("large_ms %.3f\n", millisecondsBetween(returned, seen->second));
+    std::fflush(stdout);
+    newest = seen->first;
+    pace(rng);
+    std::vector<double> samples;
+    int failures = 0;
+    for (int i = 0; i < copiesAfter; ++i) {
+        const std::string small = copyText(i, rng);
+        server = copy(small);
+        const auto start = Clock::now();
+        const auto after = vault.waitForClipAfter(newest, start + kCopyDeadline);
+        if (!after) {
+            ++failures;
+        } else {
+            newest = after->first;
+            samples.push_back(millisecondsBetween(start, after->second));
+        }
+        pace(rng);
+    }
+    endCopyServer(server);
+    std::printf("after_p50_ms %.3f\nafter_max_ms %.3f\nafter_failures %d\n", percentile(samples, 0.5),
+                samples.empty() ? 0.0 : *std::max_element(samples.begin(), samples.end()), failures);
+    return failures == 0 ? 0 : 1;
+}
+
 int positiveCount(const char* text) {
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
@@ -316,10 +373,16 @@ int main(int argc, char** argv) {
     try {
         if (argc == 3 && std::strcmp(argv[1], "handoff") == 0) return handoff(positiveCount(argv[2]));
         if (argc == 4 && std::strcmp(argv[1], "latency") == 0) return latency(argv[2], positiveCount(argv[3]));
+        if (argc == 5 && std::strcmp(argv[1], "large") == 0) {
+            return large(argv[2], positiveCount(argv[3]), positiveCount(argv[4]));
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tovra_capture_probe: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: %s handoff <copies>\n       %s latency <vault folder> <copies>\n", argv[0], argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s handoff <copies>\n       %s latency <vault folder> <copies>\n"
+                 "       %s large <vault folder> <megabytes> <copies after>\n",
+                 argv[0], argv[0], argv[0]);
     return 2;
 }

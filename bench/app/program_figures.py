@@ -9,7 +9,13 @@ Usage: program_figures.py <build folder>   (run it under scripts/run-x11.sh)
    (utime + stime from /proc/<pid>/stat), VmRSS and VmHWM after that, then capture latency
    over 50 xclip copies (see bench/app/CaptureProbe.cpp for how the commit is observed).
 3. A second fresh home whose vault is first filled with 100,000 generated clips under the
-   key files tovra finds there; tovra started on it: idle CPU, VmRSS and VmHWM.
+   key files tovra finds there: the time from starting tovra to its "capturing" line
+   (unlocked, newest clips published, capture running), median of START_RUNS launches;
+   then tovra started on it with a tray host (trayer) showing its icon: idle CPU, VmRSS and
+   VmHWM.
+4. A third fresh home: one 40 MiB text copy (Base64 lines, flagged as holding secrets), the
+   time until its row is committed and the peak resident memory (VmHWM) above the idle
+   VmRSS before it; then small copies, whose lists now hold the large clip.
 
 Prints "FIGURE|figure|value|reference|ratio|target|met" lines (bench/app/figures_table.py
 gathers them); progress goes to stderr. Every process started here is ended here.
@@ -32,6 +38,12 @@ LATENCY_P50_TARGET_MS = 150.0
 LATENCY_P95_TARGET_MS = 250.0
 IDLE_CPU_TARGET_PERCENT = 0.5
 RSS_TARGET_MB = 60.0
+LARGE_COPY_MIB = int(os.environ.get("TOVRA_BENCH_LARGE_MIB", "40"))
+LARGE_COPIES_AFTER = 10
+LARGE_CAPTURE_TARGET_MS = 5000.0
+LARGE_PEAK_FACTOR = 5.0
+START_RUNS = int(os.environ.get("TOVRA_BENCH_START_RUNS", "7"))
+START_TARGET_MS = 300.0
 
 
 def log(message):
@@ -47,18 +59,19 @@ def parse_probe(output):
     values = {}
     for line in output.splitlines():
         key, _, value = line.partition(" ")
-        if key in ("p50_ms", "p95_ms", "failures", "copies"):
+        if key in ("p50_ms", "p95_ms", "failures", "copies", "large_ms", "after_p50_ms", "after_max_ms",
+                   "after_failures"):
             values[key] = float(value)
     return values
 
 
-def run_probe(build, arguments, environment):
+def run_probe(build, arguments, environment, expected="p50_ms"):
     probe = os.path.join(build, "bench-tools", "tovra_capture_probe")
     result = subprocess.run([probe, *arguments], env=environment, capture_output=True, text=True, timeout=600)
     if result.stderr:
         sys.stderr.write(result.stderr)
     values = parse_probe(result.stdout)
-    if result.returncode != 0 or "p50_ms" not in values:
+    if result.returncode != 0 or expected not in values:
         log(f"{' '.join(arguments[:1])} probe failed (exit {result.returncode})")
     return values
 
@@ -142,6 +155,58 @@ class Tovra:
         return self.process.returncode
 
 
+def start_to_capturing_ms(build, environment):
+    """Milliseconds from spawning tovra to its "capturing" line on stderr (read as it
+    arrives through a pipe); None when it never got there."""
+    start = time.monotonic()
+    process = subprocess.Popen([os.path.join(build, "app", "tovra")], env=environment, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+    elapsed = None
+    try:
+        deadline = start + START_DEADLINE
+        for line in process.stderr:
+            if b"tovra: capturing into" in line:
+                elapsed = (time.monotonic() - start) * 1000.0
+                break
+            if time.monotonic() > deadline:
+                break
+    finally:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+        process.stderr.close()
+    return elapsed
+
+
+def start_tray_host(root):
+    """trayer as the tray host, so tovra's icon really exists; None when it is missing."""
+    if shutil.which("trayer") is None:
+        log("trayer is not installed; tovra runs without a tray host")
+        return None
+    log_file = open(os.path.join(root, "trayer.log"), "w")
+    return subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                             "--height", "24", "--SetDockType", "true"], stdout=log_file, stderr=log_file)
+
+
+def start_session_bus():
+    """A D-Bus session bus for every tovra here, as a desktop session has one (without it Qt's
+    tray lookup starts a bus of its own on each launch). Answers its pid, or None."""
+    if shutil.which("dbus-daemon") is None:
+        log("dbus-daemon is not installed; tovra runs without a session bus")
+        return None
+    started = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+                             capture_output=True, text=True, timeout=30)
+    lines = started.stdout.split()
+    if started.returncode != 0 or len(lines) < 2:
+        log("the session bus did not start: " + started.stderr)
+        return None
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = lines[0]
+    return int(lines[1])
+
+
 def idle_cpu_percent(tovra):
     """Share of one core tovra used over IDLE_SECONDS of doing nothing but capture."""
     ticks_per_second = os.sysconf("SC_CLK_TCK")
@@ -170,6 +235,7 @@ def main():
         return 1
     failed = False
     roots = []
+    bus = start_session_bus()
     try:
         # 1. The hand-off reference, before tovra takes part in every copy.
         log(f"clipboard hand-off between two X clients, {COPIES} copies")
@@ -207,9 +273,16 @@ def main():
                                  str(LARGE_VAULT_CLIPS)], capture_output=True, text=True)
         sys.stderr.write(seeded.stdout + seeded.stderr)
         large = {}
+        starts = []
         if seeded.returncode != 0:
             failed = True
         else:
+            log(f"start to capturing with {LARGE_VAULT_CLIPS} clips, {START_RUNS} launches")
+            for _ in range(START_RUNS):
+                elapsed = start_to_capturing_ms(build, environment)
+                if elapsed is not None:
+                    starts.append(elapsed)
+            tray = start_tray_host(root)
             tovra = Tovra(build, root, environment)
             try:
                 if tovra.wait_until_capturing():
@@ -219,17 +292,52 @@ def main():
                     large.update(memory_kib(tovra.pid))
             finally:
                 status = tovra.stop()
+                if tray is not None:
+                    tray.terminate()
+                    tray.wait()
                 if status != 0:
                     log(f"tovra ({LARGE_VAULT_CLIPS} clips) exited with {status}:\n" + tovra.error_text())
                     failed = True
+
+        # 4. One large copy into a fresh vault.
+        root = tempfile.mkdtemp(prefix="tovra-bench-copy-")
+        roots.append(root)
+        environment = fresh_environment(root)
+        tovra = Tovra(build, root, environment)
+        big = {}
+        try:
+            if tovra.wait_until_capturing():
+                time.sleep(SETTLE_SECONDS)
+                idle = memory_kib(tovra.pid)
+                log(f"one {LARGE_COPY_MIB} MiB copy, then {LARGE_COPIES_AFTER} small ones")
+                vault = os.path.join(environment["XDG_DATA_HOME"], "Tovra")
+                big = run_probe(build, ["large", vault, str(LARGE_COPY_MIB), str(LARGE_COPIES_AFTER)], environment,
+                                expected="large_ms")
+                after = memory_kib(tovra.pid)
+                if "VmRSS" in idle and "VmHWM" in after:
+                    big["idle_rss"] = idle["VmRSS"]
+                    big["peak"] = after["VmHWM"]
+        finally:
+            status = tovra.stop()
+            if status != 0:
+                log(f"tovra (large copy) exited with {status}:\n" + tovra.error_text())
+                failed = True
     finally:
         for root in roots:
             shutil.rmtree(root, ignore_errors=True)
+        if bus is not None:
+            try:
+                os.kill(bus, signal.SIGTERM)
+            except OSError:
+                pass
 
     clips = f"{LARGE_VAULT_CLIPS:,}"
     print("NOTE|capture latency: from `xclip -selection clipboard` returning to the clip row's commit, seen by a "
           "read-only reader of the vault woken by inotify on its folder and at least every 1 ms; copies 100-300 ms "
           "apart (one whole poll period)", flush=True)
+    print(f"NOTE|start to capturing: from spawning tovra to its 'capturing into' line (vault unlocked, newest "
+          f"clips published, capture started), median of {START_RUNS} launches on {clips} clips; memory with "
+          f"{clips} clips measured with trayer as the tray host; every tovra on one D-Bus session bus", flush=True)
     print(f"NOTE|idle CPU: utime+stime from /proc/<pid>/stat over {IDLE_SECONDS:.0f} s, {SETTLE_SECONDS:.0f} s "
           "after tovra reports capturing; memory from /proc/<pid>/status right after", flush=True)
     for key, target in (("p50_ms", LATENCY_P50_TARGET_MS), ("p95_ms", LATENCY_P95_TARGET_MS)):
@@ -247,6 +355,14 @@ def main():
                f"X11 hand-off {label} {reference:.1f} ms (xclip -o reads the copy)" if reference else "-",
                f"{value / reference:.2f}x" if reference else "-",
                f"<= {target:.0f} ms", value <= target and missing == 0)
+    name = f"start to unlocked and capturing, {clips} clips"
+    if not starts:
+        figure(name, "not measured", target=f"<= {START_TARGET_MS:.0f} ms", met=False)
+        failed = True
+    else:
+        median = sorted(starts)[len(starts) // 2]
+        figure(name, f"{median:.0f} ms (min {min(starts):.0f}, max {max(starts):.0f})",
+               target=f"<= {START_TARGET_MS:.0f} ms", met=median <= START_TARGET_MS)
     for label, measured in (("empty vault", empty), (f"{clips} clips", large)):
         cpu = measured.get("cpu")
         name = f"idle CPU over {IDLE_SECONDS:.0f} s, capture on, {label}"
@@ -256,7 +372,7 @@ def main():
         else:
             figure(name, f"{cpu:.2f}% of a core", target=f"<= {IDLE_CPU_TARGET_PERCENT}% of a core",
                    met=cpu <= IDLE_CPU_TARGET_PERCENT)
-    for key, what in (("VmRSS", "resident memory (VmRSS)"), ("VmHWM", "peak resident memory (VmHWM)")):
+    for key, what in (("VmRSS", "resident memory (VmRSS), tray idle"), ("VmHWM", "peak resident memory (VmHWM)")):
         if key not in empty:
             figure(f"{what}, empty vault", "not measured")
             failed = True
@@ -272,6 +388,34 @@ def main():
         figure(name, f"{value:.1f} MB", f"empty vault {reference:.1f} MB" if reference else "-",
                f"{value / reference:.2f}x" if reference else "-", f"<= {RSS_TARGET_MB:.0f} MB",
                value <= RSS_TARGET_MB)
+    copy_bytes = LARGE_COPY_MIB << 20
+    name = f"capture of one {LARGE_COPY_MIB} MiB text copy (xclip to committed row)"
+    if "large_ms" not in big:
+        figure(name, "not measured", target=f"<= {LARGE_CAPTURE_TARGET_MS:.0f} ms", met=False)
+        failed = True
+    else:
+        figure(name, f"{big['large_ms']:.0f} ms", target=f"<= {LARGE_CAPTURE_TARGET_MS:.0f} ms",
+               met=big["large_ms"] <= LARGE_CAPTURE_TARGET_MS)
+    name = f"peak memory above idle, {LARGE_COPY_MIB} MiB text copy (VmHWM - idle VmRSS)"
+    if "peak" not in big:
+        figure(name, "not measured", target=f"<= {LARGE_PEAK_FACTOR:.0f}x the copy", met=False)
+        failed = True
+    else:
+        above = (big["peak"] - big["idle_rss"]) * 1024
+        figure(name, f"{above / 1e6:.1f} MB", f"copy {copy_bytes / 1e6:.1f} MB", f"{above / copy_bytes:.2f}x",
+               f"<= {LARGE_PEAK_FACTOR:.0f}x the copy", above <= LARGE_PEAK_FACTOR * copy_bytes)
+    name = f"capture latency after the large copy, p50 / max of {LARGE_COPIES_AFTER} small copies"
+    if "after_p50_ms" not in big:
+        figure(name, "not measured", target=f"<= {LATENCY_P95_TARGET_MS:.0f} ms", met=False)
+        failed = True
+    else:
+        missing = int(big.get("after_failures", 0))
+        reference = latency.get("p50_ms")
+        figure(name, f"{big['after_p50_ms']:.1f} / {big['after_max_ms']:.1f} ms"
+               + (f" ({missing} copies not captured)" if missing else ""),
+               f"empty vault p50 {reference:.1f} ms" if reference else "-",
+               f"{big['after_p50_ms'] / reference:.2f}x" if reference else "-",
+               f"max <= {LATENCY_P95_TARGET_MS:.0f} ms", big["after_max_ms"] <= LATENCY_P95_TARGET_MS and missing == 0)
     return 1 if failed else 0
 
 

@@ -166,6 +166,9 @@ private:
             replaceWindow();
             return result;
         }
+        // The announced size is a lower bound; taking it at once spares a large copy the
+        // repeated doubling (and the moment of holding both the old and the new buffer).
+        result.data.reserve(announced);
         const xcb_window_t window = window_;
         while (!stopped()) {
             Reply<xcb_generic_event_t> event = waitFor([&](xcb_generic_event_t* e) {

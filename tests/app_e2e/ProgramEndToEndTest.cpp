@@ -12,7 +12,7 @@
 #include "crypto/ResilientKeyProtector.h"
 #include "crypto/VaultKeyManager.h"
 #include "platform/UnavailableSecureEnclave.h"
-#include "tests/support/TempDir.h"
+#include "tests/app_e2e/ProgramHome.h"
 #include "tests/support/qt/ChildProcess.h"
 #include "tests/support/qt/WaitUntil.h"
 #include "vault/Vault.h"
@@ -26,19 +26,10 @@ using test::waitUntil;
 // The program and each xclip get this long to start, to answer and to exit.
 constexpr std::chrono::milliseconds kDeadline{20000};
 
-QProcessEnvironment freshHome(const std::filesystem::path& home) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", QString::fromStdString(home.string()));
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "TOVRA_DEMO", "QT_QPA_PLATFORM"}) {
-        environment.remove(name);
-    }
-    return environment;
-}
-
 TEST(TovraProgram, CapturesEveryCopyIntoTheVaultUntilTerminated) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
-    test::TempDir home;
-    const QProcessEnvironment environment = freshHome(home.path());
+    test::ProgramHome home;
+    const QProcessEnvironment environment = home.environment();
 
     ChildProcess tovra(TOVRA_PROGRAM, {}, environment, kDeadline);
     ASSERT_TRUE(tovra.started());
@@ -66,7 +57,7 @@ TEST(TovraProgram, CapturesEveryCopyIntoTheVaultUntilTerminated) {
     EXPECT_EQ(tovra.process().exitCode(), 0) << tovra.standardError().toStdString();
 
     // Another launch's view: the key files and the vault under the fresh home.
-    const std::filesystem::path folder = home.path() / ".local" / "share" / "Tovra";
+    const std::filesystem::path folder = home.vaultFolder();
     VaultKeyManager keys(std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
                          std::make_shared<FileSecretStore>(folder / "keys"));
     Vault vault(folder, keys.unlock("end-to-end test").get());
@@ -81,8 +72,8 @@ TEST(TovraProgram, InterruptAndHangupQuitCleanly) {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
     for (const int signal : {SIGHUP, SIGINT}) {
         SCOPED_TRACE(signal);
-        test::TempDir home;
-        ChildProcess tovra(TOVRA_PROGRAM, {}, freshHome(home.path()), kDeadline);
+        test::ProgramHome home;
+        ChildProcess tovra(TOVRA_PROGRAM, {}, home.environment(), kDeadline);
         ASSERT_TRUE(tovra.started());
         ASSERT_TRUE(waitUntil([&] { return tovra.standardError().contains("tovra: capturing into"); }, kDeadline))
             << tovra.standardError().toStdString();

@@ -1,30 +1,73 @@
-// Without an X server the program says so in one line and exits with status 1.
+// Without a display: the program says so in one line and exits with status 1, while the
+// self-test runs anyway (it needs no display) and leaves nothing behind.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 
-#include "tests/support/TempDir.h"
+#include "tests/app_e2e/ProgramHome.h"
 #include "tests/support/qt/ChildProcess.h"
 
 namespace tovra {
 namespace {
 
-TEST(TovraProgram, WithoutAnXServerSaysSoAndExits) {
-    test::TempDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", QString::fromStdString(home.path().string()));
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
-        environment.remove(name);
-    }
-    test::ChildProcess tovra(TOVRA_PROGRAM, {}, environment, std::chrono::milliseconds(20000));
-    ASSERT_TRUE(tovra.started());
-    ASSERT_TRUE(tovra.waitForExit());
+namespace fs = std::filesystem;
+
+QProcessEnvironment withoutDisplay(const test::ProgramHome& home) {
+    QProcessEnvironment environment = home.environment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    return environment;
+}
+
+struct RunResult {
+    int exitCode = -1;
+    QByteArray output;
+    QByteArray error;
+};
+
+RunResult run(const QStringList& arguments, const QProcessEnvironment& environment) {
+    test::ChildProcess tovra(TOVRA_PROGRAM, arguments, environment, std::chrono::milliseconds(20000));
+    EXPECT_TRUE(tovra.started());
+    EXPECT_TRUE(tovra.waitForExit());
     EXPECT_EQ(tovra.process().exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(tovra.process().exitCode(), 1);
-    const QByteArray error = tovra.standardError();
-    EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
-    EXPECT_TRUE(error.contains("X server")) << error.toStdString();
-    EXPECT_FALSE(std::filesystem::exists(home.path() / ".local")) << "nothing was created";
+    return {tovra.process().exitCode(), tovra.standardOutput(), tovra.standardError()};
+}
+
+TEST(TovraProgram, WithoutAnXServerSaysSoAndExits) {
+    test::ProgramHome home;
+    const RunResult result = run({}, withoutDisplay(home));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.error.count('\n'), 1) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains("X server")) << result.error.toStdString();
+    EXPECT_TRUE(home.snapshot().empty()) << "nothing was created";
+}
+
+TEST(TovraProgram, TheSelfTestRunsWithoutADisplayAndLeavesNothing) {
+    test::ProgramHome home;
+    const RunResult result = run({"--selftest"}, withoutDisplay(home));
+    EXPECT_EQ(result.exitCode, 0) << result.error.toStdString();
+    EXPECT_EQ(result.error, "\u2705 Tovra self-test OK \u2014 crypto + vault work in this bundle (clips=1).\n");
+    EXPECT_TRUE(result.output.isEmpty());
+    EXPECT_TRUE(fs::is_empty(home.temporaryFolder()));
+    EXPECT_TRUE(home.snapshot().empty()) << "no socket, no lock, no settings, no vault";
+    EXPECT_TRUE(fs::is_empty(home.runtimeFolder()));
+}
+
+TEST(TovraProgram, TheSelfTestFailsInOneLineWhenItsFolderCannotBeMade) {
+    test::ProgramHome home;
+    QProcessEnvironment environment = withoutDisplay(home);
+    const fs::path file = home.root() / "a-file";
+    std::ofstream(file) << "not a folder";
+    for (const fs::path& temporary : {file, file / "below"}) {
+        environment.insert("TMPDIR", QString::fromStdString(temporary.string()));
+        const RunResult result = run({"--selftest"}, environment);
+        EXPECT_EQ(result.exitCode, 1) << temporary;
+        EXPECT_TRUE(result.error.startsWith(
+            "\u274C Tovra self-test FAILED \u2014 vault could not be created/unlocked: "))
+            << result.error.toStdString();
+        EXPECT_EQ(result.error.count('\n'), 1) << result.error.toStdString();
+        EXPECT_TRUE(result.error.endsWith('\n'));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 
+#include "detect/PreviewWindow.h"
 #include "tests/controller/ControllerHarness.h"
 
 namespace tovra {
@@ -149,6 +150,24 @@ TEST_F(ClipboardCaptureTest, StoredSecretsAreFlaggedAndShownRedacted) {
     EXPECT_EQ(toasts.shown.back().message, "Saved to Tovra");
 }
 
+TEST_F(ClipboardCaptureTest, ALargeSecretClipIsShownRedactedFromTheStartOfItsText) {
+    // A key across the 280-character cut, megabytes of text after it and another key far out.
+    std::string text = std::string(270, 'x') + " " + kAccessKey + " and more\n";
+    while (text.size() < (3u << 20)) text += "Deployment notes for the quiet hills, line after line.\n";
+    text += "ghp_aB3dE5fG7hJ9kL1mN2pQ4rS6tU8vW0xY2zC4 closing words";
+    copyAndWaitForToast(text);
+    ASSERT_EQ(controller->recentClips().size(), 1u);
+    const std::string expected = detect::redactedPreviewOfWholeText(text, ClipboardController::previewLength);
+    EXPECT_TRUE(controller->recentClips()[0].containedSecret);
+    EXPECT_EQ(controller->recentClips()[0].preview, expected);
+
+    // The list reads only the start of the text, from the full-text index: without the
+    // clip's payload file the preview is the same.
+    fs::remove_all(vaultDirectory() / "blobs" / controller->recentClips()[0].uuid);
+    ASSERT_TRUE(settle(controller->refresh()));
+    EXPECT_EQ(controller->recentClips()[0].preview, expected);
+}
+
 TEST_F(ClipboardCaptureTest, WithRefusalOnAClipWithoutTextIsStoredUnflagged) {
     settings.setValue("refuseToStoreSecrets", true);
     pasteboard.copyFromOtherApplication({{{"public.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0}}}});
@@ -161,9 +180,11 @@ TEST_F(ClipboardCaptureTest, AFailedStoreIsReportedAndRetriedOnTheNextCopy) {
     writer->setFails(true);
     const std::string large(70'000, 'x');  // above the inline limit: written as a sealed file
     copyAndWaitForToast(large);
-    EXPECT_TRUE(controller->status().startsWith(QString::fromUtf8("Couldn\u2019t save clip \u2014 ")))
+    // A plain ASCII apostrophe, an em dash, then the writer's own message.
+    EXPECT_TRUE(controller->status().startsWith(QStringLiteral("Couldn't save clip \u2014 ")))
         << controller->status().toStdString();
-    EXPECT_EQ(toasts.shown.back(), (ShownToast{"Couldn\u2019t save clip", "exclamationmark.triangle.fill",
+    EXPECT_GT(controller->status().size(), QStringLiteral("Couldn't save clip \u2014 ").size());
+    EXPECT_EQ(toasts.shown.back(), (ShownToast{"Couldn't save clip", "exclamationmark.triangle.fill",
                                                std::nullopt, std::nullopt}));
 
     writer->setFails(false);

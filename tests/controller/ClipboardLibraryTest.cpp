@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "controller/ClipRef.h"
 #include "tests/controller/OperationsFixture.h"
 
@@ -22,6 +26,42 @@ T resultOf(const QFuture<T>& future) {
 }
 
 class ClipboardLibraryTest : public test::OperationsTest {};
+
+// How many open descriptors of this process name the file.
+int descriptorsOf(const fs::path& file) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ignored;
+        if (fs::read_symlink(entry.path(), ignored) == file) ++count;
+    }
+    return count;
+}
+
+TEST_F(ClipboardLibraryTest, OverlappingRefreshesPublishOnlyTheNewestAnswer) {
+    const Clip secret = storeText(kAccessKey + " " + std::string(70000, 's'));
+    storeText("plain");
+    ASSERT_TRUE(secret.containedSecret);
+
+    // The secret's payload file becomes a pipe whose writer we hold: a list read that redacts
+    // the secret on its whole text waits there until we let go.
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(vaultDirectory() / "blobs" / secret.uuid)) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    fs::remove(files[0]);
+    ASSERT_EQ(::mkfifo(files[0].c_str(), 0600), 0);
+    const int writer = ::open(files[0].c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+
+    QFuture<void> older = controller->refresh();
+    ASSERT_TRUE(waitFor([&] { return descriptorsOf(files[0]) == 2; })) << "the older read reached the secret";
+    ASSERT_TRUE(settle(controller->deleteClips({secret.id})));  // with a newer refresh of its own
+    EXPECT_EQ(previews(controller->recentClips()), std::vector<std::string>{"plain"});
+
+    ::close(writer);  // the older read ends, its answer still listing the deleted clip
+    ASSERT_TRUE(settle(older));
+    EXPECT_EQ(previews(controller->recentClips()), std::vector<std::string>{"plain"})
+        << "an older answer arriving last replaced the newer one";
+}
 
 TEST_F(ClipboardLibraryTest, QueriesSearchOrListAndFilterOnlyByKind) {
     storeText("alpha report");
@@ -153,8 +193,10 @@ TEST_F(ClipboardLibraryTest, ExclusionsAreTrimmedDeduplicatedSavedAndObeyed) {
     frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.keepassxc.KeePassXC", "KeePassXC", 7, 7));
     pasteboard.copyTextFromOtherApplication("hunter2");
     scheduler.advance(400ms);
-    settleFor(100ms);
-    EXPECT_TRUE(controller->recentClips().empty());
+    // A copy in another application afterwards is stored; the excluded one before it is not.
+    frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.gnome.TextEditor", "Text Editor", 8, 8));
+    storeText("from the editor");
+    EXPECT_EQ(previews(controller->recentClips()), std::vector<std::string>{"from the editor"});
 
     // Removal compares exactly and always rewrites the setting.
     settings.remove("excludedBundleIDs");
@@ -163,9 +205,10 @@ TEST_F(ClipboardLibraryTest, ExclusionsAreTrimmedDeduplicatedSavedAndObeyed) {
     controller->removeExclude("org.keepassxc.KeePassXC");
     EXPECT_TRUE(controller->excludedBundleIDs().isEmpty());
     EXPECT_EQ(settings.excludedBundleIDs().value_or(QStringList{"unset"}), QStringList{});
+    frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.keepassxc.KeePassXC", "KeePassXC", 7, 7));
     pasteboard.copyTextFromOtherApplication("now captured");
     scheduler.advance(200ms);
-    ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 2; }));
 }
 
 TEST_F(ClipboardLibraryTest, CollectionsAndPinsEndWithARefresh) {

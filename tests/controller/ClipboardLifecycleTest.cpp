@@ -238,6 +238,80 @@ TEST_F(ClipboardLifecycleTest, AVaultWhoseKeyOnlyTheRecoveryFormHoldsIsLeftForTh
     EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"kept for recovery"});
 }
 
+TEST_F(ClipboardLifecycleTest, ARecoveryUnlockWrapsTheRecoveredKeyAgainForTheNextLaunch) {
+    const std::string large(70000, 'R');  // kept in a sealed payload file
+    {
+        auto earlier = make();
+        unlock(*earlier);
+        copyAndWaitForToast("small one");
+        copyAndWaitForToast(large);
+        ASSERT_TRUE(settle(earlier->prepareForTermination()));
+    }
+    {
+        auto keys = keyManager();
+        keys->unlock("test").get();
+        keys->setRecoveryPassphrase("correct horse battery staple").get();
+    }
+    const fs::path wrapped = dir / "keystore" / "tovra.dek.wrapped.bin";
+    fs::remove(wrapped);
+    {
+        auto recovering = make();
+        unlock(*recovering, "correct horse battery staple");
+        ASSERT_TRUE(recovering->isUnlocked()) << recovering->status().toStdString();
+    }
+    EXPECT_TRUE(fs::exists(wrapped));
+
+    // The next launch needs no passphrase, and the same data key reads every clip.
+    auto controller = make();
+    unlock(*controller);
+    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    ASSERT_EQ(controller->recentClips().size(), 2u);
+    for (const Clip& clip : controller->recentClips()) {
+        QFuture<std::optional<Bytes>> data = controller->loadData(clip);
+        ASSERT_TRUE(settle(data));
+        ASSERT_TRUE(data.result().has_value()) << clip.preview;
+        EXPECT_EQ(data.result()->size(), static_cast<std::size_t>(clip.byteSize));
+    }
+}
+
+TEST_F(ClipboardLifecycleTest, UnlockSweepsWhatInterruptedWorkLeftBehindAndNothingElse) {
+    makeEarlierVault(true);
+    const fs::path blobs = vaultDirectory() / "blobs";
+    const fs::path keys = dir / "keystore";
+    const fs::path tmp = dir / "tmp";
+    // Ours and stale: a payload folder no clip names, a private import copy, a key file whose
+    // write never completed.
+    const fs::path orphanBlobs = blobs / "0F8E2B1C-5D4A-4E3F-9A8B-7C6D5E4F3A2B";
+    fs::create_directories(orphanBlobs);
+    std::ofstream(orphanBlobs / "1A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B7C8D.enc") << "sealed";
+    const fs::path importCopy = tmp / "tovra-import-Ab3xYz";
+    fs::create_directories(importCopy);
+    std::ofstream(importCopy / "store.sqlite") << "copy";
+    std::ofstream(importCopy / "store.sqlite-wal") << "log";
+    const fs::path halfWrittenKey = keys / ".tovra.dek.wrapped.bin.q7Rt2Z";
+    std::ofstream(halfWrittenKey) << "half";
+    // Not provably ours: kept.
+    const std::vector<fs::path> foreign{blobs / "notes", tmp / "tovra-import-mine", tmp / "tovra-import-Zz9yX8",
+                                        keys / ".hidden.bin.abcdef", keys / "readme.txt"};
+    fs::create_directories(foreign[0]);
+    fs::create_directories(foreign[1]);
+    fs::create_directories(foreign[2]);
+    std::ofstream(foreign[2] / "store.sqlite") << "copy";
+    std::ofstream(foreign[2] / "thesis.odt") << "someone else's";
+    std::ofstream(foreign[3]) << "x";
+    std::ofstream(foreign[4]) << "x";
+
+    auto controller = make();
+    unlock(*controller);
+    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    EXPECT_FALSE(fs::exists(orphanBlobs));
+    EXPECT_FALSE(fs::exists(importCopy));
+    EXPECT_FALSE(fs::exists(halfWrittenKey));
+    for (const fs::path& path : foreign) EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_TRUE(fs::exists(keys / "tovra.dek.wrapped.bin"));
+    EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"from an earlier launch"});
+}
+
 TEST_F(ClipboardLifecycleTest, UnlockRequirementChangesOnlyWithAKey) {
     auto controller = make();
     QFuture<bool> whileLocked = controller->setRequireUnlockAuth(true);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/controller/OperationsFixture.h"
 
 namespace tovra {
@@ -19,17 +21,21 @@ std::vector<fs::path> regularFiles(const fs::path& folder) {
     return files;
 }
 
-// The key files, with a switch that makes removing them fail.
+// The key files, with a switch that makes removing them fail and a gate that holds reads.
 class StubbornSecretStore final : public SecretStore {
 public:
     explicit StubbornSecretStore(std::shared_ptr<SecretStore> inner) : inner_(std::move(inner)) {}
     void set(const Bytes& bytes, const std::string& account) override { inner_->set(bytes, account); }
-    std::optional<Bytes> get(const std::string& account) override { return inner_->get(account); }
+    std::optional<Bytes> get(const std::string& account) override {
+        reads.pass();
+        return inner_->get(account);
+    }
     void remove(const std::string& account) override {
         if (refuseRemoval) throw fs::filesystem_error("cannot remove", std::make_error_code(std::errc::io_error));
         inner_->remove(account);
     }
     std::atomic<bool> refuseRemoval{false};
+    test::Gate reads;
 
 private:
     std::shared_ptr<SecretStore> inner_;
@@ -60,7 +66,15 @@ TEST_F(ClipboardPanicWipeTest, EverythingGoesAndTheNextUnlockStartsAFreshVault) 
     ASSERT_TRUE(settle(controller->createSnippet("sig", "Signature", "Ada")));
     ASSERT_FALSE(regularFiles(dir / "keystore").empty());
 
+    // What an earlier first run moved aside goes too; a folder merely named alike stays.
+    const fs::path movedAside = vaultDirectory() / "orphaned-20260101-120000-2";
+    fs::create_directories(movedAside / "blobs");
+    std::ofstream(movedAside / "vault.sqlite") << "old";
+    fs::create_directories(vaultDirectory() / "orphaned-notes");
+
     EXPECT_TRUE(wipe());
+    EXPECT_FALSE(fs::exists(movedAside));
+    EXPECT_TRUE(fs::exists(vaultDirectory() / "orphaned-notes"));
     EXPECT_EQ(controller->status(), "Vault wiped.");
     EXPECT_FALSE(controller->isUnlocked());
     EXPECT_FALSE(controller->isCapturing());
@@ -96,8 +110,11 @@ TEST_F(ClipboardPanicWipeTest, AStoreInProgressFinishesFirstAndIsWipedWithTheRes
     ASSERT_TRUE(waitFor([&] { return writer->gate.waiting() == 1; }));
 
     auto wiped = controller->panicWipe();
-    settleFor(100ms);
-    EXPECT_FALSE(wiped.isFinished()) << "the wipe waits for the store";
+    // The key manager serves calls in order: once a call made after the wipe has its answer,
+    // a wipe that had not waited would have deleted the keys.
+    ASSERT_TRUE(settle(controller->setRequireUnlockAuth(false)));
+    EXPECT_FALSE(regularFiles(dir / "keystore").empty()) << "the wipe waits for the store";
+    EXPECT_FALSE(wiped.isFinished());
     writer->gate.open();
     ASSERT_TRUE(settle(wiped));
     EXPECT_TRUE(wiped.result());
@@ -118,6 +135,69 @@ TEST_F(ClipboardPanicWipeTest, UnlockIsRefusedWhileTheWipeRuns) {
     EXPECT_FALSE(controller->isUnlocking());
     writer->gate.open();
     ASSERT_TRUE(settle(wiped));
+    EXPECT_FALSE(controller->isUnlocked());
+    expectNoVaultFiles();
+}
+
+TEST_F(ClipboardPanicWipeTest, OverlappingWipesKeepTheGuardUntilTheLastEnds) {
+    storeText(std::string(70000, 'W'));
+    struct AtEnd {
+        bool wiping;
+        bool unlockRefused;
+    };
+    std::vector<AtEnd> seen;
+    auto note = [&](bool) {
+        if (!seen.empty()) {
+            seen.push_back({controller->isWiping(), true});
+            return;
+        }
+        // The first wipe to end: an unlock asked for now must not start while the other still
+        // deletes key entries and files.
+        QFuture<void> unlocking = controller->unlockAndStart();
+        seen.push_back({controller->isWiping(), unlocking.isFinished() && !controller->isUnlocking()});
+    };
+    QFuture<bool> first = controller->panicWipe();
+    QFuture<bool> second = controller->panicWipe();
+    first.then(QtFuture::Launch::Sync, note);
+    second.then(QtFuture::Launch::Sync, note);
+    ASSERT_TRUE(settle(first) && settle(second));
+    ASSERT_TRUE(waitFor([&] { return seen.size() == 2 && !controller->isUnlocking(); }));
+    EXPECT_TRUE(seen[0].wiping) << "the wipe still running lost its guard";
+    EXPECT_TRUE(seen[0].unlockRefused);
+    EXPECT_FALSE(seen[1].wiping);
+    EXPECT_FALSE(controller->isUnlocked());
+    expectNoVaultFiles();
+
+    // A new vault after the wipes keeps its key across launches.
+    controller.reset();
+    controller = make();
+    unlock(*controller);
+    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    storeText("after the wipes");
+    controller.reset();
+    controller = make();
+    unlock(*controller);
+    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"after the wipes"});
+}
+
+TEST_F(ClipboardPanicWipeTest, AFirstRunUnderWayWhenTheWipeStartsMakesNoKeyAfterIt) {
+    auto gated = std::make_shared<StubbornSecretStore>(store);
+    secretStoreOverride = gated;
+    controller.reset();
+    fs::remove_all(dir / "keystore");
+    fs::remove_all(vaultDirectory());
+    fs::create_directories(vaultDirectory());
+    controller = make();
+
+    gated->reads.close();
+    QFuture<void> unlocking = controller->unlockAndStart();  // first asks whether a vault key exists
+    ASSERT_TRUE(waitFor([&] { return gated->reads.waiting() == 1; }));
+    QFuture<bool> wiped = controller->panicWipe();
+    gated->reads.open();
+    ASSERT_TRUE(settle(wiped) && settle(unlocking));
+    EXPECT_TRUE(wiped.result());
+    EXPECT_EQ(controller->status(), "Vault wiped.");
     EXPECT_FALSE(controller->isUnlocked());
     expectNoVaultFiles();
 }

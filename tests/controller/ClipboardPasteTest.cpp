@@ -41,6 +41,7 @@ protected:
 
 TEST_F(ClipboardPasteTest, PasteWritesTheStoredItemsActivatesWaitsAndPostsTheKeystroke) {
     const Clip clip = storeItems({itemOf("public.html", "<b>Hi</b>"), itemOf(PasteAction::plainTextType, "second")});
+    storeText("copied last");  // so that writing the clip back would not be a mere repeat
     const auto writesBefore = pasteboard.writes().size();
 
     controller->paste(clip);
@@ -56,13 +57,17 @@ TEST_F(ClipboardPasteTest, PasteWritesTheStoredItemsActivatesWaitsAndPostsTheKey
     ASSERT_EQ(toasts.shown.size(), 1u);
     EXPECT_EQ(toasts.shown[0], (ShownToast{"Pasted", "checkmark.circle.fill", std::nullopt, std::nullopt}));
 
-    // Both items went back, each with the marker, and our write is not captured as a new clip.
+    // Both items went back, each with the marker, and our write is not captured as a new clip:
+    // a copy made after it is stored and published, and nothing else is.
     const auto written = withoutMarker(pasteboard.content());
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[1], itemOf(PasteAction::plainTextType, "second"));
     const auto clipsBefore = controller->recentClips().size();
     scheduler.advance(400ms);
-    EXPECT_EQ(controller->recentClips().size(), clipsBefore);
+    storeText("copied afterwards");
+    ASSERT_TRUE(test::settle(controller->prepareForTermination()));  // waits for every store accepted
+    ASSERT_TRUE(test::settle(controller->refresh()));
+    EXPECT_EQ(controller->recentClips().size(), clipsBefore + 1);
 }
 
 TEST_F(ClipboardPasteTest, DeliveryOutcomes) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include <fstream>
 
 #include "tests/controller/ControllerHarness.h"
+#include "tests/controller/ScriptedImporter.h"
 
 namespace tovra {
 namespace {
@@ -58,11 +61,41 @@ TEST_F(ClipboardQuitTest, ClearingWaitsForStoresInProgressThenClearsAndLocks) {
     EXPECT_FALSE(controller->isUnlocked());
     EXPECT_EQ(writer->gate.passed(), 1);
 
-    // Capture stopped for good: a copy now reaches nothing.
-    copy("after quitting began");
+    // Capture stopped for good: no poll and no sweep are scheduled any more.
+    EXPECT_EQ(scheduler.activeTimerCount(), 0u);
     controller.reset();
     EXPECT_EQ(clipsAfterReopening(), 0u);
     EXPECT_TRUE(fs::is_empty(vaultDirectory() / "blobs"));
+}
+
+TEST_F(ClipboardQuitTest, ClearingWaitsForAnImportInProgress) {
+    auto scripted = std::make_shared<test::ScriptedImporter>();
+    scripted->store = dir / "Maccy" / "Storage.sqlite";
+    fs::create_directories(scripted->store.parent_path());
+    std::ofstream(scripted->store) << "store";
+    for (char fill : {'a', 'b'}) {
+        scripted->drafts.emplace_back(
+            ClipKind::text,
+            std::vector<Representation>{Representation(std::string(PasteAction::plainTextType),
+                                                       Payload::makeInline(Bytes(70'000, static_cast<std::uint8_t>(fill))), 0)},
+            std::nullopt, std::nullopt, clock.now(), false);
+    }
+    importer = scripted;
+    controller = make();
+    unlock(*controller);
+    settings.setValue("clearHistoryOnQuit", true);
+
+    writer->gate.close();
+    QFuture<std::int64_t> imported = controller->importFromMaccy();
+    ASSERT_TRUE(waitFor([&] { return writer->gate.waiting() == 1; }));
+    QFuture<bool> result = controller->prepareForTermination();
+    writer->gate.open();
+    ASSERT_TRUE(settle(result));
+    EXPECT_TRUE(result.result());
+    ASSERT_TRUE(settle(imported));
+    EXPECT_EQ(imported.result(), 2);
+    controller.reset();
+    EXPECT_EQ(clipsAfterReopening(), 0u) << "the import's last clip went in after the history was cleared";
 }
 
 TEST_F(ClipboardQuitTest, ClearingWhileLockedUnlocksFirstAndGivesUpWhenThatFails) {
@@ -76,9 +109,35 @@ TEST_F(ClipboardQuitTest, ClearingWhileLockedUnlocksFirstAndGivesUpWhenThatFails
     EXPECT_FALSE(controller->isCapturing());
 
     protector->setRefusesPrompt(false);
+    QSignalSpy capturing(controller.get(), &ClipboardController::isCapturingChanged);
     EXPECT_TRUE(quit());
     EXPECT_FALSE(controller->isUnlocked());
-    EXPECT_FALSE(controller->isCapturing()) << "the unlock for clearing starts no capture";
+    // Never on, not even for a moment before the lock that ends the quit.
+    EXPECT_EQ(capturing.count(), 0) << "the unlock for clearing started capture";
+    EXPECT_EQ(scheduler.activeTimerCount(), 0u);
+    controller.reset();
+    EXPECT_EQ(clipsAfterReopening(), 0u);
+}
+
+TEST_F(ClipboardQuitTest, ASecondQuitEndingFirstLeavesTheFirstOneGuarded) {
+    settings.setValue("clearHistoryOnQuit", true);
+    copyAndWaitForToast("to be cleared");
+    controller->lock();
+    QSignalSpy capturing(controller.get(), &ClipboardController::isCapturingChanged);
+
+    // The first quit waits in the unlock it needs for clearing; a second one gives up at once
+    // because that unlock is already under way.
+    protector->prompt.close();
+    QFuture<bool> first = controller->prepareForTermination();
+    ASSERT_TRUE(waitFor([&] { return protector->prompt.waiting() == 1; }));
+    QFuture<bool> second = controller->prepareForTermination();
+    ASSERT_TRUE(settle(second));
+    EXPECT_FALSE(second.result());
+
+    protector->prompt.open();
+    ASSERT_TRUE(settle(first));
+    EXPECT_TRUE(first.result());
+    EXPECT_EQ(capturing.count(), 0) << "the first quit's unlock started capture";
     controller.reset();
     EXPECT_EQ(clipsAfterReopening(), 0u);
 }
@@ -94,10 +153,14 @@ TEST_F(ClipboardQuitTest, AFailedClearCancelsQuittingAndKeepsCaptureStopped) {
     EXPECT_EQ(controller->status(), "History could not be cleared. Quit cancelled.");
     EXPECT_TRUE(controller->isUnlocked()) << "the vault stays open";
 
-    // Nothing restarts capture after a cancelled quit.
+    // Nothing restarts capture after a cancelled quit: no poll is scheduled, and a copy is
+    // never stored. The draft a running poll would hand over is accepted by the time the
+    // posted events have run; the next quit then waits for its store.
+    EXPECT_EQ(scheduler.activeTimerCount(), 0u);
     const std::size_t toastsBefore = toasts.shown.size();
     copy("after the cancelled quit");
-    QFuture<bool> again = controller->prepareForTermination();  // drains anything in flight
+    QCoreApplication::sendPostedEvents();
+    QFuture<bool> again = controller->prepareForTermination();
     ASSERT_TRUE(settle(again));
     EXPECT_EQ(toasts.shown.size(), toastsBefore);
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "tests/controller/OperationsFixture.h"
+#include "tests/controller/ScriptedImporter.h"
 
 namespace tovra {
 namespace {
@@ -13,6 +14,7 @@ using namespace std::chrono_literals;
 using test::Gate;
 using test::itemOf;
 using test::settle;
+using test::ScriptedImporter;
 using test::ShownToast;
 using test::waitFor;
 
@@ -221,23 +223,6 @@ TEST_F(ClipboardScreenshotTest, AFailedStoreIsNotReportedAsSaved) {
     EXPECT_TRUE(controller->captureScreenshot().isFinished());
     EXPECT_EQ(hooks, (std::vector<std::string>{"will", "did"})) << "without a vault the hooks are not called";
 }
-
-// An importer over a scripted history.
-class ScriptedImporter final : public ClipImporter {
-public:
-    std::string displayName() const override { return "Maccy"; }
-    std::optional<fs::path> detectStore() const override {
-        if (!fs::exists(store)) return std::nullopt;
-        return store;
-    }
-    std::vector<ClipDraft> importDrafts(const fs::path&) const override {
-        if (failure) throw std::filesystem::filesystem_error(*failure, store, std::make_error_code(std::errc::io_error));
-        return drafts;
-    }
-    fs::path store;
-    std::vector<ClipDraft> drafts;
-    std::optional<std::string> failure;
-};
 
 ClipDraft textDraft(std::string_view text) {
     return ClipDraft(ClipKind::text, {Representation("public.utf8-plain-text", Payload::makeInline(test::bytesOf(text)), 0)},

@@ -132,6 +132,58 @@ TEST(EncryptedDatabase, ConcurrentReadersAreKeyedAndPrepared) {
     EXPECT_THROW(db.dbPool()->read([](Connection& c) { c.execute("INSERT INTO t VALUES (1)"); }), DatabaseError);
 }
 
+// The page caches share one budget: the writer a quarter, the open readers the rest in equal
+// parts, so a lone reader caches much and five at once no more in total.
+TEST(EncryptedDatabase, PageCachesShareOneBudget) {
+    TempDir dir;
+    EncryptedDatabase db(dir / "vault.sqlite", keyBytes());
+    auto cacheKiB = [](Connection& c) {
+        auto s = c.prepare("PRAGMA cache_size");
+        return s.step() ? -s.int64(0) : 0;
+    };
+    const std::int64_t budget = EncryptedDatabase::cacheBudgetKiB;
+    EXPECT_EQ(db.dbPool()->write(cacheKiB), budget / 4);
+    EXPECT_EQ(db.dbPool()->read(cacheKiB), budget * 3 / 4);
+
+    constexpr int readers = 5;
+    std::mutex mutex;
+    std::condition_variable cv;
+    int inside = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < readers; ++i) {
+        threads.emplace_back([&] {
+            db.dbPool()->read([&](Connection&) {
+                std::unique_lock lock(mutex);
+                ++inside;
+                cv.notify_all();
+                cv.wait_for(lock, std::chrono::seconds(10), [&] { return inside == readers; });
+            });
+        });
+    }
+    for (auto& t : threads) t.join();
+    // Every reader, idle or just used, now holds a fifth of the readers' part.
+    std::vector<std::int64_t> sizes;
+    inside = 0;
+    threads.clear();
+    for (int i = 0; i < readers; ++i) {
+        threads.emplace_back([&] {
+            const std::int64_t size = db.dbPool()->read([&](Connection& c) {
+                const std::int64_t kib = cacheKiB(c);
+                std::unique_lock lock(mutex);
+                ++inside;
+                cv.notify_all();
+                cv.wait_for(lock, std::chrono::seconds(10), [&] { return inside == readers; });
+                return kib;
+            });
+            std::lock_guard lock(mutex);
+            sizes.push_back(size);
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(sizes, std::vector<std::int64_t>(readers, budget * 3 / 4 / readers));
+    EXPECT_LE(budget / 4 + readers * (budget * 3 / 4 / readers), budget);
+}
+
 // A read runs while a write transaction is open and sees the last committed state.
 TEST(EncryptedDatabase, ReadsDoNotWaitForAnOpenWrite) {
     TempDir dir;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -120,6 +121,37 @@ TEST_F(MaccyImporterTest, ItemsComeOldestFirstWithConvertedTimesAndStoredNames) 
         EXPECT_FALSE(d.sourceBundleID);
         EXPECT_FALSE(d.isConcealedHint);
         EXPECT_EQ(d.representations[0].itemIndex(), 0);
+    }
+}
+
+TEST_F(MaccyImporterTest, FractionalTimesKeepEveryMillisecond) {
+    // Present-day times hold about 8e8 s; in nanoseconds they exceed a double's exact range.
+    struct Case {
+        const char* stored;
+        Timestamp expected;
+    };
+    const std::vector<Case> cases = {
+        {"812345678.125", referenceDate + 812'345'678s + 125ms},
+        {"723000000.001", referenceDate + 723'000'000s + 1ms},
+        {"799999999.999", referenceDate + 799'999'999s + 999ms},
+        {"-10.5", referenceDate - 10s - 500ms},
+    };
+    {
+        Store store(storePath);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            store.item(std::to_string(i + 1), "NULL", cases[i].stored);
+            store.content(static_cast<std::int64_t>(i + 1), "public.utf8-plain-text", b(cases[i].stored));
+        }
+    }
+    const auto drafts = importer.importDrafts(storePath);
+    ASSERT_EQ(drafts.size(), cases.size());
+    for (const auto& draft : drafts) {
+        const std::string stored(draft.representations[0].payload().data().begin(),
+                                 draft.representations[0].payload().data().end());
+        const auto match = std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return stored == c.stored; });
+        ASSERT_NE(match, cases.end());
+        // The vault keeps milliseconds, floored: the floor must be the stored millisecond.
+        EXPECT_EQ(std::chrono::floor<std::chrono::milliseconds>(draft.capturedAt), match->expected) << stored;
     }
 }
 

@@ -16,6 +16,11 @@ TEST(StripTracking, RemovesTrackingParametersAndKeepsTheRest) {
          "https://example.com/"},
         {"https://example.com/?q=a%26b&utm_x=1&r=%2F", "https://example.com/?q=a%26b&r=%2F"},
         {"https://example.com/?%75tm_source=x&keep", "https://example.com/?keep"},
+        // Names are lower-cased by Unicode rules: KELVIN SIGN (U+212A) is a capital K; a dotted
+        // capital I lower-cases to "i" plus a combining dot, which names nothing.
+        {"https://example.com/?m%E2%84%AAt_tok=1&mkt=2", "https://example.com/?mkt=2"},
+        {"https://example.com/?a=1&M%E2%84%AAT_TO%E2%84%AA=1", "https://example.com/?a=1"},
+        {"https://example.com/?%C4%B0GSHID=1&x", "https://example.com/?%C4%B0GSHID=1&x"},
         {"https://example.com/?", "https://example.com/"},
         {"https://user:pw@example.com:8080/a/b;c?x=1&utm_term=t", "https://user:pw@example.com:8080/a/b;c?x=1"},
         // Parsed text is the trimmed text; unparsed or query-less text comes back untouched.

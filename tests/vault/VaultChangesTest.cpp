@@ -1,5 +1,8 @@
 #include <sqlite3.h>
 
+#include <fstream>
+#include <thread>
+
 #include "tests/vault/VaultFixture.h"
 #include "database/DatabaseError.h"
 
@@ -156,6 +159,40 @@ TEST_F(VaultChangesTest, ClearHistoryKeepsCollectionsAndSnippets) {
     EXPECT_TRUE(fs::is_directory(dir_ / "blobs"));
     EXPECT_EQ(entriesIn(dir_ / "blobs"), 0u);
     EXPECT_GT(add("after"), pinnedClip);
+}
+
+TEST_F(VaultChangesTest, ClearHistoryIsDoneWithTheBlobFolderBeforeTheNextWriteStarts) {
+    // A write that starts once the rows are gone (an insert, say) must find the folder already
+    // emptied, or a folder it makes could be taken for one of the cleared clips'.
+    add("large", std::nullopt, true);
+    for (int i = 0; i < 3000; ++i) fs::create_directory(dir_ / "blobs" / ("stray-" + std::to_string(i)));
+    std::thread clearing([&] { vault().clearHistory(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (vault().count() != 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    std::size_t seenByTheNextWrite = 0;
+    vault().dbPool()->write([&](Connection&) { seenByTheNextWrite = entriesIn(dir_ / "blobs"); });
+    clearing.join();
+    EXPECT_EQ(vault().count(), 0);
+    EXPECT_EQ(seenByTheNextWrite, 0u);
+}
+
+TEST_F(VaultChangesTest, OnlyPayloadFoldersNoClipNamesAreSwept) {
+    const auto kept = add("large", std::nullopt, true);
+    const fs::path blobs = dir_ / "blobs";
+    const fs::path orphan = blobs / "0F8E2B1C-5D4A-4E3F-9A8B-7C6D5E4F3A2B";
+    fs::create_directories(orphan);
+    std::ofstream(orphan / "payload.enc") << "sealed";
+    const std::vector<fs::path> foreign{blobs / "0f8e2b1c-5d4a-4e3f-9a8b-7c6d5e4f3a2b", blobs / "notes",
+                                        blobs / "1A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B7C8D"};
+    fs::create_directories(foreign[0]);
+    fs::create_directories(foreign[1]);
+    std::ofstream(foreign[2]) << "a file, not a folder";
+
+    EXPECT_EQ(vault().removeUnreferencedBlobFolders(), 1);
+    EXPECT_FALSE(fs::exists(orphan));
+    EXPECT_TRUE(fs::exists(blobs / uuidOf(kept)));
+    for (const fs::path& path : foreign) EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_EQ(vault().allRepresentations(kept).size(), 2u);
 }
 
 TEST_F(VaultChangesTest, ClearHistoryReportsAMissingBlobFolderAfterClearing) {

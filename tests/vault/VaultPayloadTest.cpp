@@ -26,6 +26,52 @@ TEST_F(VaultTest, LargePayloadRoundTripsThroughEveryRead) {
               (std::vector<std::vector<TypedBytes>>{{{"public.utf8-plain-text", large}}}));
 }
 
+// The start of a clip's text, for previews: whatever its storage, no more than asked, cut at
+// a character boundary, and only the primary representation's text.
+TEST_F(VaultTest, PrimaryTextPrefixReadsOnlyTheStartOfTheText) {
+    std::string wide;
+    for (int i = 0; i < 60'000; ++i) wide += (i % 7 == 0) ? "\u00e9" : "w";  // file-stored: over 65,536 bytes
+    const std::string large = wide + " end";
+    const Bytes largeBytes(large.begin(), large.end());
+    const auto file = vault().insert(draft({rep("public.utf8-plain-text", largeBytes)}), true, std::nullopt);
+    const auto fileWithHtml = vault().insert(
+        draft({rep("public.utf8-plain-text", largeBytes), rep("public.html", bytesOf("<p>rich words</p>"))}), true,
+        std::nullopt);
+    const auto small = vault().insert(draft({text("short text")}), true, std::nullopt);
+    const auto image = vault().insert(draft({rep("public.png", Bytes(100, 1))}, ClipKind::image), false, std::nullopt);
+    Bytes invalid = largeBytes;
+    invalid[10] = 0xff;
+    const auto notUtf8 = vault().insert(draft({rep("public.utf8-plain-text", invalid)}), true, std::nullopt);
+
+    struct Case {
+        std::string name;
+        std::int64_t id;
+        std::size_t maxBytes;
+        std::optional<TextPrefix> expected;
+    };
+    const std::vector<Case> cases{
+        {"file, a prefix", file, 1000, TextPrefix{large.substr(0, 1000), false}},
+        {"file, all of it", file, large.size(), TextPrefix{large, true}},
+        {"file, more than all", file, std::size_t{1} << 20, TextPrefix{large, true}},
+        {"file with a second text", fileWithHtml, std::size_t{1} << 20, TextPrefix{large, true}},
+        {"file with a second text, a prefix", fileWithHtml, 5000, TextPrefix{large.substr(0, 5000), false}},
+        {"inline", small, 100, TextPrefix{"short text", true}},
+        {"inline, a prefix", small, 5, TextPrefix{"short", false}},
+        {"no text", image, 100, std::nullopt},
+        {"not UTF-8", notUtf8, 100, std::nullopt},
+        {"no clip", 404, 100, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vault().primaryTextPrefix(c.id, c.maxBytes), c.expected) << c.name;
+
+    // A cut inside a two-byte character moves back before it.
+    const std::size_t inside = large.find("\u00e9", 3000) + 1;
+    EXPECT_EQ(vault().primaryTextPrefix(file, inside), (TextPrefix{large.substr(0, inside - 1), false}));
+
+    // A large plain text is read from its full-text row: its payload file is not opened.
+    fs::remove_all(dir_ / "blobs" / uuidOf(file));
+    EXPECT_EQ(vault().primaryTextPrefix(file, 1000), (TextPrefix{large.substr(0, 1000), false}));
+}
+
 TEST_F(VaultTest, PasteboardItemsComeBackInItemOrder) {
     auto id = vault().insert(draft({rep("c.two", bytesOf("2a"), 2), rep("a.zero", bytesOf("0a"), 0),
                                     rep("b.one", bytesOf("1a"), 1), rep("a.zero2", bytesOf("0b"), 0)}),

@@ -239,3 +239,30 @@ TEST_F(VaultTest, CountsAndSources) {
 
 }  // namespace
 }  // namespace tovra
+
+namespace tovra {
+namespace {
+
+using namespace test;
+
+// The full-text row of a huge text holds its first Vault::fullTextLimit bytes: words there
+// are found, words beyond are not, and the clip itself is whole.
+TEST_F(VaultTest, FullTextOfAHugeTextIsItsStart) {
+    std::string text = "openingword ";
+    while (text.size() < Vault::fullTextLimit - 100) text += "filler words on a line\n";
+    text += "nearlimitword ";
+    while (text.size() < Vault::fullTextLimit + 1000) text += "more filler\n";
+    text += "beyondlimitword";
+    const Bytes bytes(text.begin(), text.end());
+    const auto id = vault().insert(draft({rep("public.utf8-plain-text", bytes)}), false, std::nullopt);
+    for (const char* word : {"openingword", "nearlimitword"}) {
+        const auto found = vault().search(word, ClipFilters::none, 10);
+        ASSERT_EQ(found.size(), 1u) << word;
+        EXPECT_EQ(found[0].id, id);
+    }
+    EXPECT_TRUE(vault().search("beyondlimitword", ClipFilters::none, 10).empty());
+    EXPECT_EQ(vault().primaryRepresentation(id)->data, bytes);
+}
+
+}  // namespace
+}  // namespace tovra

@@ -1,0 +1,203 @@
+#include "app/AppDelegate.h"
+
+#include <QApplication>
+#include <QFuture>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+
+#include "controller/ClipboardController.h"
+#include "controller/QuickLookCenter.h"
+#include "controller/Settings.h"
+
+namespace tovra {
+namespace {
+
+// The pause before the demo surface opens, so a recording starts on a settled desktop.
+constexpr std::chrono::milliseconds kDemoPause{450};
+
+}  // namespace
+
+AppDelegate::AppDelegate(AppDelegateDependencies dependencies, QObject* parent)
+    : QObject(parent),
+      controller_(dependencies.controller),
+      settings_(dependencies.settings),
+      quickLook_(dependencies.quickLook),
+      surfaces_(std::move(dependencies.surfaces)),
+      arguments_(std::move(dependencies.arguments)),
+      previewSurface_(std::move(dependencies.previewSurface)),
+      terminate_(std::move(dependencies.terminate)),
+      startShortcutsAndHover_(std::move(dependencies.startShortcutsAndHover)) {}
+
+AppDelegate::~AppDelegate() {
+    // The controller outlives the delegate; its hooks must not reach back into it.
+    controller_.setOnWillCapture({});
+    controller_.setOnDidCapture({});
+    delete quitAlert_.data();
+}
+
+PopoverOwner& AppDelegate::popover() { return lazy(popover_, surfaces_.popover); }
+PanelOwner& AppDelegate::quickPaste() { return lazy(quickPaste_, surfaces_.quickPaste); }
+OnboardingOwner& AppDelegate::onboarding() { return lazy(onboarding_, surfaces_.onboarding); }
+GalleryOwner& AppDelegate::notchShelf() { return lazy(notchShelf_, surfaces_.notchShelf); }
+ReleaseNotesOwner& AppDelegate::releaseNotes() { return lazy(releaseNotes_, surfaces_.releaseNotes); }
+WindowOwner& AppDelegate::library() { return lazy(library_, surfaces_.library); }
+PanelOwner& AppDelegate::floatingShelf() { return lazy(floatingShelf_, surfaces_.floatingShelf); }
+WindowOwner& AppDelegate::settingsWindow() { return lazy(settingsWindow_, surfaces_.settings); }
+
+void AppDelegate::applicationDidFinishLaunching() {
+    const bool demo = controller_.isDemo();
+
+    linkPanels();
+    // A tray program has no dock icon to hide and no update framework to start on Linux.
+    QPointer<AppDelegate> self(this);
+    onboarding().onFinish = [self] {
+        if (self) self->notchShelf().show(nullptr, false);
+    };
+    installScreenshotHooks();
+    if (!demo && startShortcutsAndHover_) startShortcutsAndHover_(*this);
+
+    // The launch task: runs once this method has returned, so a first-run window shown below
+    // is up before the unlock begins.
+    QTimer::singleShot(0, this, [this, demo] {
+        controller_.unlockAndStart().then(this, [this, demo] {
+            if (demo) {
+                QTimer::singleShot(kDemoPause, this, [this] {
+                    runDemoSurfaceChoice();
+                    emit launchFinished();
+                });
+                return;
+            }
+            if (settings_.didOnboard()) releaseNotes().showIfNeeded();
+            emit launchFinished();
+        });
+    });
+
+    if (!demo && !settings_.didOnboard()) onboarding().show();
+}
+
+void AppDelegate::linkPanels() {
+    // The hooks hold the delegate weakly and create the other owners when needed.
+    QPointer<AppDelegate> self(this);
+    quickPaste().onWillShow = [self] {
+        if (!self) return;
+        self->notchShelf().hide();
+        self->closeFirstRunAndWhatsNew();
+    };
+    notchShelf().onWillShow = [self] {
+        if (!self) return;
+        self->quickPaste().hide();
+        self->closeFirstRunAndWhatsNew();
+    };
+}
+
+void AppDelegate::closeFirstRunAndWhatsNew() {
+    onboarding().dropWindow();
+    releaseNotes().dropWindow();
+}
+
+void AppDelegate::installScreenshotHooks() {
+    QPointer<AppDelegate> self(this);
+    controller_.setOnWillCapture([self] {
+        if (!self) return;
+        self->galleryWasVisible_ = self->notchShelf().panel() != nullptr;
+        self->floatingShelfWasVisible_ = self->floatingShelf().panel() != nullptr;
+        self->notchShelf().hide();
+        self->quickPaste().hide();
+        self->floatingShelf().hide();
+        self->quickLook_.hide();
+    });
+    controller_.setOnDidCapture([self] {
+        if (!self) return;
+        if (self->galleryWasVisible_) {
+            self->galleryWasVisible_ = false;
+            self->notchShelf().show(nullptr, false);
+        }
+        if (self->floatingShelfWasVisible_) {
+            self->floatingShelfWasVisible_ = false;
+            self->floatingShelf().show();
+        }
+    });
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
+    if (hasVisibleWindows) return true;
+    if (controller_.isDemo()) {
+        runDemoSurfaceChoice();
+    } else if (settings_.didOnboard()) {
+        toggleGallery();
+    } else {
+        onboarding().show();
+    }
+    return true;
+}
+
+void AppDelegate::applicationShouldTerminate() {
+    if (terminating_) return;
+    terminating_ = true;
+    controller_.prepareForTermination().then(this, [this](bool mayQuit) {
+        if (mayQuit) {
+            // Stays terminating: the loop ends, later requests have nothing left to do.
+            terminate_();
+            return;
+        }
+        terminating_ = false;
+        showQuitAlert();
+        emit quitCancelled();
+    });
+}
+
+void AppDelegate::showQuitAlert() {
+    delete quitAlert_.data();
+    auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tovra"), quitAlertText(), QMessageBox::Ok);
+    alert->setInformativeText(controller_.status() + quitAlertSuffix());
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    quitAlert_ = alert;
+    // Shown without a nested event loop; the program goes on while it is up.
+    alert->open();
+}
+
+void AppDelegate::toggleGallery() {
+    if (notchShelf().panel() != nullptr) {
+        notchShelf().hide();
+    } else {
+        notchShelf().show(nullptr, false);
+    }
+}
+
+void AppDelegate::togglePinboard() {
+    if (floatingShelf().panel() != nullptr) {
+        floatingShelf().hide();
+    } else {
+        floatingShelf().show();
+    }
+}
+
+bool AppDelegate::canOpenHover() {
+    if (!controller_.isUnlocked()) return false;
+    if (notchShelf().panel() != nullptr) return false;
+    if (quickPaste().panel() != nullptr) return false;
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive) return true;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isActiveWindow()) return false;
+    }
+    return true;
+}
+
+void AppDelegate::runDemoSurfaceChoice() {
+    switch (demoSurfaceChoice(arguments_, previewSurface_)) {
+        case DemoSurface::library:
+            library().show();
+            break;
+        case DemoSurface::onboarding:
+            onboarding().show();
+            break;
+        case DemoSurface::launcher:
+            quickPaste().show();
+            break;
+    }
+}
+
+}  // namespace tovra

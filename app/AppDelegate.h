@@ -1,0 +1,145 @@
+#pragma once
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+#include "app/LaunchOptions.h"
+#include "app/SurfaceRegistry.h"
+
+
+class QScreen;
+
+namespace tovra {
+
+class ClipboardController;
+class QuickLookCenter;
+class Settings;
+class AppDelegate;
+
+struct AppDelegateDependencies {
+    ClipboardController& controller;
+    Settings& settings;
+    QuickLookCenter& quickLook;
+    SurfaceFactories surfaces;
+    // The process arguments and the build's preview surface (the demo surface choice).
+    QStringList arguments;
+    QString previewSurface;
+    // Ends the event loop so the process exits with status 0.
+    std::function<void()> terminate;
+    // Registers the global shortcuts and starts hover access (not in demo mode); empty while
+    // the program has neither.
+    std::function<void(AppDelegate&)> startShortcutsAndHover;
+};
+
+// Owns the surface owners (each created on first use, kept until the process ends), runs the
+// launch sequence, answers re-open and quit requests and links the panels. The controller is
+// the composition root's; the delegate holds it for its lifetime. Main thread only.
+class AppDelegate final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AppDelegate(AppDelegateDependencies dependencies, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    ClipboardController& controller() { return controller_; }
+
+    // The owners; reading one creates it.
+    PopoverOwner& popover();
+    PanelOwner& quickPaste();
+    OnboardingOwner& onboarding();
+    GalleryOwner& notchShelf();
+    ReleaseNotesOwner& releaseNotes();
+    WindowOwner& library();
+    PanelOwner& floatingShelf();
+    WindowOwner& settingsWindow();
+    // Whether an owner exists yet (what the launch created and what it left for later).
+    bool hasQuickPaste() const { return quickPaste_ != nullptr; }
+    bool hasNotchShelf() const { return notchShelf_ != nullptr; }
+    bool hasOnboarding() const { return onboarding_ != nullptr; }
+    bool hasReleaseNotes() const { return releaseNotes_ != nullptr; }
+    bool hasLibrary() const { return library_ != nullptr; }
+    bool hasFloatingShelf() const { return floatingShelf_ != nullptr; }
+
+    // The launch after the self-test switch and the single-instance check: links the panels,
+    // installs the screenshot hooks, starts shortcuts and hover access (not in demo mode),
+    // shows the first-run flow when onboarding was not done, then unlocks and starts capture
+    // and afterwards shows the what's-new window or, in demo mode, the demo surface.
+    void applicationDidFinishLaunching();
+    // Another launch asked this copy to open again. Always true.
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    // Quits once the controller's clean-up allowed it; otherwise says so in an alert and
+    // keeps running. A request while one is being answered, or after the quit was decided,
+    // is ignored.
+    void applicationShouldTerminate();
+
+    // The popover's callbacks.
+    void toggleGallery();
+    void togglePinboard();
+    void showLibrary() { library().show(); }
+    // The settings window's callbacks.
+    void replaySetup() { onboarding().show(); }
+    void previewGallery(bool nearDock) { notchShelf().show(nullptr, nearDock); }
+
+    // Hover access's closures.
+    bool canOpenHover();
+    void openFromHover(QScreen* screen, bool nearDock) { notchShelf().show(screen, nearDock); }
+
+    void runDemoSurfaceChoice();
+
+    bool galleryWasVisible() const { return galleryWasVisible_; }
+    bool floatingShelfWasVisible() const { return floatingShelfWasVisible_; }
+    bool isTerminating() const { return terminating_; }
+    // The alert of a quit that was cancelled, while it is open.
+    QMessageBox* quitAlert() const { return quitAlert_; }
+
+    static QString quitAlertText() { return QStringLiteral("Couldn't clear session history"); }
+    static QString quitAlertSuffix() { return QStringLiteral(" Unlock your vault and try again."); }
+
+signals:
+    // The launch task ended (after the unlock attempt and what follows it).
+    void launchFinished();
+    // A quit was refused by the controller's clean-up; the alert is up.
+    void quitCancelled();
+
+private:
+    void linkPanels();
+    void installScreenshotHooks();
+    void closeFirstRunAndWhatsNew();
+    void activate();
+    void showQuitAlert();
+
+    template <typename Owner>
+    Owner& lazy(std::unique_ptr<Owner>& owner, const std::function<std::unique_ptr<Owner>()>& make) {
+        if (!owner) owner = make();
+        return *owner;
+    }
+
+    ClipboardController& controller_;
+    Settings& settings_;
+    QuickLookCenter& quickLook_;
+    SurfaceFactories surfaces_;
+    QStringList arguments_;
+    QString previewSurface_;
+    std::function<void()> terminate_;
+    std::function<void(AppDelegate&)> startShortcutsAndHover_;
+
+    std::unique_ptr<PanelOwner> quickPaste_;
+    std::unique_ptr<OnboardingOwner> onboarding_;
+    std::unique_ptr<GalleryOwner> notchShelf_;
+    std::unique_ptr<ReleaseNotesOwner> releaseNotes_;
+    std::unique_ptr<WindowOwner> library_;
+    std::unique_ptr<PanelOwner> floatingShelf_;
+    std::unique_ptr<PopoverOwner> popover_;
+    std::unique_ptr<WindowOwner> settingsWindow_;
+    bool galleryWasVisible_ = false;
+    bool floatingShelfWasVisible_ = false;
+    bool terminating_ = false;
+    QPointer<QMessageBox> quitAlert_;
+};
+
+}  // namespace tovra

@@ -1,0 +1,61 @@
+#include "app/ProgramServices.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "crypto/FileSecretStore.h"
+#include "crypto/ResilientKeyProtector.h"
+#include "platform/UnavailableSecureEnclave.h"
+
+namespace tovra {
+namespace {
+
+std::optional<std::string> environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+}  // namespace
+
+ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
+    : x11_(std::move(x11)),
+      pasteboard_(QGuiApplication::clipboard()),
+      frontmost_(x11_),
+      keyboard_(x11_, QGuiApplication::clipboard()),
+      windowSystem_(x11_),
+      panelToasts_(preferences_, windowSystem_, scheduler_, clock_),
+      consoleToasts_(stdout),
+      toasts_(panelToasts_, consoleToasts_),
+      keyGrabber_(QGuiApplication::platformName().toStdString()),
+      pointer_(x11_),
+      input_(settings_, scheduler_, clock_, keyGrabber_, pointer_) {}
+
+ControllerDependencies ProgramServices::controllerDependencies(const QStringList& arguments) {
+    return ControllerDependencies{
+        .pasteboard = pasteboard_,
+        .frontmost = frontmost_,
+        .scheduler = scheduler_,
+        .clock = clock_,
+        .keyboard = keyboard_,
+        .html = html_,
+        .screenshots = screenshots_,
+        .settings = settings_,
+        .toasts = toasts_,
+        .quickLook = quickLook_,
+        .previewCache = previewCache_,
+        .keyProtector = std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
+        .secretStore = std::make_shared<FileSecretStore>(FileSecretStore::defaultStore()),
+        .vaultDirectory = defaultVaultDirectory(),
+        .temporaryDirectory = std::filesystem::temp_directory_path(),
+        .arguments = arguments,
+        .demoEnvironmentValue = environmentValue("TOVRA_DEMO"),
+        .bundleIdentifier = QGuiApplication::desktopFileName(),
+        .blobWriter = nullptr,
+    };
+}
+
+}  // namespace tovra

@@ -1,0 +1,84 @@
+#pragma once
+#include <QStringList>
+
+#include <memory>
+
+#include "controller/ConsoleToastCenter.h"
+#include "controller/ControllerDependencies.h"
+#include "controller/QtScheduler.h"
+#include "controller/Settings.h"
+#include "controller/WebsitePreviewCache.h"
+#include "platform/Clock.h"
+#include "platform/linux/GnomeAccessibilityPreferences.h"
+#include "platform/linux/LinuxPasteboard.h"
+#include "platform/linux/LinuxScreenshotTool.h"
+#include "platform/linux/QtHtmlToText.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11FrontmostApplication.h"
+#include "platform/linux/X11GlobalPointerClicks.h"
+#include "platform/linux/X11KeyGrabber.h"
+#include "platform/linux/X11PointerSource.h"
+#include "platform/linux/X11SyntheticKeyboard.h"
+#include "platform/linux/X11WindowSystem.h"
+#include "ui/chrome/PanelToastCenter.h"
+#include "app/ShellInput.h"
+#include "ui/surfaces/PlaceholderSurfaces.h"
+
+namespace tovra {
+
+// Every toast on screen, and as a "toast: <message>" line on standard output for logs.
+class LoggedToastCenter final : public ToastCenter {
+public:
+    LoggedToastCenter(ToastCenter& screen, ToastCenter& log) : screen_(screen), log_(log) {}
+    void show(const QString& message, const QString& systemImage, const std::optional<QString>& sourceBundleID,
+              const std::optional<QString>& sourceAppName) override {
+        screen_.show(message, systemImage, sourceBundleID, sourceAppName);
+        log_.show(message, systemImage, sourceBundleID, sourceAppName);
+    }
+
+private:
+    ToastCenter& screen_;
+    ToastCenter& log_;
+};
+
+// The Linux services the controller and the surfaces run on, built once by the composition
+// root after the application object exists. Main thread only; must outlive the controller
+// and the shell.
+class ProgramServices {
+public:
+    // `x11` is absent on a platform other than X11 (offscreen).
+    explicit ProgramServices(std::shared_ptr<X11Connection> x11);
+
+    // The controller's dependencies over these services and the user's real key store and
+    // vault folder.
+    ControllerDependencies controllerDependencies(const QStringList& arguments);
+
+    Settings& settings() { return settings_; }
+    QuickLookCenter& quickLook() { return quickLook_; }
+    ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
+    ShellInput& input() { return input_; }
+
+private:
+    std::shared_ptr<X11Connection> x11_;
+    LinuxPasteboard pasteboard_;
+    X11FrontmostApplication frontmost_;
+    QtScheduler scheduler_;
+    SystemClock clock_;
+    X11SyntheticKeyboard keyboard_;
+    QtHtmlToText html_;
+    LinuxScreenshotTool screenshots_;
+    Settings settings_;
+    GnomeAccessibilityPreferences preferences_;
+    X11WindowSystem windowSystem_;
+    X11GlobalPointerClicks clicks_;
+    PanelToastCenter panelToasts_;
+    ConsoleToastCenter consoleToasts_;
+    LoggedToastCenter toasts_;
+    NoQuickLookCenter quickLook_;
+    WebsitePreviewCache previewCache_;
+    X11KeyGrabber keyGrabber_;
+    X11PointerSource pointer_;
+    ShellInput input_;
+};
+
+}  // namespace tovra

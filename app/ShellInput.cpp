@@ -1,0 +1,48 @@
+#include "app/ShellInput.h"
+
+#include <QPointer>
+
+#include "app/AppDelegate.h"
+#include "controller/ClipboardController.h"
+
+namespace tovra {
+
+ShellInput::ShellInput(Settings& settings, Scheduler& scheduler, const Clock& clock, KeyGrabber& keys,
+                       PointerSource& pointer)
+    : shortcuts_(settings, keys), hover_(settings, scheduler, clock, pointer, screens_) {}
+
+void ShellInput::start(AppDelegate& delegate) {
+    // Each action reads the delegate when it runs and does nothing once it is gone.
+    QPointer<AppDelegate> self(&delegate);
+    auto with = [self](auto action) {
+        return [self, action](auto... arguments) {
+            if (self) action(*self, arguments...);
+        };
+    };
+    shortcuts_.setActions(ShortcutActions{
+        .toggleQuickPaste = with([](AppDelegate& d) {
+            if (d.quickPaste().panel() != nullptr) {
+                d.quickPaste().hide();
+            } else {
+                d.quickPaste().show();
+            }
+        }),
+        .togglePause = with([](AppDelegate& d) { d.controller().toggleCapture(); }),
+        .captureScreenshot = with([](AppDelegate& d) { d.controller().captureScreenshot(); }),
+        .toggleShelf = with([](AppDelegate& d) { d.toggleGallery(); }),
+        .toggleFloatingShelf = with([](AppDelegate& d) { d.togglePinboard(); }),
+        // The confirmation alert comes with the panic-wipe surface; until then the shortcut
+        // does nothing rather than wipe unasked.
+        .confirmPanicWipe = nullptr,
+        .pasteRecent = with([](AppDelegate& d, int index) { d.controller().pasteRecent(index); }),
+    });
+    shortcuts_.registerHotkeys(false);
+
+    hover_.setCanOpen([self] { return self && self->canOpenHover(); });
+    hover_.setOpen([self](const HoverScreen& screen, bool nearDock) {
+        if (self) self->openFromHover(screen.screen, nearDock);
+    });
+    hover_.start();
+}
+
+}  // namespace tovra

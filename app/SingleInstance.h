@@ -1,0 +1,57 @@
+#pragma once
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <filesystem>
+
+namespace tovra {
+
+// One running copy per user. The first launch holds an advisory lock (released by the kernel
+// when the process ends, however it ends) and listens on the local socket "tovra-<uid>"; a
+// later launch finds the lock taken, sends "reopen" over the socket and exits. A socket file
+// left behind by a copy that crashed is replaced, because its lock went with it.
+//
+// The folder is $XDG_RUNTIME_DIR when that is an existing directory (private to the user),
+// else the temporary folder. Only peers of the same user are listened to. Main thread only.
+class SingleInstance final : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Claim {
+        first,        // this process is the running copy; call listen() once Qt is up
+        reopenSent,   // another copy runs and was asked to re-open; exit with status 0
+        unreachable,  // another copy holds the lock but does not answer
+        failed,       // the lock file could not be opened; see errorString()
+    };
+
+    explicit SingleInstance(std::filesystem::path folder, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    static std::filesystem::path defaultFolder();
+    static QString serverName();  // "tovra-<uid>"
+    std::filesystem::path socketPath() const { return folder_ / serverName().toStdString(); }
+    std::filesystem::path lockPath() const { return folder_ / (serverName().toStdString() + ".lock"); }
+
+    // Plain POSIX; needs no application object. While another copy holds the lock, tries to
+    // reach its socket until `deadline` (it may still be starting).
+    Claim claim(std::chrono::milliseconds deadline);
+    // Listens for later launches (after claim() answered first); false when that failed.
+    bool listen();
+    QString errorString() const { return error_; }
+
+signals:
+    // A later launch asked this copy to re-open.
+    void reopenRequested();
+
+private:
+    void accept();
+
+    std::filesystem::path folder_;
+    int lockFd_ = -1;
+    QLocalServer server_;
+    QString error_;
+};
+
+}  // namespace tovra

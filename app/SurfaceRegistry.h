@@ -1,0 +1,29 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "ui/surfaces/PlaceholderSurfaces.h"
+#include "ui/surfaces/SurfaceOwners.h"
+
+namespace tovra {
+
+class ClipboardController;
+class Settings;
+
+// How the shell creates each surface owner, on first use. A surface that gets built replaces
+// its placeholder here, in one line.
+struct SurfaceFactories {
+    std::function<std::unique_ptr<PopoverOwner>()> popover;
+    std::function<std::unique_ptr<PanelOwner>()> quickPaste;
+    std::function<std::unique_ptr<GalleryOwner>()> notchShelf;
+    std::function<std::unique_ptr<OnboardingOwner>()> onboarding;
+    std::function<std::unique_ptr<ReleaseNotesOwner>()> releaseNotes;
+    std::function<std::unique_ptr<WindowOwner>()> library;
+    std::function<std::unique_ptr<PanelOwner>()> floatingShelf;
+    std::function<std::unique_ptr<WindowOwner>()> settings;
+};
+
+// The program's surfaces. The references must outlive every owner made.
+SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ChromeServices chrome);
+
+}  // namespace tovra

@@ -1,0 +1,89 @@
+#include "app/TovraApp.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+#include "app/SingleInstance.h"
+#include "controller/ClipboardController.h"
+
+namespace tovra {
+namespace {
+
+// Windows that count as "visible windows" for re-open: not the toast, which lets input pass.
+std::vector<QWidget*> visibleWindows() {
+    std::vector<QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || widget->windowFlags().testFlag(Qt::WindowTransparentForInput)) continue;
+        if (widget->windowType() == Qt::Popup || widget->windowType() == Qt::ToolTip) continue;
+        windows.push_back(widget);
+    }
+    return windows;
+}
+
+}  // namespace
+
+TovraApp::TovraApp(AppDelegateDependencies dependencies, SingleInstance& instance, QObject* parent)
+    : QObject(parent), delegate_(std::move(dependencies)), instance_(instance) {}
+
+TovraApp::~TovraApp() { qApp->removeEventFilter(this); }
+
+bool TovraApp::launch() {
+    if (!signals_.install()) return false;
+    connect(&signals_, &TerminationSignals::requested, &delegate_, &AppDelegate::applicationShouldTerminate);
+    connect(&instance_, &SingleInstance::reopenRequested, this, &TovraApp::reopen);
+    connect(&delegate_, &AppDelegate::launchFinished, this, &TovraApp::logLaunchOutcome);
+    connect(&delegate_, &AppDelegate::quitCancelled, this, [this] {
+        std::fprintf(stderr, "tovra: quit cancelled: %s\n", delegate_.controller().status().toUtf8().constData());
+    });
+    qApp->installEventFilter(this);
+    delegate_.applicationDidFinishLaunching();
+    // Queued behind the launch task, so the unlock is already under way meanwhile.
+    QTimer::singleShot(0, this, [this] {
+        menuBarExtra_.show([this](QRect geometry) { togglePopover(geometry); },
+                           [this] { delegate_.applicationShouldTerminate(); });
+    });
+    return true;
+}
+
+void TovraApp::togglePopover(const QRect& iconGeometry) {
+    delegate_.popover().toggle(iconGeometry);
+}
+
+void TovraApp::reopen() {
+    const std::vector<QWidget*> windows = visibleWindows();
+    for (QWidget* window : windows) {
+        window->raise();
+        window->activateWindow();
+    }
+    delegate_.applicationShouldHandleReopen(!windows.empty());
+}
+
+bool TovraApp::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+Q in any of our windows quits, through the same path as every other quit.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Q && key->modifiers() == Qt::ControlModifier) {
+            delegate_.applicationShouldTerminate();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TovraApp::logLaunchOutcome() {
+    ClipboardController& controller = delegate_.controller();
+    const std::string folder = controller.vaultDirectory().string();
+    if (!controller.isUnlocked()) {
+        std::fprintf(stderr, "tovra: %s\n", controller.status().toUtf8().constData());
+    } else if (controller.isDemo()) {
+        std::fprintf(stderr, "tovra: demo vault at %s\n", folder.c_str());
+    } else {
+        std::fprintf(stderr, "tovra: capturing into %s\n", folder.c_str());
+    }
+}
+
+}  // namespace tovra

@@ -1,0 +1,83 @@
+#pragma once
+#include <QFuture>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "controller/ClipboardController.h"
+#include "controller/ConsoleToastCenter.h"
+#include "controller/QtScheduler.h"
+#include "controller/Settings.h"
+#include "controller/WebsitePreviewCache.h"
+#include "platform/Clock.h"
+#include "platform/fake/FakeAccessibilityPreferences.h"
+#include "platform/fake/FakeFrontmostApplication.h"
+#include "platform/fake/FakeGlobalPointerClicks.h"
+#include "platform/fake/FakeHtmlToText.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeScreenshotTool.h"
+#include "platform/fake/FakeSyntheticKeyboard.h"
+#include "platform/fake/FakeWindowSystem.h"
+#include "platform/fake/ManualClock.h"
+#include "platform/fake/ManualScheduler.h"
+#include "ui/surfaces/PlaceholderSurfaces.h"
+
+namespace tovra {
+
+// The controller's toasts while rendering: the toast is rendered as a surface of its own.
+class SilentToastCenter final : public ToastCenter {
+public:
+    void show(const QString&, const QString&, const std::optional<QString>&, const std::optional<QString>&) override {}
+};
+
+// The vault a surface is rendered from.
+enum class StageState {
+    none,       // the surface shows no vault content
+    locked,     // the demo vault, not unlocked
+    empty,      // an unlocked vault without clips
+    populated,  // the unlocked demo vault with its sample clips
+    secret,     // an unlocked vault holding one clip with a secret
+};
+
+// Everything a surface needs to be built offscreen: a controller on fakes in one of the
+// states above (its vault and keys in a throw-away folder), settings of its own, and the
+// chrome services with manual time (so animations are rendered settled). Main thread only.
+class ScreenshotStage {
+public:
+    ScreenshotStage();
+    ~ScreenshotStage();
+
+    // Builds the controller in `state`; the future finishes on the main thread once the
+    // state is reached (at once for locked and none).
+    QFuture<void> prepare(StageState state);
+
+    ClipboardController& controller() { return *controller_; }
+    Settings& settings() { return *settings_; }
+    ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
+    ManualScheduler& chromeScheduler() { return chromeScheduler_; }
+    ManualClock& chromeClock() { return chromeClock_; }
+
+private:
+    QTemporaryDir folder_;
+    std::unique_ptr<Settings> settings_;
+    FakePasteboard pasteboard_;
+    FakeFrontmostApplication frontmost_;
+    QtScheduler scheduler_;
+    SystemClock clock_;
+    FakeSyntheticKeyboard keyboard_;
+    FakeHtmlToText html_;
+    FakeScreenshotTool screenshots_;
+    SilentToastCenter toasts_;
+    NoQuickLookCenter quickLook_;
+    WebsitePreviewCache previewCache_;
+    FakeAccessibilityPreferences preferences_;
+    FakeWindowSystem windowSystem_{false};
+    FakeGlobalPointerClicks clicks_;
+    ManualClock chromeClock_;
+    ManualScheduler chromeScheduler_{chromeClock_};
+    std::unique_ptr<ClipboardController> controller_;
+    int generation_ = 0;
+};
+
+}  // namespace tovra

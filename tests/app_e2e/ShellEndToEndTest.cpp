@@ -1,0 +1,261 @@
+// The tray program on a real X server: the tray icon under a tray host, a second launch, the
+// self-test beside a running copy, the quit signals and a socket left by a crashed copy.
+#include <gtest/gtest.h>
+
+#include <QRect>
+#include <QRegularExpression>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "crypto/FileSecretStore.h"
+#include "crypto/ResilientKeyProtector.h"
+#include "crypto/VaultKeyManager.h"
+#include "platform/UnavailableSecureEnclave.h"
+#include "tests/app_e2e/ProgramHome.h"
+#include "tests/support/LeftoverSocket.h"
+#include "tests/support/qt/ChildProcess.h"
+#include "tests/support/qt/WaitUntil.h"
+#include "vault/Vault.h"
+
+namespace tovra {
+namespace {
+
+using test::ChildProcess;
+using test::ProgramHome;
+using test::waitUntil;
+
+constexpr std::chrono::milliseconds kDeadline{20000};
+
+// Settings of a user who finished the first-run flow and saw this release's notes, so no
+// window is up after the launch.
+const std::map<std::string, std::string> kOnboarded{{"didOnboard", "true"}, {"lastReleaseAcknowledged", "2.1.0"}};
+
+// One of our windows on screen.
+struct FoundWindow {
+    QString id;
+    QRect geometry;
+};
+
+QByteArray runTool(const QString& program, const QStringList& arguments) {
+    ChildProcess tool(program, arguments, QProcessEnvironment::systemEnvironment(), kDeadline);
+    if (!tool.started() || !tool.waitForExit()) return {};
+    return tool.standardOutput();
+}
+
+// Our viewable windows named exactly `name`, with their global geometry, from the window
+// tree (tray icons are embedded in the tray host, so a search by name does not find them).
+std::vector<FoundWindow> visibleWindows(const QString& name) {
+    static const QRegularExpression line(
+        R"re(^\s*(0x[0-9a-f]+) "(.*)": \("tovra" "Tovra"\)\s+(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+))re");
+    std::vector<FoundWindow> found;
+    const QString tree = QString::fromUtf8(runTool("xwininfo", {"-root", "-tree"}));
+    for (const QString& text : tree.split('\n')) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (!match.hasMatch() || match.captured(2) != name) continue;
+        const QString id = match.captured(1);
+        if (!runTool("xwininfo", {"-id", id}).contains("IsViewable")) continue;
+        found.push_back({id, QRect(match.captured(5).toInt(), match.captured(6).toInt(), match.captured(3).toInt(),
+                                   match.captured(4).toInt())});
+    }
+    return found;
+}
+
+bool windowShown(const QString& name) { return !visibleWindows(name).empty(); }
+
+class ShellEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
+    }
+
+    std::unique_ptr<ChildProcess> start(const QStringList& arguments = {}) {
+        auto tovra = std::make_unique<ChildProcess>(TOVRA_PROGRAM, arguments, home.environment(), kDeadline);
+        EXPECT_TRUE(tovra->started());
+        return tovra;
+    }
+
+    // Starts the program and waits until it has unlocked and captures.
+    std::unique_ptr<ChildProcess> startCapturing() {
+        auto tovra = start();
+        EXPECT_TRUE(waitUntil([&] { return tovra->standardError().contains("tovra: capturing into"); }, kDeadline))
+            << tovra->standardError().toStdString();
+        return tovra;
+    }
+
+    // Copies `text` with xclip and waits for the running copy's "Saved" toast line.
+    void copyAndWaitForSave(ChildProcess& tovra, const QByteArray& text) {
+        const qsizetype before = tovra.standardOutput().count("toast: Saved to Tovra");
+        auto xclip = std::make_unique<ChildProcess>("xclip", QStringList{"-selection", "clipboard", "-quiet"},
+                                                    home.environment(), kDeadline);
+        ASSERT_TRUE(xclip->started());
+        xclip->process().write(text);
+        xclip->process().closeWriteChannel();
+        ASSERT_TRUE(waitUntil([&] { return tovra.standardOutput().count("toast: Saved to Tovra") > before; },
+                              kDeadline))
+            << tovra.standardOutput().toStdString() << tovra.standardError().toStdString();
+        clipboardOwners.push_back(std::move(xclip));
+    }
+
+    std::int64_t clipCount() {
+        VaultKeyManager keys(
+            std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
+            std::make_shared<FileSecretStore>(home.vaultFolder() / "keys"));
+        Vault vault(home.vaultFolder(), keys.unlock("end-to-end test").get());
+        return vault.count();
+    }
+
+    static void expectCleanExit(ChildProcess& process) {
+        ASSERT_TRUE(process.waitForExit());
+        EXPECT_EQ(process.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.process().exitCode(), 0) << process.standardError().toStdString();
+    }
+
+    ProgramHome home;
+    std::vector<std::unique_ptr<ChildProcess>> clipboardOwners;
+};
+
+TEST_F(ShellEndToEnd, UnderATrayHostTheIconOpensThePopover) {
+    home.writeSettings(kOnboarded);
+    ChildProcess trayer("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
+                                   "--SetDockType", "true"},
+                        home.environment(), kDeadline);
+    ASSERT_TRUE(trayer.started());
+    ASSERT_TRUE(waitUntil([] { return !runTool("xdotool", {"search", "--class", "trayer"}).trimmed().isEmpty(); },
+                          kDeadline));
+
+    auto tovra = startCapturing();
+    // The icon: our small window named "Tovra" inside the tray.
+    std::optional<FoundWindow> icon;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const FoundWindow& window : visibleWindows("Tovra")) {
+                if (window.geometry.width() <= 64 && window.geometry.height() <= 64) icon = window;
+            }
+            return icon.has_value();
+        },
+        kDeadline))
+        << "no tray icon";
+    EXPECT_FALSE(tovra->standardError().contains("no system tray"));
+
+    const QPoint centre = icon->geometry.center();
+    runTool("xdotool", {"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y()), "click", "1"});
+    std::optional<FoundWindow> popover;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const FoundWindow& window : visibleWindows("Tovra")) {
+                if (window.geometry.width() == 372) popover = window;
+            }
+            return popover.has_value();
+        },
+        kDeadline))
+        << "the click opened no popover";
+    EXPECT_GE(popover->geometry.top(), icon->geometry.bottom()) << "it hangs below the icon";
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
+    expectCleanExit(*tovra);
+}
+
+TEST_F(ShellEndToEnd, TheQuickPasteShortcutOpensTheLauncherThatTakesTheKeyboard) {
+    home.writeSettings(kOnboarded);
+    auto tovra = startCapturing();
+    // Shortcuts are registered before the unlock starts, so they work by now.
+    runTool("xdotool", {"key", "--clearmodifiers", "shift+super+v"});
+    ASSERT_TRUE(waitUntil([] { return windowShown("Quick Paste"); }, kDeadline)) << tovra->standardError().toStdString();
+    // The panel holds the keyboard: Escape reaches it, not the application in front.
+    runTool("xdotool", {"key", "Escape"});
+    EXPECT_TRUE(waitUntil([] { return !windowShown("Quick Paste"); }, kDeadline));
+    ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
+    expectCleanExit(*tovra);
+}
+
+TEST_F(ShellEndToEnd, WithoutATrayHostItSaysSoOnceAndKeepsRunning) {
+    auto tovra = startCapturing();
+    EXPECT_EQ(tovra->standardError().count("no system tray"), 1) << tovra->standardError().toStdString();
+    copyAndWaitForSave(*tovra, "captured without a tray");
+    ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
+    expectCleanExit(*tovra);
+}
+
+TEST_F(ShellEndToEnd, ASecondLaunchReopensTheFirstAndLeavesItsVaultAlone) {
+    home.writeSettings(kOnboarded);
+    auto first = startCapturing();
+    copyAndWaitForSave(*first, "before the second launch");
+    const auto before = home.snapshot();
+
+    auto second = start();
+    expectCleanExit(*second);
+    EXPECT_TRUE(second->standardOutput().isEmpty());
+    EXPECT_TRUE(second->standardError().isEmpty()) << second->standardError().toStdString();
+    // Re-open after onboarding toggles the gallery in the running copy.
+    EXPECT_TRUE(waitUntil([] { return windowShown("Gallery"); }, kDeadline));
+    EXPECT_FALSE(first->finished());
+    EXPECT_EQ(home.snapshot(), before);
+
+    copyAndWaitForSave(*first, "after the second launch");
+    ASSERT_EQ(::kill(static_cast<pid_t>(first->pid()), SIGTERM), 0);
+    expectCleanExit(*first);
+    EXPECT_EQ(clipCount(), 2);
+}
+
+TEST_F(ShellEndToEnd, TheSelfTestBesideARunningCopyLeavesItsVaultUnchanged) {
+    home.writeSettings(kOnboarded);
+    auto running = startCapturing();
+    copyAndWaitForSave(*running, "the user's own clip");
+    const auto before = home.snapshot();
+
+    auto selfTest = start({"--selftest"});
+    expectCleanExit(*selfTest);
+    EXPECT_TRUE(selfTest->standardError().startsWith("\u2705 Tovra self-test OK")) << selfTest->standardError().toStdString();
+    EXPECT_EQ(home.snapshot(), before);
+    EXPECT_TRUE(std::filesystem::is_empty(home.temporaryFolder()));
+    EXPECT_FALSE(windowShown("Gallery")) << "the running copy was not asked to re-open";
+    EXPECT_FALSE(running->finished());
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(running->pid()), SIGTERM), 0);
+    expectCleanExit(*running);
+    EXPECT_EQ(clipCount(), 1);
+}
+
+TEST_F(ShellEndToEnd, EveryQuitSignalRunsTheCleanUpAndExitsZero) {
+    // Clearing history on quit makes the clean-up visible: the vault is empty afterwards.
+    home.writeSettings({{"didOnboard", "true"}, {"lastReleaseAcknowledged", "2.1.0"}, {"clearHistoryOnQuit", "true"}});
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        auto tovra = startCapturing();
+        copyAndWaitForSave(*tovra, QByteArray("cleared at quit by signal ") + QByteArray::number(number));
+        ASSERT_EQ(clipCount(), 1) << number;
+        ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), number), 0);
+        expectCleanExit(*tovra);
+        EXPECT_EQ(clipCount(), 0) << "signal " << number;
+        EXPECT_FALSE(std::filesystem::exists(home.runtimeFolder() / ("tovra-" + std::to_string(::getuid()))))
+            << "the socket went with it";
+        clipboardOwners.clear();
+    }
+}
+
+TEST_F(ShellEndToEnd, ASocketLeftByACrashedCopyNeverBlocksTheNextStart) {
+    home.writeSettings(kOnboarded);
+    const std::filesystem::path socket = home.runtimeFolder() / ("tovra-" + std::to_string(::getuid()));
+    ASSERT_TRUE(test::leaveBoundSocket(socket));
+
+    auto first = startCapturing();
+    auto second = start();
+    expectCleanExit(*second);
+    EXPECT_TRUE(waitUntil([] { return windowShown("Gallery"); }, kDeadline)) << "the new copy answers on the socket";
+
+    // And a copy killed outright leaves its socket behind without blocking the next one.
+    ASSERT_EQ(::kill(static_cast<pid_t>(first->pid()), SIGKILL), 0);
+    ASSERT_TRUE(first->waitForExit());
+    ASSERT_TRUE(std::filesystem::exists(socket));
+    auto next = startCapturing();
+    EXPECT_FALSE(next->finished());
+    ASSERT_EQ(::kill(static_cast<pid_t>(next->pid()), SIGTERM), 0);
+    expectCleanExit(*next);
+}
+
+}  // namespace
+}  // namespace tovra

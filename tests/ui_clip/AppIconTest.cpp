@@ -1,0 +1,104 @@
+// Application icons from desktop entries and the icon theme, read safely off the main thread.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+#include <QThreadPool>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/TempDir.h"
+#include "ui/clip/AppIconCache.h"
+#include "ui/clip/DesktopAppIconSource.h"
+
+namespace tovra::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppIconTest : public ::testing::Test {
+protected:
+    AppIconTest() {
+        fs::create_directories(share() / "applications" / "sub");
+        fs::create_directories(share() / "icons" / "hicolor" / "48x48" / "apps");
+        picture(share() / "icons" / "hicolor" / "48x48" / "apps" / "painter.png", Qt::red);
+        picture(dir / "absolute.png", Qt::blue);
+    }
+    fs::path share() const { return dir / "share"; }
+    static void picture(const fs::path& path, QColor color) {
+        QImage image(48, 48, QImage::Format_ARGB32);
+        image.fill(color);
+        image.save(QString::fromStdString(path.string()), "PNG");
+    }
+    void entry(const std::string& file, const std::string& body) {
+        std::ofstream(share() / "applications" / file) << "[Desktop Entry]\n" << body;
+    }
+    std::optional<QImage> lookup(std::optional<QString> id, std::optional<QString> name) {
+        return source.lookup(id, name, 32);
+    }
+    static QColor colourOf(const std::optional<QImage>& image) { return image->pixelColor(image->width() / 2, image->height() / 2); }
+
+    TempDir dir;
+    DesktopAppIconSource source{IconTheme(QStringLiteral("none"), {QString::fromStdString((dir / "share").string())})};
+};
+
+TEST_F(AppIconTest, LookupOrderIdThenNameThenNamedFile) {
+    entry("org.example.Editor.desktop", "Name=Editor\nIcon=" + (dir / "absolute.png").string() + "\n");
+    entry("sub/painter-app.desktop", "Name=Painter\nIcon=painter\n");
+    entry("Calculator.desktop", "Name=Sums\nIcon=painter\n");
+
+    const auto byId = lookup(QStringLiteral("org.example.Editor"), QStringLiteral("Painter"));
+    ASSERT_TRUE(byId.has_value());
+    EXPECT_EQ(colourOf(byId), QColor(Qt::blue)) << "the id's own entry wins over the name";
+    const auto byName = lookup(QStringLiteral("org.unknown.App"), QStringLiteral("Painter"));
+    ASSERT_TRUE(byName.has_value()) << "an unknown id falls back to the entry whose Name= matches";
+    EXPECT_EQ(colourOf(byName), QColor(Qt::red));
+    EXPECT_EQ(byName->size(), QSize(32, 32));
+    EXPECT_TRUE(lookup(std::nullopt, QStringLiteral("Calculator")).has_value()) << "<name>.desktop";
+    EXPECT_FALSE(lookup(std::nullopt, QStringLiteral("Nothing")).has_value());
+}
+
+TEST_F(AppIconTest, UnsafeNamesAndFilesAreRefused) {
+    entry("Calculator.desktop", "Icon=painter\n");
+    for (const char* name : {"../applications/Calculator", "sub/Calculator", "", ".."}) {
+        EXPECT_FALSE(lookup(std::nullopt, QString::fromUtf8(name)).has_value()) << name;
+    }
+    // A FIFO never blocks the reader; an oversized entry is not read.
+    ASSERT_EQ(::mkfifo((share() / "applications" / "Pipe.desktop").c_str(), 0600), 0);
+    EXPECT_FALSE(lookup(QStringLiteral("Pipe"), std::nullopt).has_value());
+    entry("Big.desktop", "Icon=painter\n" + std::string(DesktopAppIconSource::maxDesktopFileBytes, '#'));
+    EXPECT_FALSE(lookup(QStringLiteral("Big"), std::nullopt).has_value());
+    entry("Odd.desktop", "Icon=../../../../absolute\n");
+    EXPECT_FALSE(lookup(QStringLiteral("Odd"), std::nullopt).has_value()) << "an icon name cannot climb out";
+}
+
+TEST_F(AppIconTest, CacheKeysAndMissesAreNotRemembered) {
+    EXPECT_EQ(AppIconCache::cacheKey(QString(), QStringLiteral("Name")), QString());
+    EXPECT_EQ(AppIconCache::cacheKey(std::nullopt, QStringLiteral("Name")), QStringLiteral("Name"));
+    EXPECT_EQ(AppIconCache::cacheKey(std::nullopt, std::nullopt), QStringLiteral("unknown"));
+
+    QThreadPool pool;
+    AppIconCache cache(source, pool);
+    const auto settle = [&] {
+        pool.waitForDone();
+        QTest::qWait(50);
+    };
+    EXPECT_FALSE(cache.icon(QStringLiteral("org.example.Late"), std::nullopt).has_value());
+    settle();
+    EXPECT_FALSE(cache.icon(QStringLiteral("org.example.Late"), std::nullopt).has_value());
+    settle();
+    // The application is installed now: the miss was not remembered, so it is found.
+    entry("org.example.Late.desktop", "Icon=painter\n");
+    QString found;
+    QObject::connect(&cache, &AppIconCache::iconFound, [&](const QString& key) { found = key; });
+    EXPECT_FALSE(cache.icon(QStringLiteral("org.example.Late"), std::nullopt).has_value()) << "looked up in the background";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !found.isEmpty(); }, 5000));
+    EXPECT_EQ(found, QStringLiteral("org.example.Late"));
+    EXPECT_TRUE(cache.icon(QStringLiteral("org.example.Late"), QStringLiteral("Other")).has_value());
+}
+
+}  // namespace
+}  // namespace tovra::test

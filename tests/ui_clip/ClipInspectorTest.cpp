@@ -1,0 +1,126 @@
+#include "tests/ui_clip/ClipViewsFixture.h"
+#include "ui/clip/ClipInspector.h"
+
+namespace tovra::test {
+namespace {
+
+using ClipInspectorTest = ClipViewsFixture;
+using Rule = ClipInspector::PreviewRule;
+
+TEST_F(ClipInspectorTest, SecretClipLoadsNothingAndShowsTheSensitiveCard) {
+    h.settings.setRichLinkPreviewsEnabled(true);
+    ClipInspector inspector(context);
+    const Clip secret = clipOf(ClipKind::text, true);
+    inspector.setClip(secret);
+    QTest::qWait(300);
+    EXPECT_EQ(inspector.previewRule(), Rule::secret);
+    EXPECT_TRUE(inspector.text().isEmpty()) << "the full text was never asked for";
+    const QStringList texts = shownTexts(inspector);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Sensitive content")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Hidden in previews. Copy restores the original content.")));
+    for (const QString& text : texts) EXPECT_FALSE(text.contains(QLatin1String(secretText))) << text.toStdString();
+
+    // Copy still puts the original on the clipboard.
+    const auto writes = h.pasteboard.writes().size();
+    inspector.copyButton()->click();
+    ASSERT_TRUE(waitFor([&] { return h.pasteboard.writes().size() == writes + 1; }));
+    bool original = false;
+    for (const auto& item : h.pasteboard.content()) {
+        for (const auto& entry : item) {
+            original |= std::string(entry.data.begin(), entry.data.end()).find(secretText) != std::string::npos;
+        }
+    }
+    EXPECT_TRUE(original);
+}
+
+TEST_F(ClipInspectorTest, ImageClipThenTextClipShowsTheText) {
+    ClipInspector inspector(context);
+    inspector.setClip(clipOf(ClipKind::image));
+    ASSERT_TRUE(waitFor([&] { return inspector.previewRule() == Rule::picture; }));
+    const Clip text = clipOf(ClipKind::text);
+    inspector.setClip(text);
+    EXPECT_FALSE(inspector.image().has_value()) << "nothing of the last clip stays";
+    ASSERT_TRUE(waitFor([&] { return inspector.text() == QStringLiteral("Plain words to read"); }));
+    EXPECT_EQ(inspector.previewRule(), Rule::text);
+    EXPECT_TRUE(shownTexts(inspector).contains(QStringLiteral("Plain words to read")));
+}
+
+TEST_F(ClipInspectorTest, LockClearsWhatIsShown) {
+    ClipInspector inspector(context);
+    inspector.setClip(clipOf(ClipKind::image));
+    ASSERT_TRUE(waitFor([&] { return inspector.image().has_value(); }));
+    controller->lock();
+    EXPECT_FALSE(inspector.image().has_value());
+    EXPECT_EQ(inspector.previewRule(), Rule::unavailable);
+}
+
+TEST_F(ClipInspectorTest, ColourClipShowsSwatchHexAndRgb) {
+    ClipInspector inspector(context);
+    inspector.setClip(clipOf(ClipKind::color));
+    ASSERT_TRUE(waitFor([&] { return inspector.previewRule() == Rule::color; }));
+    EXPECT_EQ(inspector.color()->hex, QStringLiteral("#999999"));
+    EXPECT_TRUE(shownTexts(inspector).contains(inspector.color()->rgb));
+}
+
+TEST_F(ClipInspectorTest, PreviewStartedForOneClipNeverLandsInAnother) {
+    QTcpSocket* held = nullptr;
+    server.respond([&](QTcpSocket& s, const QByteArray&) { held = &s; });
+    ClipInspector inspector(context);
+    const Clip first = linkClip("https://test.example/article");
+    inspector.setClip(first);
+    EXPECT_EQ(inspector.previewButton()->text(), QStringLiteral("Load website preview"));
+    QTest::qWait(100);
+    EXPECT_EQ(server.connections, 0) << "no request before the button";
+    inspector.previewButton()->click();
+    ASSERT_TRUE(waitFor([&] { return held != nullptr; }));
+    EXPECT_TRUE(inspector.isLoadingPreview());
+    EXPECT_EQ(inspector.previewButton()->text(), QStringLiteral("Loading preview\u2026"));
+    EXPECT_FALSE(inspector.previewButton()->isEnabled());
+
+    inspector.setClip(linkClip("https://test.example/second"));
+    EXPECT_FALSE(inspector.isLoadingPreview());
+    LoopbackServer::answer(*held, 200, "<title>First page</title>");
+    QTest::qWait(300);
+    EXPECT_FALSE(inspector.website().has_value());
+    EXPECT_EQ(inspector.previewButton()->text(), QStringLiteral("Load website preview"));
+}
+
+TEST_F(ClipInspectorTest, ButtonLoadsThePreviewAndAddsATitleRow) {
+    server.respond([](QTcpSocket& s, const QByteArray&) { LoopbackServer::answer(s, 200, "<title>The Article</title>"); });
+    ClipInspector inspector(context);
+    inspector.setClip(linkClip("https://test.example/article"));
+    ASSERT_TRUE(waitFor([&] { return !inspector.text().isEmpty(); }));
+    inspector.previewButton()->click();
+    ASSERT_TRUE(waitFor([&] { return inspector.website().has_value(); }));
+    EXPECT_EQ(inspector.website()->title, QStringLiteral("The Article"));
+    QStringList labels;
+    for (const auto& row : inspector.informationRows()) labels << row.label;
+    EXPECT_EQ(labels, (QStringList{"Type", "URL", "Title", "Copied", "Size"}));
+    EXPECT_EQ(inspector.previewButton(), nullptr);
+}
+
+TEST_F(ClipInspectorTest, FailedPreviewOffersRetry) {
+    server.respond([](QTcpSocket& s, const QByteArray&) { LoopbackServer::answer(s, 404, "gone"); });
+    ClipInspector inspector(context);
+    inspector.setClip(linkClip("https://test.example/article"));
+    inspector.loadWebsite();
+    ASSERT_TRUE(waitFor([&] { return inspector.previewFailed(); }));
+    EXPECT_EQ(inspector.previewButton()->text(), QStringLiteral("Retry preview"));
+}
+
+TEST_F(ClipInspectorTest, PinAndDeleteButtonsFollowTheClip) {
+    ClipInspector inspector(context);
+    Clip clip = clipOf(ClipKind::text);
+    inspector.setClip(clip);
+    EXPECT_EQ(inspector.pinButton()->toolTip(), QStringLiteral("Pin clip"));
+    clip.pinned = true;
+    inspector.setClip(clip);
+    EXPECT_EQ(inspector.pinButton()->toolTip(), QStringLiteral("Unpin clip"));
+    EXPECT_EQ(inspector.deleteButton()->toolTip(), QStringLiteral("Delete clip"));
+    const auto before = controller->recentClips().size();
+    inspector.deleteButton()->click();
+    ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == before - 1; }));
+}
+
+}  // namespace
+}  // namespace tovra::test

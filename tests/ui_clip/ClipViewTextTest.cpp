@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "ui/clip/ClipViewText.h"
+
+namespace tovra {
+namespace {
+
+TEST(ClipViewTextTest, ByteCounts) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {1, "1 byte"},         {2, "2 bytes"},    {1023, "1,023 bytes"}, {1024, "1 KB"},
+        {1500, "2 KB"},        {999'400, "999 KB"}, {999'999, "1 MB"},   {1'500'000, "1.5 MB"},
+        {2'000'000, "2 MB"},   {3'250'000'000, "3.25 GB"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(ClipViewText::byteCount(bytes), QString::fromUtf8(text)) << bytes;
+}
+
+TEST(ClipViewTextTest, FooterAndInformationRowsShowTheSizeOnlyFromOneByte) {
+    Clip clip;
+    clip.kind = ClipKind::image;
+    clip.capturedAt = Timestamp::clock::now();
+    clip.byteSize = 0;
+    EXPECT_EQ(ClipViewText::footerParts(clip, clip.capturedAt), (QStringList{"Images", "now"}));
+    clip.byteSize = 1023;
+    clip.sourceAppName = "Preview";
+    EXPECT_EQ(ClipViewText::footerParts(clip, clip.capturedAt), (QStringList{"Preview", "now", "1,023 bytes"}));
+
+    QStringList labels;
+    for (const auto& row : ClipViewText::informationRows(clip, std::nullopt)) labels << row.label;
+    EXPECT_EQ(labels, (QStringList{"Type", "Copied", "Size"}));
+    clip.kind = ClipKind::link;
+    clip.byteSize = 0;
+    labels.clear();
+    for (const auto& row : ClipViewText::informationRows(clip, QStringLiteral("Page"))) labels << row.label;
+    EXPECT_EQ(labels, (QStringList{"Type", "URL", "Title", "Copied"}));
+}
+
+TEST(ClipViewTextTest, CardHostDropsOnlyALeadingWww) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://www.example.com/a", "example.com"},
+        {"https://shop.www.example.com/", "shop.www.example.com"},
+        {"https://wwwexample.com/", "wwwexample.com"},
+        {"https://www.www.example.com/", "www.example.com"},
+        {"not a link", "Website"},
+        {"", "Website"},
+    };
+    for (const auto& [preview, host] : cases) {
+        EXPECT_EQ(ClipViewText::cardHost(QString::fromUtf8(preview)), QString::fromUtf8(host)) << preview;
+    }
+    EXPECT_EQ(ClipViewText::inspectorLinkTitle(QStringLiteral("https://www.example.com/a")), QStringLiteral("www.example.com"));
+    EXPECT_EQ(ClipViewText::inspectorLinkTitle(QStringLiteral("words")), QStringLiteral("Saved link"));
+}
+
+TEST(ClipViewTextTest, SwatchLabelLuminanceOnEightBitComponents) {
+    const std::pair<const char*, QColor> cases[] = {
+        {"#FFFFFF", Qt::black}, {"#000000", Qt::white}, {"#999999", Qt::white},  // exactly 0.6: white
+        {"#9A9A9A", Qt::black}, {"#D9F69D", Qt::black}, {"#1E78DC", Qt::white},
+    };
+    for (const auto& [hex, expected] : cases) {
+        EXPECT_EQ(ClipViewText::swatchLabelColor(QColor(QString::fromUtf8(hex))), expected) << hex;
+    }
+}
+
+TEST(ClipViewTextTest, PreviewButtons) {
+    EXPECT_EQ(ClipViewText::inspectorPreviewButton(false, false), QStringLiteral("Load website preview"));
+    EXPECT_EQ(ClipViewText::inspectorPreviewButton(true, true), QStringLiteral("Loading preview\u2026"));
+    EXPECT_EQ(ClipViewText::inspectorPreviewButton(false, true), QStringLiteral("Retry preview"));
+    EXPECT_EQ(ClipViewText::cardPreviewButton(false, false), QStringLiteral("Load preview"));
+    EXPECT_EQ(ClipViewText::cardPreviewButton(true, false), QStringLiteral("Loading\u2026"));
+    EXPECT_EQ(ClipViewText::cardPreviewButton(false, true), QStringLiteral("Try preview again"));
+}
+
+}  // namespace
+}  // namespace tovra

@@ -1,0 +1,238 @@
+// Website icons and link previews against a loopback server: redirects, caps as bytes
+// arrive, time-outs, the setting, and the cache's generation.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFuture>
+#include <QImage>
+#include <QTest>
+#include <QThreadPool>
+
+#include "controller/Settings.h"
+#include "controller/WebsitePreviewCache.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui_clip/LoopbackServer.h"
+#include "ui/clip/WebsiteIcons.h"
+#include "ui/clip/WebsitePreviewLoader.h"
+
+namespace tovra::test {
+namespace {
+
+QByteArray png(int side) { return pngBytes(side, side, Qt::red); }
+
+template <typename T>
+T await(QFuture<T> future, int ms = 15000) {
+    const bool finished = QTest::qWaitFor([&] { return future.isFinished(); }, ms);
+    EXPECT_TRUE(finished);
+    if (!finished || future.resultCount() == 0) return T{};
+    return future.result();
+}
+
+class WebsiteIconsTest : public ::testing::Test {
+protected:
+    explicit WebsiteIconsTest(std::chrono::milliseconds timeout = std::chrono::seconds(10))
+        : settings(QString::fromStdString((dir / "Tovra.conf").string())), network(server.port(), timeout) {
+        settings.setWebsiteIconsEnabled(true);
+    }
+    std::optional<QImage> icon(const QString& link = QStringLiteral("https://test.example/page")) {
+        return await(icons.image(link));
+    }
+
+    TempDir dir;
+    Settings settings;
+    LoopbackServer server;
+    LoopbackNetworkAccess network;
+    QThreadPool pool;
+    WebsiteIcons icons{network, settings, pool};
+};
+
+TEST_F(WebsiteIconsTest, FetchesTheFaviconOfTheHostAndCachesIt) {
+    server.respond([](QTcpSocket& s, const QByteArray&) { LoopbackServer::answer(s, 200, png(16)); });
+    const auto first = icon(QStringLiteral("https://test.example:8443/some/path?q=1#frag"));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->size(), QSize(16, 16));
+    ASSERT_EQ(server.paths.size(), 1u);
+    EXPECT_EQ(server.paths[0], QByteArray("/favicon.ico"));
+    EXPECT_TRUE(icon().has_value());
+    EXPECT_EQ(server.paths.size(), 1u);  // the second came from the cache
+}
+
+TEST_F(WebsiteIconsTest, RedirectGivesNothingAndOneRequest) {
+    server.respond([](QTcpSocket& s, const QByteArray&) {
+        LoopbackServer::answer(s, 301, {}, true, "Location: https://test.example/other.ico\r\n");
+    });
+    EXPECT_FALSE(icon().has_value());
+    QTest::qWait(100);
+    EXPECT_EQ(server.paths.size(), 1u);
+}
+
+TEST_F(WebsiteIconsTest, DeclaredLengthOverTheCapReadsNoBody) {
+    // Headers only: the body never comes, so an answer proves no byte of it was awaited.
+    server.respond([](QTcpSocket& s, const QByteArray&) {
+        s.write("HTTP/1.1 200 OK\r\nContent-Length: 256001\r\n\r\n");
+        s.flush();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(icon().has_value());
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST_F(WebsiteIconsTest, UnannouncedStreamPastTheCapIsCut) {
+    server.respond([](QTcpSocket& s, const QByteArray&) {
+        LoopbackServer::answer(s, 200, png(16) + QByteArray(300'000, '\0'), false);
+    });
+    EXPECT_FALSE(icon().has_value());
+}
+
+TEST_F(WebsiteIconsTest, ExactlyTheCapIsAccepted) {
+    QByteArray body = png(16);
+    body.append(QByteArray(WebsiteIcons::maxBytes - body.size(), '\0'));  // data after IEND is ignored
+    ASSERT_EQ(body.size(), 256'000);
+    server.respond([body](QTcpSocket& s, const QByteArray&) { LoopbackServer::answer(s, 200, body, false); });
+    EXPECT_TRUE(icon().has_value());
+    server.respond([body](QTcpSocket& s, const QByteArray&) { LoopbackServer::answer(s, 200, body + "x", false); });
+    EXPECT_FALSE(await(icons.image(QStringLiteral("https://test.example./b"))).has_value());
+}
+
+TEST_F(WebsiteIconsTest, SettingOffMakesNoConnectionEvenForACachedHost) {
+    server.respond([](QTcpSocket& s, const QByteArray&) { LoopbackServer::answer(s, 200, png(16)); });
+    ASSERT_TRUE(icon().has_value());
+    settings.setWebsiteIconsEnabled(false);
+    EXPECT_FALSE(icon().has_value());
+    EXPECT_FALSE(icon(QStringLiteral("https://test.example/other")).has_value());
+    QTest::qWait(100);
+    EXPECT_EQ(server.connections, 1);
+}
+
+TEST_F(WebsiteIconsTest, TurningTheSettingOffDuringTheFetchDropsTheIcon) {
+    server.respond([this](QTcpSocket& s, const QByteArray&) {
+        settings.setWebsiteIconsEnabled(false);
+        LoopbackServer::answer(s, 200, png(16));
+    });
+    EXPECT_FALSE(icon().has_value());
+    settings.setWebsiteIconsEnabled(true);
+    server.respond([](QTcpSocket& s, const QByteArray&) { LoopbackServer::answer(s, 200, png(8)); });
+    const auto next = icon();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->width(), 8);  // nothing of the dropped fetch was cached
+}
+
+class SilentServerTest : public WebsiteIconsTest {
+protected:
+    SilentServerTest() : WebsiteIconsTest(std::chrono::milliseconds(300)) {}
+};
+
+TEST_F(SilentServerTest, GivesUpAtTheTimeout) {
+    server.respond([](QTcpSocket&, const QByteArray&) {});
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(icon().has_value());
+    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+class WebsitePreviewLoaderTest : public ::testing::Test {
+protected:
+    std::optional<WebsitePreview> preview(const QString& link) {
+        WebsitePreviewLoader loader(network, cache, pool);
+        return await(loader.load(link));
+    }
+
+    LoopbackServer server;
+    LoopbackNetworkAccess network{server.port()};
+    WebsitePreviewCache cache;
+    QThreadPool pool;
+};
+
+TEST_F(WebsitePreviewLoaderTest, ReadsTitleAndImageAndCachesWithoutTheFragment) {
+    const QByteArray picture = png(20);
+    server.respond([picture](QTcpSocket& s, const QByteArray& path) {
+        if (path == "/article") {
+            LoopbackServer::answer(s, 200,
+                                   "<html><head><title>Plain</title><meta property=\"og:title\" content=\"Big &amp; "
+                                   "Bold\"><meta content='/img.png' property='og:image'></head></html>");
+        } else {
+            LoopbackServer::answer(s, 200, picture);
+        }
+    });
+    const auto first = preview(QStringLiteral("https://test.example/article#one"));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->title, QStringLiteral("Big & Bold"));
+    EXPECT_EQ(first->imageData, picture);
+    const auto second = preview(QStringLiteral("https://test.example/article#two"));
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(server.paths.size(), 2u);
+}
+
+TEST_F(WebsitePreviewLoaderTest, RefusedLinksMakeNoConnection) {
+    for (const char* link : {"http://test.example/", "https://user:pw@test.example/", "https://other.example/"}) {
+        EXPECT_FALSE(preview(QString::fromUtf8(link)).has_value()) << link;
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(server.connections, 0);
+}
+
+TEST_F(WebsitePreviewLoaderTest, RedirectedPageGivesNothing) {
+    server.respond([](QTcpSocket& s, const QByteArray&) {
+        LoopbackServer::answer(s, 302, {}, true, "Location: https://test.example/elsewhere\r\n");
+    });
+    EXPECT_FALSE(preview(QStringLiteral("https://test.example/")).has_value());
+    EXPECT_EQ(server.paths.size(), 1u);
+}
+
+TEST_F(WebsitePreviewLoaderTest, ImageOnARefusedHostIsNotFetchedAndTheTitleStays) {
+    server.respond([](QTcpSocket& s, const QByteArray&) {
+        LoopbackServer::answer(s, 200, "<title>T</title><meta property=\"og:image\" content=\"https://127.0.0.1/x.png\">");
+    });
+    const auto result = preview(QStringLiteral("https://test.example/"));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->title, QStringLiteral("T"));
+    EXPECT_FALSE(result->imageData.has_value());
+    EXPECT_EQ(server.paths.size(), 1u);
+}
+
+TEST_F(WebsitePreviewLoaderTest, PageWithoutTitleIsNamedByItsHost) {
+    server.respond([](QTcpSocket& s, const QByteArray&) { LoopbackServer::answer(s, 200, "<p>hello</p>"); });
+    const auto result = preview(QStringLiteral("https://test.example/"));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->title, QStringLiteral("test.example"));
+}
+
+TEST_F(WebsitePreviewLoaderTest, ClearingTheCacheDuringALoadDropsItsResult) {
+    server.respond([this](QTcpSocket& s, const QByteArray&) {
+        cache.clear();  // the vault locks while the page is on its way
+        LoopbackServer::answer(s, 200, "<title>Late</title>");
+    });
+    EXPECT_FALSE(preview(QStringLiteral("https://test.example/")).has_value());
+    EXPECT_EQ(cache.size(), 0);
+}
+
+TEST_F(WebsitePreviewLoaderTest, CancelledLoaderGivesNothing) {
+    server.respond([](QTcpSocket&, const QByteArray&) {});
+    WebsitePreviewLoader loader(network, cache, pool);
+    const auto future = loader.load(QStringLiteral("https://test.example/"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.paths.empty(); }, 5000));
+    loader.cancel();
+    EXPECT_FALSE(await(future).has_value());
+    EXPECT_EQ(cache.size(), 0);
+}
+
+TEST_F(WebsitePreviewLoaderTest, TheFiftyFirstEntryEmptiesTheCache) {
+    server.respond([](QTcpSocket& s, const QByteArray&) { LoopbackServer::answer(s, 200, "<title>P</title>"); });
+    for (int i = 0; i < 51; ++i) ASSERT_TRUE(preview(QStringLiteral("https://test.example/%1").arg(i)).has_value());
+    EXPECT_EQ(cache.size(), 1);
+}
+
+TEST_F(WebsitePreviewLoaderTest, HtmlBeyondTheCapIsNotRead) {
+    // The title sits after a megabyte of filler: only the first 1,000,000 bytes count.
+    server.respond([](QTcpSocket& s, const QByteArray&) {
+        LoopbackServer::answer(s, 200, QByteArray(1'000'000, ' ') + "<title>Hidden</title>", false);
+    });
+    const auto result = preview(QStringLiteral("https://test.example/"));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->title, QStringLiteral("test.example"));
+}
+
+}  // namespace
+}  // namespace tovra::test

@@ -1,0 +1,126 @@
+#include <QKeyEvent>
+
+#include "tests/ui_clip/ClipViewsFixture.h"
+#include "ui/clip/QuickLookView.h"
+
+namespace tovra::test {
+namespace {
+
+using QuickLookTest = ClipViewsFixture;
+using Content = QuickLookView::Content;
+
+std::string clipboardText(const FakePasteboard& pasteboard) {
+    for (const auto& item : pasteboard.content()) {
+        for (const auto& entry : item) {
+            if (entry.uti == "public.utf8-plain-text") return std::string(entry.data.begin(), entry.data.end());
+        }
+    }
+    return {};
+}
+
+void press(QWidget& widget, int key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+TEST_F(QuickLookTest, ColourRowsCopyTheirExactText) {
+    quickLook.show(clipOf(ClipKind::color));
+    QuickLookView* view = quickLook.view();
+    ASSERT_TRUE(waitFor([&] { return view->colorRows().size() == 4; }));
+    const QStringList labels{"HEX", "RGB", "HSL", "SwiftUI"};
+    for (int i = 0; i < 4; ++i) {
+        QPushButton* row = view->colorRows()[i];
+        EXPECT_EQ(row->toolTip(), QStringLiteral("Copy ") + labels[i]);
+        row->click();
+        EXPECT_EQ(clipboardText(h.pasteboard), row->property("colorValue").toString().toStdString());
+    }
+    EXPECT_EQ(view->colorRows()[0]->property("colorValue").toString(), QStringLiteral("#999999"));
+    EXPECT_TRUE(quickLook.isOpen()) << "copying a row keeps the preview open";
+}
+
+TEST_F(QuickLookTest, ReturnHidesBeforeOnePaste) {
+    quickLook.show(clipOf(ClipKind::text));
+    const auto writes = h.pasteboard.writes().size();
+    press(*quickLook.view(), Qt::Key_Return);
+    EXPECT_FALSE(quickLook.isOpen());
+    EXPECT_EQ(h.pasteboard.writes().size(), writes) << "the panel is gone before the paste writes";
+    ASSERT_TRUE(waitFor([&] { return h.pasteboard.writes().size() == writes + 1; }));
+    QTest::qWait(200);
+    EXPECT_EQ(h.pasteboard.writes().size(), writes + 1);
+    EXPECT_EQ(clipboardText(h.pasteboard), "Plain words to read");
+}
+
+TEST_F(QuickLookTest, EscapeAndCloseOnlyClose) {
+    const auto writes = h.pasteboard.writes().size();
+    quickLook.show(clipOf(ClipKind::text));
+    press(*quickLook.view(), Qt::Key_Escape);
+    EXPECT_FALSE(quickLook.isOpen());
+    quickLook.show(clipOf(ClipKind::text));
+    quickLook.view()->closeButton()->click();
+    EXPECT_FALSE(quickLook.isOpen());
+    QTest::qWait(200);
+    EXPECT_EQ(h.pasteboard.writes().size(), writes);
+}
+
+TEST_F(QuickLookTest, CopyCopiesAndHides) {
+    quickLook.show(clipOf(ClipKind::text));
+    const auto writes = h.pasteboard.writes().size();
+    quickLook.view()->copyButton()->click();
+    EXPECT_FALSE(quickLook.isOpen());
+    ASSERT_TRUE(waitFor([&] { return h.pasteboard.writes().size() == writes + 1; }));
+    EXPECT_EQ(h.keyboard.pastesPosted(), 0);
+}
+
+TEST_F(QuickLookTest, SecretClipNeverShowsItsContent) {
+    const Clip secret = clipOf(ClipKind::text, true);
+    quickLook.show(secret);
+    QTest::qWait(300);
+    EXPECT_EQ(quickLook.view()->content(), Content::secret);
+    EXPECT_TRUE(quickLook.view()->displayedText().isEmpty());
+    for (const QString& text : shownTexts(*quickLook.view())) {
+        EXPECT_FALSE(text.contains(QLatin1String(secretText))) << text.toStdString();
+    }
+    const auto writes = h.pasteboard.writes().size();
+    press(*quickLook.view(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return h.pasteboard.writes().size() == writes + 1; }));
+    EXPECT_NE(clipboardText(h.pasteboard).find(secretText), std::string::npos) << "the paste is the original";
+}
+
+TEST_F(QuickLookTest, OneAtATimeAndClicksInOtherApplicationsClose) {
+    quickLook.show(clipOf(ClipKind::text));
+    FloatingPanel* first = quickLook.panel();
+    quickLook.show(clipOf(ClipKind::image));
+    EXPECT_NE(quickLook.panel(), first);
+    EXPECT_TRUE(quickLook.watchesClicks());
+    const QRect inside = quickLook.panel()->frameGeometry();
+    clicks.press(1, inside.center().x(), inside.center().y());
+    QTest::qWait(50);
+    EXPECT_TRUE(quickLook.isOpen()) << "a click on the preview itself";
+    clicks.press(2, inside.right() + 200, inside.bottom() + 200);
+    QTest::qWait(50);
+    EXPECT_TRUE(quickLook.isOpen()) << "the middle button does not count";
+    clicks.press(3, inside.right() + 200, inside.bottom() + 200);
+    EXPECT_TRUE(quickLook.isOpen()) << "closes on the next turn of the event loop";
+    ASSERT_TRUE(waitFor([&] { return !quickLook.isOpen(); }));
+    EXPECT_FALSE(quickLook.watchesClicks());
+    quickLook.hide();
+    quickLook.hide();
+}
+
+TEST_F(QuickLookTest, LockCloses) {
+    quickLook.show(clipOf(ClipKind::image));
+    controller->lock();
+    EXPECT_FALSE(quickLook.isOpen());
+}
+
+TEST_F(QuickLookTest, PictureKindsLoadAndAMissingFileIsUnavailable) {
+    quickLook.show(clipOf(ClipKind::image));
+    ASSERT_TRUE(waitFor([&] { return quickLook.view()->content() == Content::picture; }));
+    std::filesystem::remove(h.dir / "notes.txt");
+    quickLook.show(clipOf(ClipKind::file));
+    ASSERT_TRUE(waitFor([&] { return quickLook.view()->content() == Content::unavailable; }));
+    EXPECT_TRUE(shownTexts(*quickLook.view()).contains(QStringLiteral("Preview unavailable")));
+}
+
+}  // namespace
+}  // namespace tovra::test

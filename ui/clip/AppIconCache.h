@@ -1,0 +1,41 @@
+#pragma once
+#include <QCache>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
+
+#include <optional>
+
+namespace tovra {
+
+class AppIconSource;
+
+// The source applications' icons, keyed by bundle identifier (even an empty one), else by
+// name; 128 entries. A miss is not remembered. The lookup reads files, so it runs on `pool`:
+// icon() answers what is cached and starts a lookup for what is not; `iconFound` tells the
+// views to draw again. Main thread only.
+class AppIconCache final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int countLimit = 128;
+    static constexpr int iconPixels = 64;
+
+    AppIconCache(const AppIconSource& source, QThreadPool& pool, QObject* parent = nullptr);
+
+    std::optional<QImage> icon(const std::optional<QString>& bundleID, const std::optional<QString>& appName);
+    // The cache key: the bundle identifier when present, else the name, else "unknown".
+    static QString cacheKey(const std::optional<QString>& bundleID, const std::optional<QString>& appName);
+
+signals:
+    void iconFound(const QString& key);
+
+private:
+    const AppIconSource& source_;
+    QThreadPool& pool_;
+    QCache<QString, QImage> cache_;
+    QSet<QString> inFlight_;
+};
+
+}  // namespace tovra

@@ -1,0 +1,106 @@
+#include "ui/clip/BoundedFetch.h"
+
+#include <QFutureWatcher>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include "controller/Async.h"
+#include "ui/clip/NetworkAccess.h"
+
+namespace tovra {
+namespace {
+
+// Follows one reply; finishes the promise exactly once and then lets the reply go.
+class FetchRun final : public QObject {
+public:
+    FetchRun(QNetworkReply* reply, BoundedFetch::Request request, Completion<BoundedFetch::Result> done)
+        : reply_(reply), request_(std::move(request)), done_(std::move(done)) {
+        reply_->setParent(this);
+        connect(reply_, &QNetworkReply::metaDataChanged, this, &FetchRun::checkHeaders);
+        connect(reply_, &QNetworkReply::readyRead, this, &FetchRun::readMore);
+        connect(reply_, &QNetworkReply::finished, this, &FetchRun::end);
+        watcher_.setFuture(done_.future());
+        connect(&watcher_, &QFutureWatcher<BoundedFetch::Result>::canceled, this,
+                [this] { fail(BoundedFetch::Failure::cancelled); });
+    }
+
+private:
+    void checkHeaders() {
+        if (finished_) return;
+        const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) return;
+        if (status.toInt() != 200) return fail(BoundedFetch::Failure::status);
+        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > request_.maxBytes) {
+            return fail(BoundedFetch::Failure::declaredTooLarge);
+        }
+    }
+
+    void readMore() {
+        if (finished_) return;
+        checkHeaders();
+        if (finished_) return;
+        if (done_.isCanceled()) return fail(BoundedFetch::Failure::cancelled);
+        const QByteArray chunk = reply_->readAll();
+        const qint64 room = request_.maxBytes - body_.size();
+        if (chunk.size() > room) {
+            if (request_.overflow == BoundedFetch::Overflow::fail) return fail(BoundedFetch::Failure::tooLarge);
+            body_.append(chunk.left(room));
+            return succeed();
+        }
+        body_.append(chunk);
+    }
+
+    void end() {
+        if (finished_) return;
+        readMore();
+        if (finished_) return;
+        if (reply_->error() != QNetworkReply::NoError) return fail(BoundedFetch::Failure::transport);
+        const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid() || status.toInt() != 200) return fail(BoundedFetch::Failure::status);
+        succeed();
+    }
+
+    void succeed() { finish({body_, std::nullopt}); }
+    void fail(BoundedFetch::Failure why) { finish({std::nullopt, why}); }
+
+    void finish(BoundedFetch::Result result) {
+        if (finished_) return;
+        finished_ = true;
+        disconnect(reply_, nullptr, this, nullptr);
+        if (reply_->isRunning()) reply_->abort();
+        if (!done_.isCanceled()) done_.finish(std::move(result));
+        else done_.finish({std::nullopt, BoundedFetch::Failure::cancelled});
+        deleteLater();
+    }
+
+    QNetworkReply* reply_;
+    BoundedFetch::Request request_;
+    Completion<BoundedFetch::Result> done_;
+    QFutureWatcher<BoundedFetch::Result> watcher_;
+    QByteArray body_;
+    bool finished_ = false;
+};
+
+}  // namespace
+
+QFuture<BoundedFetch::Result> BoundedFetch::get(NetworkAccess& access, const Request& request) {
+    Completion<Result> done;
+    if (!request.url.isValid() || !access.permitsHost(request.url.host(QUrl::FullyEncoded))) {
+        done.finish({std::nullopt, Failure::refused});
+        return done.future();
+    }
+    QNetworkRequest net(access.route(request.url));
+    net.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    net.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    net.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    net.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    net.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    net.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    net.setTransferTimeout(static_cast<int>(request.timeout.count()));
+    QNetworkReply* reply = access.manager().get(net);
+    new FetchRun(reply, request, done);  // deletes itself when done
+    return done.future();
+}
+
+}  // namespace tovra

@@ -1,0 +1,410 @@
+#include "ui/clip/ClipCard.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include "ui/chrome/ClipFormat.h"
+#include "ui/chrome/SymbolIcon.h"
+#include "ui/chrome/Theme.h"
+#include "ui/clip/ClipThumbnail.h"
+#include "ui/clip/ClipViewContext.h"
+#include "ui/clip/ClipViewParts.h"
+#include "ui/clip/ClipViewText.h"
+#include "ui/clip/PanelQuickLookCenter.h"
+#include "ui/clip/SourceBadge.h"
+
+namespace tovra::ClipCard {
+namespace {
+
+// Fonts are asked for on every card of every frame: built once per size and weight.
+QFont font(qreal points, QFont::Weight weight = QFont::Normal, bool monospaced = false) {
+    static QHash<quint64, QFont> made;
+    const quint64 key = (quint64(qRound(points)) << 32) | (quint64(weight) << 1) | (monospaced ? 1 : 0);
+    auto it = made.constFind(key);
+    if (it != made.constEnd()) return *it;
+    QFont f = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
+    f.setPixelSize(qRound(points));
+    f.setWeight(weight);
+    made.insert(key, f);
+    return f;
+}
+
+// A clip's age text, formatted again only when the minute changes.
+QString ageText(Timestamp capturedAt) {
+    using namespace std::chrono;
+    static QHash<qint64, std::pair<qint64, QString>> made;
+    const Timestamp now = Timestamp::clock::now();
+    const qint64 captured = duration_cast<seconds>(capturedAt.time_since_epoch()).count();
+    const qint64 minute = duration_cast<minutes>(now.time_since_epoch()).count();
+    auto it = made.find(captured);
+    if (it != made.end() && it->first == minute) return it->second;
+    if (made.size() > 4096) made.clear();
+    const QString text = ClipFormat::relativeTime(capturedAt, now);
+    made.insert(captured, {minute, text});
+    return text;
+}
+
+QColor white(qreal opacity) {
+    QColor c(255, 255, 255);
+    c.setAlphaF(static_cast<float>(opacity));
+    return c;
+}
+QColor black(qreal opacity) {
+    QColor c(0, 0, 0);
+    c.setAlphaF(static_cast<float>(opacity));
+    return c;
+}
+
+// Draws `text` wrapped into `rect`, at most `maxLines` lines, the last one elided; returns
+// the height used.
+qreal drawWrapped(QPainter& painter, const QRectF& rect, const QString& text, const QFont& f, int maxLines,
+                  const QColor& color) {
+    painter.setFont(f);
+    painter.setPen(color);
+    QTextLayout layout(text, f);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const QFontMetricsF metrics(f);
+    qreal y = 0;
+    int lines = 0;
+    layout.beginLayout();
+    std::vector<std::pair<int, int>> spans;
+    while (lines < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(rect.width());
+        spans.emplace_back(line.textStart(), line.textLength());
+        ++lines;
+    }
+    layout.endLayout();
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        QString piece = text.mid(spans[i].first, spans[i].second);
+        if (piece.endsWith('\n')) piece.chop(1);
+        const bool last = i + 1 == spans.size();
+        const bool more = spans[i].first + spans[i].second < text.size();
+        if (last && more) piece = metrics.elidedText(piece + QStringLiteral("\u2026\u2026"), Qt::ElideRight, rect.width());
+        if (y + metrics.height() > rect.height() + 0.5) break;
+        painter.drawText(QPointF(rect.left(), rect.top() + y + metrics.ascent()), piece);
+        y += metrics.lineSpacing();
+    }
+    return y;
+}
+
+void drawFallback(QPainter& painter, const QRectF& area, ClipViewContext& context, const Clip& clip) {
+    const QFont label = font(11);
+    const qreal total = 26 + 6 + QFontMetricsF(label).height();
+    QRectF badge(0, 0, 26, 26);
+    badge.moveCenter(QPointF(area.center().x(), area.center().y() - total / 2 + 13));
+    SourceBadge::paint(painter, badge, context.appIcons, clip);
+    painter.setFont(label);
+    painter.setPen(secondaryColor());
+    painter.drawText(QRectF(area.left(), badge.bottom() + 6, area.width(), QFontMetricsF(label).height()),
+                     Qt::AlignHCenter | Qt::AlignTop, kindLabel(clip));
+}
+
+void drawPlaceholder(QPainter& painter, const QRectF& area) {
+    painter.fillRect(area, white(0.04));
+    QRectF spinner(0, 0, 14, 14);
+    spinner.moveCenter(area.center());
+    painter.setPen(QPen(white(0.6), 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(spinner, 90 * 16, -270 * 16);
+}
+
+void drawTextCard(QPainter& painter, const QRectF& area, const Clip& clip) {
+    const bool code = clip.kind == ClipKind::code;
+    const QString text = clip.preview.empty() ? QStringLiteral("Empty") : QString::fromStdString(clip.preview);
+    drawWrapped(painter, area.adjusted(12, 12, -12, -12), text, code ? font(12, QFont::Normal, true) : font(13), 6,
+                Theme::primaryText());
+}
+
+QRectF loadButtonRect(const QRectF& area, const Clip& clip, const CardPreviewStore::State& state) {
+    if (clip.kind != ClipKind::link || state.website) return {};
+    const QFont f = font(10);
+    const QString text = ClipViewText::cardPreviewButton(state.previewLoading, state.previewFailed);
+    const qreal w = QFontMetricsF(f).horizontalAdvance(text) + 16;
+    const qreal h = QFontMetricsF(f).height() + 4;
+    return QRectF(area.right() - 14 - w, area.bottom() - 12 - h, w, h);
+}
+
+void drawLinkCard(QPainter& painter, const QRectF& area, ClipViewContext& context, const Clip& clip,
+                  const CardPreviewStore::State& state) {
+    const QString host = ClipViewText::cardHost(QString::fromStdString(clip.preview));
+    qreal top = area.top();
+    const bool picture = state.websiteImage.has_value();
+    if (picture) {
+        const QRectF band(area.left(), top, area.width(), 79);
+        painter.save();
+        painter.setClipRect(band);
+        QSizeF filled = QSizeF(state.websiteImage->size()).scaled(band.size(), Qt::KeepAspectRatioByExpanding);
+        QRectF target(QPointF(), filled);
+        target.moveCenter(band.center());
+        painter.drawImage(target, *state.websiteImage);
+        painter.restore();
+        top = band.bottom() + 8;
+    } else {
+        top += 14;
+    }
+    const QRectF block(area.left() + 14, top, area.width() - 28, area.bottom() - 12 - top);
+    // Title row: the thumbnail (site icon or badge) and the title.
+    const QRectF icon(block.left(), block.top(), 18, 18);
+    ClipThumbnail::paintState(painter, icon, context, clip, state.siteIcon, std::nullopt);
+    const QString title = state.website ? state.website->title : host;
+    const QFont titleFont = font(13, QFont::Medium);
+    const qreal used = drawWrapped(painter, QRectF(icon.right() + 7, block.top(), block.width() - 25, 40), title,
+                                   titleFont, 2, Theme::primaryText());
+    const qreal rowTop = block.top() + std::max<qreal>(18, used) + 7;
+    const QFont small = font(10);
+    painter.setFont(small);
+    painter.setPen(secondaryColor());
+    if (state.website) {
+        painter.drawText(QRectF(block.left(), rowTop, block.width(), QFontMetricsF(small).height()),
+                         Qt::AlignLeft | Qt::AlignTop, QFontMetricsF(small).elidedText(host, Qt::ElideRight, block.width()));
+        return;
+    }
+    const QRectF button = loadButtonRect(area, clip, state);
+    const qreal room = std::max<qreal>(0, button.left() - block.left() - 6);
+    painter.drawText(QRectF(block.left(), button.top(), room, button.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(small).elidedText(QStringLiteral("Website preview"), Qt::ElideRight, room));
+    const bool enabled = !state.previewLoading && !clip.containedSecret;
+    QColor tint = Theme::accent();
+    if (!enabled) tint.setAlphaF(0.4f);
+    SymbolIcon::paint(painter, QRectF(button.left(), button.center().y() - 5, 10, 10), QStringLiteral("photo"), tint);
+    painter.setPen(tint);
+    painter.drawText(button.adjusted(14, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     ClipViewText::cardPreviewButton(state.previewLoading, state.previewFailed));
+}
+
+void drawAction(QPainter& painter, const QRectF& rect, const QString& symbol, const std::optional<QColor>& tint) {
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(black(0.35));
+    painter.drawEllipse(rect.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5));
+    painter.setBrush(black(0.5));
+    painter.drawEllipse(rect);
+    painter.setBrush(white(0.08));
+    painter.drawEllipse(rect);
+    painter.setPen(QPen(white(0.16), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    QRectF glyph(0, 0, 12, 12);
+    glyph.moveCenter(rect.center());
+    SymbolIcon::paint(painter, glyph, symbol, tint.value_or(QColor(Qt::white)));
+    painter.restore();
+}
+
+}  // namespace
+
+Hit Geometry::hit(const QPointF& point, bool hovering) const {
+    if (!card.contains(point)) return Hit::none;
+    if (hovering) {
+        if (copy.contains(point)) return Hit::copy;
+        if (favorite.contains(point)) return Hit::favorite;
+        if (more.contains(point)) return Hit::more;
+    }
+    if (!loadPreview.isEmpty() && loadPreview.contains(point)) return Hit::loadPreview;
+    return Hit::card;
+}
+
+Geometry geometry(const QRectF& card, const Clip& clip, const CardPreviewStore::State& state) {
+    Geometry g;
+    g.card = card;
+    g.preview = QRectF(card.left(), card.top(), card.width(), card.height() - metaHeight);
+    const qreal y = card.top() + 8;
+    g.more = QRectF(card.right() - 8 - actionSize, y, actionSize, actionSize);
+    g.favorite = g.more.translated(-(actionSize + 6), 0);
+    g.copy = g.favorite.translated(-(actionSize + 6), 0);
+    g.loadPreview = loadButtonRect(g.preview, clip, state);
+    return g;
+}
+
+void paintPreview(QPainter& painter, const QRectF& area, ClipViewContext& context, const Clip& clip,
+                  const CardPreviewStore::State& state) {
+    painter.save();
+    painter.setClipRect(area, Qt::IntersectClip);
+    painter.fillRect(area, black(0.18));
+    switch (clip.kind) {
+    case ClipKind::image:
+    case ClipKind::screenshot:
+    case ClipKind::video:
+    case ClipKind::file:
+    case ClipKind::svg:
+        if (state.image) {
+            const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+            const QSize pixels = (area.size() * dpr).toSize();
+            if (state.fittedFor != pixels || state.fitted.isNull()) {
+                const QImage filled =
+                    state.image->scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+                QRect crop(QPoint(), pixels);
+                crop.moveCenter(filled.rect().center());
+                state.fitted = QPixmap::fromImage(filled.copy(crop));
+                state.fitted.setDevicePixelRatio(dpr);
+                state.fittedFor = pixels;
+            }
+            painter.drawPixmap(area.topLeft(), state.fitted);
+        } else if (state.failed) {
+            drawFallback(painter, area, context, clip);
+        } else {
+            drawPlaceholder(painter, area);
+        }
+        break;
+    case ClipKind::color:
+        if (state.color) {
+            painter.fillRect(area, *state.color);
+            if (state.hex) {
+                const QFont f = font(14, QFont::DemiBold, true);
+                painter.setFont(f);
+                painter.setPen(ClipViewText::swatchLabelColor(*state.color));
+                painter.drawText(QPointF(area.left() + 10, area.bottom() - 10 - QFontMetricsF(f).descent()), *state.hex);
+            }
+        } else if (state.failed) {
+            drawFallback(painter, area, context, clip);
+        } else {
+            drawPlaceholder(painter, area);
+        }
+        break;
+    case ClipKind::link: drawLinkCard(painter, area, context, clip, state); break;
+    case ClipKind::code:
+    case ClipKind::text:
+    case ClipKind::richText:
+    case ClipKind::email: drawTextCard(painter, area, clip); break;
+    }
+    painter.restore();
+}
+
+void paint(QPainter& painter, const QRectF& cardRect, ClipViewContext& context, const Clip& clip,
+           const CardPreviewStore::State& state, Look look) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QRectF card = cardRect;
+    if (look.hovering && !look.reduceMotion) {
+        // 1.01 about the centre.
+        painter.translate(card.center());
+        painter.scale(1.01, 1.01);
+        painter.translate(-card.center());
+    }
+    QPainterPath shape;
+    shape.addRoundedRect(card, cornerRadius, cornerRadius);
+    if (look.hovering) {
+        for (int i = 1; i <= 4; ++i) {  // a soft shadow 5 points down
+            QPainterPath halo;
+            halo.addRoundedRect(card.translated(0, 5).adjusted(-i * 2, -i * 2, i * 2, i * 2), cornerRadius + i * 2,
+                                cornerRadius + i * 2);
+            painter.fillPath(halo, black(0.3 / 6));
+        }
+    }
+    painter.fillPath(shape, white(0.05));
+    painter.setClipPath(shape, Qt::IntersectClip);
+    const Geometry g = geometry(card, clip, state);
+    paintPreview(painter, g.preview, context, clip, state);
+
+    // Meta row.
+    const QRectF meta(card.left() + 11, g.preview.bottom(), card.width() - 22, metaHeight);
+    const QRectF badge(meta.left(), meta.center().y() - 9, 18, 18);
+    SourceBadge::paint(painter, badge, context.appIcons, clip);
+    qreal right = meta.right();
+    const auto mark = [&](const QString& symbol, const QColor& color) {
+        const QRectF r(right - 10, meta.center().y() - 5, 10, 10);
+        SymbolIcon::paint(painter, r, symbol, color);
+        right -= 10 + 7;
+    };
+    if (clip.containedSecret) mark(QStringLiteral("lock.fill"), Theme::secret());
+    if (clip.pinned) mark(QStringLiteral("star.fill"), Theme::pinned());
+    const QFont ageFont = font(10);
+    const QString age = ageText(clip.capturedAt);
+    const qreal ageWidth = QFontMetricsF(ageFont).horizontalAdvance(age);
+    painter.setFont(ageFont);
+    painter.setPen(tertiaryColor());
+    painter.drawText(QRectF(right - ageWidth, meta.top(), ageWidth, meta.height()), Qt::AlignVCenter | Qt::AlignRight, age);
+    right -= ageWidth + 8;
+    const QFont nameFont = font(10, QFont::Medium);
+    painter.setFont(nameFont);
+    painter.setPen(secondaryColor());
+    const QString name = clip.sourceAppName ? QString::fromStdString(*clip.sourceAppName) : kindLabel(clip);
+    const QRectF nameRect(badge.right() + 7, meta.top(), std::max<qreal>(0, right - badge.right() - 7), meta.height());
+    painter.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetricsF(nameFont).elidedText(name, Qt::ElideRight, nameRect.width()));
+
+    if (look.hovering) {
+        painter.fillRect(card, black(0.12));
+        QLinearGradient backdrop(card.topLeft(), QPointF(card.left(), card.top() + 66));
+        backdrop.setColorAt(0, black(0.8));
+        backdrop.setColorAt(0.5, black(0.34));
+        backdrop.setColorAt(1, black(0));
+        painter.fillRect(QRectF(card.left(), card.top(), card.width(), 66), backdrop);
+        drawAction(painter, g.copy, QStringLiteral("square.on.square"), std::nullopt);
+        drawAction(painter, g.favorite, clip.pinned ? QStringLiteral("star.fill") : QStringLiteral("star"),
+                   clip.pinned ? std::optional<QColor>(Theme::pinned()) : std::nullopt);
+        drawAction(painter, g.more, QStringLiteral("ellipsis"), std::nullopt);
+    }
+    painter.restore();
+}
+
+QMenu* contextMenu(ClipViewContext& context, const Clip& clip, const ClipCardActions& actions, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QColor tint = Theme::primaryText();
+    menu->addAction(SymbolIcon::icon(QStringLiteral("eye"), tint), QStringLiteral("Quick Look"), menu, [&context, clip] {
+        if (context.quickLook) context.quickLook->show(clip);
+    });
+    menu->addAction(SymbolIcon::icon(QStringLiteral("doc.on.clipboard"), tint), QStringLiteral("Paste"), menu,
+                    [a = actions.onPaste] { if (a) a(); });
+    menu->addAction(SymbolIcon::icon(QStringLiteral("square.on.square"), tint), QStringLiteral("Copy"), menu,
+                    [a = actions.onCopy] { if (a) a(); });
+    menu->addAction(SymbolIcon::icon(clip.pinned ? QStringLiteral("star.slash") : QStringLiteral("star"), tint),
+                    clip.pinned ? QStringLiteral("Unfavorite") : QStringLiteral("Favorite"), menu,
+                    [a = actions.onTogglePin] { if (a) a(); });
+    if (!actions.collections.empty()) {
+        QMenu* file = menu->addMenu(QStringLiteral("Add to Collection"));
+        file->addAction(QStringLiteral("None"), menu, [a = actions.onAssign] { if (a) a(std::nullopt); });
+        file->addSeparator();
+        for (const Collection& collection : actions.collections) {
+            QAction* item = file->addAction(QString::fromStdString(collection.name));
+            QObject::connect(item, &QAction::triggered, menu, [a = actions.onAssign, id = collection.id] { if (a) a(id); });
+        }
+    }
+    menu->addSeparator();
+    QAction* remove = menu->addAction(SymbolIcon::icon(QStringLiteral("trash"), Theme::danger()), QStringLiteral("Delete"),
+                                      menu, [a = actions.onDelete] { if (a) a(); });
+    remove->setProperty("destructive", true);
+    return menu;
+}
+
+QMenu* moreActionsMenu(ClipViewContext& context, const Clip& clip, const ClipCardActions& actions, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QColor tint = Theme::primaryText();
+    menu->addAction(SymbolIcon::icon(QStringLiteral("eye"), tint), QStringLiteral("Quick Look"), menu, [&context, clip] {
+        if (context.quickLook) context.quickLook->show(clip);
+    });
+    if (actions.onStack) {
+        menu->addAction(SymbolIcon::icon(QStringLiteral("plus"), tint), QStringLiteral("Add to paste stack"), menu,
+                        [a = actions.onStack] { a(); });
+    }
+    QAction* remove = menu->addAction(SymbolIcon::icon(QStringLiteral("trash"), Theme::danger()), QStringLiteral("Delete"),
+                                      menu, [a = actions.onDelete] { if (a) a(); });
+    remove->setProperty("destructive", true);
+    return menu;
+}
+
+QString tooltip(Hit hit, const Clip& clip) {
+    switch (hit) {
+    case Hit::copy: return QStringLiteral("Copy");
+    case Hit::favorite: return QStringLiteral("Favorite");
+    case Hit::more: return QStringLiteral("More actions");
+    case Hit::loadPreview: return QStringLiteral("Loads this URL and its preview image from the website");
+    case Hit::card:
+    case Hit::none: return QString::fromStdString(clip.preview);
+    }
+    return {};
+}
+
+}  // namespace tovra::ClipCard

@@ -1,0 +1,78 @@
+#pragma once
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/Clip.h"
+#include "ui/clip/CardPreviewStore.h"
+
+class QMenu;
+class QPainter;
+class QWidget;
+
+namespace tovra {
+
+struct ClipViewContext;
+
+// A clip card's owner-supplied actions. The card calls them and does nothing else itself,
+// except open Quick Look.
+struct ClipCardActions {
+    std::function<void()> onPaste;
+    std::function<void()> onCopy;
+    std::function<void()> onTogglePin;
+    std::function<void()> onDelete;
+    std::function<void(std::optional<std::int64_t>)> onAssign;
+    std::vector<Collection> collections;
+    // When set, "More actions" offers "Add to paste stack".
+    std::function<void()> onStack;
+};
+
+// How a clip card looks: the kind's preview above a 42-point meta row, corners of 14, and,
+// while hovered, dimming, a lift and the top bar of copy, favourite and "More actions".
+// Painted, not built from widgets, so views of thousands of cards stay smooth.
+namespace ClipCard {
+
+inline constexpr qreal width = 232;
+inline constexpr qreal metaHeight = 42;
+inline constexpr qreal cornerRadius = 14;
+inline constexpr qreal actionSize = 26;
+
+// The hover bar's buttons and the link card's preview button, in card coordinates.
+enum class Hit { none, copy, favorite, more, loadPreview, card };
+struct Geometry {
+    QRectF card;
+    QRectF preview;
+    QRectF copy;
+    QRectF favorite;
+    QRectF more;
+    QRectF loadPreview;  // empty unless the link card shows its button
+    Hit hit(const QPointF& point, bool hovering) const;
+};
+Geometry geometry(const QRectF& card, const Clip& clip, const CardPreviewStore::State& state);
+
+struct Look {
+    bool hovering = false;
+    bool reduceMotion = false;
+};
+void paint(QPainter& painter, const QRectF& card, ClipViewContext& context, const Clip& clip,
+           const CardPreviewStore::State& state, Look look);
+
+// The preview alone (the card's upper part).
+void paintPreview(QPainter& painter, const QRectF& area, ClipViewContext& context, const Clip& clip,
+                  const CardPreviewStore::State& state);
+
+// The context menu: "Quick Look", "Paste", "Copy", "Favorite"/"Unfavorite", "Add to
+// Collection" (with collections), "Delete". Owned by `parent`; shown with popup().
+QMenu* contextMenu(ClipViewContext& context, const Clip& clip, const ClipCardActions& actions, QWidget* parent);
+// The hover bar's "More actions" menu: "Quick Look", "Add to paste stack" (with onStack),
+// "Delete".
+QMenu* moreActionsMenu(ClipViewContext& context, const Clip& clip, const ClipCardActions& actions, QWidget* parent);
+
+// Tooltips of the hover bar.
+QString tooltip(Hit hit, const Clip& clip);
+
+}  // namespace ClipCard
+}  // namespace tovra

@@ -1,0 +1,106 @@
+#include "ui/clip/ClipCardDelegate.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include "platform/AccessibilityPreferences.h"
+#include "ui/clip/CardPreviewStore.h"
+#include "ui/clip/ClipViewContext.h"
+
+namespace tovra {
+namespace {
+constexpr qreal gap = 6;
+}
+
+ClipCardDelegate::ClipCardDelegate(ClipViewContext& context, CardPreviewStore& store, ClipAt clipAt,
+                                   ActionsFor actionsFor, qreal height, bool fillWidth, QObject* parent)
+    : QStyledItemDelegate(parent),
+      context_(context),
+      store_(store),
+      clipAt_(std::move(clipAt)),
+      actionsFor_(std::move(actionsFor)),
+      height_(height),
+      fillWidth_(fillWidth) {}
+
+QRectF ClipCardDelegate::cardRect(const QRect& item) const {
+    const QRectF area = QRectF(item).adjusted(gap, gap, -gap, -gap);
+    const qreal w = fillWidth_ ? area.width() : ClipCard::width;
+    return QRectF(area.left(), area.top(), w, height_);
+}
+
+QSize ClipCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    const qreal w = fillWidth_ ? option.rect.width() : ClipCard::width + 2 * gap;
+    return QSize(static_cast<int>(w), static_cast<int>(height_ + 2 * gap));
+}
+
+void ClipCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const Clip* clip = clipAt_(index);
+    if (!clip) return;
+    const CardPreviewStore::State& state = store_.state(*clip);
+    ClipCard::Look look;
+    look.hovering = option.state.testFlag(QStyle::State_MouseOver);
+    look.reduceMotion = context_.accessibility.reduceMotion();
+    ClipCard::paint(*painter, cardRect(option.rect), context_, *clip, state, look);
+}
+
+bool ClipCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) {
+    if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonPress) return false;
+    const Clip* found = clipAt_(index);
+    if (!found) return false;
+    const Clip clip = *found;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QRectF card = cardRect(option.rect);
+    const ClipCard::Geometry g = ClipCard::geometry(card, clip, store_.state(clip));
+    const bool hovering = option.state.testFlag(QStyle::State_MouseOver);
+    const ClipCard::Hit hit = g.hit(mouse->position(), hovering);
+    if (hit == ClipCard::Hit::none) return false;
+    auto* view = qobject_cast<QAbstractItemView*>(parent());
+    QWidget* host = view ? view->viewport() : nullptr;
+    if (mouse->button() == Qt::RightButton) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            ClipCard::contextMenu(context_, clip, actionsFor_(clip), host)->popup(mouse->globalPosition().toPoint());
+        }
+        return true;
+    }
+    if (mouse->button() != Qt::LeftButton) return false;
+    if (event->type() == QEvent::MouseButtonPress) return true;  // the release acts
+    const ClipCardActions actions = actionsFor_(clip);
+    switch (hit) {
+    case ClipCard::Hit::copy:
+        if (actions.onCopy) actions.onCopy();
+        break;
+    case ClipCard::Hit::favorite:
+        if (actions.onTogglePin) actions.onTogglePin();
+        break;
+    case ClipCard::Hit::more: {
+        QMenu* menu = ClipCard::moreActionsMenu(context_, clip, actions, host);
+        const QPoint at = host ? host->mapToGlobal(g.more.bottomLeft().toPoint()) : mouse->globalPosition().toPoint();
+        menu->popup(at);
+        break;
+    }
+    case ClipCard::Hit::loadPreview: store_.loadWebsite(clip); break;
+    case ClipCard::Hit::card:
+        if (actions.onPaste) actions.onPaste();
+        break;
+    case ClipCard::Hit::none: break;
+    }
+    return true;
+}
+
+bool ClipCardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) {
+    const Clip* clip = clipAt_(index);
+    if (!clip || event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const ClipCard::Geometry g = ClipCard::geometry(cardRect(option.rect), *clip, store_.state(*clip));
+    const ClipCard::Hit hit = g.hit(event->pos(), true);
+    if (hit == ClipCard::Hit::none) return false;
+    QToolTip::showText(event->globalPos(), ClipCard::tooltip(hit, *clip), view);
+    return true;
+}
+
+}  // namespace tovra

@@ -1,0 +1,46 @@
+#pragma once
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+#include "core/Clip.h"
+#include "ui/clip/ClipCard.h"
+
+namespace tovra {
+
+struct ClipViewContext;
+class CardPreviewStore;
+
+// Paints clip cards in an item view (a strip or a grid) and turns clicks into the owner's
+// actions: the hover bar's buttons, the link card's preview button, "More actions" and the
+// context menu; a click anywhere else pastes. The view must have mouse tracking on (hover).
+// Main thread only.
+class ClipCardDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using ClipAt = std::function<const Clip*(const QModelIndex&)>;
+    using ActionsFor = std::function<ClipCardActions(const Clip&)>;
+
+    ClipCardDelegate(ClipViewContext& context, CardPreviewStore& store, ClipAt clipAt, ActionsFor actionsFor,
+                     qreal height = 196, bool fillWidth = false, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    // The card's rectangle inside an item's rectangle (a small gap keeps hover lifts apart).
+    QRectF cardRect(const QRect& item) const;
+
+private:
+    ClipViewContext& context_;
+    CardPreviewStore& store_;
+    ClipAt clipAt_;
+    ActionsFor actionsFor_;
+    qreal height_;
+    bool fillWidth_;
+};
+
+}  // namespace tovra

@@ -1,0 +1,383 @@
+#include "ui/clip/ClipInspector.h"
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QVBoxLayout>
+
+#include "controller/ClipboardController.h"
+#include "controller/Settings.h"
+#include "ui/chrome/ClipFormat.h"
+#include "ui/chrome/SymbolIcon.h"
+#include "ui/chrome/Theme.h"
+#include "ui/clip/AppIconCache.h"
+#include "ui/clip/ClipMedia.h"
+#include "ui/clip/ClipViewContext.h"
+#include "ui/clip/ClipViewParts.h"
+#include "ui/clip/SourceBadge.h"
+#include "ui/clip/WebsitePreviewLoader.h"
+
+namespace tovra {
+namespace {
+
+constexpr int pictureSize = 640;
+using ClipViewText::KindGroup;
+
+QByteArray toBytes(const Bytes& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace
+
+ClipInspector::ClipInspector(ClipViewContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+    automaticPreviews_ = context_.settings.richLinkPreviewsEnabled();
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    content->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(22, 22, 22, 22);
+    column->setSpacing(22);
+
+    auto* card = new RoundedPanel(16, 0.045, 0.09, content);
+    card->setMinimumHeight(200);
+    cardLayout_ = new QVBoxLayout(card);
+    cardLayout_->setContentsMargins(16, 16, 16, 16);
+    column->addWidget(card);
+
+    auto* heading = makeLabel(QStringLiteral("Information"), 13, QFont::DemiBold, Theme::primaryText(), false, false,
+                              content);
+    column->addWidget(heading);
+
+    auto* information = new QWidget(content);
+    auto* infoColumn = new QVBoxLayout(information);
+    infoColumn->setContentsMargins(0, 0, 0, 0);
+    infoColumn->setSpacing(0);
+    auto* sourceRow = new QHBoxLayout;
+    sourceRow->setContentsMargins(0, 10, 0, 10);
+    sourceRow->addWidget(makeLabel(QStringLiteral("Source"), 12, QFont::Normal, secondaryColor(), false, false,
+                                   information));
+    sourceRow->addStretch();
+    sourceBadge_ = new SourceBadgeWidget(context_.appIcons, 18, information);
+    sourceRow->addWidget(sourceBadge_);
+    sourceName_ = makeLabel(QString(), 12, QFont::Normal, Theme::primaryText(), false, false, information);
+    sourceRow->addWidget(sourceName_);
+    infoColumn->addLayout(sourceRow);
+    infoColumn->addWidget(makeDivider(0.4, information));
+    infoLayout_ = new QGridLayout;
+    infoLayout_->setContentsMargins(0, 0, 0, 0);
+    infoLayout_->setHorizontalSpacing(18);
+    infoLayout_->setVerticalSpacing(0);
+    infoColumn->addLayout(infoLayout_);
+    column->addWidget(information);
+    column->addStretch();
+    scroll->setWidget(content);
+    root->addWidget(scroll, 1);
+    root->addWidget(makeDivider(0.4, this));
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 16, 16, 16);
+    bar->setSpacing(12);
+    pinButton_ = new QToolButton(this);
+    pinButton_->setAutoRaise(true);
+    pinButton_->setIconSize(QSize(18, 18));
+    bar->addWidget(pinButton_);
+    bar->addStretch();
+    copyButton_ = new QPushButton(SymbolIcon::icon(QStringLiteral("doc.on.doc"), Theme::onAccent()),
+                                  QStringLiteral("Copy"), this);
+    copyButton_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 7px;"
+                                              " padding: 6px 14px; font-weight: 600; }"
+                                              "QPushButton:pressed { background: %3; }")
+                                   .arg(Theme::accent().name(), Theme::onAccent().name(), Theme::accentDeep().name()));
+    bar->addWidget(copyButton_);
+    deleteButton_ = new QToolButton(this);
+    deleteButton_->setAutoRaise(true);
+    deleteButton_->setIconSize(QSize(18, 18));
+    deleteButton_->setIcon(SymbolIcon::icon(QStringLiteral("trash"), Theme::danger(), 18));
+    deleteButton_->setToolTip(QStringLiteral("Delete clip"));
+    bar->addWidget(deleteButton_);
+    root->addLayout(bar);
+
+    connect(pinButton_, &QToolButton::clicked, this, [this] {
+        if (clip_) context_.controller.togglePin(*clip_);
+    });
+    connect(copyButton_, &QPushButton::clicked, this, [this] {
+        if (clip_) context_.controller.copyToClipboard(*clip_);
+    });
+    connect(deleteButton_, &QToolButton::clicked, this, [this] {
+        if (clip_) context_.controller.deleteClip(*clip_);
+    });
+    connect(&context_.controller, &ClipboardController::isUnlockedChanged, this, [this] {
+        if (!context_.controller.isUnlocked()) locked();
+    });
+    connect(&context_.settings, &Settings::changed, this, [this](const QString& key) {
+        if (key == QLatin1String("richLinkPreviewsEnabled")) automaticPreviewsChanged();
+    });
+    connect(&context_.appIcons, &AppIconCache::iconFound, sourceBadge_, qOverload<>(&QWidget::update));
+}
+
+ClipInspector::~ClipInspector() {
+    if (loader_) loader_->cancel();
+}
+
+void ClipInspector::setClip(const Clip& clip) {
+    const bool sameClip = clip_ && clip_->id == clip.id;
+    clip_ = clip;
+    if (!sameClip) {
+        // Another clip: nothing of the last one's state or loads may survive.
+        resetState();
+        load();
+    }
+    rebuild();
+}
+
+void ClipInspector::resetState() {
+    ++token_;
+    if (loader_) loader_->cancel();
+    loader_.reset();
+    image_.reset();
+    text_.clear();
+    color_.reset();
+    website_.reset();
+    websiteImage_.reset();
+    loading_ = false;
+    failed_ = false;
+}
+
+bool ClipInspector::current(quint64 token) const { return token == token_ && context_.controller.isUnlocked(); }
+
+void ClipInspector::load() {
+    const Clip clip = *clip_;
+    if (clip.containedSecret || !context_.controller.isUnlocked()) return;
+    const quint64 token = token_;
+    switch (ClipViewText::groupOf(clip.kind)) {
+    case KindGroup::picture:
+        context_.media.image(clip, pictureSize).then(this, [this, token](std::optional<QImage> picture) {
+            if (!current(token)) return;
+            image_ = std::move(picture);
+            rebuild();
+        });
+        return;
+    case KindGroup::color:
+        context_.controller.loadData(clip).then(this, [this, token](std::optional<Bytes> bytes) {
+            if (!current(token)) return;
+            color_ = bytes ? ClipColorParser::formats(toBytes(*bytes)) : std::nullopt;
+            rebuild();
+        });
+        return;
+    case KindGroup::text:
+        context_.controller.fullText(clip).then(this, [this, token](std::string full) {
+            if (!current(token)) return;
+            text_ = QString::fromStdString(full);
+            rebuild();
+            if (clip_->kind == ClipKind::link && context_.settings.richLinkPreviewsEnabled()) loadWebsite();
+        });
+        return;
+    }
+}
+
+void ClipInspector::loadWebsite() {
+    if (!clip_ || loading_ || clip_->containedSecret || !context_.controller.isUnlocked()) return;
+    loading_ = true;
+    const quint64 token = token_;
+    if (loader_) loader_->cancel();
+    loader_ = std::make_unique<WebsitePreviewLoader>(context_.network, context_.previewCache, context_.pool);
+    WebsitePreviewLoader* loader = loader_.get();
+    rebuild();
+    const auto fetch = [this, token, loader](const QString& link) {
+        loader->load(link).then(this, [this, token](std::optional<WebsitePreview> result) {
+            if (token != token_) return;  // started for another clip
+            if (!context_.controller.isUnlocked()) {
+                loading_ = false;
+                rebuild();
+                return;
+            }
+            website_ = std::move(result);
+            failed_ = !website_.has_value();
+            loading_ = false;
+            rebuild();
+            if (website_ && website_->imageData) {
+                // Up to 5 MB of picture: decoded on the pool.
+                QtConcurrent::run(&context_.pool, [bytes = *website_->imageData] { return QImage::fromData(bytes); })
+                    .then(this, [this, token](QImage decoded) {
+                        if (!current(token) || decoded.isNull() || !website_) return;
+                        websiteImage_ = decoded;
+                        rebuild();
+                    });
+            }
+        });
+    };
+    if (!text_.isEmpty()) {
+        fetch(text_);
+    } else {
+        context_.controller.fullText(*clip_).then(this, [this, token, fetch](std::string full) {
+            if (token != token_) return;
+            fetch(QString::fromStdString(full));
+        });
+    }
+}
+
+void ClipInspector::automaticPreviewsChanged() {
+    const bool on = context_.settings.richLinkPreviewsEnabled();
+    if (on == automaticPreviews_) return;
+    automaticPreviews_ = on;
+    if (on && clip_ && clip_->kind == ClipKind::link) {
+        loadWebsite();
+    } else if (loader_) {
+        loader_->cancel();
+    }
+}
+
+void ClipInspector::locked() {
+    if (loader_) loader_->cancel();
+    image_.reset();
+    text_.clear();
+    website_.reset();
+    websiteImage_.reset();
+    color_.reset();
+    rebuild();
+}
+
+ClipInspector::PreviewRule ClipInspector::previewRule() const {
+    if (!clip_) return PreviewRule::unavailable;
+    if (clip_->containedSecret) return PreviewRule::secret;
+    if (clip_->kind == ClipKind::link) return PreviewRule::link;
+    if (image_) return PreviewRule::picture;
+    if (color_) return PreviewRule::color;
+    if (ClipViewText::groupOf(clip_->kind) != KindGroup::picture) return PreviewRule::text;
+    return PreviewRule::unavailable;
+}
+
+std::vector<ClipViewText::InfoRow> ClipInspector::informationRows() const {
+    if (!clip_) return {};
+    return ClipViewText::informationRows(*clip_, website_ ? std::optional<QString>(website_->title) : std::nullopt);
+}
+
+void ClipInspector::rebuild() {
+    if (!clip_) return;
+    if (previewContent_) {
+        // Later: the press that led here may come from a button inside it.
+        cardLayout_->removeWidget(previewContent_);
+        previewContent_->hide();
+        previewContent_->deleteLater();
+    }
+    previewButton_ = nullptr;
+    previewContent_ = buildPreview();
+    cardLayout_->addWidget(previewContent_);
+
+    const bool pinned = clip_->pinned;
+    pinButton_->setIcon(SymbolIcon::icon(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"),
+                                         pinned ? Theme::pinned() : Theme::primaryText(), 18));
+    pinButton_->setToolTip(pinned ? QStringLiteral("Unpin clip") : QStringLiteral("Pin clip"));
+    sourceBadge_->setClip(*clip_);
+    sourceName_->setText(clip_->sourceAppName ? QString::fromStdString(*clip_->sourceAppName)
+                                              : QStringLiteral("Unknown app"));
+    rebuildInformation();
+}
+
+void ClipInspector::rebuildInformation() {
+    while (QLayoutItem* item = infoLayout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    int row = 0;
+    for (const ClipViewText::InfoRow& info : informationRows()) {
+        auto* label = makeLabel(info.label, 12, QFont::Normal, secondaryColor());
+        label->setFixedWidth(48);
+        label->setContentsMargins(0, 10, 0, 10);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        auto* value = makeLabel(info.value, 12, QFont::Normal, Theme::primaryText(), true);
+        value->setContentsMargins(0, 10, 0, 10);
+        value->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        value->setWordWrap(true);
+        value->setMaximumHeight(value->fontMetrics().lineSpacing() * 3 + 20);
+        infoLayout_->addWidget(label, row, 0);
+        infoLayout_->addWidget(value, row, 1);
+        infoLayout_->addWidget(makeDivider(0.4), row + 1, 0, 1, 2);
+        row += 2;
+    }
+    infoLayout_->setColumnStretch(1, 1);
+}
+
+QWidget* ClipInspector::buildPreview() {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    const Clip& clip = *clip_;
+    const QString preview = QString::fromStdString(clip.preview);
+    switch (previewRule()) {
+    case PreviewRule::secret: column->addWidget(makeSensitiveCard(preview, 13, box)); break;
+    case PreviewRule::link: {
+        column->setSpacing(14);
+        if (website_ && websiteImage_) {
+            column->addWidget(new PictureView(*websiteImage_, 240, 10, box));
+        } else {
+            auto* icon = new QLabel(box);
+            icon->setPixmap(SymbolIcon::pixmap(QStringLiteral("link"), 36, secondaryColor(), devicePixelRatioF()));
+            icon->setAlignment(Qt::AlignCenter);
+            icon->setMinimumHeight(90);
+            column->addWidget(icon);
+        }
+        auto* title = makeLabel(website_ ? website_->title : ClipViewText::inspectorLinkTitle(preview), 16,
+                                QFont::Medium, Theme::primaryText(), true);
+        title->setWordWrap(true);
+        column->addWidget(title);
+        if (!website_) {
+            auto* explain = makeLabel(QStringLiteral("Load the page\u2019s title and preview image when you need them."),
+                                      11, QFont::Normal, secondaryColor());
+            explain->setWordWrap(true);
+            column->addWidget(explain);
+            previewButton_ = new QPushButton(SymbolIcon::icon(QStringLiteral("photo"), Theme::accent()),
+                                             ClipViewText::inspectorPreviewButton(loading_, failed_), box);
+            previewButton_->setEnabled(!loading_);
+            connect(previewButton_, &QPushButton::clicked, this, &ClipInspector::loadWebsite);
+            column->addWidget(previewButton_, 0, Qt::AlignLeft);
+            column->addWidget(makeLabel(QStringLiteral("Contacts this website and its image hosts."), 10,
+                                        QFont::Normal, tertiaryColor()));
+        }
+        break;
+    }
+    case PreviewRule::picture: column->addWidget(new PictureView(*image_, 300, 10, box)); break;
+    case PreviewRule::color: {
+        column->setSpacing(14);
+        auto* swatch = new SwatchView(color_->color, 12, QColor(255, 255, 255, 30), box);
+        swatch->setFixedHeight(130);
+        column->addWidget(swatch);
+        auto* hex = makeLabel(color_->hex, 20, QFont::Normal, Theme::primaryText(), true, true);
+        hex->setAlignment(Qt::AlignCenter);
+        column->addWidget(hex);
+        auto* rgb = makeLabel(color_->rgb, 11, QFont::Normal, secondaryColor(), false, true);
+        rgb->setAlignment(Qt::AlignCenter);
+        column->addWidget(rgb);
+        break;
+    }
+    case PreviewRule::text: {
+        auto* body = makeLabel(text_.isEmpty() ? preview : text_, 14, QFont::Normal, Theme::primaryText(), true,
+                               clip.kind == ClipKind::code);
+        body->setWordWrap(true);
+        body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        column->addWidget(body);
+        column->addStretch();
+        break;
+    }
+    case PreviewRule::unavailable:
+        column->addWidget(makeUnavailable(symbolName(clip.kind), QStringLiteral("Preview unavailable"),
+                                          QStringLiteral("You can still copy the saved content or file reference."),
+                                          box));
+        break;
+    }
+    return box;
+}
+
+}  // namespace tovra

@@ -1,0 +1,81 @@
+#include "ui/clip/PanelQuickLookCenter.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "controller/ClipboardController.h"
+#include "platform/GlobalPointerClicks.h"
+#include "ui/chrome/FloatingPanel.h"
+#include "ui/clip/ClipViewContext.h"
+#include "ui/clip/QuickLookView.h"
+
+namespace tovra {
+
+PanelQuickLookCenter::PanelQuickLookCenter(ClipViewContext& context, QObject* parent)
+    : QObject(parent), context_(context) {}
+
+PanelQuickLookCenter::~PanelQuickLookCenter() {
+    hide();
+    // Panels whose deferred deletion has not run yet go now, while what they observe lives.
+    for (const QPointer<FloatingPanel>& panel : closing_) delete panel.data();
+}
+
+void PanelQuickLookCenter::show(const Clip& clip) {
+    hide();
+    auto* panel = new FloatingPanel(context_.accessibility, context_.windowSystem, FloatingPanel::Role::keyboard);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new QuickLookView(
+        context_, clip, [this] { hide(); },
+        [this, clip] {
+            // The panel goes first, so the paste lands in the application the user was in.
+            hide();
+            context_.controller.paste(clip);
+        },
+        panel);
+    layout->addWidget(view);
+    panel->setFixedSize(600, 480);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), panel->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        panel->move(frame.topLeft());
+    }
+    panel_ = panel;
+    view_ = view;
+    panel->present();
+    view->setFocus(Qt::OtherFocusReason);
+    if (context_.globalClicks) {
+        clickObserver_ = context_.globalClicks->addObserver(
+            [this](const GlobalButtonPress& press) { pressed(press.button, press.x, press.y); });
+    }
+}
+
+void PanelQuickLookCenter::pressed(int button, int x, int y) {
+    if (button != 1 && button != 3) return;
+    // Only presses that land in another application close the preview.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->frameGeometry().contains(x, y)) return;
+    }
+    QTimer::singleShot(0, this, [this] { hide(); });
+}
+
+void PanelQuickLookCenter::hide() {
+    if (clickObserver_ != 0 && context_.globalClicks) context_.globalClicks->removeObserver(clickObserver_);
+    clickObserver_ = 0;
+    if (panel_) {
+        FloatingPanel* panel = panel_;
+        panel_ = nullptr;
+        view_ = nullptr;
+        panel->releaseKeyboardGrab();
+        panel->hide();
+        // Deferred: hide() may run inside one of the panel's own button handlers.
+        panel->deleteLater();
+        closing_.removeAll(nullptr);
+        closing_.append(panel);
+    }
+}
+
+}  // namespace tovra

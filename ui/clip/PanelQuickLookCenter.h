@@ -1,0 +1,44 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+
+#include "controller/QuickLookCenter.h"
+#include "core/Clip.h"
+#include "ui/chrome/FloatingPanel.h"
+#include "ui/clip/QuickLookView.h"
+
+namespace tovra {
+
+struct ClipViewContext;
+
+// The one Quick Look panel: show() replaces any open preview; hide() closes it and removes
+// its click watcher; a left or right press in another application closes it on the next
+// turn of the event loop (presses on our own windows leave it open). Return hides the panel
+// before it pastes. Main thread only.
+class PanelQuickLookCenter final : public QObject, public QuickLookCenter {
+    Q_OBJECT
+public:
+    explicit PanelQuickLookCenter(ClipViewContext& context, QObject* parent = nullptr);
+    ~PanelQuickLookCenter() override;
+
+    void show(const Clip& clip);
+    void hide() override;
+
+    bool isOpen() const { return panel_ != nullptr; }
+    bool watchesClicks() const { return clickObserver_ != 0; }
+    FloatingPanel* panel() const { return panel_; }
+    QuickLookView* view() const { return view_; }
+
+private:
+    void pressed(int button, int x, int y);
+
+    ClipViewContext& context_;
+    QPointer<FloatingPanel> panel_;
+    QPointer<QuickLookView> view_;
+    std::uint64_t clickObserver_ = 0;
+    QList<QPointer<FloatingPanel>> closing_;
+};
+
+}  // namespace tovra

@@ -1,0 +1,72 @@
+#include "ui/clip/SourceBadge.h"
+
+#include <QPainter>
+
+#include "ui/chrome/BrandMark.h"
+#include "ui/chrome/ClipFormat.h"
+#include "ui/chrome/SymbolIcon.h"
+#include "ui/chrome/Theme.h"
+#include "ui/clip/AppIconCache.h"
+
+namespace tovra {
+namespace {
+
+std::optional<QString> qtext(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return QString::fromStdString(*text);
+}
+
+}  // namespace
+
+void SourceAppIcon::paint(QPainter& painter, const QRectF& square, AppIconCache& icons,
+                          const std::optional<QString>& bundleID, const std::optional<QString>& name,
+                          const QString& fallback) {
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (bundleID && *bundleID == QLatin1String(ownBundleID)) {
+        BrandMark::paint(painter, square.topLeft(), square.width());
+    } else if (const std::optional<QImage> icon = icons.icon(bundleID, name)) {
+        QSizeF fitted = QSizeF(icon->size()).scaled(square.size(), Qt::KeepAspectRatio);
+        QRectF target(QPointF(), fitted);
+        target.moveCenter(square.center());
+        painter.drawImage(target, *icon);
+    } else {
+        const qreal side = square.width() * 0.65;
+        QRectF symbol(0, 0, side, side);
+        symbol.moveCenter(square.center());
+        SymbolIcon::paint(painter, symbol, fallback, Theme::accent());
+    }
+    painter.restore();
+}
+
+QString SourceAppIcon::label(const std::optional<QString>& name) {
+    return name ? *name : QStringLiteral("Source app unavailable");
+}
+
+void SourceBadge::paint(QPainter& painter, const QRectF& square, AppIconCache& icons, const Clip& clip) {
+    SourceAppIcon::paint(painter, square, icons, qtext(clip.sourceBundleID), qtext(clip.sourceAppName),
+                         symbolName(clip.kind));
+}
+
+SourceBadgeWidget::SourceBadgeWidget(AppIconCache& icons, int size, QWidget* parent)
+    : QWidget(parent), icons_(icons) {
+    setFixedSize(size, size);
+    connect(&icons_, &AppIconCache::iconFound, this, qOverload<>(&QWidget::update));
+}
+
+void SourceBadgeWidget::setClip(const Clip& clip) {
+    clip_ = clip;
+    const QString label = SourceAppIcon::label(qtext(clip.sourceAppName));
+    setToolTip(label);
+    setAccessibleName(label);
+    update();
+}
+
+void SourceBadgeWidget::paintEvent(QPaintEvent*) {
+    if (!clip_) return;
+    QPainter painter(this);
+    SourceBadge::paint(painter, QRectF(rect()), icons_, *clip_);
+}
+
+}  // namespace tovra

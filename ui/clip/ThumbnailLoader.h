@@ -1,0 +1,49 @@
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+#include "core/Clip.h"
+
+namespace tovra {
+
+struct ClipViewContext;
+
+// What a clip's thumbnail shows and how it gets it: keyed loads ("<id>-<icons on>"), each
+// starting from empty; nothing loaded for a clip that held a secret or while locked; a
+// result applied only to the key it was started for and only while unlocked; everything
+// cleared when the vault locks. Main thread only; the decoding runs on the context's pool.
+class ThumbnailLoader final : public QObject {
+    Q_OBJECT
+public:
+    ThumbnailLoader(ClipViewContext& context, int size, QObject* parent = nullptr);
+
+    // Shows `clip`; loads again when its key differs from the current one.
+    void setClip(const Clip& clip);
+    // Loads again when the website-icon setting changed the key.
+    void settingsChanged();
+
+    const std::optional<Clip>& clip() const { return clip_; }
+    const std::optional<QImage>& image() const { return image_; }
+    const std::optional<QColor>& swatch() const { return swatch_; }
+    QString key() const { return key_; }
+
+signals:
+    void changed();
+
+private:
+    void load();
+    bool current(const QString& key) const;
+
+    ClipViewContext& context_;
+    int size_;
+    std::optional<Clip> clip_;
+    QString key_;
+    std::optional<QImage> image_;
+    std::optional<QColor> swatch_;
+};
+
+}  // namespace tovra
