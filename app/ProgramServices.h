@@ -55,6 +55,7 @@ public:
 
     Settings& settings() { return settings_; }
     QuickLookCenter& quickLook() { return quickLook_; }
+    ToastCenter& toasts() { return toasts_; }
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
     ShellInput& input() { return input_; }
 

@@ -9,6 +9,7 @@ namespace tovra {
 
 class ClipboardController;
 class Settings;
+class ToastCenter;
 
 // How the shell creates each surface owner, on first use. A surface that gets built replaces
 // its placeholder here, in one line.
@@ -24,6 +25,7 @@ struct SurfaceFactories {
 };
 
 // The program's surfaces. The references must outlive every owner made.
-SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ChromeServices chrome);
+SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ToastCenter& toasts,
+                               ChromeServices chrome);
 
 }  // namespace tovra

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
             .controller = *controller,
             .settings = services.settings(),
             .quickLook = services.quickLook(),
-            .surfaces = shellSurfaces(*controller, services.settings(), services.chrome()),
+            .surfaces = shellSurfaces(*controller, services.settings(), services.toasts(), services.chrome()),
             .arguments = QApplication::arguments(),
             .previewSurface = buildPreviewSurface(),
             .terminate = [] { QCoreApplication::quit(); },

@@ -8,6 +8,7 @@
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/chrome/PanelToastCenter.h"
 #include "ui/chrome/WidgetRender.h"
+#include "ui/library/LibraryScreenshots.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
@@ -38,6 +39,13 @@ SurfaceShot placeholder(QString surface, Make make) {
             }};
 }
 
+// The library window, loaded from the stage's vault.
+SurfaceShot library(QString state, StageState stage, QString libraryState) {
+    return {QStringLiteral("library"), std::move(state), stage, {}, [libraryState](ScreenshotStage& s) {
+                return renderLibrary(LibraryServices{s.controller(), s.settings(), s.toasts(), nullptr, {}}, libraryState);
+            }};
+}
+
 std::unique_ptr<QWidget> panel(ScreenshotStage& stage, FloatingPanel::Role role, const QString& title, QSize size) {
     return std::make_unique<PlaceholderPanel>(stage.chrome(), role, title, size);
 }
@@ -46,7 +54,7 @@ std::unique_ptr<QWidget> panel(ScreenshotStage& stage, FloatingPanel::Role role,
 
 std::vector<SurfaceShot> registeredShots() {
     using Role = FloatingPanel::Role;
-    return {
+    std::vector<SurfaceShot> shots{
         toast(QStringLiteral("copied"), QStringLiteral("Copied"), ToastSymbol::success),
         toast(QStringLiteral("pasted-from-app"), QStringLiteral("Pasted"), ToastSymbol::success, QStringLiteral("Editor")),
         toast(QStringLiteral("failure"), QStringLiteral("Couldn\u2019t read that clip"), ToastSymbol::failure),
@@ -59,8 +67,6 @@ std::vector<SurfaceShot> registeredShots() {
                     [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::gallery, {720, 300}); }),
         placeholder(QStringLiteral("shelf"),
                     [](ScreenshotStage& s) { return panel(s, Role::passive, PlaceholderTitles::shelf, {320, 420}); }),
-        placeholder(QStringLiteral("library"),
-                    [](ScreenshotStage&) { return std::make_unique<PlaceholderWindow>(PlaceholderTitles::library, QSize(960, 620)); }),
         placeholder(QStringLiteral("settings-general"),
                     [](ScreenshotStage&) { return std::make_unique<PlaceholderWindow>(PlaceholderTitles::settings, QSize(640, 480)); }),
         placeholder(QStringLiteral("onboarding"),
@@ -68,6 +74,10 @@ std::vector<SurfaceShot> registeredShots() {
         placeholder(QStringLiteral("whats-new"),
                     [](ScreenshotStage&) { return std::make_unique<PlaceholderWindow>(PlaceholderTitles::whatsNew, QSize(480, 420)); }),
     };
+    for (const QString& state : libraryScreenshotStates()) shots.push_back(library(state, StageState::populated, state));
+    shots.push_back(library(QStringLiteral("locked"), StageState::locked, QStringLiteral("list")));
+    shots.push_back(library(QStringLiteral("empty"), StageState::empty, QStringLiteral("list")));
+    return shots;
 }
 
 }  // namespace tovra

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -305,16 +306,20 @@ TEST_F(LibraryRenderTest, RendersListGridEmptyStatesAndLocked) {
     test::settle(controller->setPinned({mail.id, key.id}, true));
     test::settle(controller->createCollection("Work"));
     const QString folder = QStringLiteral(TOVRA_SCREENSHOT_DIR);
-    auto render = renderLibraryScreenshots(LibraryServices{*controller, settings, toasts, nullptr, [this] { return clock.now(); }}, folder, true);
-    ASSERT_TRUE(test::settle(render));
-    const QStringList names{"library-list",         "library-list-multiple",    "library-list-no-selection",
-                            "library-grid",         "library-empty-search",     "library-empty-collection",
-                            "library-empty-app",    "library-empty-kind",       "library-locked"};
-    ASSERT_EQ(render.result().size(), names.size());
-    for (const QString& name : names) {
-        const QImage image(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-        EXPECT_EQ(image.size(), QSize(1040, 680)) << name.toStdString();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto services = [this] { return LibraryServices{*controller, settings, toasts, nullptr, [this] { return clock.now(); }}; };
+    QStringList states = libraryScreenshotStates();
+    ASSERT_EQ(states.size(), 8);
+    states << "locked";
+    for (const QString& state : states) {
+        if (state == "locked") controller->lock();
+        auto render = renderLibrary(services(), state == "locked" ? QStringLiteral("list") : state);
+        ASSERT_TRUE(test::settle(render)) << state.toStdString();
+        const QImage image = render.result();
+        EXPECT_EQ(image.size(), QSize(1040, 680)) << state.toStdString();
+        EXPECT_TRUE(image.save(folder + QStringLiteral("/library-") + state + QStringLiteral(".png")));
     }
+    EXPECT_TRUE(test::settle(renderLibrary(services(), QStringLiteral("no such state"))));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include <QFuture>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -7,13 +8,14 @@
 
 namespace tovra {
 
-// Renders the library window offscreen into `folder` for `make screenshots`, from the vault
-// the controller has open: "library-list" (first clip selected, its inspector),
-// "library-list-multiple" (three clips selected), "library-list-no-selection",
-// "library-grid", the empty states "library-empty-search", "library-empty-collection",
-// "library-empty-app", "library-empty-kind", and, when `includeLocked` is true,
-// "library-locked" (this locks the controller). The result arrives from the event loop:
-// the paths written, in that order.
-QFuture<QStringList> renderLibraryScreenshots(LibraryServices services, const QString& folder, bool includeLocked);
+// The states `make screenshots` renders the library in, from the vault the controller has:
+// "list" (first clip selected, its inspector), "list-multiple" (three clips selected),
+// "list-no-selection", "grid", and the empty states "empty-search", "empty-collection",
+// "empty-app", "empty-kind". With a locked controller any state shows the locked window.
+QStringList libraryScreenshotStates();
+
+// Builds a 1040 × 680 library window offscreen, loads it, brings it into `state` and renders
+// it. The picture arrives from the event loop; a null image for an unknown state.
+QFuture<QImage> renderLibrary(LibraryServices services, const QString& state);
 
 }  // namespace tovra
