@@ -57,6 +57,7 @@ public:
     QuickLookCenter& quickLook() { return quickLook_; }
     ToastCenter& toasts() { return toasts_; }
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
+    const Clock& clock() const { return clock_; }
     ShellInput& input() { return input_; }
 
 private:

@@ -38,12 +38,14 @@ int descriptorsOf(const fs::path& file) {
 }
 
 TEST_F(ClipboardLibraryTest, OverlappingRefreshesPublishOnlyTheNewestAnswer) {
-    const Clip secret = storeText(kAccessKey + " " + std::string(70000, 's'));
+    // A rich-text secret: its preview is redacted on the document's text, which only its
+    // payload file holds (plain texts are read from their full-text row instead).
+    const Clip secret = storeItems({itemOf("public.rtf", "{\\rtf1\\ansi " + kAccessKey + " " + std::string(70000, 's') + "}")});
     storeText("plain");
     ASSERT_TRUE(secret.containedSecret);
 
     // The secret's payload file becomes a pipe whose writer we hold: a list read that redacts
-    // the secret on its whole text waits there until we let go.
+    // the secret waits there until we let go.
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(vaultDirectory() / "blobs" / secret.uuid)) files.push_back(entry.path());
     ASSERT_EQ(files.size(), 1u);
