@@ -19,8 +19,9 @@ LibraryGridDelegate::LibraryGridDelegate(const LibraryClipModel& model, std::fun
 
 int LibraryGridDelegate::cardWidth(int viewportWidth) {
     // Each card sits centred in a cell one spacing wider than itself.
-    const int columns = std::max(1, viewportWidth / (minCardWidth + spacing));
-    return std::clamp(viewportWidth / columns - spacing, minCardWidth, maxCardWidth);
+    const int columns = std::max(1, (viewportWidth - 4) / (minCardWidth + spacing));
+    // A little slack: a row exactly as wide as the viewport would wrap its last cell.
+    return std::clamp((viewportWidth - 4) / columns - spacing, minCardWidth, maxCardWidth);
 }
 
 QSize LibraryGridDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
