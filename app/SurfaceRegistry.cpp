@@ -1,6 +1,7 @@
 #include "app/SurfaceRegistry.h"
 
 #include "paste/Permissions.h"
+#include "ui/library/LibraryWindowController.h"
 #include "ui/onboarding/OnboardingController.h"
 #include "ui/onboarding/ReleaseNotesController.h"
 #include "ui/onboarding/ReleaseNotesView.h"
@@ -42,8 +43,8 @@ private:
 
 }  // namespace
 
-SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ChromeServices chrome,
-                               OnboardingPlatform onboarding) {
+SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ToastCenter& toasts,
+                               ChromeServices chrome, OnboardingPlatform onboarding) {
     return SurfaceFactories{
         .popover = [chrome] { return makePlaceholderPopover(chrome); },
         .quickPaste = [chrome, &controller] { return makePlaceholderLauncher(chrome, controller); },
@@ -54,7 +55,9 @@ SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settin
         .releaseNotes = [&settings, chrome]() -> std::unique_ptr<ReleaseNotesOwner> {
             return std::make_unique<WhatsNewOwner>(settings, chrome);
         },
-        .library = [&controller] { return makePlaceholderLibrary(controller); },
+        .library = [&controller, &settings, &toasts]() -> std::unique_ptr<WindowOwner> {
+            return std::make_unique<LibraryWindowController>(LibraryServices{controller, settings, toasts, nullptr, {}});
+        },
         .floatingShelf = [chrome, &controller] { return makePlaceholderShelf(chrome, controller); },
         .settings = [] { return makePlaceholderSettings(); },
     };

@@ -12,6 +12,7 @@ class LoginItem;
 class ScreenshotTool;
 class Settings;
 class SyntheticKeyboard;
+class ToastCenter;
 
 // What the first-run flow needs of the platform beyond the chrome.
 struct OnboardingPlatform {
@@ -34,7 +35,7 @@ struct SurfaceFactories {
 };
 
 // The program's surfaces. The references must outlive every owner made.
-SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ChromeServices chrome,
-                               OnboardingPlatform onboarding);
+SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ToastCenter& toasts,
+                               ChromeServices chrome, OnboardingPlatform onboarding);
 
 }  // namespace tovra
