@@ -1,5 +1,6 @@
 #include "app/SurfaceRegistry.h"
 
+#include "app/LauncherOwner.h"
 #include "paste/Permissions.h"
 #include "ui/library/LibraryWindowController.h"
 #include "ui/onboarding/OnboardingController.h"
@@ -47,7 +48,7 @@ SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settin
                                ChromeServices chrome, OnboardingPlatform onboarding) {
     return SurfaceFactories{
         .popover = [chrome] { return makePlaceholderPopover(chrome); },
-        .quickPaste = [chrome, &controller] { return makePlaceholderLauncher(chrome, controller); },
+        .quickPaste = [chrome, &controller, &settings] { return makeLauncherOwner(controller, settings, chrome); },
         .notchShelf = [chrome, &controller] { return makePlaceholderGallery(chrome, controller); },
         .onboarding = [&controller, &settings, chrome, onboarding]() -> std::unique_ptr<OnboardingOwner> {
             return std::make_unique<FirstRunOwner>(controller, settings, chrome, onboarding);
