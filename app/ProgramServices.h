@@ -56,6 +56,7 @@ public:
     Settings& settings() { return settings_; }
     QuickLookCenter& quickLook() { return quickLook_; }
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
+    const Clock& clock() const { return clock_; }
     ShellInput& input() { return input_; }
 
 private:

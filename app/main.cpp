@@ -14,6 +14,7 @@
 #include "app/SelfTest.h"
 #include "app/SingleInstance.h"
 #include "app/SurfaceRegistry.h"
+#include "ui/popover/MenuBarPopover.h"
 #include "app/TovraApp.h"
 #include "controller/ClipboardController.h"
 #include "platform/linux/X11Connection.h"
@@ -69,18 +70,35 @@ int main(int argc, char** argv) {
 
     ProgramServices services(x11);
     auto controller = std::make_unique<ClipboardController>(services.controllerDependencies(QApplication::arguments()));
+    // The popover reaches the other surfaces through the delegate, which exists before the
+    // first tray click builds the popover.
+    AppDelegate* popoverDelegate = nullptr;
+    SurfaceFactories surfaces = shellSurfaces(*controller, services.settings(), services.chrome());
+    surfaces.popover = [&services, &controller, &popoverDelegate]() -> std::unique_ptr<PopoverOwner> {
+        const ChromeServices chrome = services.chrome();
+        PopoverActions actions;
+        actions.onLibrary = [&popoverDelegate] { popoverDelegate->showLibrary(); };
+        actions.onShelf = [&popoverDelegate] { popoverDelegate->toggleGallery(); };
+        actions.onPinboard = [&popoverDelegate] { popoverDelegate->togglePinboard(); };
+        actions.openSettings = [&popoverDelegate] { popoverDelegate->settingsWindow().show(); };
+        actions.quit = [&popoverDelegate] { popoverDelegate->applicationShouldTerminate(); };
+        return std::make_unique<MenuBarPopover>(
+            MenuBarPopoverServices{*controller, chrome.preferences, chrome.windowSystem, chrome.clicks, services.clock()},
+            std::move(actions));
+    };
     auto shell = std::make_unique<TovraApp>(
         AppDelegateDependencies{
             .controller = *controller,
             .settings = services.settings(),
             .quickLook = services.quickLook(),
-            .surfaces = shellSurfaces(*controller, services.settings(), services.chrome()),
+            .surfaces = std::move(surfaces),
             .arguments = QApplication::arguments(),
             .previewSurface = buildPreviewSurface(),
             .terminate = [] { QCoreApplication::quit(); },
             .startShortcutsAndHover = [&services](AppDelegate& delegate) { services.input().start(delegate); },
         },
         instance);
+    popoverDelegate = &shell->delegate();
     if (!shell->launch()) {
         std::perror("tovra: cannot install the signal handlers");
         return 1;

@@ -24,6 +24,10 @@ TEST(HostPolicyTest, RefusesWhatIsNotAnOrdinaryHttpsHost) {
         {"https://[::1]/", true},
         {"https://[::ffff:127.0.0.1]/", true},
         {"https://[fe80::1]/", true},
+        {"https://0x7f.1/", true},           // resolvers read inet_aton forms as addresses
+        {"https://127.1/", true},
+        {"https://a.0x7f000001/", true},
+        {"https://2130706433/", true},
         {"https://user:secret@example.com/", false},
         {"https://user@example.com/", false},
         {"not a link", true},
@@ -38,7 +42,8 @@ TEST(HostPolicyTest, RefusesWhatIsNotAnOrdinaryHttpsHost) {
 }
 
 TEST(HostPolicyTest, IconAddressIsTheHostsFaviconWhateverPortPathAndQuery) {
-    const char* links[] = {"https://Example.com", "https://example.com:8443/a/b?c=d#e", "https://example.com./x?y"};
+    const char* links[] = {"https://Example.com", "https://example.com:8443/a/b?c=d#e", "https://example.com./x?y",
+                           "https://example.cafe/", "https://0x7f.example.com/"};
     for (const char* link : links) {
         const auto icon = HostPolicy::faviconUrl(QString::fromUtf8(link));
         ASSERT_TRUE(icon.has_value()) << link;
@@ -46,7 +51,7 @@ TEST(HostPolicyTest, IconAddressIsTheHostsFaviconWhateverPortPathAndQuery) {
         EXPECT_EQ(icon->path(), QStringLiteral("/favicon.ico")) << link;
         EXPECT_FALSE(icon->hasQuery()) << link;
         EXPECT_EQ(icon->scheme(), QStringLiteral("https")) << link;
-        EXPECT_TRUE(icon->host().startsWith(QStringLiteral("example.com"))) << link;
+        EXPECT_TRUE(icon->host().contains(QStringLiteral("example."))) << link;
     }
 }
 

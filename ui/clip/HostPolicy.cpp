@@ -11,10 +11,22 @@ bool isAddressLiteral(QString host) {
     if (address.setAddress(host)) return true;
     // Forms QHostAddress does not take but resolvers do: only digits, dots, colons, hex.
     static const QString numeric = QStringLiteral("0123456789.:");
+    bool allNumeric = !host.isEmpty();
     for (const QChar c : host) {
-        if (!numeric.contains(c)) return false;
+        if (!numeric.contains(c)) allNumeric = false;
     }
-    return !host.isEmpty();
+    if (allNumeric) return true;
+    // inet_aton reads every label as a number in decimal, octal or hex ("0x7f.1" is
+    // 127.0.0.1); no top-level domain is numeric, so a numeric last label means an address.
+    QString last = host.endsWith('.') ? host.chopped(1) : host;
+    last = last.mid(last.lastIndexOf('.') + 1).toLower();
+    const bool hex = last.startsWith(QStringLiteral("0x"));
+    if (hex) last = last.mid(2);
+    if (last.isEmpty()) return hex;
+    for (const QChar c : last) {
+        if (!c.isDigit() && !(hex && c >= 'a' && c <= 'f')) return false;
+    }
+    return true;
 }
 
 }  // namespace

@@ -1,0 +1,177 @@
+// Launcher figures at 10,000 and 100,000 clips:
+//  - show(): from the call to a painted panel showing the newest clips;
+//  - keystroke: from one typed character to the painted list of its answer;
+//  - reference: the controller's bare search for the same text (the floor a keystroke waits on).
+// Offscreen; the vault is filled by the vault benchmark's generator under a software key.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "bench/vault/VaultCorpus.h"
+#include "controller/ClipboardController.h"
+#include "controller/ConsoleToastCenter.h"
+#include "controller/QtScheduler.h"
+#include "controller/QuickLookCenter.h"
+#include "controller/Settings.h"
+#include "controller/WebsitePreviewCache.h"
+#include "crypto/FileSecretStore.h"
+#include "crypto/ResilientKeyProtector.h"
+#include "crypto/VaultKeyManager.h"
+#include "platform/Clock.h"
+#include "platform/UnavailableSecureEnclave.h"
+#include "platform/fake/FakeAccessibilityPreferences.h"
+#include "platform/fake/FakeFrontmostApplication.h"
+#include "platform/fake/FakeHtmlToText.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeScreenshotTool.h"
+#include "platform/fake/FakeSyntheticKeyboard.h"
+#include "platform/fake/FakeWindowSystem.h"
+#include "ui/launcher/QuickPasteController.h"
+
+namespace tovra {
+namespace {
+
+struct NoQuickLook final : QuickLookCenter {
+    void hide() override {}
+};
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 120000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+}
+
+double percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+int run(int clips) {
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    auto protector = std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>());
+    auto store = std::make_shared<FileSecretStore>(folder / "data" / "keys");
+    {
+        VaultKeyManager keys(protector, store);
+        Vault vault(folder / "data", keys.firstRunCreateVault(false).get());
+        bench::VaultCorpus(7).fill(vault, clips);
+    }
+    FakePasteboard pasteboard;
+    FakeFrontmostApplication frontmost;
+    QtScheduler scheduler;
+    SystemClock clock;
+    FakeSyntheticKeyboard keyboard;
+    FakeHtmlToText html;
+    FakeScreenshotTool screenshots;
+    Settings settings(dir.filePath("Tovra.conf"));
+    ConsoleToastCenter toasts(stderr);
+    NoQuickLook quickLook;
+    WebsitePreviewCache previews;
+    ClipboardController controller(ControllerDependencies{
+        .pasteboard = pasteboard, .frontmost = frontmost, .scheduler = scheduler, .clock = clock,
+        .keyboard = keyboard, .html = html, .screenshots = screenshots, .settings = settings, .toasts = toasts,
+        .quickLook = quickLook, .previewCache = previews, .keyProtector = protector, .secretStore = store,
+        .vaultDirectory = folder / "data", .temporaryDirectory = folder, .arguments = {}, .demoEnvironmentValue = {},
+        .bundleIdentifier = QStringLiteral("app.tovra"), .blobWriter = nullptr});
+    auto unlocked = controller.unlockAndStart();
+    if (!waitUntil([&] { return unlocked.isFinished(); }) || !controller.isUnlocked()) {
+        std::fprintf(stderr, "unlock failed: %s\n", controller.status().toUtf8().constData());
+        return 1;
+    }
+    FakeAccessibilityPreferences preferences;
+    preferences.setReduceMotion(true);  // measure the work, not the fade
+    FakeWindowSystem windowSystem(false);
+    QuickPasteController launcher(controller, LauncherServices{preferences, windowSystem, nullptr, {}});
+
+    // show() to a painted list; the reference is the controller's bare read of the newest clips.
+    std::vector<double> shows, bareShows;
+    for (int i = 0; i < 15; ++i) {
+        QElapsedTimer bareTimer;
+        bareTimer.start();
+        auto newest = controller.query(std::string(), std::nullopt);
+        if (!waitUntil([&] { return newest.isFinished(); })) return 1;
+        bareShows.push_back(static_cast<double>(bareTimer.nsecsElapsed()) / 1e6);
+
+        QElapsedTimer timer;
+        timer.start();
+        launcher.show();
+        if (!waitUntil([&] { return !launcher.view()->state().results().empty(); })) return 1;
+        launcher.view()->repaint();
+        shows.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        launcher.hide();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // One character typed to the painted answer; the same searches bare through the controller.
+    std::vector<double> keys, bare;
+    launcher.show();
+    waitUntil([&] { return !launcher.view()->state().results().empty(); });
+    QLineEdit& field = launcher.view()->searchField();
+    QuickPasteState& state = launcher.view()->state();
+    std::vector<std::string> queries = bench::VaultCorpus::broadQueries();
+    for (const auto& q : bench::VaultCorpus::selectiveQueries()) queries.push_back(q);
+    for (int round = 0; round < (clips > 10000 ? 1 : 3); ++round) {
+        for (const std::string& query : queries) {
+            for (std::size_t n = 1; n <= query.size(); ++n) {
+                const QString text = QString::fromStdString(query.substr(0, n));
+                bool landed = false;
+                auto connection = QObject::connect(&state, &QuickPasteState::listChanged, [&] { landed = true; });
+                QElapsedTimer timer;
+                timer.start();
+                field.setText(text);
+                if (!waitUntil([&] { return landed; })) return 1;
+                launcher.view()->repaint();
+                keys.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+                QObject::disconnect(connection);
+
+                QElapsedTimer bareTimer;
+                bareTimer.start();
+                auto answer = controller.query(text.toStdString(), std::nullopt);
+                if (!waitUntil([&] { return answer.isFinished(); })) return 1;
+                bare.push_back(static_cast<double>(bareTimer.nsecsElapsed()) / 1e6);
+            }
+            field.setText(QString());
+            waitUntil([&] { return state.results().size() > 0; });
+        }
+    }
+    launcher.hide();
+
+    const double showP50 = percentile(shows, 0.5), showP95 = percentile(shows, 0.95);
+    const double keyP50 = percentile(keys, 0.5), keyP95 = percentile(keys, 0.95);
+    const double bareP50 = percentile(bare, 0.5), bareP95 = percentile(bare, 0.95);
+    const bool small = clips <= 10000;
+    const double bareShowP50 = percentile(bareShows, 0.5), bareShowP95 = percentile(bareShows, 0.95);
+    std::printf("FIGURE|launcher show() to painted list, %d clips|p50 %.2f ms, p95 %.2f ms|bare newest-clips read p50 %.2f ms, "
+                "p95 %.2f ms|%.2f|%s|%s\n",
+                clips, showP50, showP95, bareShowP50, bareShowP95, showP50 / bareShowP50, small ? "<= 100 ms" : "-",
+                small ? (showP95 <= 100 ? "yes" : "NO") : "-");
+    const double ratio = keyP50 / bareP50;
+    std::printf("FIGURE|launcher keystroke to painted list, %d clips|p50 %.2f ms, p95 %.2f ms|bare search p50 %.2f ms, p95 "
+                "%.2f ms|%.2f|%s|%s\n",
+                clips, keyP50, keyP95, bareP50, bareP95, ratio, small ? "<= 30 ms" : "<= 1.5x",
+                small ? (keyP95 <= 30 ? "yes" : "NO") : (ratio <= 1.5 ? "yes" : "NO"));
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+}  // namespace tovra
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool quick = !qEnvironmentVariableIsEmpty("TOVRA_BENCH_QUICK");
+    for (int clips : quick ? std::vector<int>{2000, 10000} : std::vector<int>{10000, 100000})
+        if (tovra::run(clips) != 0) return 1;
+    return 0;
+}

@@ -1,0 +1,246 @@
+// The popover's two user-facing latencies, on the offscreen platform:
+//  - show(): from building and showing the popover to its list populated and painted;
+//  - a keystroke in its search field to the list updated and painted.
+// Each over a vault of realistic clips (the vault benchmark's corpus) opened by the real
+// controller on platform fakes. The reference is the controller's own query for the same
+// text, measured in the same run: what the popover adds is the ratio.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/vault/VaultCorpus.h"
+#include "controller/ClipboardController.h"
+#include "controller/ConsoleToastCenter.h"
+#include "controller/QtScheduler.h"
+#include "controller/Settings.h"
+#include "controller/WebsitePreviewCache.h"
+#include "crypto/FileSecretStore.h"
+#include "crypto/ResilientKeyProtector.h"
+#include "crypto/VaultKeyManager.h"
+#include "platform/Clock.h"
+#include "platform/UnavailableSecureEnclave.h"
+#include "platform/fake/FakeAccessibilityPreferences.h"
+#include "platform/fake/FakeFrontmostApplication.h"
+#include "platform/fake/FakeHtmlToText.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeScreenshotTool.h"
+#include "platform/fake/FakeSyntheticKeyboard.h"
+#include "platform/fake/FakeWindowSystem.h"
+#include "ui/chrome/Theme.h"
+#include "ui/popover/SearchField.h"
+#include "ui/popover/TovraMenuView.h"
+#include "vault/Vault.h"
+
+namespace {
+
+using namespace tovra;
+namespace fs = std::filesystem;
+
+struct Stats {
+    double p50 = 0;
+    double p95 = 0;
+};
+
+Stats stats(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * (ms.size() - 1) + 0.5))]; };
+    return {at(0.5), at(0.95)};
+}
+
+// Runs the event loop until `done` holds (the program's own loop, not a nested one).
+bool spinUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// A vault as a first run creates it, filled with `count` clips.
+void seed(const fs::path& folder, int count) {
+    VaultKeyManager keys(std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
+                         std::make_shared<FileSecretStore>(folder / "keys"));
+    SymmetricKey key = keys.firstRunCreateVault(false).get();
+    Vault vault(folder, std::move(key));
+    bench::VaultCorpus(7).fill(vault, count);
+    vault.dbPool()->writeWithoutTransaction([](Connection& db) { db.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
+}
+
+struct Program {
+    explicit Program(const fs::path& folder)
+        : settings(QString::fromStdString((folder / "Tovra.conf").string())),
+          toasts(stdout) {
+        controller = std::make_unique<ClipboardController>(ControllerDependencies{
+            .pasteboard = pasteboard,
+            .frontmost = frontmost,
+            .scheduler = scheduler,
+            .clock = clock,
+            .keyboard = keyboard,
+            .html = html,
+            .screenshots = screenshots,
+            .settings = settings,
+            .toasts = toasts,
+            .quickLook = quickLook,
+            .previewCache = previewCache,
+            .keyProtector = std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
+            .secretStore = std::make_shared<FileSecretStore>(folder / "keys"),
+            .vaultDirectory = folder,
+            .temporaryDirectory = folder / "tmp",
+            .arguments = {QStringLiteral("tovra")},
+            .demoEnvironmentValue = std::nullopt,
+            .bundleIdentifier = QStringLiteral("app.tovra"),
+            .blobWriter = nullptr,
+        });
+    }
+
+    std::unique_ptr<TovraMenuView> makeView() {
+        return std::make_unique<TovraMenuView>(MenuViewServices{*controller, preferences, windowSystem, clock},
+                                               PopoverActions{});
+    }
+
+    Settings settings;
+    FakePasteboard pasteboard;
+    FakeFrontmostApplication frontmost;
+    QtScheduler scheduler;
+    SystemClock clock;
+    FakeSyntheticKeyboard keyboard;
+    FakeHtmlToText html;
+    FakeScreenshotTool screenshots;
+    ConsoleToastCenter toasts;
+    NoQuickLookCenter quickLook;
+    WebsitePreviewCache previewCache;
+    FakeAccessibilityPreferences preferences;
+    FakeWindowSystem windowSystem{true};
+    std::unique_ptr<ClipboardController> controller;
+};
+
+double elapsedMs(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
+
+// The controller's query alone, answered on the main thread.
+double queryMs(ClipboardController& controller, const std::string& text) {
+    QElapsedTimer timer;
+    timer.start();
+    QFuture<std::vector<Clip>> answer = controller.query(text, std::nullopt);
+    spinUntil([&] { return answer.isFinished(); });
+    return elapsedMs(timer);
+}
+
+void measure(int count, bool keystrokes) {
+    const fs::path folder = fs::temp_directory_path() / ("tovra-popover-bench-" + std::to_string(::getpid()) + "-" +
+                                                          std::to_string(count));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "tmp");
+    std::printf("seeding %d clips…\n", count);
+    std::fflush(stdout);
+    seed(folder, count);
+    {
+        Program program(folder);
+        QFuture<void> unlock = program.controller->unlockAndStart(std::nullopt);
+        if (!spinUntil([&] { return unlock.isFinished(); }) || !program.controller->isUnlocked()) {
+            std::fprintf(stderr, "popover bench: the vault did not open: %s\n",
+                         program.controller->status().toStdString().c_str());
+            std::exit(1);
+        }
+        program.controller->toggleCapture();  // nothing captures behind the measurements
+
+        // show() to a populated, painted popover.
+        std::vector<double> shows;
+        std::vector<double> shownQueries;
+        for (int i = 0; i < 25; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            auto view = program.makeView();
+            const double built = elapsedMs(timer);
+            view->show();
+            const double shown = elapsedMs(timer);
+            spinUntil([&] { return !view->isReloading() && !view->displayed().empty(); });
+            const double answered = elapsedMs(timer);
+            view->repaint();
+            const double ms = elapsedMs(timer);
+            if (qEnvironmentVariableIsSet("TOVRA_BENCH_TRACE")) {
+                std::printf("show: built %.1f ms, shown %.1f ms, answered %.1f ms, painted %.1f ms\n", built, shown,
+                            answered, ms);
+            }
+            if (i >= 3) shows.push_back(ms);  // the first few warm caches and fonts
+            view.reset();
+            QCoreApplication::processEvents();
+            if (i >= 3) shownQueries.push_back(queryMs(*program.controller, ""));
+        }
+        const Stats show = stats(shows);
+        const Stats showRef = stats(shownQueries);
+        const double target = count <= 10000 ? 50 : 0;
+        std::printf("FIGURE|popover show() to a populated list, %d clips|p50 %.1f ms, p95 %.1f ms|query of the newest "
+                    "clips p50 %.1f ms|%.2f|%s|%s\n",
+                    count, show.p50, show.p95, showRef.p50, showRef.p50 > 0 ? show.p50 / showRef.p50 : 0,
+                    target > 0 ? "<= 50 ms" : "-", target > 0 ? (show.p95 <= target ? "yes" : "NO") : "-");
+
+        if (keystrokes) {
+            auto view = program.makeView();
+            view->show();
+            spinUntil([&] { return !view->isReloading(); });
+            QLineEdit* field = view->searchField()->lineEdit();
+            std::vector<double> keys;
+            std::vector<double> keyQueries;
+            for (const std::string& word : bench::VaultCorpus::selectiveQueries()) {
+                for (char c : word) {
+                    QElapsedTimer timer;
+                    timer.start();
+                    QTest::keyClick(field, c);
+                    const double typed = elapsedMs(timer);
+                    spinUntil([&] { return !view->isReloading(); });
+                    const double answered = elapsedMs(timer);
+                    view->repaint();
+                    keys.push_back(elapsedMs(timer));
+                    if (qEnvironmentVariableIsSet("TOVRA_BENCH_TRACE")) {
+                        std::printf("key '%c': typed %.1f ms, answered %.1f ms, painted %.1f ms (%zu clips)\n", c, typed,
+                                    answered, keys.back(), view->displayed().size());
+                    }
+                    keyQueries.push_back(queryMs(*program.controller, field->text().toStdString()));
+                }
+                view->setSearchText(QString());
+                spinUntil([&] { return !view->isReloading(); });
+            }
+            const Stats key = stats(keys);
+            const Stats keyRef = stats(keyQueries);
+            std::printf("FIGURE|popover keystroke to an updated list, %d clips|p50 %.1f ms, p95 %.1f ms|query of the "
+                        "same text p50 %.1f ms|%.2f|<= 30 ms|%s\n",
+                        count, key.p50, key.p95, keyRef.p50, keyRef.p50 > 0 ? key.p50 / keyRef.p50 : 0,
+                        key.p95 <= 30 ? "yes" : "NO");
+        }
+        program.controller->lock();
+    }
+    fs::remove_all(folder);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tovra::Theme::applyTo(app);
+    const bool quick = qEnvironmentVariableIsSet("TOVRA_BENCH_QUICK");
+    measure(10000, true);
+    if (!quick) measure(100000, false);
+    if (FILE* load = std::fopen("/proc/loadavg", "r")) {
+        // Other work on the machine moves every figure; say how busy it was.
+        char text[128] = {};
+        if (std::fgets(text, sizeof text, load)) std::printf("load average at the end of the run: %s", text);
+        std::fclose(load);
+    }
+    std::printf("NOTE|popover: offscreen platform; show() builds the popover, waits for the controller's newest-clips "
+                "query (at most 1,000 clips) and paints; keystrokes type the vault corpus's selective words letter "
+                "by letter, each waiting for its full-text answer and the repaint\n");
+    return 0;
+}

@@ -1,0 +1,173 @@
+// Searching, refreshing, clamping, stale answers, lock and bad input.
+#include <gtest/gtest.h>
+
+#include "tests/ui_launcher/LauncherFixture.h"
+#include "ui/launcher/LauncherRows.h"
+
+namespace tovra {
+namespace {
+
+using namespace std::chrono_literals;
+using test::waitFor;
+
+class QuickPasteRefreshTest : public test::LauncherTest {};
+
+TEST_F(QuickPasteRefreshTest, OpensOnTheNewestClipsWithTheFirstRowSelected) {
+    const auto clips = storeTexts({"one", "two", "three"});
+    open(3);
+    EXPECT_EQ(resultPreviews(), (std::vector<std::string>{"three", "two", "one"}));
+    EXPECT_EQ(state().selection(), 0);
+    EXPECT_TRUE(view().showsList());
+    EXPECT_TRUE(view().listModel().header(0).has_value()) << "the first row always has a header";
+    EXPECT_EQ(view().listModel().header(1), std::nullopt);
+    EXPECT_EQ(view().hintsBar().count(), "3");
+    EXPECT_EQ(state().refreshKey(), "|all");
+    state().chooseCategory(SmartCategory::screenshots);
+    EXPECT_EQ(state().refreshKey(), "|screenshots");
+}
+
+TEST_F(QuickPasteRefreshTest, ANewSearchKeepsTheSelectedIndexClampedToTheResults) {
+    storeTexts({"apple 1", "apple 2", "banana", "apple 3", "cherry"});
+    open(5);
+    state().moveSelection(2);
+    type("apple");
+    ASSERT_TRUE(waitForRows(3));
+    EXPECT_EQ(state().selection(), 2) << "the position survives when it still exists";
+    view().searchField().setText("banana");
+    ASSERT_TRUE(waitForRows(1));
+    EXPECT_EQ(state().selection(), 0);
+    view().searchField().setText("   ");
+    ASSERT_TRUE(waitForRows(5));
+    view().searchField().setText("zzz");
+    ASSERT_TRUE(waitForRows(0));
+    EXPECT_EQ(view().emptyState().state().message, "No matches");
+    EXPECT_EQ(view().hintsBar().count(), "");
+    view().clearButton().click();
+    EXPECT_EQ(state().query(), "");
+    EXPECT_EQ(view().searchField().text(), "");
+    ASSERT_TRUE(waitForRows(5));
+}
+
+TEST_F(QuickPasteRefreshTest, AnAnswerOvertakenByANewerSearchIsDropped) {
+    storeTexts({"alpha", "alphabet", "beta"});
+    open(3);
+    for (int round = 0; round < 20; ++round) {
+        view().searchField().setText("al");
+        const QUuid first = state().requestID();
+        view().searchField().setText("alphab");
+        EXPECT_NE(state().requestID(), first);
+        ASSERT_TRUE(waitForRows(1));
+        settleFor(20ms);
+        EXPECT_EQ(resultPreviews(), (std::vector<std::string>{"alphabet"})) << round;
+        view().searchField().setText("");
+        ASSERT_TRUE(waitForRows(3));
+    }
+}
+
+TEST_F(QuickPasteRefreshTest, ARefreshFromANewCaptureKeepsTheHighlightedClipByItsId) {
+    const auto clips = storeTexts({"one", "two", "three"});
+    open(3);
+    state().moveSelection(1);
+    ASSERT_EQ(state().selectedClip()->preview, "two");
+    storeText("four");  // captured while the launcher is open: lands on top
+    ASSERT_TRUE(waitForRows(4));
+    EXPECT_EQ(state().selection(), 2);
+    EXPECT_EQ(state().selectedClip()->id, clips[1].id);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(driveUntil([&] { return keyboard.pastesPosted() == 1; }));
+    EXPECT_EQ(test::lastWrittenText(pasteboard), "two") << "Return pastes the clip that was highlighted";
+}
+
+TEST_F(QuickPasteRefreshTest, AClipDeletedElsewhereMovesTheSelectionWithoutPasting) {
+    const auto clips = storeTexts({"one", "two", "three"});
+    open(3);
+    state().moveSelection(2);
+    ASSERT_EQ(state().selectedClip()->id, clips[0].id);
+    controller->deleteClip(clips[0]);
+    ASSERT_TRUE(waitForRows(2));
+    EXPECT_EQ(state().selection(), 1);
+    EXPECT_EQ(state().selectedClip()->preview, "two");
+    settleFor(300ms);
+    EXPECT_EQ(keyboard.pasteAttempts(), 0);
+    EXPECT_TRUE(pasteboard.writes().empty());
+    EXPECT_TRUE(launcher->isVisible());
+}
+
+TEST_F(QuickPasteRefreshTest, InSnippetModeARefreshResetsTheSelection) {
+    ASSERT_TRUE(test::settle(controller->createSnippet("a1", "", "x")));
+    ASSERT_TRUE(test::settle(controller->createSnippet("a2", "", "y")));
+    storeTexts({"one"});
+    open(1);
+    ASSERT_TRUE(waitFor([&] { return state().snippets().size() == 2; }));
+    type(";");
+    state().moveSelection(1);
+    ASSERT_EQ(state().selection(), 1);
+    storeText("two");
+    EXPECT_TRUE(waitFor([&] { return state().selection() == 0; }));
+}
+
+TEST_F(QuickPasteRefreshTest, ACategoryKeepsOnlyItsKinds) {
+    storeTexts({"plain words", "https://example.com/page", "mail@example.com"});
+    open(3);
+    struct Row {
+        std::optional<SmartCategory> category;
+        std::vector<std::string> expected;
+    };
+    for (const Row& row : {Row{SmartCategory::links, {"https://example.com/page"}}, Row{SmartCategory::emails, {"mail@example.com"}},
+                           Row{SmartCategory::text, {"plain words"}}, Row{SmartCategory::images, {}}}) {
+        state().chooseCategory(row.category);
+        ASSERT_TRUE(waitFor([&] { return resultPreviews() == row.expected; }))
+            << (row.expected.empty() ? "" : row.expected[0]);
+    }
+}
+
+TEST_F(QuickPasteRefreshTest, LockingEmptiesTheListsClosesThePaletteAndTheLauncher) {
+    storeTexts({"one"});
+    open(1);
+    press(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(state().showPalette());
+    QuickPasteState* stateBefore = &state();
+    controller->lock();
+    EXPECT_FALSE(launcher->isVisible());
+    EXPECT_TRUE(stateBefore->results().empty());
+    EXPECT_FALSE(stateBefore->showPalette());
+    EXPECT_FALSE(stateBefore->paletteClip().has_value());
+}
+
+TEST_F(QuickPasteRefreshTest, OpeningWhileLockedShowsTheEmptyStateAndKeysDoNothing) {
+    storeTexts({"one"});
+    controller->lock();
+    launcher->show();
+    settleFor(100ms);
+    EXPECT_TRUE(state().results().empty());
+    EXPECT_FALSE(view().showsList());
+    for (auto [key, modifiers] : std::vector<std::pair<int, Qt::KeyboardModifiers>>{
+             {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_P, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::ControlModifier},
+             {Qt::Key_Y, Qt::ControlModifier}, {Qt::Key_1, Qt::ControlModifier}})
+        press(key, modifiers);
+    EXPECT_TRUE(launcher->isVisible());
+    EXPECT_TRUE(quickLooks.empty());
+    EXPECT_EQ(keyboard.pasteAttempts(), 0);
+}
+
+TEST_F(QuickPasteRefreshTest, BadQueriesStayResponsiveAndFindNothingWrong) {
+    storeTexts({"alpha", "beta"});
+    open(2);
+    const QByteArray invalid("\xff\xfe\xc3(\xed\xa0\x80 al", 11);
+    const std::vector<QString> queries{QString(10000, u'x'), QString(5000, u'\"') + QStringLiteral("*:("),
+                                       QStringLiteral("\x01\x02\x1b[31m\t\r\n"), QString::fromUtf8(invalid),
+                                       QStringLiteral("NEAR(alpha beta) OR -\"x"), QString(QChar(0)) + QStringLiteral("al")};
+    for (const QString& query : queries) {
+        view().searchField().setText(query);
+        // Answers come back (possibly empty) and only ever hold stored clips.
+        EXPECT_TRUE(waitFor([&] { return state().results().size() <= 2; }, 5000));
+        settleFor(50ms);
+        for (const auto& preview : resultPreviews()) EXPECT_TRUE(preview == "alpha" || preview == "beta") << preview;
+        EXPECT_TRUE(press(Qt::Key_Down));
+    }
+    view().searchField().setText("");
+    EXPECT_TRUE(waitForRows(2)) << "still searching after the bad input";
+}
+
+}  // namespace
+}  // namespace tovra

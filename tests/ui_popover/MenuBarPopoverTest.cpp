@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "platform/fake/FakeGlobalPointerClicks.h"
+#include "tests/ui_popover/PopoverFixture.h"
+#include "ui/popover/MenuBarPopover.h"
+#include "ui/popover/MenuSections.h"
+#include "ui/popover/SearchField.h"
+#include "ui/popover/SymbolButton.h"
+
+namespace tovra {
+namespace {
+
+using test::waitFor;
+
+class MenuBarPopoverTest : public test::PopoverTest {
+protected:
+    void SetUp() override {
+        PopoverTest::SetUp();
+        PopoverActions shell = actions();
+        shell.dismiss = nullptr;
+        popover = std::make_unique<MenuBarPopover>(
+            MenuBarPopoverServices{*controller, preferences, windowSystem, &clicks, clock,
+                                   [this](const QRect& icon, const QSize& size) {
+                                       placedFor = icon;
+                                       return QPoint(icon.x() - size.width() / 2, icon.bottom() + 4);
+                                   }},
+            shell);
+    }
+    void TearDown() override {
+        popover.reset();
+        PopoverTest::TearDown();
+    }
+    // The panel is deleted from the event loop after hiding.
+    bool gone() {
+        return waitFor([&] { return popover->panel() == nullptr; });
+    }
+
+    FakeGlobalPointerClicks clicks;
+    std::unique_ptr<MenuBarPopover> popover;
+    QRect placedFor;
+    const QRect icon{600, 0, 24, 24};
+};
+
+TEST_F(MenuBarPopoverTest, ShowsThePopoverUnderTheIconAndTypesIntoItsSearch) {
+    storeText("under the icon");
+    popover->show(icon);
+    ASSERT_NE(popover->panel(), nullptr);
+    ASSERT_NE(popover->view(), nullptr);
+    EXPECT_EQ(placedFor, icon);
+    EXPECT_EQ(popover->panel()->width(), 372);
+    EXPECT_EQ(popover->panel()->pos(), QPoint(600 - 186, 27));
+    ASSERT_TRUE(waitFor([&] { return popover->view()->displayed().size() == 1; }));
+    QTest::keyClicks(popover->view()->searchField()->lineEdit(), "under");
+    EXPECT_EQ(popover->view()->searchText(), "under");
+
+    popover->show(icon);  // already up: nothing new
+    EXPECT_EQ(popover->view()->searchText(), "under");
+}
+
+TEST_F(MenuBarPopoverTest, EscapeAndAnOutsideClickCloseIt) {
+    popover->show(icon);
+    QTest::keyClick(popover->view()->searchField()->lineEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(gone());
+
+    popover->show(icon);
+    clicks.press(1, 10, 500);  // somewhere on the desktop
+    EXPECT_TRUE(gone());
+    // The tray click whose press closed it does not open it again.
+    popover->toggle(icon);
+    EXPECT_EQ(popover->panel(), nullptr);
+}
+
+TEST_F(MenuBarPopoverTest, ToggleOpensAndCloses) {
+    popover->toggle(icon);
+    ASSERT_NE(popover->panel(), nullptr);
+    popover->toggle(icon);
+    EXPECT_TRUE(gone());
+    popover->toggle(icon);
+    EXPECT_NE(popover->panel(), nullptr);
+}
+
+TEST_F(MenuBarPopoverTest, FooterLinksCloseThePopoverBeforeTheirSurfaceOpens) {
+    storeText("x");
+    popover->show(icon);
+    ASSERT_TRUE(waitFor([&] { return popover->view()->displayed().size() == 1; }));
+    calls = {};
+    QWidget* panel = popover->panel();
+    bool panelShownWhenLibraryOpened = true;
+    PopoverActions shell;
+    shell.onLibrary = [&] {
+        ++calls.library;
+        panelShownWhenLibraryOpened = panel->isVisible();
+    };
+    popover = std::make_unique<MenuBarPopover>(
+        MenuBarPopoverServices{*controller, preferences, windowSystem, &clicks, clock, {}}, shell);
+    popover->show(icon);
+    panel = popover->panel();
+    SymbolButton* library = popover->view()->footer()->button(MenuPresenter::FooterAction::library);
+    ASSERT_NE(library, nullptr);
+    QTest::mouseClick(library, Qt::LeftButton);
+    EXPECT_EQ(calls.library, 1);
+    EXPECT_FALSE(panelShownWhenLibraryOpened) << "the popover is gone before the library opens";
+    EXPECT_TRUE(gone());
+}
+
+}  // namespace
+}  // namespace tovra

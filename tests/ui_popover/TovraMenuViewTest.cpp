@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include "tests/ui_popover/PopoverFixture.h"
+#include "ui/chrome/Theme.h"
+#include "ui/popover/CategoryPills.h"
+#include "ui/popover/MenuSections.h"
+#include "ui/popover/SearchField.h"
+#include "ui/popover/StatusDot.h"
+#include "ui/popover/SymbolButton.h"
+
+namespace tovra {
+namespace {
+
+using MenuPresenter::FooterAction;
+using test::ids;
+using test::waitFor;
+
+class TovraMenuViewTest : public test::PopoverTest {
+protected:
+    QString footerCount() const {
+        return view->footer()->countLabel() ? view->footer()->countLabel()->text() : QString();
+    }
+    void clickFooter(FooterAction action) {
+        SymbolButton* button = view->footer()->button(action);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QString emptyMessage() const { return view->list()->emptyState()->message(); }
+};
+
+TEST_F(TovraMenuViewTest, IsExactlyThePopoversWidthAndFocusesTheSearchOnOpen) {
+    storeText("one");
+    const auto editor = FakeFrontmostApplication::makeApplication("org.gnome.TextEditor", "Text Editor", 42, 7);
+    frontmost.setFrontmost(editor);
+    open();
+    EXPECT_EQ(view->width(), 372);
+    EXPECT_EQ(view->sizeHint().width(), 372);
+    EXPECT_EQ(view->list()->height(), 340);
+    EXPECT_TRUE(view->searchField()->lineEdit()->hasFocus());
+    EXPECT_EQ(view->searchField()->lineEdit()->placeholderText(), "Search clips\u2026");
+    ASSERT_TRUE(controller->pasteTarget().has_value()) << "opening remembers the application in front";
+    EXPECT_EQ(*controller->pasteTarget(), editor);
+    // The query is never narrowed by kind.
+    for (const auto& kind : held->kinds) EXPECT_FALSE(kind.has_value());
+}
+
+TEST_F(TovraMenuViewTest, CountReadsOneClipAndNClips) {
+    open();
+    EXPECT_EQ(footerCount(), "0 clips");
+    storeText("first");
+    ASSERT_TRUE(waitFor([&] { return view->displayed().size() == 1; }));
+    EXPECT_EQ(footerCount(), "1 clip");
+    storeText("second");
+    storeText("third");
+    ASSERT_TRUE(waitFor([&] { return view->displayed().size() == 3; }));
+    EXPECT_EQ(footerCount(), "3 clips");
+    // The count is the list as searched, not the vault.
+    view->setSearchText("second");
+    ASSERT_TRUE(waitFor([&] { return view->displayed().size() == 1 && !view->isReloading(); }));
+    EXPECT_EQ(footerCount(), "1 clip");
+}
+
+TEST_F(TovraMenuViewTest, LockedViewAndItsShortFooter) {
+    storeText("kept secret");
+    open();
+    controller->lock();
+    EXPECT_TRUE(view->lockedView()->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->list()->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->searchField()->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->header()->dot()->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->header()->cameraButton()->isVisibleTo(view.get()));
+    EXPECT_EQ(view->footer()->actions(), (std::vector<FooterAction>{FooterAction::settings, FooterAction::quit}));
+    EXPECT_EQ(view->footer()->countLabel(), nullptr) << "no count while locked";
+    EXPECT_EQ(view->lockedView()->titleLabel()->text(), "Vault locked");
+    EXPECT_EQ(view->lockedView()->explanationLabel()->text(), "Unlock to see your encrypted history.");
+    ASSERT_TRUE(waitFor([&] { return view->displayed().empty(); })) << "locking empties the list";
+    EXPECT_EQ(calls.dismiss, 0) << "locking keeps the popover open";
+
+    // A refused unlock shows its error in the danger colour; the button stays.
+    protector->setRefusesPrompt(true);
+    QTest::mouseClick(view->lockedView()->unlockButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return controller->status().startsWith("Unlock failed: "); }));
+    EXPECT_EQ(view->lockedView()->explanationLabel()->text(), controller->status());
+    EXPECT_EQ(view->lockedView()->explanationLabel()->palette().color(QPalette::WindowText), Theme::danger());
+    EXPECT_TRUE(view->lockedView()->unlockButton()->isEnabled());
+
+    // Unlocking brings back the list and the full footer.
+    protector->setRefusesPrompt(false);
+    QTest::mouseClick(view->lockedView()->unlockButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return controller->isUnlocked() && view->displayed().size() == 1; }));
+    EXPECT_TRUE(view->list()->isVisibleTo(view.get()));
+    EXPECT_FALSE(view->lockedView()->isVisibleTo(view.get()));
+    EXPECT_EQ(view->footer()->actions().size(), 6u);
+    EXPECT_EQ(footerCount(), "1 clip");
+}
+
+TEST_F(TovraMenuViewTest, EachEmptyMessageWithItsExactText) {
+    storeText("alpha");
+    open();
+    const struct {
+        QString search;
+        std::optional<SmartCategory> category;
+        QString message;
+        QString symbol;
+    } cases[] = {
+        {"zzz", std::nullopt, "No matches for \u201Czzz\u201D", "magnifyingglass"},
+        {"   ", std::nullopt, "No matches for \u201C   \u201D", "magnifyingglass"},
+        {"zzz", SmartCategory::code, "No matches for \u201Czzz\u201D", "magnifyingglass"},
+        {"", SmartCategory::screenshots, "No screenshots yet", "tray"},
+        {"", SmartCategory::links, "No links yet", "tray"},
+        {"", SmartCategory::colors, "No colors yet", "tray"},
+    };
+    for (const auto& c : cases) {
+        view->setSearchText(c.search);
+        view->selectCategory(c.category);
+        ASSERT_TRUE(settled());
+        if (c.search == "   ") {
+            // Spaces alone list the newest clips (the controller trims), so this one is not empty.
+            EXPECT_EQ(view->displayed().size(), 1u);
+            continue;
+        }
+        EXPECT_TRUE(view->displayed().empty()) << c.message.toStdString();
+        EXPECT_TRUE(view->list()->emptyState()->isVisibleTo(view.get()));
+        EXPECT_EQ(emptyMessage(), c.message);
+        EXPECT_EQ(view->list()->emptyState()->symbol(), c.symbol);
+    }
+}
+
+TEST_F(TovraMenuViewTest, NothingCapturedHasNoPillsRowAtAll) {
+    open();
+    EXPECT_TRUE(view->displayed().empty());
+    EXPECT_FALSE(view->showsPills());
+    EXPECT_EQ(emptyMessage(), "Nothing captured yet \u2014 copy something");
+    EXPECT_EQ(view->list()->emptyState()->symbol(), "tray");
+    EXPECT_EQ(footerCount(), "0 clips");
+
+    storeText("now there is one");
+    ASSERT_TRUE(waitFor([&] { return view->showsPills(); }));
+    ASSERT_EQ(view->pills()->buttons().size(), 2u);
+    EXPECT_EQ(view->pills()->buttons()[0]->pill().title, "All");
+    EXPECT_TRUE(view->pills()->buttons()[0]->pill().on);
+    EXPECT_EQ(view->pills()->buttons()[1]->pill().title, "Text");
+}
+
+TEST_F(TovraMenuViewTest, RichTextListsUnderTextAndSvgUnderImages) {
+    const Clip rich = storeKind("public.rtf", "{\\rtf1\\ansi Hello {\\b bold}}");
+    const Clip svg = storeKind("public.svg-image", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    const Clip code = storeText("int main() {\n  return 0;\n}");
+    ASSERT_EQ(rich.kind, ClipKind::richText);
+    ASSERT_EQ(svg.kind, ClipKind::svg);
+    open();
+    QStringList titles;
+    for (PillButton* pill : view->pills()->buttons()) titles << pill->pill().title;
+    EXPECT_EQ(titles, (QStringList{"All", "Text", "Images", "Code"}));
+
+    QTest::mouseClick(view->pills()->button("text"), Qt::LeftButton);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(view->category(), SmartCategory::text);
+    EXPECT_EQ(ids(view->displayed()), (std::vector<std::int64_t>{rich.id}));
+    EXPECT_TRUE(view->pills()->button("text")->pill().on);
+    EXPECT_FALSE(view->pills()->button("all")->pill().on);
+
+    QTest::mouseClick(view->pills()->button("images"), Qt::LeftButton);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(ids(view->displayed()), (std::vector<std::int64_t>{svg.id}));
+
+    // Choosing the pill that is on keeps it on; "All" clears the selection.
+    QTest::mouseClick(view->pills()->button("images"), Qt::LeftButton);
+    EXPECT_EQ(view->category(), SmartCategory::images);
+    QTest::mouseClick(view->pills()->button("all"), Qt::LeftButton);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(view->category(), std::nullopt);
+    EXPECT_EQ(view->displayed().size(), 3u);
+    (void)code;
+}
+
+TEST_F(TovraMenuViewTest, OutOfOrderAnswersKeepTheNewest) {
+    const Clip apple = storeText("apple pie");
+    const Clip apricot = storeText("apricot jam");
+    const Clip banana = storeText("banana split");
+    held->holding = true;
+    open();  // pending[0]: the opening reload, ""
+    view->setSearchText("a");    // pending[1]
+    view->setSearchText("ap");   // pending[2]
+    view->setSearchText("apr");  // pending[3]
+    ASSERT_EQ(held->pending.size(), 4u);
+    EXPECT_EQ(held->pending[3].text, "apr");
+
+    // The newest answer lands first; the older ones arrive after it and change nothing,
+    // nor does the empty answer of a query that was cancelled meanwhile.
+    held->release(3);
+    ASSERT_TRUE(waitFor([&] { return !view->isReloading(); }));
+    EXPECT_EQ(ids(view->displayed()), (std::vector<std::int64_t>{apricot.id}));
+    held->release(1);
+    held->release(2, std::vector<Clip>{});
+    held->release(0);
+    QTest::qWait(50);
+    EXPECT_EQ(ids(view->displayed()), (std::vector<std::int64_t>{apricot.id}));
+    EXPECT_EQ(view->footer()->countLabel()->text(), "1 clip");
+
+    // A change of the recent clips reloads too, with the text as it is now.
+    storeText("apricot tart");  // pending[4]
+    ASSERT_TRUE(waitFor([&] { return held->pending.size() == 5; }));
+    view->setSearchText("ban");  // pending[5]
+    held->release(5);
+    ASSERT_TRUE(waitFor([&] { return !view->isReloading(); }));
+    held->release(4);
+    QTest::qWait(50);
+    EXPECT_EQ(ids(view->displayed()), (std::vector<std::int64_t>{banana.id}));
+    (void)apple;
+}
+
+TEST_F(TovraMenuViewTest, FooterLinksCloseThePopoverFirstSettingsAndLockDoNot) {
+    storeText("x");
+    open();
+    const struct {
+        FooterAction action;
+        std::vector<std::string> order;
+    } cases[] = {
+        {FooterAction::gallery, {"dismiss", "shelf"}},
+        {FooterAction::library, {"dismiss", "library"}},
+        {FooterAction::pin, {"dismiss", "pinboard"}},
+        {FooterAction::settings, {"settings"}},
+        {FooterAction::quit, {"quit"}},
+    };
+    for (const auto& c : cases) {
+        calls = {};
+        clickFooter(c.action);
+        EXPECT_EQ(calls.order, c.order);
+    }
+    // Ctrl+Q quits through the same path.
+    calls = {};
+    QTest::keyClick(view->searchField()->lineEdit(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(calls.order, (std::vector<std::string>{"quit"}));
+
+    calls = {};
+    clickFooter(FooterAction::lock);
+    EXPECT_FALSE(controller->isUnlocked());
+    EXPECT_TRUE(calls.order.empty()) << "the popover stays open and turns to the locked view";
+    EXPECT_TRUE(view->lockedView()->isVisibleTo(view.get()));
+}
+
+TEST_F(TovraMenuViewTest, HeaderFollowsCapture) {
+    storeText("x");
+    open();
+    ASSERT_TRUE(controller->isCapturing());
+    EXPECT_EQ(view->header()->statusLabel()->text(), "Capturing");
+    EXPECT_TRUE(view->header()->dot()->isActive());
+    EXPECT_EQ(view->header()->pauseButton()->symbol(), "pause.fill");
+    EXPECT_EQ(view->header()->pauseButton()->toolTip(), "Pause capture");
+    EXPECT_EQ(view->header()->cameraButton()->toolTip(), "Capture a screenshot");
+
+    QTest::mouseClick(view->header()->pauseButton(), Qt::LeftButton);
+    EXPECT_FALSE(controller->isCapturing());
+    EXPECT_EQ(view->header()->statusLabel()->text(), "Paused");
+    EXPECT_FALSE(view->header()->dot()->isActive());
+    EXPECT_FALSE(view->header()->dot()->isBreathing());
+    EXPECT_EQ(view->header()->pauseButton()->symbol(), "play.fill");
+    EXPECT_EQ(view->header()->pauseButton()->toolTip(), "Resume capture");
+}
+
+TEST_F(TovraMenuViewTest, TypingClearingAndTheClearButton) {
+    storeText("findable");
+    open();
+    EXPECT_FALSE(view->searchField()->clearButton()->isVisibleTo(view.get()));
+    QTest::keyClicks(view->searchField()->lineEdit(), "find");
+    EXPECT_EQ(view->searchText(), "find");
+    EXPECT_EQ(view->searchKey(), "find|all");
+    EXPECT_TRUE(view->searchField()->clearButton()->isVisibleTo(view.get()));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(view->displayed().size(), 1u);
+    QTest::mouseClick(view->searchField()->clearButton(), Qt::LeftButton);
+    EXPECT_EQ(view->searchText(), "");
+    EXPECT_TRUE(view->searchField()->lineEdit()->hasFocus()) << "clearing leaves the focus in the field";
+    EXPECT_FALSE(view->searchField()->clearButton()->isVisibleTo(view.get()));
+}
+
+TEST_F(TovraMenuViewTest, AThousandClipsUseOnlyTheRowsInView) {
+    open();
+    std::vector<Clip> many;
+    for (int i = 0; i < 1000; ++i) {
+        Clip clip;
+        clip.id = i + 1;
+        clip.preview = "clip " + std::to_string(i);
+        clip.capturedAt = clock.now();
+        many.push_back(clip);
+    }
+    view->list()->setClips(many);
+    const std::size_t inView = view->list()->visibleRows().size();
+    EXPECT_LE(inView, 9u);
+    EXPECT_EQ(view->list()->rowWidgetCount(), inView);
+    view->list()->scrollToIndex(500);
+    const auto rows = view->list()->visibleRows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front()->clip().id, 501);
+    EXPECT_LE(view->list()->rowWidgetCount(), inView + 1);
+}
+
+}  // namespace
+}  // namespace tovra

@@ -1,0 +1,48 @@
+#pragma once
+#include <QWidget>
+
+#include "ui/launcher/LauncherText.h"
+
+namespace tovra {
+
+class QuickPasteState;
+
+// The action palette laid over the whole launcher: a dim layer (a click on it closes the
+// palette) and a 320-wide card listing the palette clip's actions, the highlighted one on
+// the row background. Takes the keyboard focus while shown so typing never reaches the
+// search; keys are routed by the launcher view. Main thread only.
+class ActionPaletteOverlay final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int cardWidth = 320;
+    static constexpr int rowHeight = 30;
+    static constexpr int maxListHeight = 260;
+    static constexpr int headerHeight = 38;
+
+    ActionPaletteOverlay(QuickPasteState& state, QWidget* parent = nullptr);
+
+    // Follows the state (rows, highlight, shown or not).
+    void sync();
+    QRect cardRect() const;
+    // The row at `index`, in this widget's coordinates (clipped to the list area).
+    QRect rowRect(int index) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    int listHeight() const;
+    int rowAt(const QPoint& point) const;
+    void keepHighlightVisible();
+
+    QuickPasteState& state_;
+    std::vector<LauncherText::PaletteRow> rows_;
+    int scroll_ = 0;
+    int hovered_ = -1;
+};
+
+}  // namespace tovra

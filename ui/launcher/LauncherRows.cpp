@@ -1,0 +1,274 @@
+#include "ui/launcher/LauncherRows.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+
+#include "core/ClipTimeline.h"
+#include "platform/AccessibilityPreferences.h"
+#include "ui/chrome/ClipFormat.h"
+#include "ui/chrome/Motion.h"
+#include "ui/chrome/RowHighlight.h"
+#include "ui/chrome/SymbolIcon.h"
+#include "ui/chrome/Theme.h"
+#include "ui/launcher/LauncherPaint.h"
+#include "ui/launcher/LauncherText.h"
+#include "ui/launcher/QuickPasteState.h"
+
+namespace tovra {
+
+using LauncherPaint::pixelFont;
+using LauncherPaint::withAlpha;
+
+using namespace LauncherRowMetrics;
+
+namespace {
+const std::optional<QString> noHeader;
+}  // namespace
+
+// ---- model
+
+LauncherListModel::LauncherListModel(const QuickPasteState& state, QObject* parent)
+    : QAbstractListModel(parent), state_(state) {}
+
+void LauncherListModel::reload() {
+    beginResetModel();
+    snippetMode_ = state_.snippetMode();
+    if (snippetMode_) {
+        snippets_ = state_.matchingSnippets();
+        clips_.clear();
+        headers_.clear();
+    } else {
+        clips_ = state_.results();
+        snippets_.clear();
+        headers_ = LauncherText::sectionHeaders(clips_, std::chrono::system_clock::now(), Calendar::current());
+    }
+    selection_ = state_.selection();
+    endResetModel();
+}
+
+void LauncherListModel::setSelection(int selection) {
+    const int old = selection_;
+    selection_ = selection;
+    for (int row : {old, selection})
+        if (row >= 0 && row < rowCount()) emit dataChanged(index(row), index(row), {selectedRole});
+}
+
+int LauncherListModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return static_cast<int>(snippetMode_ ? snippets_.size() : clips_.size());
+}
+
+QVariant LauncherListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return snippetMode_ ? QString::fromStdString(snippets_[static_cast<std::size_t>(index.row())].keyword)
+                            : LauncherText::oneLine(clips_[static_cast<std::size_t>(index.row())].preview);
+    case headerRole:
+        if (const auto& text = header(index.row())) return *text;
+        return {};
+    case selectedRole:
+        return index.row() == selection_;
+    default:
+        return {};
+    }
+}
+
+const Clip* LauncherListModel::clip(int row) const {
+    return !snippetMode_ && row >= 0 && row < rowCount() ? &clips_[static_cast<std::size_t>(row)] : nullptr;
+}
+
+const Snippet* LauncherListModel::snippet(int row) const {
+    return snippetMode_ && row >= 0 && row < rowCount() ? &snippets_[static_cast<std::size_t>(row)] : nullptr;
+}
+
+const std::optional<QString>& LauncherListModel::header(int row) const {
+    if (snippetMode_ || row < 0 || row >= static_cast<int>(headers_.size())) return noHeader;
+    return headers_[static_cast<std::size_t>(row)];
+}
+
+// ---- delegate
+
+QSize LauncherRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const bool header = index.data(LauncherListModel::headerRole).isValid();
+    return {option.rect.width(), rowHeight + rowSpacing + (header ? headerHeight : 0)};
+}
+
+void LauncherRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto* model = static_cast<const LauncherListModel*>(index.model());
+    QRect rect = option.rect;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (const auto& header = model->header(index.row())) {
+        paintHeader(*painter, QRect(rect.left(), rect.top(), rect.width(), headerHeight), *header);
+        rect.setTop(rect.top() + headerHeight);
+    }
+    rect.setHeight(rowHeight);
+    const bool selected = index.row() == model->selection();
+    const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+    if (const Clip* clip = model->clip(index.row())) paintClipRow(*painter, rect, *clip, selected, hovered);
+    else if (const Snippet* snippet = model->snippet(index.row())) paintSnippetRow(*painter, rect, *snippet, selected, hovered);
+    painter->restore();
+}
+
+void LauncherRowDelegate::paintHeader(QPainter& painter, const QRect& rect, const QString& text) {
+    QFont font = pixelFont(10, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    painter.setFont(font);
+    painter.setPen(Theme::secondaryText());
+    painter.drawText(rect.adjusted(12, 10, -12, -4), Qt::AlignLeft | Qt::AlignBottom, text);
+}
+
+namespace {
+// Hover tint only; the selection fill glides underneath (drawn by the list).
+void paintHover(QPainter& painter, const QRect& rect, bool hovered) {
+    if (hovered) RowHighlight::paint(painter, QRectF(rect), RowHighlight::look(false, true));
+}
+
+// The right-hand marks; returns the x where the text must stop.
+int paintTrailing(QPainter& painter, const QRect& rect, bool selected, const std::vector<std::pair<QString, QColor>>& marks) {
+    int right = rect.right() - 12;
+    if (selected) {
+        painter.setFont(pixelFont(12, QFont::Medium));
+        painter.setPen(Theme::accent());
+        const int width = painter.fontMetrics().horizontalAdvance(LauncherText::returnMark);
+        painter.drawText(QRect(right - width, rect.top(), width, rect.height()), Qt::AlignCenter, LauncherText::returnMark);
+        right -= width + 12;
+    }
+    for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
+        SymbolIcon::paint(painter, QRectF(right - 11, rect.center().y() - 5.5, 11, 11), it->first, it->second);
+        right -= 11 + 12;
+    }
+    return right - 4;
+}
+}  // namespace
+
+void LauncherRowDelegate::paintClipRow(QPainter& painter, const QRect& rect, const Clip& clip, bool selected, bool hovered) {
+    paintHover(painter, rect, hovered);
+    // Thumbnail: the kind's symbol on a faint tile.
+    const QRectF thumb(rect.left() + 12, rect.center().y() - thumbnailSize / 2.0, thumbnailSize, thumbnailSize);
+    QPainterPath tile;
+    tile.addRoundedRect(thumb, 6, 6);
+    painter.fillPath(tile, withAlpha(Qt::white, 0.07));
+    SymbolIcon::paint(painter, thumb.adjusted(6, 6, -6, -6), symbolName(clip.kind), Theme::secondaryText());
+
+    std::vector<std::pair<QString, QColor>> marks;
+    if (clip.pinned) marks.emplace_back(QStringLiteral("pin.fill"), Theme::accent());
+    if (clip.containedSecret) marks.emplace_back(QStringLiteral("lock.fill"), Theme::secret());
+    const int textRight = paintTrailing(painter, rect, selected, marks);
+    const int textLeft = static_cast<int>(thumb.right()) + 12;
+    const int width = std::max(textRight - textLeft, 0);
+
+    const QFont previewFont = pixelFont(13);
+    painter.setFont(previewFont);
+    painter.setPen(Theme::primaryText());
+    const QString preview = painter.fontMetrics().elidedText(LauncherText::oneLine(clip.preview), Qt::ElideRight, width);
+    painter.drawText(QRect(textLeft, rect.top() + 7, width, 17), Qt::AlignLeft | Qt::AlignVCenter, preview);
+    painter.setFont(pixelFont(10));
+    painter.setPen(Theme::secondaryText());
+    const QString meta = painter.fontMetrics().elidedText(LauncherText::metaLine(clip), Qt::ElideRight, width);
+    painter.drawText(QRect(textLeft, rect.top() + 26, width, 13), Qt::AlignLeft | Qt::AlignVCenter, meta);
+}
+
+void LauncherRowDelegate::paintSnippetRow(QPainter& painter, const QRect& rect, const Snippet& snippet, bool selected,
+                                          bool hovered) {
+    paintHover(painter, rect, hovered);
+    SymbolIcon::paint(painter, QRectF(rect.left() + 12 + 5, rect.center().y() - 8, 16, 16), QStringLiteral("text.badge.plus"),
+                      Theme::accent());
+    const int textRight = paintTrailing(painter, rect, selected, {});
+    const int textLeft = rect.left() + 12 + thumbnailSize + 12;
+    const int width = std::max(textRight - textLeft, 0);
+
+    QFont keywordFont = pixelFont(13, QFont::DemiBold);
+    keywordFont.setFamily(QStringLiteral("monospace"));
+    keywordFont.setStyleHint(QFont::Monospace);
+    painter.setFont(keywordFont);
+    painter.setPen(Theme::accent());
+    const QString keyword = QStringLiteral(";") + QString::fromStdString(snippet.keyword);
+    const QString keywordText = painter.fontMetrics().elidedText(keyword, Qt::ElideRight, width);
+    painter.drawText(QRect(textLeft, rect.top() + 7, width, 17), Qt::AlignLeft | Qt::AlignVCenter, keywordText);
+    const int keywordWidth = painter.fontMetrics().horizontalAdvance(keywordText);
+    if (!snippet.title.empty() && keywordWidth + 6 < width) {
+        painter.setFont(pixelFont(12));
+        painter.setPen(Theme::primaryText());
+        const int left = textLeft + keywordWidth + 6;
+        const QString title = painter.fontMetrics().elidedText(QString::fromStdString(snippet.title), Qt::ElideRight, textRight - left);
+        painter.drawText(QRect(left, rect.top() + 7, textRight - left, 17), Qt::AlignLeft | Qt::AlignVCenter, title);
+    }
+    painter.setFont(pixelFont(10));
+    painter.setPen(Theme::tertiaryText());
+    const QString body = painter.fontMetrics().elidedText(LauncherText::oneLine(snippet.body), Qt::ElideRight, width);
+    painter.drawText(QRect(textLeft, rect.top() + 26, width, 13), Qt::AlignLeft | Qt::AlignVCenter, body);
+}
+
+// ---- view
+
+LauncherListView::LauncherListView(const AccessibilityPreferences& preferences, LauncherListModel& model, QWidget* parent)
+    : QListView(parent), preferences_(preferences), model_(model) {
+    setModel(&model_);
+    setItemDelegate(new LauncherRowDelegate(this));
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
+    viewport()->setAttribute(Qt::WA_Hover);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setViewportMargins(listInset, listInset, listInset, listInset);
+    setSpacing(0);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    setPalette(clear);
+    connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        glide_ = value.toRectF();
+        viewport()->update();
+    });
+}
+
+QRectF LauncherListView::contentRect(int row) const {
+    if (row < 0 || row >= model_.rowCount()) return {};
+    QRect rect = visualRect(model_.index(row));
+    if (model_.header(row)) rect.setTop(rect.top() + headerHeight);
+    rect.setHeight(rowHeight);
+    return QRectF(rect).translated(horizontalOffset(), verticalOffset());
+}
+
+QRect LauncherListView::rowRect(int row) const {
+    return contentRect(row).translated(-horizontalOffset(), -verticalOffset()).toRect();
+}
+
+void LauncherListView::followSelection(bool animated) {
+    const QRectF target = contentRect(model_.selection());
+    if (model_.selection() >= 0 && model_.selection() < model_.rowCount())
+        scrollTo(model_.index(model_.selection()), QAbstractItemView::PositionAtCenter);
+    animation_.stop();
+    if (!animated || glide_.isNull() || target.isNull() || preferences_.reduceMotion()) {
+        glide_ = target;
+        viewport()->update();
+        return;
+    }
+    animation_.setStartValue(glide_);
+    animation_.setEndValue(target);
+    Motion::snappy().apply(animation_, preferences_);
+    animation_.start();
+}
+
+void LauncherListView::paintEvent(QPaintEvent* event) {
+    // At rest the background sits exactly on the selected row (the layout may have changed).
+    if (animation_.state() != QAbstractAnimation::Running) glide_ = contentRect(model_.selection());
+    if (!glide_.isNull() && model_.rowCount() > 0) {
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(glide_.translated(-horizontalOffset(), -verticalOffset()), RowHighlight::cornerRadius,
+                            RowHighlight::cornerRadius);
+        painter.fillPath(path, withAlpha(Theme::accent(), RowHighlight::selectedFillOpacity));
+    }
+    QListView::paintEvent(event);
+}
+
+}  // namespace tovra

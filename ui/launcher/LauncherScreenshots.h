@@ -1,0 +1,30 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "ui/launcher/QuickPasteView.h"
+
+namespace tovra {
+
+class AccessibilityPreferences;
+class ClipboardController;
+class WindowSystem;
+
+// The launcher staged for offscreen pictures (`make screenshots`). The caller fills the
+// controller first (clips, snippets, locked or not), then waits with its own deadline until
+// `ready()` holds (it also performs the last step of staging, such as opening the palette)
+// and renders `view`. Main thread.
+enum class LauncherShot { empty, results, snippets, palette, secret, locked };
+
+struct LauncherShotSetup {
+    std::unique_ptr<QuickPasteView> view;
+    std::function<bool()> ready;
+};
+
+LauncherShotSetup stageLauncherShot(LauncherShot shot, ClipboardController& controller,
+                                    AccessibilityPreferences& preferences, WindowSystem& windowSystem);
+
+// File name of a shot ("launcher-results.png", …).
+const char* launcherShotFileName(LauncherShot shot);
+
+}  // namespace tovra

@@ -1,0 +1,150 @@
+#include "ui/launcher/LauncherText.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QTimeZone>
+
+#include <unordered_map>
+
+#include "ui/chrome/ClipFormat.h"
+
+namespace tovra::LauncherText {
+
+namespace {
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+const std::array<std::optional<SmartCategory>, 10>& cycle() {
+    static const std::array<std::optional<SmartCategory>, 10> entries{
+        std::nullopt,          SmartCategory::text,  SmartCategory::links,  SmartCategory::emails,
+        SmartCategory::colors, SmartCategory::images, SmartCategory::videos, SmartCategory::code,
+        SmartCategory::screenshots, SmartCategory::files};
+    return entries;
+}
+}  // namespace
+
+std::vector<CategoryChip> categoryChips(std::optional<SmartCategory> chosen) {
+    std::vector<CategoryChip> chips;
+    chips.push_back({QStringLiteral("All"), QStringLiteral("square.grid.2x2"), std::nullopt, !chosen.has_value()});
+    for (SmartCategory category : SmartCategories::allCases)
+        chips.push_back({qs(title(category)), qs(symbolName(category)), category, chosen == category});
+    return chips;
+}
+
+std::optional<SmartCategory> cycledCategory(std::optional<SmartCategory> current, int step) {
+    const auto& entries = cycle();
+    const int count = static_cast<int>(entries.size());
+    int index = 0;
+    for (int i = 0; i < count; ++i)
+        if (entries[static_cast<std::size_t>(i)] == current) index = i;
+    const int next = ((index + step) % count + count) % count;
+    return entries[static_cast<std::size_t>(next)];
+}
+
+std::vector<Hint> hints(bool snippetMode) {
+    std::vector<Hint> out{{QStringLiteral("\u2191\u2193"), QStringLiteral("Navigate")},
+                          {returnMark, QStringLiteral("Paste")}};
+    if (snippetMode) {
+        out.push_back({QStringLiteral(";"), QStringLiteral("Snippets")});
+    } else {
+        out.push_back({QStringLiteral("Ctrl+1\u20139"), QStringLiteral("Quick paste")});
+        out.push_back({QStringLiteral("Ctrl+P"), QStringLiteral("Pin")});
+        out.push_back({QStringLiteral("Ctrl+K"), QStringLiteral("Actions")});
+    }
+    return out;
+}
+
+QString countText(int rowCount) { return rowCount > 0 ? QString::number(rowCount) : QString(); }
+
+EmptyState emptyState(bool snippetMode, bool queryEmpty) {
+    if (snippetMode)
+        return {QStringLiteral("text.badge.plus"), QStringLiteral("No snippets \u2014 add them in Settings \u25B8 Snippets")};
+    if (queryEmpty)
+        return {QStringLiteral("magnifyingglass"),
+                QStringLiteral("Start typing to search \u2014 or \u201C;\u201D for snippets")};
+    return {QStringLiteral("tray"), QStringLiteral("No matches")};
+}
+
+std::vector<std::optional<QString>> sectionHeaders(const std::vector<Clip>& clips, Timestamp now,
+                                                   const Calendar& calendar) {
+    // Formatting dates is costly and lists are long: one label per local calendar day.
+    const QTimeZone zone(QByteArray::fromStdString(calendar.timeZoneID));
+    std::unordered_map<qint64, QString> labels;
+    auto labelOf = [&](const Clip& clip) -> QString {
+        if (clip.pinned) return QStringLiteral("PINNED");
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clip.capturedAt.time_since_epoch()).count();
+        const QDateTime at = zone.isValid() ? QDateTime::fromMSecsSinceEpoch(ms, zone) : QDateTime::fromMSecsSinceEpoch(ms);
+        const qint64 day = at.date().toJulianDay();
+        auto it = labels.find(day);
+        if (it == labels.end())
+            it = labels.emplace(day, QString::fromStdString(ClipTimeline::label(false, clip.capturedAt, now, calendar))).first;
+        return it->second;
+    };
+    std::vector<std::optional<QString>> out;
+    out.reserve(clips.size());
+    QString previous;
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        QString label = labelOf(clips[i]);
+        if (i == 0 || label != previous) out.emplace_back(label);
+        else out.emplace_back(std::nullopt);
+        previous = std::move(label);
+    }
+    return out;
+}
+
+QString metaLine(const Clip& clip) {
+    const QString source = clip.sourceAppName ? QString::fromStdString(*clip.sourceAppName) : kindLabel(clip);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clip.capturedAt.time_since_epoch()).count();
+    const QString time = QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms).time(), QLocale::ShortFormat);
+    return source + QStringLiteral(" \u00B7 ") + time;
+}
+
+QString oneLine(const std::string& text) {
+    QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    for (QChar& c : line)
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u' ';
+    return line;
+}
+
+std::vector<Snippet> matchingSnippets(const std::vector<Snippet>& snippets, const QString& query) {
+    const QString q = query.mid(1).toLower();
+    if (q.isEmpty()) return snippets;
+    std::vector<Snippet> out;
+    for (const Snippet& snippet : snippets) {
+        const QString keyword = QString::fromStdString(snippet.keyword).toLower();
+        const QString title = QString::fromStdString(snippet.title).toLower();
+        if (keyword.startsWith(q) || title.contains(q)) out.push_back(snippet);
+    }
+    return out;
+}
+
+bool offersTransforms(ClipKind kind) {
+    switch (kind) {
+    case ClipKind::text:
+    case ClipKind::richText:
+    case ClipKind::link:
+    case ClipKind::email:
+    case ClipKind::code:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::vector<PaletteRow> paletteRows(const Clip& clip) {
+    std::vector<PaletteRow> rows{
+        {QStringLiteral("Paste"), QStringLiteral("doc.on.clipboard"), PaletteCommand::paste, std::nullopt, false},
+        {QStringLiteral("Paste as Plain Text"), QStringLiteral("textformat"), PaletteCommand::pastePlain, std::nullopt, false},
+        {QStringLiteral("Copy"), QStringLiteral("square.on.square"), PaletteCommand::copy, std::nullopt, false},
+        {QStringLiteral("Quick Look"), QStringLiteral("eye"), PaletteCommand::quickLook, std::nullopt, false},
+        {clip.pinned ? QStringLiteral("Unfavorite") : QStringLiteral("Favorite"),
+         clip.pinned ? QStringLiteral("star.slash") : QStringLiteral("star"), PaletteCommand::togglePin, std::nullopt, false},
+    };
+    if (offersTransforms(clip.kind))
+        for (Transform transform : Transforms::allCases)
+            rows.push_back({QStringLiteral("Transform \u00B7 ") + qs(title(transform)), QStringLiteral("wand.and.stars"),
+                            PaletteCommand::transform, transform, false});
+    rows.push_back({QStringLiteral("Delete"), QStringLiteral("trash"), PaletteCommand::remove, std::nullopt, true});
+    return rows;
+}
+
+}  // namespace tovra::LauncherText

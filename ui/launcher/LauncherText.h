@@ -1,0 +1,79 @@
+#pragma once
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Clip.h"
+#include "core/ClipTimeline.h"
+#include "core/SmartCategory.h"
+#include "transforms/Transform.h"
+
+namespace tovra {
+
+// What the launcher shows, as plain values: chips, hints, empty states, headers, row texts
+// and palette rows. Pure; main thread or any.
+namespace LauncherText {
+
+inline const QString searchPlaceholder = QStringLiteral("Search your clipboard\u2026");
+inline const QString clearTooltip = QStringLiteral("Clear");
+inline const QString returnMark = QStringLiteral("\u23CE");
+
+struct CategoryChip {
+    QString title;
+    QString icon;
+    std::optional<SmartCategory> value;
+    bool selected = false;
+    bool operator==(const CategoryChip&) const = default;
+};
+// "All" and the nine categories in order, the chosen one selected.
+std::vector<CategoryChip> categoryChips(std::optional<SmartCategory> chosen);
+// The ten entries the arrows cycle through: all (none), then every category.
+std::optional<SmartCategory> cycledCategory(std::optional<SmartCategory> current, int step);
+
+struct Hint {
+    QString key;
+    QString label;
+    bool operator==(const Hint&) const = default;
+};
+std::vector<Hint> hints(bool snippetMode);
+// The entry count at the end of the hints bar; empty when there are no entries.
+QString countText(int rowCount);
+
+struct EmptyState {
+    QString symbol;
+    QString message;
+    bool operator==(const EmptyState&) const = default;
+};
+EmptyState emptyState(bool snippetMode, bool queryEmpty);
+
+// One header per label change (the first row always has one); absent where none.
+std::vector<std::optional<QString>> sectionHeaders(const std::vector<Clip>& clips, Timestamp now,
+                                                   const Calendar& calendar);
+
+// "<application or kind label> · <time>", the time in the locale's short time format.
+QString metaLine(const Clip& clip);
+// A preview on one line: line breaks and tabs become spaces.
+QString oneLine(const std::string& text);
+
+// The snippets whose keyword starts with, or whose title contains, the text after the
+// leading ";" (case ignored); every snippet for ";" alone.
+std::vector<Snippet> matchingSnippets(const std::vector<Snippet>& snippets, const QString& query);
+
+enum class PaletteCommand { paste, pastePlain, copy, quickLook, togglePin, transform, remove };
+struct PaletteRow {
+    QString title;
+    QString icon;
+    PaletteCommand command = PaletteCommand::paste;
+    std::optional<Transform> transform;
+    bool danger = false;
+    bool operator==(const PaletteRow&) const = default;
+};
+// Paste, Paste as Plain Text, Copy, Quick Look, (Un)Favorite, the twelve transforms for
+// text-like kinds, Delete.
+std::vector<PaletteRow> paletteRows(const Clip& clip);
+bool offersTransforms(ClipKind kind);
+
+}  // namespace LauncherText
+}  // namespace tovra

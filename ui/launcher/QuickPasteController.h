@@ -1,0 +1,72 @@
+#pragma once
+#include <QKeySequence>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+#include "core/Clip.h"
+#include "ui/chrome/FloatingPanel.h"
+#include "ui/chrome/OutsideClickMonitor.h"
+#include "ui/launcher/QuickPasteView.h"
+
+class QPropertyAnimation;
+
+namespace tovra {
+
+class AccessibilityPreferences;
+class ClipboardController;
+class GlobalPointerClicks;
+class WindowSystem;
+
+// What the launcher needs besides the clipboard controller, handed in by the shell.
+struct LauncherServices {
+    AccessibilityPreferences& preferences;
+    WindowSystem& windowSystem;
+    GlobalPointerClicks* globalClicks = nullptr;     // null: outside clicks seen through focus only
+    std::function<void(const Clip&)> showQuickLook;  // opens the Quick Look preview of a clip
+};
+
+// Owns the quick-paste launcher: builds a fresh panel and view on every show(), fades it in,
+// takes the keyboard while the user's application keeps the focus, closes on an outside
+// click, and drops everything on hide(). Visible exactly while it holds a panel. The
+// keyboard grab is let go of on every way the launcher closes, before any paste starts.
+// Main thread only.
+class QuickPasteController final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int fadeInMs = 160;
+
+    QuickPasteController(ClipboardController& controller, LauncherServices services, QObject* parent = nullptr);
+    ~QuickPasteController() override;
+
+    // Remembers the paste target; opens the launcher unless it is open already.
+    void show();
+    // Closes the launcher; harmless when closed.
+    void hide();
+    bool isVisible() const { return panel_ != nullptr; }
+
+    // Hook run just before a new panel is built (the shell closes the gallery there).
+    std::function<void()> onWillShow;
+
+    // The launcher's own toggle shortcut, handled inside the panel while it holds the keyboard.
+    void setToggleShortcut(const QKeySequence& sequence) { toggle_ = sequence; }
+
+    FloatingPanel* panel() const { return panel_; }
+    QuickPasteView* view() const { return view_; }
+    OutsideClickMonitor& outsideClicks() { return outsideClicks_; }
+
+signals:
+    void visibilityChanged(bool visible);
+
+private:
+    ClipboardController& controller_;
+    LauncherServices services_;
+    OutsideClickMonitor outsideClicks_;
+    QPointer<FloatingPanel> panel_;
+    QPointer<QuickPasteView> view_;
+    QKeySequence toggle_;
+};
+
+}  // namespace tovra

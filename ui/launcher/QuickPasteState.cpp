@@ -1,0 +1,284 @@
+#include "ui/launcher/QuickPasteState.h"
+
+#include <algorithm>
+
+#include "controller/ClipboardController.h"
+
+namespace tovra {
+
+QuickPasteState::QuickPasteState(ClipboardController& controller, Hooks hooks, QObject* parent)
+    : QObject(parent), controller_(controller), hooks_(std::move(hooks)) {
+    // Not tied to the keyed search: typing never cancels it, the token drops a late answer.
+    connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] { startRefresh(Keep::clipID); });
+    connect(&controller_, &ClipboardController::isUnlockedChanged, this, [this] {
+        if (!controller_.isUnlocked()) lockClosed();
+    });
+}
+
+QuickPasteState::~QuickPasteState() = default;
+
+void QuickPasteState::appear() {
+    if (appeared_) return;
+    appeared_ = true;
+    setSearchFocused(true);
+    refresh();
+    controller_.loadSnippets().then(this, [this](std::vector<Snippet> snippets) {
+        snippets_ = std::move(snippets);
+        if (snippetMode()) setSelection(std::min(selection_, std::max(rowCount() - 1, 0)));
+        emit listChanged();
+    });
+}
+
+std::vector<Snippet> QuickPasteState::matchingSnippets() const {
+    return LauncherText::matchingSnippets(snippets_, query_);
+}
+
+std::optional<Clip> QuickPasteState::selectedClip() const {
+    if (snippetMode() || selection_ < 0 || selection_ >= static_cast<int>(results_.size())) return std::nullopt;
+    return results_[static_cast<std::size_t>(selection_)];
+}
+
+QString QuickPasteState::refreshKey() const {
+    return query_ + u'|' + (category_ ? QString::fromUtf8(rawValue(*category_).data()) : QStringLiteral("all"));
+}
+
+int QuickPasteState::rowCount() const {
+    return snippetMode() ? static_cast<int>(matchingSnippets().size()) : static_cast<int>(results_.size());
+}
+
+std::vector<LauncherText::PaletteRow> QuickPasteState::paletteActions() const {
+    return paletteClip_ ? LauncherText::paletteRows(*paletteClip_) : std::vector<LauncherText::PaletteRow>{};
+}
+
+void QuickPasteState::setQuery(const QString& query) {
+    if (query == query_) return;
+    const bool wasSnippets = snippetMode();
+    query_ = query;
+    emit queryChanged();
+    if (wasSnippets != snippetMode()) emit listChanged();
+    refresh();
+}
+
+void QuickPasteState::chooseCategory(std::optional<SmartCategory> category) {
+    const bool changed = category != category_;
+    category_ = category;
+    setSelection(0);
+    if (!changed) return;
+    emit categoryChanged();
+    refresh();
+}
+
+bool QuickPasteState::handleKey(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
+    const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
+    if (held.testFlag(Qt::ControlModifier)) {
+        if (key >= Qt::Key_1 && key <= Qt::Key_9) {
+            quickPick(key - Qt::Key_1);
+            return true;
+        }
+        switch (key) {
+        case Qt::Key_Y: quickLookSelected(); return true;
+        case Qt::Key_K: openPalette(); return true;
+        case Qt::Key_P: togglePinSelected(); return true;
+        case Qt::Key_Backspace:
+            // A held key's repeats never delete one clip after another.
+            if (!autoRepeat) deleteSelected();
+            return true;
+        default: break;
+        }
+    }
+    switch (key) {
+    case Qt::Key_Down:
+        showPalette_ ? movePalette(+1) : moveSelection(+1);
+        return true;
+    case Qt::Key_Up:
+        showPalette_ ? movePalette(-1) : moveSelection(-1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        showPalette_ ? runPalette() : pasteSelected();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (held != Qt::NoModifier || !query_.isEmpty() || showPalette_) return false;
+        cycleCategory(key == Qt::Key_Left ? -1 : +1);
+        return true;
+    case Qt::Key_Backspace:
+        if (held.testFlag(Qt::ControlModifier) || !query_.isEmpty() || showPalette_) return false;
+        if (!autoRepeat) deleteSelected();
+        return true;
+    case Qt::Key_Escape:
+        showPalette_ ? closePalette() : close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void QuickPasteState::clickRow(int index) {
+    if (index < 0 || index >= rowCount()) return;
+    setSelection(index);
+    pasteSelected();
+}
+
+void QuickPasteState::clickPaletteRow(int index) {
+    const auto rows = paletteActions();
+    if (!paletteClip_ || index < 0 || index >= static_cast<int>(rows.size())) return;
+    runPaletteRow(rows[static_cast<std::size_t>(index)], *paletteClip_);
+}
+
+void QuickPasteState::refresh() {
+    // A newer token makes every earlier answer stale; nothing else needs cancelling.
+    startRefresh(Keep::index);
+}
+
+void QuickPasteState::startRefresh(Keep keep) {
+    const QUuid token = QUuid::createUuid();
+    requestID_ = token;
+    if (snippetMode()) {
+        setSelection(0);
+        emit listChanged();
+        return;
+    }
+    std::optional<std::int64_t> keptID;
+    if (keep == Keep::clipID)
+        if (const auto clip = selectedClip()) keptID = clip->id;
+    controller_.query(query_.toStdString(), std::nullopt).then(this, [this, token, keptID](std::vector<Clip> clips) {
+        if (token != requestID_) return;
+        if (category_) clips = filter(clips, *category_);
+        results_ = std::move(clips);
+        const int last = std::max(static_cast<int>(results_.size()) - 1, 0);
+        int next = std::min(selection_, last);
+        if (keptID) {
+            const auto it = std::find_if(results_.begin(), results_.end(), [&](const Clip& c) { return c.id == *keptID; });
+            if (it != results_.end()) next = static_cast<int>(it - results_.begin());
+        }
+        emit listChanged();
+        setSelection(next);
+    });
+}
+
+void QuickPasteState::setSelection(int selection) {
+    if (selection == selection_) return;
+    selection_ = selection;
+    emit selectionChanged();
+}
+
+void QuickPasteState::setSearchFocused(bool focused) {
+    if (focused == searchFocused_) return;
+    searchFocused_ = focused;
+    emit searchFocusChanged();
+}
+
+void QuickPasteState::moveSelection(int step) {
+    const int count = rowCount();
+    if (count == 0) return;
+    setSelection(((selection_ + step) % count + count) % count);
+}
+
+void QuickPasteState::cycleCategory(int step) { chooseCategory(LauncherText::cycledCategory(category_, step)); }
+
+void QuickPasteState::quickPick(int index) {
+    if (showPalette_) return;
+    if (index < 0 || index >= rowCount()) return;
+    setSelection(index);
+    pasteSelected();
+}
+
+void QuickPasteState::pasteSelected() {
+    // The launcher closes (and lets go of the keyboard) before the paste starts, so the
+    // remembered application is in front when the keystroke arrives.
+    if (snippetMode()) {
+        const auto matches = matchingSnippets();
+        if (selection_ < 0 || selection_ >= static_cast<int>(matches.size())) return;
+        const Snippet snippet = matches[static_cast<std::size_t>(selection_)];
+        ClipboardController& controller = controller_;
+        close();
+        controller.pasteSnippet(snippet);
+        return;
+    }
+    const auto clip = selectedClip();
+    if (!clip) return;
+    ClipboardController& controller = controller_;
+    close();
+    controller.paste(*clip);
+}
+
+void QuickPasteState::deleteSelected() {
+    if (showPalette_) return;
+    if (const auto clip = selectedClip()) controller_.deleteClip(*clip);
+}
+
+void QuickPasteState::quickLookSelected() {
+    if (showPalette_) return;
+    if (const auto clip = selectedClip(); clip && hooks_.showQuickLook) hooks_.showQuickLook(*clip);
+}
+
+void QuickPasteState::togglePinSelected() {
+    if (const auto clip = selectedClip()) controller_.togglePin(*clip);
+}
+
+void QuickPasteState::openPalette() {
+    if (showPalette_) return;
+    const auto clip = selectedClip();
+    if (!clip) return;
+    paletteClip_ = clip;
+    paletteIndex_ = 0;
+    setSearchFocused(false);
+    showPalette_ = true;
+    emit paletteChanged();
+}
+
+void QuickPasteState::movePalette(int step) {
+    if (!paletteClip_) return;
+    const int count = static_cast<int>(paletteActions().size());
+    if (count == 0) return;
+    paletteIndex_ = ((paletteIndex_ + step) % count + count) % count;
+    emit paletteChanged();
+}
+
+void QuickPasteState::runPalette() {
+    if (!paletteClip_) return;
+    const auto rows = paletteActions();
+    if (paletteIndex_ < 0 || paletteIndex_ >= static_cast<int>(rows.size())) return;
+    runPaletteRow(rows[static_cast<std::size_t>(paletteIndex_)], *paletteClip_);
+}
+
+void QuickPasteState::closePalette() {
+    showPalette_ = false;
+    emit paletteChanged();
+    setSearchFocused(true);
+}
+
+void QuickPasteState::runPaletteRow(const LauncherText::PaletteRow& row, const Clip& target) {
+    using LauncherText::PaletteCommand;
+    const Clip clip = target;  // the state may be gone once the launcher closed
+    ClipboardController& controller = controller_;
+    switch (row.command) {
+    case PaletteCommand::paste: close(); controller.paste(clip); break;
+    case PaletteCommand::pastePlain: close(); controller.pastePlain(clip); break;
+    case PaletteCommand::copy: controller.copyToClipboard(clip); closePalette(); break;
+    case PaletteCommand::quickLook:
+        closePalette();
+        if (hooks_.showQuickLook) hooks_.showQuickLook(clip);
+        break;
+    case PaletteCommand::togglePin: controller.togglePin(clip); closePalette(); break;
+    case PaletteCommand::transform: close(); controller.pasteTransformed(clip, *row.transform); break;
+    case PaletteCommand::remove: controller.deleteClip(clip); closePalette(); break;
+    }
+}
+
+void QuickPasteState::lockClosed() {
+    results_.clear();
+    snippets_.clear();
+    paletteClip_.reset();
+    showPalette_ = false;
+    emit listChanged();
+    emit paletteChanged();
+    close();
+}
+
+void QuickPasteState::close() {
+    if (hooks_.onClose) hooks_.onClose();
+}
+
+}  // namespace tovra

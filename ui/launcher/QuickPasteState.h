@@ -1,0 +1,116 @@
+#pragma once
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/Clip.h"
+#include "core/SmartCategory.h"
+#include "ui/launcher/LauncherText.h"
+
+namespace tovra {
+
+class ClipboardController;
+
+// Everything the launcher knows between opening and closing: the query, the category, the
+// results and snippets, the selection and the action palette, with the operations behind
+// the keys. The widgets draw it and forward input to it. Main thread only.
+class QuickPasteState final : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<void()> onClose;                  // closes the launcher (the panel's hide)
+        std::function<void(const Clip&)> showQuickLook;  // opens the Quick Look preview
+    };
+
+    QuickPasteState(ClipboardController& controller, Hooks hooks, QObject* parent = nullptr);
+    ~QuickPasteState() override;
+
+    // First refresh and the snippet load; called once the view is on screen.
+    void appear();
+
+    // ---- state
+    const QString& query() const { return query_; }
+    std::optional<SmartCategory> category() const { return category_; }
+    const QUuid& requestID() const { return requestID_; }
+    const std::vector<Clip>& results() const { return results_; }
+    int selection() const { return selection_; }
+    bool showPalette() const { return showPalette_; }
+    int paletteIndex() const { return paletteIndex_; }
+    const std::optional<Clip>& paletteClip() const { return paletteClip_; }
+    const std::vector<Snippet>& snippets() const { return snippets_; }
+    bool searchFocused() const { return searchFocused_; }
+
+    // ---- derived
+    bool snippetMode() const { return query_.startsWith(u';'); }
+    std::vector<Snippet> matchingSnippets() const;
+    std::optional<Clip> selectedClip() const;
+    QString refreshKey() const;
+    int rowCount() const;
+    std::vector<LauncherText::PaletteRow> paletteActions() const;
+
+    // ---- input
+    // A new query or category reruns the search (the previous one's answer is dropped).
+    void setQuery(const QString& query);
+    void chooseCategory(std::optional<SmartCategory> category);
+    // The launcher's key table; true when the key was consumed. Modifier Ctrl stands for
+    // the command shortcuts; keypad Enter counts as Return; auto-repeated presses never delete.
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
+    // A click on a row: selects it and pastes it.
+    void clickRow(int index);
+    // A click on a palette row runs it without moving the highlight.
+    void clickPaletteRow(int index);
+
+    // ---- operations
+    void refresh();
+    void moveSelection(int step);
+    void cycleCategory(int step);
+    void quickPick(int index);
+    void pasteSelected();
+    void deleteSelected();
+    void quickLookSelected();
+    void togglePinSelected();
+    void openPalette();
+    void movePalette(int step);
+    void runPalette();
+    void closePalette();
+    // Closes the whole launcher (Escape without the palette, the toggle shortcut).
+    void closeLauncher() { close(); }
+
+signals:
+    void queryChanged();
+    void categoryChanged();
+    void listChanged();       // results, snippets or mode
+    void selectionChanged();  // the index moved (scroll it into view)
+    void paletteChanged();
+    void searchFocusChanged();
+
+private:
+    enum class Keep { index, clipID };
+    void startRefresh(Keep keep);
+    void setSelection(int selection);
+    void setSearchFocused(bool focused);
+    void runPaletteRow(const LauncherText::PaletteRow& row, const Clip& clip);
+    void lockClosed();
+    void close();
+
+    ClipboardController& controller_;
+    Hooks hooks_;
+    QString query_;
+    std::optional<SmartCategory> category_;
+    QUuid requestID_ = QUuid::createUuid();
+    std::vector<Clip> results_;
+    int selection_ = 0;
+    bool showPalette_ = false;
+    int paletteIndex_ = 0;
+    std::optional<Clip> paletteClip_;
+    std::vector<Snippet> snippets_;
+    bool searchFocused_ = false;
+    bool appeared_ = false;
+};
+
+}  // namespace tovra

@@ -1,0 +1,168 @@
+#include "ui/launcher/QuickPasteView.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ui/chrome/FrostedSurface.h"
+#include "ui/chrome/SymbolIcon.h"
+#include "ui/chrome/Theme.h"
+#include "ui/launcher/ActionPaletteOverlay.h"
+#include "ui/launcher/LauncherBars.h"
+#include "ui/launcher/LauncherRows.h"
+
+namespace tovra {
+
+namespace {
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, QColor(255, 255, 255, 22));
+    line->setPalette(palette);
+    return line;
+}
+}  // namespace
+
+QuickPasteView::QuickPasteView(ClipboardController& controller, AccessibilityPreferences& preferences,
+                               WindowSystem& windowSystem, QuickPasteState::Hooks hooks, QWidget* parent)
+    : QWidget(parent), preferences_(preferences) {
+    state_ = new QuickPasteState(controller, std::move(hooks), this);
+    setFixedSize(viewWidth, viewHeight);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    surface_ = new FrostedSurface(preferences, windowSystem, this);
+    surface_->setCornerRadius(cornerRadius);
+    surface_->setGeometry(rect());
+    auto* column = new QVBoxLayout(surface_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Search row.
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(18, 16, 18, 16);
+    searchRow->setSpacing(12);
+    auto* glass = new QLabel(surface_);
+    glass->setPixmap(SymbolIcon::pixmap(QStringLiteral("magnifyingglass"), 18, Theme::accent(), devicePixelRatioF()));
+    glass->setFixedSize(20, 20);
+    glass->setAlignment(Qt::AlignCenter);
+    search_ = new QLineEdit(surface_);
+    search_->setPlaceholderText(LauncherText::searchPlaceholder);
+    search_->setFrame(false);
+    QFont searchFont;
+    searchFont.setPixelSize(22);
+    search_->setFont(searchFont);
+    QPalette searchPalette = search_->palette();
+    searchPalette.setColor(QPalette::Base, Qt::transparent);
+    searchPalette.setColor(QPalette::Text, Theme::primaryText());
+    searchPalette.setColor(QPalette::PlaceholderText, Theme::tertiaryText());
+    searchPalette.setColor(QPalette::Highlight, QColor(Theme::accent().red(), Theme::accent().green(), Theme::accent().blue(), 90));
+    search_->setPalette(searchPalette);
+    search_->setAttribute(Qt::WA_MacShowFocusRect, false);
+    clear_ = new QToolButton(surface_);
+    clear_->setAutoRaise(true);
+    clear_->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), Theme::tertiaryText(), 16));
+    clear_->setToolTip(LauncherText::clearTooltip);
+    clear_->setFocusPolicy(Qt::NoFocus);
+    clear_->setVisible(false);
+    searchRow->addWidget(glass);
+    searchRow->addWidget(search_, 1);
+    searchRow->addWidget(clear_);
+    column->addLayout(searchRow);
+
+    categories_ = new CategoryBar(surface_);
+    column->addWidget(categories_);
+    column->addWidget(divider(surface_));
+
+    stack_ = new QStackedWidget(surface_);
+    model_ = new LauncherListModel(*state_, this);
+    list_ = new LauncherListView(preferences, *model_, stack_);
+    empty_ = new EmptyStateView(stack_);
+    stack_->addWidget(list_);
+    stack_->addWidget(empty_);
+    column->addWidget(stack_, 1);
+    column->addWidget(divider(surface_));
+    hints_ = new HintsBar(surface_);
+    column->addWidget(hints_);
+
+    palette_ = new ActionPaletteOverlay(*state_, this);
+
+    connect(search_, &QLineEdit::textChanged, state_, [this](const QString& text) { state_->setQuery(text); });
+    connect(clear_, &QToolButton::clicked, state_, [this] { state_->setQuery(QString()); });
+    connect(categories_, &CategoryBar::chosen, state_, [this](std::optional<SmartCategory> c) { state_->chooseCategory(c); });
+    connect(list_, &QAbstractItemView::clicked, state_, [this](const QModelIndex& index) { state_->clickRow(index.row()); });
+    connect(state_, &QuickPasteState::queryChanged, this, [this] {
+        if (search_->text() != state_->query()) search_->setText(state_->query());
+        clear_->setVisible(!state_->query().isEmpty());
+    });
+    connect(state_, &QuickPasteState::categoryChanged, this, [this] { categories_->setChosen(state_->category()); });
+    connect(state_, &QuickPasteState::listChanged, this, &QuickPasteView::syncList);
+    connect(state_, &QuickPasteState::selectionChanged, this, [this] {
+        model_->setSelection(state_->selection());
+        list_->followSelection(true);
+    });
+    connect(state_, &QuickPasteState::paletteChanged, palette_, &ActionPaletteOverlay::sync);
+    connect(state_, &QuickPasteState::searchFocusChanged, this, &QuickPasteView::syncFocus);
+
+    for (QWidget* target : {static_cast<QWidget*>(this), static_cast<QWidget*>(search_), static_cast<QWidget*>(palette_),
+                            static_cast<QWidget*>(list_)})
+        target->installEventFilter(this);
+    syncList();
+}
+
+QuickPasteView::~QuickPasteView() = default;
+
+void QuickPasteView::appear() {
+    state_->appear();
+    syncFocus();
+}
+
+bool QuickPasteView::showsList() const { return stack_->currentWidget() == list_; }
+
+void QuickPasteView::syncList() {
+    model_->reload();
+    const int rows = state_->rowCount();
+    stack_->setCurrentWidget(rows > 0 ? static_cast<QWidget*>(list_) : static_cast<QWidget*>(empty_));
+    empty_->setState(LauncherText::emptyState(state_->snippetMode(), state_->query().isEmpty()));
+    hints_->setContent(LauncherText::hints(state_->snippetMode()), LauncherText::countText(rows));
+    list_->followSelection(false);
+}
+
+void QuickPasteView::syncFocus() {
+    if (state_->searchFocused()) search_->setFocus(Qt::OtherFocusReason);
+    else if (state_->showPalette()) palette_->setFocus(Qt::OtherFocusReason);
+}
+
+bool QuickPasteView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        lastKeyConsumed_ = true;
+        if (toggleMatcher_ && toggleMatcher_(*key)) {
+            if (!key->isAutoRepeat()) state_->closeLauncher();
+            return true;
+        }
+        if (state_->handleKey(key->key(), key->modifiers(), key->isAutoRepeat())) return true;
+        lastKeyConsumed_ = false;
+        // Typing never reaches the query while the palette holds the keyboard.
+        if (watched == palette_) return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QuickPasteView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    appear();
+}
+
+void QuickPasteView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    surface_->setGeometry(rect());
+    if (palette_->isVisible()) palette_->setGeometry(rect());
+}
+
+}  // namespace tovra

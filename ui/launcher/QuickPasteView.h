@@ -1,0 +1,87 @@
+#pragma once
+#include <QWidget>
+
+#include <functional>
+
+#include "ui/launcher/QuickPasteState.h"
+
+class QKeyEvent;
+class QLineEdit;
+class QStackedWidget;
+class QToolButton;
+
+namespace tovra {
+
+class AccessibilityPreferences;
+class ActionPaletteOverlay;
+class CategoryBar;
+class ClipboardController;
+class EmptyStateView;
+class FrostedSurface;
+class HintsBar;
+class LauncherListModel;
+class LauncherListView;
+class WindowSystem;
+
+// The launcher's content (620 × 510): search field, category bar, the painted list of
+// clips or snippets (or its empty state), the hints bar and the action palette overlay.
+// It draws QuickPasteState and routes every key pressed inside it to the state's key table.
+// Main thread only.
+class QuickPasteView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int viewWidth = 620;
+    static constexpr int viewHeight = 510;
+    static constexpr int cornerRadius = 18;
+
+    QuickPasteView(ClipboardController& controller, AccessibilityPreferences& preferences, WindowSystem& windowSystem,
+                   QuickPasteState::Hooks hooks, QWidget* parent = nullptr);
+    ~QuickPasteView() override;
+
+    // Keys that close the launcher from inside it (its own global toggle, which cannot fire
+    // while the launcher holds the keyboard).
+    void setToggleMatcher(std::function<bool(const QKeyEvent&)> matcher) { toggleMatcher_ = std::move(matcher); }
+
+    // Runs the first search and loads the snippets (once; also done when first shown).
+    void appear();
+
+    QuickPasteState& state() { return *state_; }
+    QLineEdit& searchField() { return *search_; }
+    QToolButton& clearButton() { return *clear_; }
+    CategoryBar& categoryBar() { return *categories_; }
+    LauncherListView& list() { return *list_; }
+    LauncherListModel& listModel() { return *model_; }
+    EmptyStateView& emptyState() { return *empty_; }
+    HintsBar& hintsBar() { return *hints_; }
+    ActionPaletteOverlay& palette() { return *palette_; }
+    bool showsList() const;
+    // Whether the last key pressed inside the launcher was taken by its key table (else it
+    // went on to the search field).
+    bool lastKeyConsumed() const { return lastKeyConsumed_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void syncList();
+    void syncFocus();
+
+    AccessibilityPreferences& preferences_;
+    QuickPasteState* state_;
+    FrostedSurface* surface_;
+    QLineEdit* search_;
+    QToolButton* clear_;
+    CategoryBar* categories_;
+    QStackedWidget* stack_;
+    LauncherListModel* model_;
+    LauncherListView* list_;
+    EmptyStateView* empty_;
+    HintsBar* hints_;
+    ActionPaletteOverlay* palette_;
+    std::function<bool(const QKeyEvent&)> toggleMatcher_;
+    bool lastKeyConsumed_ = false;
+};
+
+}  // namespace tovra

@@ -1,0 +1,36 @@
+#pragma once
+#include <QLineEdit>
+#include <QWidget>
+
+namespace tovra {
+
+class AccessibilityPreferences;
+class SymbolButton;
+
+// The popover's search capsule: a magnifying glass, a frameless one-line field ("Search
+// clips…") and, while something is typed, a clear button that empties the field and leaves
+// the focus where it is. Return does nothing. The outline lights in the accent while the
+// field has focus.
+class SearchField : public QWidget {
+    Q_OBJECT
+public:
+    explicit SearchField(const AccessibilityPreferences& preferences, QWidget* parent = nullptr);
+
+    QLineEdit* lineEdit() const { return edit_; }
+    SymbolButton* clearButton() const { return clear_; }
+    QString text() const { return edit_->text(); }
+    bool isFocused() const { return edit_->hasFocus(); }
+
+signals:
+    void textChanged(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLineEdit* edit_;
+    SymbolButton* clear_;
+};
+
+}  // namespace tovra
