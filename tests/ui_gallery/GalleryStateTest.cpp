@@ -67,7 +67,7 @@ protected:
     void SetUp() override {
         controller = h.make();
         ControllerHarness::unlock(*controller);
-        state = std::make_unique<GalleryState>(*controller, held.loads());
+        state = std::make_unique<GalleryState>(*controller, h.toasts, held.loads());
     }
 
     // Answers a reload at once with these clips and collections.
@@ -237,7 +237,7 @@ TEST(GalleryStateOpenedLockedTest, StaysOpenWithNothingLoaded) {
     ControllerHarness h;
     auto controller = h.make();
     HeldLoads held;
-    GalleryState state(*controller, held.loads());
+    GalleryState state(*controller, h.toasts, held.loads());
     QSignalSpy closes(&state, &GalleryState::closeRequested);
     state.appear();
     held.answer(0, {clip(1, ClipKind::text)});
@@ -290,7 +290,7 @@ TEST(GalleryStateControllerTest, LoadsSearchesAndFollowsRecentClips) {
     ControllerHarness::unlock(*controller);
     h.copyAndWaitForToast("first words");
     h.copyAndWaitForToast("https://test.example/article");
-    GalleryState state(*controller);
+    GalleryState state(*controller, h.toasts);
     state.appear();
     ASSERT_TRUE(waitFor([&] { return state.allClips().size() == 2; }));
     EXPECT_EQ(test::previews(state.allClips()),
@@ -305,6 +305,83 @@ TEST(GalleryStateControllerTest, LoadsSearchesAndFollowsRecentClips) {
     h.copyAndWaitForToast("third words");
     ASSERT_TRUE(waitFor([&] { return state.allClips().size() == 3; }));
     EXPECT_EQ(state.allClips().front().preview, "third words");
+}
+
+}  // namespace
+}  // namespace tovra
+
+namespace tovra {
+namespace {
+
+// Collections made, filed into and deleted from the pills row, on the real controller.
+class GalleryCollectionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        controller = h.make();
+        ControllerHarness::unlock(*controller);
+        h.copyAndWaitForToast("first words");
+        h.copyAndWaitForToast("second words");
+        state = std::make_unique<GalleryState>(*controller, h.toasts);
+        state->appear();
+        ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 2; }));
+    }
+
+    void create(const QString& typed) {
+        state->beginAddingCollection();
+        state->setNewCollectionName(typed);
+        ASSERT_TRUE(settle(state->commitCollection()));
+        EXPECT_FALSE(state->addingCollection());
+        EXPECT_TRUE(state->newCollectionName().isEmpty());
+    }
+
+    ControllerHarness h;
+    std::unique_ptr<ClipboardController> controller;
+    std::unique_ptr<GalleryState> state;
+};
+
+TEST_F(GalleryCollectionsTest, CreatesUnderTheTrimmedNameAndNothingForABlankOne) {
+    create(QStringLiteral(" \t "));
+    create(QString());
+    EXPECT_TRUE(state->collections().empty());
+    create(QStringLiteral("  Work\t"));
+    ASSERT_EQ(state->collections().size(), 1u);
+    EXPECT_EQ(state->collections()[0].name, "Work");
+    EXPECT_EQ(state->collections()[0].count, 0);
+}
+
+TEST_F(GalleryCollectionsTest, FilesLoadedClipsCountsEveryDropAndDeletesKeepingTheSelection) {
+    create(QStringLiteral("Work"));
+    const qint64 work = state->collections().at(0).id;
+    const qint64 first = state->allClips().at(0).id;
+    const qint64 second = state->allClips().at(1).id;
+    const std::size_t toastsBefore = h.toasts.shown.size();
+
+    ASSERT_TRUE(settle(state->fileClips({first, 999999, second}, work)));
+    ASSERT_EQ(h.toasts.shown.size(), toastsBefore + 1);
+    EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 3 clips"));
+    EXPECT_EQ(h.toasts.shown.back().systemImage, QStringLiteral("checkmark.circle.fill"));
+    EXPECT_EQ(state->collections().at(0).count, 2);
+    state->select(GallerySelection::collection(work));
+    EXPECT_EQ(state->shown().size(), 2u);
+
+    ASSERT_TRUE(settle(state->fileClips({first}, work)));
+    EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 1 clip"));
+
+    ASSERT_TRUE(settle(state->deleteCollection(work)));
+    EXPECT_TRUE(state->collections().empty());
+    EXPECT_EQ(state->selection(), GallerySelection::collection(work));
+    ASSERT_TRUE(waitFor([&] { return state->content() == GalleryState::Content::empty; }));
+    EXPECT_EQ(state->emptyTitle(), QStringLiteral("Nothing here yet"));
+    EXPECT_EQ(state->allClips().size(), 2u) << "the clips stay, without a collection";
+}
+
+TEST_F(GalleryCollectionsTest, FilingFinishesAndToastsAfterTheGalleryCloses) {
+    create(QStringLiteral("Work"));
+    const qint64 work = state->collections().at(0).id;
+    const QFuture<void> filing = state->fileClips({state->allClips().at(0).id, 5}, work);
+    state.reset();
+    ASSERT_TRUE(settle(filing));
+    EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 2 clips"));
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 #include "ui/gallery/GalleryState.h"
 
+#include <QPointer>
 #include <QPromise>
 
+#include <algorithm>
+
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "controller/ClipboardController.h"
+#include "controller/ToastCenter.h"
 #include "core/ClipFilters.h"
+#include "ui/gallery/GalleryPills.h"
 
 namespace tovra {
 
@@ -31,15 +37,29 @@ const std::vector<GalleryKeyHint>& galleryKeyHints() {
     return hints;
 }
 
-GalleryState::GalleryState(ClipboardController& controller, GalleryLoads loads, QObject* parent)
-    : QObject(parent), controller_(controller), loads_(std::move(loads)) {
+GalleryState::GalleryState(ClipboardController& controller, ToastCenter& toasts, GalleryLoads loads, QObject* parent)
+    : QObject(parent), controller_(controller), toasts_(toasts), loads_(std::move(loads)) {
     // Only a change of the lock state counts: a gallery opened while locked stays open.
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, &GalleryState::onUnlockedChanged);
     connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] { reload(); });
 }
 
-GalleryState::GalleryState(ClipboardController& controller, QObject* parent)
-    : GalleryState(controller, GalleryLoads::from(controller), parent) {}
+GalleryState::GalleryState(ClipboardController& controller, ToastCenter& toasts, QObject* parent)
+    : GalleryState(controller, toasts, GalleryLoads::from(controller), parent) {}
+
+namespace {
+
+// Runs `next` once `future` ends, whether it finished or was cancelled.
+template <typename T, typename Next>
+void afterward(QFuture<T> future, QObject* context, Next next) {
+    if constexpr (std::is_void_v<T>) {
+        future.then(context, [next] { next(); }).onCanceled(context, [next] { next(); });
+    } else {
+        future.then(context, [next](const T&) { next(); }).onCanceled(context, [next] { next(); });
+    }
+}
+
+}  // namespace
 
 void GalleryState::appear() {
     searchFocused_ = true;
@@ -143,6 +163,75 @@ QFuture<void> GalleryState::reload() {
             done->finish();
         });
     });
+    return result;
+}
+
+QFuture<void> GalleryState::commitCollection() {
+    const QString name = trimmedCollectionName(newCollectionName_);
+    newCollectionName_.clear();
+    addingCollection_ = false;
+    collectionFieldFocused_ = false;
+    emit changed();
+    if (name.isEmpty()) return QtFuture::makeReadyFuture();
+    return reloadAfter(controller_.createCollection(name.toStdString()));
+}
+
+QFuture<void> GalleryState::deleteCollection(qint64 collectionID) {
+    return reloadAfter(controller_.deleteCollection(collectionID));
+}
+
+QFuture<void> GalleryState::reloadAfter(QFuture<void> operation) {
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    // The controller outlives the gallery: the operation runs to its end after a close.
+    QPointer<GalleryState> self(this);
+    afterward(operation, &controller_, [self, done] {
+        if (!self) return done->finish();
+        afterward(self->reload(), &self->controller_, [done] { done->finish(); });
+    });
+    return done->future();
+}
+
+namespace {
+
+// One drop being filed; lives until its toast is shown.
+struct Filing {
+    QPointer<GalleryState> state;
+    ClipboardController* controller;
+    ToastCenter* toasts;
+    std::vector<qint64> clipIDs;
+    qint64 collectionID;
+    std::size_t next = 0;
+    QPromise<void> done;
+};
+
+void fileNext(const std::shared_ptr<Filing>& filing) {
+    while (filing->next < filing->clipIDs.size()) {
+        const qint64 id = filing->clipIDs[filing->next++];
+        // The loaded clips are read afresh at each turn: a reload may have come in between.
+        if (!filing->state) continue;
+        const std::vector<Clip>& loaded = filing->state->allClips();
+        const auto found = std::find_if(loaded.begin(), loaded.end(), [id](const Clip& c) { return c.id == id; });
+        if (found == loaded.end()) continue;
+        afterward(filing->controller->assign(*found, filing->collectionID), filing->controller,
+                  [filing] { fileNext(filing); });
+        return;
+    }
+    const auto finish = [filing] {
+        filing->toasts->show(filedToastText(qint64(filing->clipIDs.size())), ToastSymbol::success);
+        filing->done.finish();
+    };
+    if (!filing->state) return finish();
+    afterward(filing->state->reload(), filing->controller, finish);
+}
+
+}  // namespace
+
+QFuture<void> GalleryState::fileClips(std::vector<qint64> clipIDs, qint64 collectionID) {
+    auto filing = std::make_shared<Filing>(Filing{this, &controller_, &toasts_, std::move(clipIDs), collectionID, 0, {}});
+    filing->done.start();
+    QFuture<void> result = filing->done.future();
+    fileNext(filing);
     return result;
 }
 

@@ -15,6 +15,7 @@
 namespace tovra {
 
 class ClipboardController;
+class ToastCenter;
 
 // Where the gallery's clips and collections come from. The controller in the program; tests
 // put a seam here that holds answers to finish them out of order.
@@ -66,8 +67,8 @@ class GalleryState final : public QObject {
 public:
     enum class Content { widgets, empty, strip };
 
-    GalleryState(ClipboardController& controller, GalleryLoads loads, QObject* parent = nullptr);
-    explicit GalleryState(ClipboardController& controller, QObject* parent = nullptr);
+    GalleryState(ClipboardController& controller, ToastCenter& toasts, GalleryLoads loads, QObject* parent = nullptr);
+    GalleryState(ClipboardController& controller, ToastCenter& toasts, QObject* parent = nullptr);
 
     // The view came on screen: focus goes to the search field and the first reload runs.
     void appear();
@@ -108,6 +109,15 @@ public:
     // applies only while the token is still the newest and the vault is open.
     QFuture<void> reload();
 
+    // Return in the name field: closes the field and, for a name that is not blank once spaces
+    // and tabs are trimmed, creates the collection and reloads.
+    QFuture<void> commitCollection();
+    // Deletes the collection and reloads; the selection stays, even when it named that one.
+    QFuture<void> deleteCollection(qint64 collectionID);
+    // Files each dropped clip that is among the loaded clips, one after another, reloads and
+    // toasts the number of references dropped. Runs to its end even when the gallery closes.
+    QFuture<void> fileClips(std::vector<qint64> clipIDs, qint64 collectionID);
+
     // Ctrl+F focuses the search field; Escape cancels the collection name entry when that
     // field has focus and closes the gallery otherwise. True when the key was handled.
     bool handleKey(QKeyCombination key);
@@ -120,8 +130,11 @@ signals:
 
 private:
     void onUnlockedChanged();
+    // Awaits an edit of the collections, then reloads.
+    QFuture<void> reloadAfter(QFuture<void> operation);
 
     ClipboardController& controller_;
+    ToastCenter& toasts_;
     GalleryLoads loads_;
     std::vector<Clip> allClips_;
     QUuid reloadID_ = QUuid::createUuid();
