@@ -32,7 +32,8 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
       toasts_(panelToasts_, consoleToasts_),
       keyGrabber_(QGuiApplication::platformName().toStdString()),
       pointer_(x11_),
-      input_(settings_, scheduler_, clock_, keyGrabber_, pointer_) {}
+      input_(settings_, scheduler_, clock_, keyGrabber_, pointer_),
+      loginItem_(QCoreApplication::applicationFilePath()) {}
 
 ControllerDependencies ProgramServices::controllerDependencies(const QStringList& arguments) {
     return ControllerDependencies{

@@ -19,6 +19,8 @@
 #include "platform/linux/X11KeyGrabber.h"
 #include "platform/linux/X11PointerSource.h"
 #include "platform/linux/X11SyntheticKeyboard.h"
+#include "app/SurfaceRegistry.h"
+#include "ui/settings/AutostartLoginItem.h"
 #include "platform/linux/X11WindowSystem.h"
 #include "ui/chrome/PanelToastCenter.h"
 #include "app/ShellInput.h"
@@ -55,7 +57,9 @@ public:
 
     Settings& settings() { return settings_; }
     QuickLookCenter& quickLook() { return quickLook_; }
+    ToastCenter& toasts() { return toasts_; }
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
+    OnboardingPlatform onboarding() { return {keyboard_, screenshots_, loginItem_}; }
     const Clock& clock() const { return clock_; }
     ShellInput& input() { return input_; }
 
@@ -80,6 +84,7 @@ private:
     X11KeyGrabber keyGrabber_;
     X11PointerSource pointer_;
     ShellInput input_;
+    AutostartLoginItem loginItem_;
 };
 
 }  // namespace tovra

@@ -1,18 +1,63 @@
 #include "app/SurfaceRegistry.h"
 
+#include "paste/Permissions.h"
+#include "ui/library/LibraryWindowController.h"
+#include "ui/onboarding/OnboardingController.h"
 #include "ui/onboarding/ReleaseNotesController.h"
+#include "ui/onboarding/ReleaseNotesView.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
+namespace {
 
-SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ChromeServices chrome) {
+class FirstRunOwner final : public OnboardingOwner {
+public:
+    FirstRunOwner(ClipboardController& controller, Settings& settings, ChromeServices chrome, OnboardingPlatform platform)
+        : permissions_(platform.keyboard, platform.screenshots),
+          flow_(OnboardingServices{controller, permissions_, platform.loginItem, chrome.preferences, chrome.windowSystem},
+                settings) {
+        flow_.onFinish = [this] {
+            if (onFinish) onFinish();
+        };
+    }
+    void show() override { flow_.show(); }
+    QWidget* window() const override { return flow_.window(); }
+    void dropWindow() override { flow_.dropWindow(); }
+
+private:
+    Permissions permissions_;
+    OnboardingController flow_;
+};
+
+class WhatsNewOwner final : public ReleaseNotesOwner {
+public:
+    WhatsNewOwner(Settings& settings, ChromeServices chrome)
+        : notes_(settings, releaseNotesWindowFactory(chrome.preferences, chrome.windowSystem)) {}
+    void showIfNeeded() override { notes_.showIfNeeded(); }
+    QWidget* window() const override { return releaseNotesWidget(notes_.window()); }
+    void dropWindow() override { notes_.dropWindow(); }
+
+private:
+    ReleaseNotesController notes_;
+};
+
+}  // namespace
+
+SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ToastCenter& toasts,
+                               ChromeServices chrome, OnboardingPlatform onboarding) {
     return SurfaceFactories{
         .popover = [chrome] { return makePlaceholderPopover(chrome); },
         .quickPaste = [chrome, &controller] { return makePlaceholderLauncher(chrome, controller); },
         .notchShelf = [chrome, &controller] { return makePlaceholderGallery(chrome, controller); },
-        .onboarding = [] { return makePlaceholderOnboarding(); },
-        .releaseNotes = [&settings] { return makePlaceholderReleaseNotes(settings, ReleaseNotesController::currentRelease); },
-        .library = [&controller] { return makePlaceholderLibrary(controller); },
+        .onboarding = [&controller, &settings, chrome, onboarding]() -> std::unique_ptr<OnboardingOwner> {
+            return std::make_unique<FirstRunOwner>(controller, settings, chrome, onboarding);
+        },
+        .releaseNotes = [&settings, chrome]() -> std::unique_ptr<ReleaseNotesOwner> {
+            return std::make_unique<WhatsNewOwner>(settings, chrome);
+        },
+        .library = [&controller, &settings, &toasts]() -> std::unique_ptr<WindowOwner> {
+            return std::make_unique<LibraryWindowController>(LibraryServices{controller, settings, toasts, nullptr, {}});
+        },
         .floatingShelf = [chrome, &controller] { return makePlaceholderShelf(chrome, controller); },
         .settings = [] { return makePlaceholderSettings(); },
     };

@@ -8,7 +8,18 @@
 namespace tovra {
 
 class ClipboardController;
+class LoginItem;
+class ScreenshotTool;
 class Settings;
+class SyntheticKeyboard;
+class ToastCenter;
+
+// What the first-run flow needs of the platform beyond the chrome.
+struct OnboardingPlatform {
+    SyntheticKeyboard& keyboard;
+    ScreenshotTool& screenshots;
+    LoginItem& loginItem;
+};
 
 // How the shell creates each surface owner, on first use. A surface that gets built replaces
 // its placeholder here, in one line.
@@ -24,6 +35,7 @@ struct SurfaceFactories {
 };
 
 // The program's surfaces. The references must outlive every owner made.
-SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ChromeServices chrome);
+SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ToastCenter& toasts,
+                               ChromeServices chrome, OnboardingPlatform onboarding);
 
 }  // namespace tovra

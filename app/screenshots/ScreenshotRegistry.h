@@ -1,4 +1,5 @@
 #pragma once
+#include <QFuture>
 #include <QImage>
 #include <QString>
 
@@ -16,6 +17,9 @@ struct SurfaceShot {
     QString state;
     StageState stage;
     std::function<QImage(ScreenshotStage&)> render;
+    // For surfaces that load before they can be pictured: used instead of `render` when set;
+    // the picture arrives from the event loop.
+    std::function<QFuture<QImage>(ScreenshotStage&)> renderLater = {};
 };
 
 // Every picture `make screenshots` writes. A surface adds itself with one registration

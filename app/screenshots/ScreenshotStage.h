@@ -54,9 +54,12 @@ public:
 
     ClipboardController& controller() { return *controller_; }
     Settings& settings() { return *settings_; }
+    ToastCenter& toasts() { return toasts_; }
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
     ManualScheduler& chromeScheduler() { return chromeScheduler_; }
     ManualClock& chromeClock() { return chromeClock_; }
+    FakeSyntheticKeyboard& keyboard() { return keyboard_; }
+    FakeScreenshotTool& screenshotTool() { return screenshots_; }
 
 private:
     QTemporaryDir folder_;

@@ -8,6 +8,10 @@
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/chrome/PanelToastCenter.h"
 #include "ui/chrome/WidgetRender.h"
+#include "paste/Permissions.h"
+#include "ui/onboarding/OnboardingScreenshots.h"
+#include "ui/settings/LoginItem.h"
+#include "ui/library/LibraryScreenshots.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
@@ -38,6 +42,45 @@ SurfaceShot placeholder(QString surface, Make make) {
             }};
 }
 
+// Pictures never finish the flow, so nothing asks for the login item.
+class PictureLoginItem final : public LoginItem {
+public:
+    bool isEnabled() const override { return false; }
+    void setEnabled(bool) override {}
+};
+
+void addOnboardingShots(std::vector<SurfaceShot>& shots) {
+    const QStringList& steps = OnboardingPictures::stepStates();
+    for (int i = 0; i < steps.size(); ++i) {
+        shots.push_back({QStringLiteral("onboarding"), steps[i], StageState::locked, [i](ScreenshotStage& stage) {
+                             Permissions permissions(stage.keyboard(), stage.screenshotTool());
+                             PictureLoginItem loginItem;
+                             ChromeServices chrome = stage.chrome();
+                             return OnboardingPictures::step(
+                                 OnboardingServices{stage.controller(), permissions, loginItem, chrome.preferences,
+                                                    chrome.windowSystem},
+                                 i);
+                         }});
+    }
+    shots.push_back({QStringLiteral("whats-new"), QStringLiteral("shown"), StageState::none, [](ScreenshotStage& stage) {
+                         ChromeServices chrome = stage.chrome();
+                         return OnboardingPictures::whatsNew(chrome.preferences, chrome.windowSystem);
+                     }});
+    for (const QString& state : OnboardingPictures::feedbackStates()) {
+        shots.push_back({QStringLiteral("feedback"), state, StageState::none, [state](ScreenshotStage& stage) {
+                             ChromeServices chrome = stage.chrome();
+                             return OnboardingPictures::feedback(chrome.preferences, chrome.windowSystem, state);
+                         }});
+    }
+}
+
+// The library window, loaded from the stage's vault.
+SurfaceShot library(QString state, StageState stage, QString libraryState) {
+    return {QStringLiteral("library"), std::move(state), stage, {}, [libraryState](ScreenshotStage& s) {
+                return renderLibrary(LibraryServices{s.controller(), s.settings(), s.toasts(), nullptr, {}}, libraryState);
+            }};
+}
+
 std::unique_ptr<QWidget> panel(ScreenshotStage& stage, FloatingPanel::Role role, const QString& title, QSize size) {
     return std::make_unique<PlaceholderPanel>(stage.chrome(), role, title, size);
 }
@@ -46,7 +89,7 @@ std::unique_ptr<QWidget> panel(ScreenshotStage& stage, FloatingPanel::Role role,
 
 std::vector<SurfaceShot> registeredShots() {
     using Role = FloatingPanel::Role;
-    return {
+    std::vector<SurfaceShot> shots{
         toast(QStringLiteral("copied"), QStringLiteral("Copied"), ToastSymbol::success),
         toast(QStringLiteral("pasted-from-app"), QStringLiteral("Pasted"), ToastSymbol::success, QStringLiteral("Editor")),
         toast(QStringLiteral("failure"), QStringLiteral("Couldn\u2019t read that clip"), ToastSymbol::failure),
@@ -59,15 +102,14 @@ std::vector<SurfaceShot> registeredShots() {
                     [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::gallery, {720, 300}); }),
         placeholder(QStringLiteral("shelf"),
                     [](ScreenshotStage& s) { return panel(s, Role::passive, PlaceholderTitles::shelf, {320, 420}); }),
-        placeholder(QStringLiteral("library"),
-                    [](ScreenshotStage&) { return std::make_unique<PlaceholderWindow>(PlaceholderTitles::library, QSize(960, 620)); }),
         placeholder(QStringLiteral("settings-general"),
                     [](ScreenshotStage&) { return std::make_unique<PlaceholderWindow>(PlaceholderTitles::settings, QSize(640, 480)); }),
-        placeholder(QStringLiteral("onboarding"),
-                    [](ScreenshotStage&) { return std::make_unique<PlaceholderWindow>(PlaceholderTitles::onboarding, QSize(560, 420)); }),
-        placeholder(QStringLiteral("whats-new"),
-                    [](ScreenshotStage&) { return std::make_unique<PlaceholderWindow>(PlaceholderTitles::whatsNew, QSize(480, 420)); }),
     };
+    addOnboardingShots(shots);
+    for (const QString& state : libraryScreenshotStates()) shots.push_back(library(state, StageState::populated, state));
+    shots.push_back(library(QStringLiteral("locked"), StageState::locked, QStringLiteral("list")));
+    shots.push_back(library(QStringLiteral("empty"), StageState::empty, QStringLiteral("list")));
+    return shots;
 }
 
 }  // namespace tovra

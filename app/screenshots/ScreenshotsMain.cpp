@@ -44,7 +44,14 @@ private:
         const SurfaceShot shot = shots_.front();
         shots_.pop_front();
         const QString path = QDir(folder_).filePath(shot.surface + "-" + shot.state + ".png");
-        const QImage image = shot.render(stage_);
+        if (shot.renderLater) {
+            shot.renderLater(stage_).then(qApp, [this, path](QImage image) { save(path, image); });
+            return;
+        }
+        save(path, shot.render(stage_));
+    }
+
+    void save(const QString& path, const QImage& image) {
         if (image.isNull() || !image.save(path, "PNG")) {
             std::fprintf(stderr, "screenshots: could not write %s\n", qPrintable(path));
             ++failures_;
@@ -72,6 +79,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovra"));
+    // Windows rendered and dropped along the way must not end the run.
+    QApplication::setQuitOnLastWindowClosed(false);
     tovra::Theme::applyTo(app);
     const QString folder = QString::fromLocal8Bit(argv[1]);
     if (!QDir().mkpath(folder)) {

@@ -115,7 +115,7 @@ const QStringList& SymbolIcon::knownNames() {
         // screenshots, security, onboarding
         "camera", "camera.fill", "camera.viewfinder", "lock.fill", "lock.open.fill", "lock.shield",
         "internaldrive", "keyboard", "hand.raised", "hand.raised.fill", "hand.tap.fill", "cursorarrow.motionlines",
-        "person.crop.circle.badge.checkmark"};
+        "person.crop.circle.badge.checkmark", "sparkles", "macwindow"};
     return names;
 }
 
