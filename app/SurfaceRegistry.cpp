@@ -1,7 +1,9 @@
 #include "app/SurfaceRegistry.h"
 
+#include "app/LauncherOwner.h"
 #include "app/SettingsWindowOwner.h"
 #include "paste/Permissions.h"
+#include "ui/library/LibraryWindowController.h"
 #include "ui/onboarding/OnboardingController.h"
 #include "ui/onboarding/ReleaseNotesController.h"
 #include "ui/onboarding/ReleaseNotesView.h"
@@ -43,11 +45,12 @@ private:
 
 }  // namespace
 
-SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ChromeServices chrome,
-                               OnboardingPlatform onboarding, SettingsServices settingsServices) {
+SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ToastCenter& toasts,
+                               ChromeServices chrome, OnboardingPlatform onboarding,
+                               SettingsServices settingsServices) {
     return SurfaceFactories{
         .popover = [chrome] { return makePlaceholderPopover(chrome); },
-        .quickPaste = [chrome, &controller] { return makePlaceholderLauncher(chrome, controller); },
+        .quickPaste = [chrome, &controller, &settings] { return makeLauncherOwner(controller, settings, chrome); },
         .notchShelf = [chrome, &controller] { return makePlaceholderGallery(chrome, controller); },
         .onboarding = [&controller, &settings, chrome, onboarding]() -> std::unique_ptr<OnboardingOwner> {
             return std::make_unique<FirstRunOwner>(controller, settings, chrome, onboarding);
@@ -55,7 +58,9 @@ SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settin
         .releaseNotes = [&settings, chrome]() -> std::unique_ptr<ReleaseNotesOwner> {
             return std::make_unique<WhatsNewOwner>(settings, chrome);
         },
-        .library = [&controller] { return makePlaceholderLibrary(controller); },
+        .library = [&controller, &settings, &toasts]() -> std::unique_ptr<WindowOwner> {
+            return std::make_unique<LibraryWindowController>(LibraryServices{controller, settings, toasts, nullptr, {}});
+        },
         .floatingShelf = [chrome, &controller] { return makePlaceholderShelf(chrome, controller); },
         .settings = [settingsServices](SettingsActions actions) -> std::unique_ptr<WindowOwner> {
             return std::make_unique<SettingsWindowOwner>(settingsServices, std::move(actions));

@@ -13,6 +13,7 @@ class LoginItem;
 class ScreenshotTool;
 class Settings;
 class SyntheticKeyboard;
+class ToastCenter;
 
 // What the first-run flow needs of the platform beyond the chrome.
 struct OnboardingPlatform {
@@ -37,7 +38,7 @@ struct SurfaceFactories {
 
 // The program's surfaces. The references (and those in `onboarding` and `settingsServices`)
 // must outlive every owner made.
-SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ChromeServices chrome,
-                               OnboardingPlatform onboarding, SettingsServices settingsServices);
+SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ToastCenter& toasts,
+                               ChromeServices chrome, OnboardingPlatform onboarding, SettingsServices settingsServices);
 
 }  // namespace tovra

@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
     // The popover reaches the other surfaces through the delegate, which exists before the
     // first tray click builds the popover.
     AppDelegate* popoverDelegate = nullptr;
-    SurfaceFactories surfaces = shellSurfaces(*controller, services.settings(), services.chrome(), services.onboarding(),
-                                              services.settingsServices(*controller));
+    SurfaceFactories surfaces = shellSurfaces(*controller, services.settings(), services.toasts(), services.chrome(),
+                                              services.onboarding(), services.settingsServices(*controller));
     surfaces.popover = [&services, &controller, &popoverDelegate]() -> std::unique_ptr<PopoverOwner> {
         const ChromeServices chrome = services.chrome();
         PopoverActions actions;

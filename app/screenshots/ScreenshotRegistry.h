@@ -18,6 +18,9 @@ struct SurfaceShot {
     QString state;
     StageState stage;
     std::function<QImage(ScreenshotStage&)> render;
+    // For surfaces that load before they can be pictured: used instead of `render` when set;
+    // the picture arrives from the event loop.
+    std::function<QFuture<QImage>(ScreenshotStage&)> renderLater = {};
     // Instead of `render`: a surface that renders several pictures itself once its loads
     // landed, writing them into the folder; the future gives the paths written (missing ones
     // count as failures). `surface` and `state` then only name the batch.

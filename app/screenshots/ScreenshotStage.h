@@ -56,6 +56,7 @@ public:
     QString folder() const { return folder_.path(); }
     ClipboardController& controller() { return *controller_; }
     Settings& settings() { return *settings_; }
+    ToastCenter& toasts() { return toasts_; }
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
     ManualScheduler& chromeScheduler() { return chromeScheduler_; }
     ManualClock& chromeClock() { return chromeClock_; }

@@ -15,6 +15,7 @@
 #include "paste/Permissions.h"
 #include "ui/onboarding/OnboardingScreenshots.h"
 #include "ui/settings/LoginItem.h"
+#include "ui/library/LibraryScreenshots.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
@@ -111,6 +112,13 @@ void addOnboardingShots(std::vector<SurfaceShot>& shots) {
     }
 }
 
+// The library window, loaded from the stage's vault.
+SurfaceShot library(QString state, StageState stage, QString libraryState) {
+    return {QStringLiteral("library"), std::move(state), stage, {}, [libraryState](ScreenshotStage& s) {
+                return renderLibrary(LibraryServices{s.controller(), s.settings(), s.toasts(), nullptr, {}}, libraryState);
+            }};
+}
+
 std::unique_ptr<QWidget> panel(ScreenshotStage& stage, FloatingPanel::Role role, const QString& title, QSize size) {
     return std::make_unique<PlaceholderPanel>(stage.chrome(), role, title, size);
 }
@@ -132,11 +140,12 @@ std::vector<SurfaceShot> registeredShots() {
                     [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::gallery, {720, 300}); }),
         placeholder(QStringLiteral("shelf"),
                     [](ScreenshotStage& s) { return panel(s, Role::passive, PlaceholderTitles::shelf, {320, 420}); }),
-        placeholder(QStringLiteral("library"),
-                    [](ScreenshotStage&) { return std::make_unique<PlaceholderWindow>(PlaceholderTitles::library, QSize(960, 620)); }),
         settingsWindow(),
     };
     addOnboardingShots(shots);
+    for (const QString& state : libraryScreenshotStates()) shots.push_back(library(state, StageState::populated, state));
+    shots.push_back(library(QStringLiteral("locked"), StageState::locked, QStringLiteral("list")));
+    shots.push_back(library(QStringLiteral("empty"), StageState::empty, QStringLiteral("list")));
     return shots;
 }
 

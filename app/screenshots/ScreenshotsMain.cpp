@@ -57,7 +57,14 @@ private:
             return;
         }
         const QString path = QDir(folder_).filePath(shot.surface + "-" + shot.state + ".png");
-        const QImage image = shot.render(stage_);
+        if (shot.renderLater) {
+            shot.renderLater(stage_).then(qApp, [this, path](QImage image) { save(path, image); });
+            return;
+        }
+        save(path, shot.render(stage_));
+    }
+
+    void save(const QString& path, const QImage& image) {
         if (image.isNull() || !image.save(path, "PNG")) {
             std::fprintf(stderr, "screenshots: could not write %s\n", qPrintable(path));
             ++failures_;

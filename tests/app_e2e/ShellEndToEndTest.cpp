@@ -165,10 +165,10 @@ TEST_F(ShellEndToEnd, TheQuickPasteShortcutOpensTheLauncherThatTakesTheKeyboard)
     auto tovra = startCapturing();
     // Shortcuts are registered before the unlock starts, so they work by now.
     runTool("xdotool", {"key", "--clearmodifiers", "shift+super+v"});
-    ASSERT_TRUE(waitUntil([] { return windowShown("Quick Paste"); }, kDeadline)) << tovra->standardError().toStdString();
+    ASSERT_TRUE(waitUntil([] { return windowShown("Tovra Quick Paste"); }, kDeadline)) << tovra->standardError().toStdString();
     // The panel holds the keyboard: Escape reaches it, not the application in front.
     runTool("xdotool", {"key", "Escape"});
-    EXPECT_TRUE(waitUntil([] { return !windowShown("Quick Paste"); }, kDeadline));
+    EXPECT_TRUE(waitUntil([] { return !windowShown("Tovra Quick Paste"); }, kDeadline));
     ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
     expectCleanExit(*tovra);
 }

@@ -131,15 +131,15 @@ void HintsBar::paintEvent(QPaintEvent*) {
 
 // ---- empty state
 
-EmptyStateView::EmptyStateView(QWidget* parent) : QWidget(parent) {}
+LauncherEmptyState::LauncherEmptyState(QWidget* parent) : QWidget(parent) {}
 
-void EmptyStateView::setState(const LauncherText::EmptyState& state) {
+void LauncherEmptyState::setState(const LauncherText::EmptyState& state) {
     if (state == state_) return;
     state_ = state;
     update();
 }
 
-void EmptyStateView::paintEvent(QPaintEvent*) {
+void LauncherEmptyState::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const int top = 56;

@@ -61,10 +61,10 @@ private:
 };
 
 // The list's place when it has no entries: a large symbol above the message.
-class EmptyStateView final : public QWidget {
+class LauncherEmptyState final : public QWidget {
     Q_OBJECT
 public:
-    explicit EmptyStateView(QWidget* parent = nullptr);
+    explicit LauncherEmptyState(QWidget* parent = nullptr);
     void setState(const LauncherText::EmptyState& state);
     const LauncherText::EmptyState& state() const { return state_; }
 

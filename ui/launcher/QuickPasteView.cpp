@@ -82,7 +82,7 @@ QuickPasteView::QuickPasteView(ClipboardController& controller, AccessibilityPre
     stack_ = new QStackedWidget(surface_);
     model_ = new LauncherListModel(*state_, this);
     list_ = new LauncherListView(preferences, *model_, stack_);
-    empty_ = new EmptyStateView(stack_);
+    empty_ = new LauncherEmptyState(stack_);
     stack_->addWidget(list_);
     stack_->addWidget(empty_);
     column->addWidget(stack_, 1);

@@ -16,7 +16,7 @@ class AccessibilityPreferences;
 class ActionPaletteOverlay;
 class CategoryBar;
 class ClipboardController;
-class EmptyStateView;
+class LauncherEmptyState;
 class FrostedSurface;
 class HintsBar;
 class LauncherListModel;
@@ -51,7 +51,7 @@ public:
     CategoryBar& categoryBar() { return *categories_; }
     LauncherListView& list() { return *list_; }
     LauncherListModel& listModel() { return *model_; }
-    EmptyStateView& emptyState() { return *empty_; }
+    LauncherEmptyState& emptyState() { return *empty_; }
     HintsBar& hintsBar() { return *hints_; }
     ActionPaletteOverlay& palette() { return *palette_; }
     bool showsList() const;
@@ -77,7 +77,7 @@ private:
     QStackedWidget* stack_;
     LauncherListModel* model_;
     LauncherListView* list_;
-    EmptyStateView* empty_;
+    LauncherEmptyState* empty_;
     HintsBar* hints_;
     ActionPaletteOverlay* palette_;
     std::function<bool(const QKeyEvent&)> toggleMatcher_;

@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include <QPromise>
+#include <QSignalSpy>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/controller/ControllerHarness.h"
+#include "ui/gallery/GalleryState.h"
+
+namespace tovra {
+namespace {
+
+using test::ControllerHarness;
+using test::settle;
+using test::waitFor;
+
+Clip clip(std::int64_t id, ClipKind kind, bool pinned = false, std::optional<std::int64_t> collection = std::nullopt) {
+    Clip c;
+    c.id = id;
+    c.kind = kind;
+    c.pinned = pinned;
+    c.collectionID = collection;
+    c.preview = "clip " + std::to_string(id);
+    return c;
+}
+
+std::vector<std::int64_t> ids(const std::vector<Clip>& clips) {
+    std::vector<std::int64_t> out;
+    for (const Clip& c : clips) out.push_back(c.id);
+    return out;
+}
+
+// Loads that wait until the test answers them, in any order; every call is recorded.
+struct HeldLoads {
+    struct Call {
+        std::string search;
+        std::shared_ptr<QPromise<std::vector<Clip>>> clips = std::make_shared<QPromise<std::vector<Clip>>>();
+    };
+    std::deque<Call> calls;
+    std::vector<Collection> collections;
+
+    GalleryLoads loads() {
+        return {
+            .clips =
+                [this](const std::string& search) {
+                    Call call{search};
+                    call.clips->start();
+                    calls.push_back(call);
+                    return call.clips->future();
+                },
+            .collections = [this] { return QtFuture::makeReadyFuture(collections); },
+        };
+    }
+    void answer(std::size_t index, std::vector<Clip> clips) {
+        calls.at(index).clips->addResult(std::move(clips));
+        calls.at(index).clips->finish();
+    }
+};
+
+// An unlocked controller on fakes and a gallery state whose loads the test answers.
+class GalleryStateFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        controller = h.make();
+        ControllerHarness::unlock(*controller);
+        state = std::make_unique<GalleryState>(*controller, h.toasts, held.loads());
+    }
+
+    // Answers a reload at once with these clips and collections.
+    void load(std::vector<Clip> clips, std::vector<Collection> collections = {}) {
+        held.collections = std::move(collections);
+        const QFuture<void> done = state->reload();
+        held.answer(held.calls.size() - 1, std::move(clips));
+        ASSERT_TRUE(settle(done));
+    }
+
+    ControllerHarness h;
+    std::unique_ptr<ClipboardController> controller;
+    HeldLoads held;
+    std::unique_ptr<GalleryState> state;
+};
+
+TEST_F(GalleryStateFixture, StartsAtTheInitialValues) {
+    EXPECT_TRUE(state->allClips().empty());
+    EXPECT_TRUE(state->collections().empty());
+    EXPECT_EQ(state->selection(), GallerySelection::all());
+    EXPECT_TRUE(state->search().isEmpty());
+    EXPECT_FALSE(state->favoritesOnly());
+    EXPECT_FALSE(state->addingCollection());
+    EXPECT_TRUE(state->stack().empty());
+    EXPECT_FALSE(state->appeared());
+    EXPECT_FALSE(state->searchFocused());
+    EXPECT_FALSE(state->reloadID().isNull());
+    EXPECT_TRUE(held.calls.empty()) << "nothing loads before the view appears";
+
+    state->appear();
+    EXPECT_TRUE(state->searchFocused());
+    EXPECT_TRUE(state->appeared());
+    ASSERT_EQ(held.calls.size(), 1u);
+    EXPECT_EQ(held.calls[0].search, "");
+}
+
+TEST_F(GalleryStateFixture, ShownContentAndHeadlineFollowSelectionFavouritesAndSearch) {
+    // Loaded order is kept, whatever the kinds: 1 text, 2 pinned link in collection 7, 3 image
+    // in collection 8, 4 pinned rich text, 5 colour.
+    load({clip(1, ClipKind::text), clip(2, ClipKind::link, true, 7), clip(3, ClipKind::image, false, 8),
+          clip(4, ClipKind::richText, true), clip(5, ClipKind::color)},
+         {{7, "Work", 1}, {8, "Home", 1}, {9, "Empty", 0}});
+    using Content = GalleryState::Content;
+    struct Case {
+        std::string name;
+        GallerySelection selection;
+        bool favoritesOnly;
+        QString search;
+        std::vector<std::int64_t> shown;
+        Content content;
+        QString emptyTitle;
+    };
+    const QString noMatches = QStringLiteral("No matches for \u201C  \u201D");
+    const QString noFavourites = QStringLiteral("No favorites yet \u2014 tap the star on a card");
+    const QString copySomething = QStringLiteral("Copy something and it\u2019ll appear here");
+    const QString nothing = QStringLiteral("Nothing here yet");
+    const std::vector<Case> cases{
+        {"all", GallerySelection::all(), false, "", {1, 2, 3, 4, 5}, Content::strip, copySomething},
+        {"all, favourites", GallerySelection::all(), true, "", {2, 4}, Content::strip, noFavourites},
+        {"text covers rich text", GallerySelection::category(SmartCategory::text), false, "", {1, 4}, Content::strip,
+         nothing},
+        {"text, favourites", GallerySelection::category(SmartCategory::text), true, "", {4}, Content::strip,
+         noFavourites},
+        {"category without clips", GallerySelection::category(SmartCategory::files), false, "", {}, Content::empty,
+         nothing},
+        {"collection", GallerySelection::collection(7), false, "", {2}, Content::strip, nothing},
+        {"empty collection", GallerySelection::collection(9), false, "", {}, Content::empty, nothing},
+        {"collection, favourites excludes", GallerySelection::collection(8), true, "", {}, Content::empty,
+         noFavourites},
+        {"deleted collection's id", GallerySelection::collection(42), false, "", {}, Content::empty, nothing},
+        {"widgets shows no clips, never the empty state", GallerySelection::widgets(), false, "", {},
+         Content::widgets, nothing},
+        {"spaces are a search and come first", GallerySelection::all(), true, "  ", {2, 4}, Content::strip,
+         noMatches},
+    };
+    for (const Case& c : cases) {
+        state->select(c.selection);
+        state->setFavoritesOnly(c.favoritesOnly);
+        state->setSearch(c.search);
+        // A search edit reloads; answer it with the same clips so the table sees one list.
+        if (!held.calls.back().clips->future().isFinished()) {
+            held.answer(held.calls.size() - 1, state->allClips());
+            ASSERT_TRUE(waitFor([&] { return held.calls.back().clips->future().isFinished(); }));
+        }
+        EXPECT_EQ(ids(state->shown()), c.shown) << c.name;
+        EXPECT_EQ(state->content(), c.content) << c.name;
+        EXPECT_EQ(state->emptyTitle(), c.emptyTitle) << c.name;
+    }
+    state->setSearch(QStringLiteral("café “x”"));
+    EXPECT_EQ(state->emptyTitle(), QStringLiteral("No matches for \u201Ccaf\u00E9 \u201Cx\u201D\u201D"));
+}
+
+TEST_F(GalleryStateFixture, PillSwitchesAndTheStarNeverReload) {
+    load({clip(1, ClipKind::text), clip(2, ClipKind::link)});
+    const std::size_t before = held.calls.size();
+    state->select(GallerySelection::category(SmartCategory::links));
+    state->setFavoritesOnly(true);
+    state->select(GallerySelection::widgets());
+    EXPECT_EQ(held.calls.size(), before);
+}
+
+TEST_F(GalleryStateFixture, ActiveCategoriesKeepTheFixedOrderAndFollowOnlyTheLoadedClips) {
+    EXPECT_TRUE(state->activeCategories().empty());
+    load({clip(1, ClipKind::file), clip(2, ClipKind::svg), clip(3, ClipKind::link, true), clip(4, ClipKind::richText)});
+    const std::vector<SmartCategory> expected{SmartCategory::text, SmartCategory::links, SmartCategory::images,
+                                              SmartCategory::files};
+    EXPECT_EQ(state->activeCategories(), expected);
+    state->setFavoritesOnly(true);
+    state->select(GallerySelection::category(SmartCategory::links));
+    EXPECT_EQ(state->activeCategories(), expected) << "favourites and selection do not narrow the pills";
+    load({clip(3, ClipKind::link, true)});  // a search that matches only links
+    EXPECT_EQ(state->activeCategories(), std::vector<SmartCategory>{SmartCategory::links});
+}
+
+TEST_F(GalleryStateFixture, OnlyTheNewestReloadApplies) {
+    held.collections = {{1, "Early", 0}};
+    state->setSearch(QStringLiteral("a"));
+    state->setSearch(QStringLiteral("ab"));
+    const QFuture<void> newest = [&] {
+        state->setSearch(QStringLiteral("abc"));
+        held.collections = {{1, "Late", 0}};
+        return state->reload();  // a recent-clips change on top of the last keystroke
+    }();
+    ASSERT_EQ(held.calls.size(), 4u);
+    EXPECT_EQ(held.calls[0].search, "a");
+    EXPECT_EQ(held.calls[1].search, "ab");
+    EXPECT_EQ(held.calls[2].search, "abc");
+    EXPECT_EQ(held.calls[3].search, "abc");
+
+    held.answer(3, {clip(30, ClipKind::text)});
+    ASSERT_TRUE(settle(newest));
+    EXPECT_EQ(ids(state->allClips()), std::vector<std::int64_t>{30});
+    // Superseded answers that arrive later, in any order, never flash on screen.
+    held.answer(0, {clip(10, ClipKind::link)});
+    held.answer(2, {clip(20, ClipKind::code)});
+    held.answer(1, {clip(11, ClipKind::file)});
+    ASSERT_TRUE(waitFor([&] {
+        return held.calls[0].clips->future().isFinished() && held.calls[1].clips->future().isFinished();
+    }));
+    QTest::qWait(20);
+    EXPECT_EQ(ids(state->allClips()), std::vector<std::int64_t>{30});
+    ASSERT_EQ(state->collections().size(), 1u);
+    EXPECT_EQ(state->collections()[0].name, "Late");
+}
+
+TEST_F(GalleryStateFixture, LockEmptiesStripAndStackClosesAndDropsLateAnswers) {
+    load({clip(1, ClipKind::text), clip(2, ClipKind::link)}, {{5, "Kept", 0}});
+    state->setStack({clip(1, ClipKind::text)});
+    EXPECT_TRUE(state->showsStackTray());
+    const QFuture<void> pending = state->reload();
+    QSignalSpy closes(state.get(), &GalleryState::closeRequested);
+
+    controller->lock();
+    ASSERT_TRUE(waitFor([&] { return !closes.isEmpty(); }));
+    EXPECT_EQ(closes.size(), 1);
+    EXPECT_TRUE(state->allClips().empty());
+    EXPECT_TRUE(state->stack().empty());
+    EXPECT_FALSE(state->showsStackTray());
+    EXPECT_EQ(state->collections().size(), 1u) << "collections go with the view, not with the lock";
+
+    held.answer(held.calls.size() - 1, {clip(3, ClipKind::text)});
+    ASSERT_TRUE(settle(pending));
+    EXPECT_TRUE(state->allClips().empty()) << "a reload finishing after the lock applies nothing";
+}
+
+TEST(GalleryStateOpenedLockedTest, StaysOpenWithNothingLoaded) {
+    ControllerHarness h;
+    auto controller = h.make();
+    HeldLoads held;
+    GalleryState state(*controller, h.toasts, held.loads());
+    QSignalSpy closes(&state, &GalleryState::closeRequested);
+    state.appear();
+    held.answer(0, {clip(1, ClipKind::text)});
+    ASSERT_TRUE(waitFor([&] { return held.calls[0].clips->future().isFinished(); }));
+    QTest::qWait(20);
+    EXPECT_TRUE(state.allClips().empty());
+    EXPECT_TRUE(closes.isEmpty()) << "only a change of the lock state closes the gallery";
+    EXPECT_EQ(state.content(), GalleryState::Content::empty);
+}
+
+TEST_F(GalleryStateFixture, KeysFocusSearchCloseOrCancelTheNameEntry) {
+    QSignalSpy closes(state.get(), &GalleryState::closeRequested);
+    state->beginAddingCollection();
+    EXPECT_TRUE(state->collectionFieldFocused());
+    EXPECT_FALSE(state->searchFocused());
+
+    EXPECT_TRUE(state->handleKey(QKeyCombination(Qt::ControlModifier, Qt::Key_F)));
+    EXPECT_TRUE(state->searchFocused());
+    EXPECT_FALSE(state->collectionFieldFocused());
+    EXPECT_TRUE(state->addingCollection()) << "the name field stays until Return or Escape";
+
+    state->setNewCollectionName(QStringLiteral("Draft"));
+    state->setCollectionFieldFocused(true);
+    EXPECT_TRUE(state->handleKey(QKeyCombination(Qt::NoModifier, Qt::Key_Escape)));
+    EXPECT_FALSE(state->addingCollection());
+    EXPECT_TRUE(state->newCollectionName().isEmpty());
+    EXPECT_TRUE(closes.isEmpty());
+
+    EXPECT_TRUE(state->handleKey(QKeyCombination(Qt::NoModifier, Qt::Key_Escape)));
+    EXPECT_EQ(closes.size(), 1);
+    EXPECT_FALSE(state->handleKey(QKeyCombination(Qt::NoModifier, Qt::Key_F)));
+    EXPECT_FALSE(state->handleKey(QKeyCombination(Qt::ShiftModifier, Qt::Key_Escape)));
+    EXPECT_EQ(closes.size(), 1);
+}
+
+TEST(GalleryLayoutTest, EntryPoseAndKeyHints) {
+    EXPECT_EQ(galleryEntryPose(false, false), (GalleryEntryPose{0.965, 0, -10}));
+    EXPECT_EQ(galleryEntryPose(true, false), GalleryEntryPose{});
+    EXPECT_EQ(galleryEntryPose(false, true), GalleryEntryPose{}) << "Reduce Motion draws the card at rest";
+    const std::vector<GalleryKeyHint> hints{{"Shift+Super+V", "Launcher"}, {"Alt+Super+V", "Gallery"},
+                                            {"Ctrl+F", "Search"}};
+    EXPECT_EQ(galleryKeyHints(), hints);
+}
+
+// The real controller's loads: the first reload fills the strip in the controller's order, a
+// search narrows it, and a new capture reloads by itself.
+TEST(GalleryStateControllerTest, LoadsSearchesAndFollowsRecentClips) {
+    ControllerHarness h;
+    auto controller = h.make();
+    ControllerHarness::unlock(*controller);
+    h.copyAndWaitForToast("first words");
+    h.copyAndWaitForToast("https://test.example/article");
+    GalleryState state(*controller, h.toasts);
+    state.appear();
+    ASSERT_TRUE(waitFor([&] { return state.allClips().size() == 2; }));
+    EXPECT_EQ(test::previews(state.allClips()),
+              (std::vector<std::string>{"https://test.example/article", "first words"}));
+    EXPECT_EQ(state.activeCategories(), (std::vector<SmartCategory>{SmartCategory::text, SmartCategory::links}));
+
+    state.setSearch(QStringLiteral("article"));
+    ASSERT_TRUE(waitFor([&] { return state.allClips().size() == 1; }));
+    EXPECT_EQ(state.activeCategories(), std::vector<SmartCategory>{SmartCategory::links});
+
+    state.setSearch(QString());
+    h.copyAndWaitForToast("third words");
+    ASSERT_TRUE(waitFor([&] { return state.allClips().size() == 3; }));
+    EXPECT_EQ(state.allClips().front().preview, "third words");
+}
+
+}  // namespace
+}  // namespace tovra
+
+namespace tovra {
+namespace {
+
+// Collections made, filed into and deleted from the pills row, on the real controller.
+class GalleryCollectionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        controller = h.make();
+        ControllerHarness::unlock(*controller);
+        h.copyAndWaitForToast("first words");
+        h.copyAndWaitForToast("second words");
+        state = std::make_unique<GalleryState>(*controller, h.toasts);
+        state->appear();
+        ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 2; }));
+    }
+
+    void create(const QString& typed) {
+        state->beginAddingCollection();
+        state->setNewCollectionName(typed);
+        ASSERT_TRUE(settle(state->commitCollection()));
+        EXPECT_FALSE(state->addingCollection());
+        EXPECT_TRUE(state->newCollectionName().isEmpty());
+    }
+
+    ControllerHarness h;
+    std::unique_ptr<ClipboardController> controller;
+    std::unique_ptr<GalleryState> state;
+};
+
+TEST_F(GalleryCollectionsTest, CreatesUnderTheTrimmedNameAndNothingForABlankOne) {
+    create(QStringLiteral(" \t "));
+    create(QString());
+    EXPECT_TRUE(state->collections().empty());
+    create(QStringLiteral("  Work\t"));
+    ASSERT_EQ(state->collections().size(), 1u);
+    EXPECT_EQ(state->collections()[0].name, "Work");
+    EXPECT_EQ(state->collections()[0].count, 0);
+}
+
+TEST_F(GalleryCollectionsTest, FilesLoadedClipsCountsEveryDropAndDeletesKeepingTheSelection) {
+    create(QStringLiteral("Work"));
+    const qint64 work = state->collections().at(0).id;
+    const qint64 first = state->allClips().at(0).id;
+    const qint64 second = state->allClips().at(1).id;
+    const std::size_t toastsBefore = h.toasts.shown.size();
+
+    ASSERT_TRUE(settle(state->fileClips({first, 999999, second}, work)));
+    ASSERT_EQ(h.toasts.shown.size(), toastsBefore + 1);
+    EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 3 clips"));
+    EXPECT_EQ(h.toasts.shown.back().systemImage, QStringLiteral("checkmark.circle.fill"));
+    EXPECT_EQ(state->collections().at(0).count, 2);
+    state->select(GallerySelection::collection(work));
+    EXPECT_EQ(state->shown().size(), 2u);
+
+    ASSERT_TRUE(settle(state->fileClips({first}, work)));
+    EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 1 clip"));
+
+    ASSERT_TRUE(settle(state->deleteCollection(work)));
+    EXPECT_TRUE(state->collections().empty());
+    EXPECT_EQ(state->selection(), GallerySelection::collection(work));
+    ASSERT_TRUE(waitFor([&] { return state->content() == GalleryState::Content::empty; }));
+    EXPECT_EQ(state->emptyTitle(), QStringLiteral("Nothing here yet"));
+    EXPECT_EQ(state->allClips().size(), 2u) << "the clips stay, without a collection";
+}
+
+TEST_F(GalleryCollectionsTest, FilingFinishesAndToastsAfterTheGalleryCloses) {
+    create(QStringLiteral("Work"));
+    const qint64 work = state->collections().at(0).id;
+    const QFuture<void> filing = state->fileClips({state->allClips().at(0).id, 5}, work);
+    state.reset();
+    ASSERT_TRUE(settle(filing));
+    EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 2 clips"));
+}
+
+}  // namespace
+}  // namespace tovra

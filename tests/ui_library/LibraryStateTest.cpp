@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include "tests/ui_library/LibraryFixture.h"
+
+namespace tovra {
+namespace {
+
+using test::LibraryTest;
+using test::settle;
+using test::waitFor;
+
+class LibraryStateTest : public LibraryTest {};
+
+TEST_F(LibraryStateTest, ReloadAllLoadsCollectionsAndSourcesThenClips) {
+    frontmost.setFrontmost(RunningApplication{{"org.gnome.TextEditor", "Text Editor"}, 10, 1});
+    const Clip a = storeText("alpha");
+    const Clip b = storeText("beta");
+    LibraryState& library = makeState();
+    loads->holding = true;
+    const QFuture<void> reload = library.reloadAll();
+    // Both lists start together; the clips wait for both of them.
+    EXPECT_EQ(loads->calls, (std::vector<std::string>{"collections", "sources"}));
+    loads->release(1);  // sources answer first: still nothing until the collections are in
+    QTest::qWait(20);
+    EXPECT_EQ(loads->calls.size(), 2u);
+    loads->release(0);
+    ASSERT_TRUE(waitFor([&] { return loads->calls.size() == 3; }));
+    EXPECT_EQ(loads->calls[2], "clips:");
+    EXPECT_TRUE(library.clips().empty());
+    loads->release(2);
+    finish(reload);
+    EXPECT_EQ(idsOf(library.clips()), (std::vector<std::int64_t>{b.id, a.id}));
+    EXPECT_EQ(library.sources().size(), 1u);
+    // The first listed clip is selected, but not as the user's choice.
+    EXPECT_EQ(library.selected(), std::set<std::int64_t>{b.id});
+    EXPECT_TRUE(library.bulkTargets().empty());
+    EXPECT_EQ(library.subtitle(), "2 items");
+}
+
+TEST_F(LibraryStateTest, AStaleClipAnswerIsDropped) {
+    storeText("alpha report");
+    storeText("beta notes");
+    LibraryState& library = makeState();
+    loads->holding = true;
+    library.setSearch(QStringLiteral("alpha"));
+    library.setSearch(QStringLiteral("beta"));
+    ASSERT_EQ(loads->pending.size(), 2u);
+    loads->release(1);  // the newest answer first
+    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 1; }));
+    EXPECT_EQ(library.clips()[0].preview, "beta notes");
+    loads->release(0);  // the older text's answer arrives late
+    QTest::qWait(50);
+    ASSERT_EQ(library.clips().size(), 1u);
+    EXPECT_EQ(library.clips()[0].preview, "beta notes");
+}
+
+TEST_F(LibraryStateTest, AnAnswerArrivingAfterALockIsDropped) {
+    storeText("alpha");
+    LibraryState& library = makeState();
+    loads->holding = true;
+    const QFuture<void> reload = library.reloadClips();
+    controller->lock();
+    loads->release(0);
+    finish(reload);
+    EXPECT_TRUE(library.clips().empty());
+}
+
+TEST_F(LibraryStateTest, SelectionIsIntersectedWithTheReloadedClips) {
+    const Clip a = storeText("alpha");
+    const Clip b = storeText("beta");
+    const Clip c = storeText("gamma");
+    LibraryState& library = makeState();
+    finish(library.reloadAll());
+    library.setSelected({a.id, b.id});
+    ASSERT_EQ(library.bulkTargets(), (std::vector<std::int64_t>{a.id, b.id}));
+    finish(controller->deleteClips({b.id}));
+    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 2; }));
+    EXPECT_EQ(library.selected(), std::set<std::int64_t>{a.id});
+    EXPECT_EQ(library.bulkTargets(), std::vector<std::int64_t>{a.id});
+    // When no selected clip remains, the first listed clip is selected.
+    finish(controller->deleteClips({a.id}));
+    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 1; }));
+    EXPECT_EQ(library.selected(), std::set<std::int64_t>{c.id});
+}
+
+TEST_F(LibraryStateTest, ViewModeIsPersistedAndUnknownValuesReadAsList) {
+    const struct {
+        std::optional<QString> stored;
+        LibraryViewMode expected;
+    } cases[] = {
+        {std::nullopt, LibraryViewMode::list},
+        {QStringLiteral("grid"), LibraryViewMode::grid},
+        {QStringLiteral("list"), LibraryViewMode::list},
+        {QStringLiteral("Grid"), LibraryViewMode::list},
+        {QStringLiteral(""), LibraryViewMode::list},
+    };
+    for (const auto& c : cases) {
+        if (c.stored) {
+            settings.setValue(QStringLiteral("libraryViewMode"), *c.stored);
+        } else {
+            settings.remove(QStringLiteral("libraryViewMode"));
+        }
+        EXPECT_EQ(makeState().viewMode(), c.expected) << (c.stored ? c.stored->toStdString() : "absent");
+    }
+    const Clip a = storeText("alpha");
+    LibraryState& library = makeState();
+    finish(library.reloadAll());
+    library.setViewMode(LibraryViewMode::grid);
+    EXPECT_EQ(settings.store().value("libraryViewMode").toString(), "grid");
+    EXPECT_TRUE(library.selected().empty());  // grid clears the selection
+    library.setViewMode(LibraryViewMode::list);
+    EXPECT_EQ(settings.store().value("libraryViewMode").toString(), "list");
+    EXPECT_EQ(library.selected(), std::set<std::int64_t>{a.id});  // list selects the first clip
+}
+
+TEST_F(LibraryStateTest, AssignSelectedSkipsClipsNoLongerListed) {
+    const Clip a = storeText("alpha");
+    const Clip b = storeText("beta");
+    finish(controller->createCollection("Work"));
+    LibraryState& library = makeState();
+    finish(library.reloadAll());
+    const std::int64_t work = library.collections().at(0).id;
+    library.setSelected({a.id, b.id});
+    // b disappears from the list before the assignment reaches it.
+    library.setSearch(QStringLiteral("alpha"));
+    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 1; }));
+    library.setSelected({a.id, b.id});  // the user's choice still names b
+    finish(library.assignSelected(work));
+    library.setSearch({});
+    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 2; }));
+    for (const Clip& clip : library.clips()) {
+        EXPECT_EQ(clip.collectionID, clip.id == a.id ? std::optional<std::int64_t>(work) : std::nullopt) << clip.preview;
+    }
+    EXPECT_EQ(library.collections().at(0).count, 1);
+}
+
+TEST_F(LibraryStateTest, ALockEmptiesListsAndSelectionButKeepsTheEntryAndSearch) {
+    storeText("alpha");
+    LibraryState& library = makeState();
+    finish(library.reloadAll());
+    library.setSelection(LibrarySelection::ofKind(ClipKind::text));
+    library.setSearch(QStringLiteral("al"));
+    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 1; }));
+    const QUuid token = library.reloadID();
+    controller->lock();
+    EXPECT_TRUE(library.clips().empty());
+    EXPECT_TRUE(library.collections().empty());
+    EXPECT_TRUE(library.sources().empty());
+    EXPECT_TRUE(library.selected().empty());
+    EXPECT_NE(library.reloadID(), token);
+    EXPECT_EQ(library.selection(), LibrarySelection::ofKind(ClipKind::text));
+    EXPECT_EQ(library.search(), "al");
+    // After unlocking, the recent clips bring the lists back.
+    unlock(*controller);
+    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 1; }));
+}
+
+TEST_F(LibraryStateTest, PinnedAndAppEntriesNarrowTheList) {
+    frontmost.setFrontmost(RunningApplication{{"org.gnome.TextEditor", "Text Editor"}, 10, 1});
+    const Clip edited = storeText("from the editor");
+    frontmost.setFrontmost(std::nullopt);
+    const Clip other = storeText("from elsewhere");
+    finish(controller->setPinned({other.id}, true));
+    LibraryState& library = makeState();
+    finish(library.reloadAll());
+    library.setSelection(LibrarySelection::pinned());
+    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 1; }));
+    EXPECT_EQ(library.clips()[0].id, other.id);
+    library.setSelection(LibrarySelection::app("org.gnome.TextEditor"));
+    ASSERT_TRUE(waitFor([&] { return !library.clips().empty() && library.clips()[0].id == edited.id; }));
+    EXPECT_EQ(library.clips().size(), 1u);
+    EXPECT_EQ(library.selectionTitle(), "Text Editor");
+}
+
+TEST_F(LibraryStateTest, CollectionNamesThatAreOddNeverBreakTheLibrary) {
+    LibraryState& library = makeState();
+    finish(library.reloadAll());
+    const struct {
+        QString name;
+        std::size_t expectedCount;  // collections afterwards
+    } cases[] = {
+        {QString(1000, QLatin1Char('n')), 1},
+        {QStringLiteral(""), 1},
+        {QStringLiteral(" \t "), 1},
+        {QStringLiteral("Work"), 2},
+        {QStringLiteral("WORK"), 3},
+    };
+    for (const auto& c : cases) {
+        library.setAddingCollection(true);
+        library.setNewCollection(c.name);
+        finish(library.addCollection());
+        EXPECT_FALSE(library.addingCollection());
+        EXPECT_TRUE(library.newCollection().isEmpty());
+        EXPECT_EQ(library.collections().size(), c.expectedCount) << c.name.size();
+    }
+    // Stored as typed, whole.
+    EXPECT_EQ(library.collections().size(), 3u);
+    bool longFound = false;
+    for (const Collection& collection : library.collections()) longFound |= collection.name.size() == 1000;
+    EXPECT_TRUE(longFound);
+}
+
+TEST_F(LibraryStateTest, DeletingTheShownCollectionKeepsItsClipsAndTheEntry) {
+    const Clip a = storeText("alpha");
+    finish(controller->createCollection("Work"));
+    LibraryState& library = makeState();
+    finish(library.reloadAll());
+    const std::int64_t work = library.collections().at(0).id;
+    finish(controller->assign(a, work));
+    library.setSelection(LibrarySelection::collection(work));
+    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 1; }));
+    finish(library.deleteCollection(work));
+    EXPECT_TRUE(library.collections().empty());
+    EXPECT_TRUE(library.clips().empty());
+    EXPECT_EQ(library.selection(), LibrarySelection::collection(work));
+    EXPECT_EQ(library.selectionTitle(), "Collection");
+    library.setSelection(LibrarySelection::all());
+    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 1; }));
+    EXPECT_FALSE(library.clips()[0].collectionID.has_value());
+}
+
+}  // namespace
+}  // namespace tovra

@@ -1,0 +1,264 @@
+#include "ui/gallery/GalleryState.h"
+
+#include <QPointer>
+#include <QPromise>
+
+#include <algorithm>
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "controller/ClipboardController.h"
+#include "controller/ToastCenter.h"
+#include "core/ClipFilters.h"
+#include "ui/gallery/GalleryPills.h"
+
+namespace tovra {
+
+GalleryLoads GalleryLoads::from(ClipboardController& controller) {
+    return {
+        .clips = [&controller](const std::string& search) { return controller.libraryClips(ClipFilters::none, search); },
+        .collections = [&controller] { return controller.loadCollections(); },
+    };
+}
+
+GalleryEntryPose galleryEntryPose(bool appeared, bool reduceMotion) {
+    if (appeared || reduceMotion) return {};
+    return {.scale = 0.965, .opacity = 0, .offsetY = -10};
+}
+
+const std::vector<GalleryKeyHint>& galleryKeyHints() {
+    static const std::vector<GalleryKeyHint> hints{
+        {QStringLiteral("Shift+Super+V"), QStringLiteral("Launcher")},
+        {QStringLiteral("Alt+Super+V"), QStringLiteral("Gallery")},
+        {QStringLiteral("Ctrl+F"), QStringLiteral("Search")},
+    };
+    return hints;
+}
+
+GalleryState::GalleryState(ClipboardController& controller, ToastCenter& toasts, GalleryLoads loads, QObject* parent)
+    : QObject(parent), controller_(controller), toasts_(toasts), loads_(std::move(loads)) {
+    // Only a change of the lock state counts: a gallery opened while locked stays open.
+    connect(&controller_, &ClipboardController::isUnlockedChanged, this, &GalleryState::onUnlockedChanged);
+    connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] { reload(); });
+}
+
+GalleryState::GalleryState(ClipboardController& controller, ToastCenter& toasts, QObject* parent)
+    : GalleryState(controller, toasts, GalleryLoads::from(controller), parent) {}
+
+namespace {
+
+// Runs `next` once `future` ends, whether it finished or was cancelled.
+template <typename T, typename Next>
+void afterward(QFuture<T> future, QObject* context, Next next) {
+    if constexpr (std::is_void_v<T>) {
+        future.then(context, [next] { next(); }).onCanceled(context, [next] { next(); });
+    } else {
+        future.then(context, [next](const T&) { next(); }).onCanceled(context, [next] { next(); });
+    }
+}
+
+}  // namespace
+
+void GalleryState::appear() {
+    searchFocused_ = true;
+    appeared_ = true;
+    emit changed();
+    reload();
+}
+
+std::vector<Clip> GalleryState::shown() const { return selection_.shown(allClips_, favoritesOnly_); }
+
+std::vector<SmartCategory> GalleryState::activeCategories() const { return tovra::activeCategories(allClips_); }
+
+QString GalleryState::emptyTitle() const {
+    // Only a truly empty text counts as no search: spaces are quoted like any other text.
+    if (!search_.isEmpty()) return QStringLiteral("No matches for \u201C") + search_ + QStringLiteral("\u201D");
+    if (favoritesOnly_) return QStringLiteral("No favorites yet \u2014 tap the star on a card");
+    if (selection_ == GallerySelection::all()) return QStringLiteral("Copy something and it\u2019ll appear here");
+    return QStringLiteral("Nothing here yet");
+}
+
+GalleryState::Content GalleryState::content() const {
+    if (selection_.which() == GallerySelection::Case::widgets) return Content::widgets;
+    return shown().empty() ? Content::empty : Content::strip;
+}
+
+void GalleryState::select(const GallerySelection& selection) {
+    if (selection_ == selection) return;
+    selection_ = selection;
+    emit changed();
+}
+
+void GalleryState::setSearch(const QString& text) {
+    if (search_ == text) return;
+    search_ = text;
+    emit changed();
+    reload();
+}
+
+void GalleryState::setFavoritesOnly(bool on) {
+    if (favoritesOnly_ == on) return;
+    favoritesOnly_ = on;
+    emit changed();
+}
+
+void GalleryState::setSearchFocused(bool focused) {
+    if (searchFocused_ == focused) return;
+    searchFocused_ = focused;
+    if (focused) collectionFieldFocused_ = false;
+    emit changed();
+}
+
+void GalleryState::setStack(std::vector<Clip> stack) {
+    stack_ = std::move(stack);
+    emit changed();
+}
+
+void GalleryState::beginAddingCollection() {
+    addingCollection_ = true;
+    collectionFieldFocused_ = true;
+    searchFocused_ = false;
+    emit changed();
+}
+
+void GalleryState::setNewCollectionName(const QString& name) {
+    if (newCollectionName_ == name) return;
+    newCollectionName_ = name;
+    emit changed();
+}
+
+void GalleryState::setCollectionFieldFocused(bool focused) {
+    if (collectionFieldFocused_ == focused) return;
+    collectionFieldFocused_ = focused;
+    if (focused) searchFocused_ = false;
+    emit changed();
+}
+
+void GalleryState::cancelAddingCollection() {
+    addingCollection_ = false;
+    newCollectionName_.clear();
+    collectionFieldFocused_ = false;
+    emit changed();
+}
+
+QFuture<void> GalleryState::reload() {
+    const QUuid token = QUuid::createUuid();
+    reloadID_ = token;
+    // Both loads start at once; the clips are awaited first, then the collections.
+    QFuture<std::vector<Clip>> clips = loads_.clips(search_.toStdString());
+    QFuture<std::vector<Collection>> collections = loads_.collections();
+    // A promise dropped unfinished (the state went away first) ends its future as cancelled.
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    QFuture<void> result = done->future();
+    clips.then(this, [this, token, collections, done](std::vector<Clip> loaded) mutable {
+        collections.then(this, [this, token, done, loaded = std::move(loaded)](std::vector<Collection> all) mutable {
+            if (token == reloadID_ && controller_.isUnlocked()) {
+                allClips_ = std::move(loaded);
+                collections_ = std::move(all);
+                emit changed();
+            }
+            done->finish();
+        });
+    });
+    return result;
+}
+
+QFuture<void> GalleryState::commitCollection() {
+    const QString name = trimmedCollectionName(newCollectionName_);
+    newCollectionName_.clear();
+    addingCollection_ = false;
+    collectionFieldFocused_ = false;
+    emit changed();
+    if (name.isEmpty()) return QtFuture::makeReadyFuture();
+    return reloadAfter(controller_.createCollection(name.toStdString()));
+}
+
+QFuture<void> GalleryState::deleteCollection(qint64 collectionID) {
+    return reloadAfter(controller_.deleteCollection(collectionID));
+}
+
+QFuture<void> GalleryState::reloadAfter(QFuture<void> operation) {
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    // The controller outlives the gallery: the operation runs to its end after a close.
+    QPointer<GalleryState> self(this);
+    afterward(operation, &controller_, [self, done] {
+        if (!self) return done->finish();
+        afterward(self->reload(), &self->controller_, [done] { done->finish(); });
+    });
+    return done->future();
+}
+
+namespace {
+
+// One drop being filed; lives until its toast is shown.
+struct Filing {
+    QPointer<GalleryState> state;
+    ClipboardController* controller;
+    ToastCenter* toasts;
+    std::vector<qint64> clipIDs;
+    qint64 collectionID;
+    std::size_t next = 0;
+    QPromise<void> done;
+};
+
+void fileNext(const std::shared_ptr<Filing>& filing) {
+    while (filing->next < filing->clipIDs.size()) {
+        const qint64 id = filing->clipIDs[filing->next++];
+        // The loaded clips are read afresh at each turn: a reload may have come in between.
+        if (!filing->state) continue;
+        const std::vector<Clip>& loaded = filing->state->allClips();
+        const auto found = std::find_if(loaded.begin(), loaded.end(), [id](const Clip& c) { return c.id == id; });
+        if (found == loaded.end()) continue;
+        afterward(filing->controller->assign(*found, filing->collectionID), filing->controller,
+                  [filing] { fileNext(filing); });
+        return;
+    }
+    const auto finish = [filing] {
+        filing->toasts->show(filedToastText(qint64(filing->clipIDs.size())), ToastSymbol::success);
+        filing->done.finish();
+    };
+    if (!filing->state) return finish();
+    afterward(filing->state->reload(), filing->controller, finish);
+}
+
+}  // namespace
+
+QFuture<void> GalleryState::fileClips(std::vector<qint64> clipIDs, qint64 collectionID) {
+    auto filing = std::make_shared<Filing>(Filing{this, &controller_, &toasts_, std::move(clipIDs), collectionID, 0, {}});
+    filing->done.start();
+    QFuture<void> result = filing->done.future();
+    fileNext(filing);
+    return result;
+}
+
+bool GalleryState::handleKey(QKeyCombination key) {
+    if (key == QKeyCombination(Qt::ControlModifier, Qt::Key_F)) {
+        setSearchFocused(true);
+        return true;
+    }
+    if (key == QKeyCombination(Qt::NoModifier, Qt::Key_Escape)) {
+        // The name field's own Escape cancels the entry; the gallery stays open.
+        if (addingCollection_ && collectionFieldFocused_) {
+            cancelAddingCollection();
+            return true;
+        }
+        emit closeRequested();
+        return true;
+    }
+    return false;
+}
+
+void GalleryState::onUnlockedChanged() {
+    if (controller_.isUnlocked()) return;
+    // Nothing of the vault stays on screen while the panel fades out.
+    allClips_.clear();
+    stack_.clear();
+    emit changed();
+    emit closeRequested();
+}
+
+}  // namespace tovra

@@ -1,0 +1,153 @@
+#pragma once
+#include <QFuture>
+#include <QKeyCombination>
+#include <QObject>
+#include <QUuid>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Clip.h"
+#include "core/GallerySelection.h"
+#include "core/SmartCategory.h"
+
+namespace tovra {
+
+class ClipboardController;
+class ToastCenter;
+
+// Where the gallery's clips and collections come from. The controller in the program; tests
+// put a seam here that holds answers to finish them out of order.
+struct GalleryLoads {
+    std::function<QFuture<std::vector<Clip>>(const std::string& search)> clips;
+    std::function<QFuture<std::vector<Collection>>()> collections;
+
+    static GalleryLoads from(ClipboardController& controller);
+};
+
+// Fixed sizes of the gallery card, in device-independent pixels.
+namespace GalleryLayout {
+inline constexpr int height = 348;
+inline constexpr int cornerRadius = 22;
+inline constexpr int headerSpacing = 12;
+inline constexpr int headerLeft = 18, headerTop = 16, headerRight = 18, headerBottom = 12;
+inline constexpr int pillsSpacing = 8;
+inline constexpr int pillsLeft = 18, pillsRight = 18, pillsBottom = 12;
+inline constexpr int edgeFade = 14;
+inline constexpr double dividerOpacity = 0.5;
+inline constexpr int emptySpacing = 12;
+inline constexpr int emptyMarkSize = 40;
+inline constexpr double emptyMarkOpacity = 0.7;
+inline constexpr int hintsSpacing = 10;
+}  // namespace GalleryLayout
+
+// The card's entry pose: where it starts before it has appeared, at rest afterwards.
+struct GalleryEntryPose {
+    double scale = 1;  // anchored at the top centre
+    double opacity = 1;
+    double offsetY = 0;  // negative is upwards
+    friend bool operator==(const GalleryEntryPose&, const GalleryEntryPose&) = default;
+};
+GalleryEntryPose galleryEntryPose(bool appeared, bool reduceMotion);
+
+// One key hint of the empty state.
+struct GalleryKeyHint {
+    QString keys;
+    QString label;
+    friend bool operator==(const GalleryKeyHint&, const GalleryKeyHint&) = default;
+};
+// The three hints, fixed: they do not follow the user's shortcut settings.
+const std::vector<GalleryKeyHint>& galleryKeyHints();
+
+// The view state of one opening of the gallery: what is loaded, what is chosen, what the
+// content area shows. Each opening builds a new one; nothing survives a close.
+class GalleryState final : public QObject {
+    Q_OBJECT
+public:
+    enum class Content { widgets, empty, strip };
+
+    GalleryState(ClipboardController& controller, ToastCenter& toasts, GalleryLoads loads, QObject* parent = nullptr);
+    GalleryState(ClipboardController& controller, ToastCenter& toasts, QObject* parent = nullptr);
+
+    // The view came on screen: focus goes to the search field and the first reload runs.
+    void appear();
+
+    const std::vector<Clip>& allClips() const { return allClips_; }
+    const std::vector<Collection>& collections() const { return collections_; }
+    const GallerySelection& selection() const { return selection_; }
+    const QString& search() const { return search_; }
+    bool favoritesOnly() const { return favoritesOnly_; }
+    bool appeared() const { return appeared_; }
+    const std::vector<Clip>& stack() const { return stack_; }
+    bool searchFocused() const { return searchFocused_; }
+    bool addingCollection() const { return addingCollection_; }
+    const QString& newCollectionName() const { return newCollectionName_; }
+    bool collectionFieldFocused() const { return collectionFieldFocused_; }
+    QUuid reloadID() const { return reloadID_; }
+
+    // The clips of the card strip and the categories that get a pill.
+    std::vector<Clip> shown() const;
+    std::vector<SmartCategory> activeCategories() const;
+    QString emptyTitle() const;
+    Content content() const;
+    bool showsStackTray() const { return !stack_.empty(); }
+
+    // Every pill and the dashboard's category tiles choose through here; it never reloads.
+    void select(const GallerySelection& selection);
+    // Each edit reloads at once; an older search's answer is then dropped.
+    void setSearch(const QString& text);
+    void setFavoritesOnly(bool on);
+    void setSearchFocused(bool focused);
+    void setStack(std::vector<Clip> stack);
+    void beginAddingCollection();
+    void setNewCollectionName(const QString& name);
+    void setCollectionFieldFocused(bool focused);
+    void cancelAddingCollection();
+
+    // Loads clips for the current search and all collections under a new token; the answer
+    // applies only while the token is still the newest and the vault is open.
+    QFuture<void> reload();
+
+    // Return in the name field: closes the field and, for a name that is not blank once spaces
+    // and tabs are trimmed, creates the collection and reloads.
+    QFuture<void> commitCollection();
+    // Deletes the collection and reloads; the selection stays, even when it named that one.
+    QFuture<void> deleteCollection(qint64 collectionID);
+    // Files each dropped clip that is among the loaded clips, one after another, reloads and
+    // toasts the number of references dropped. Runs to its end even when the gallery closes.
+    QFuture<void> fileClips(std::vector<qint64> clipIDs, qint64 collectionID);
+
+    // Ctrl+F focuses the search field; Escape cancels the collection name entry when that
+    // field has focus and closes the gallery otherwise. True when the key was handled.
+    bool handleKey(QKeyCombination key);
+
+signals:
+    // Any state change the view draws.
+    void changed();
+    // The gallery asks its panel to close (close button, Escape, lock, paste).
+    void closeRequested();
+
+private:
+    void onUnlockedChanged();
+    // Awaits an edit of the collections, then reloads.
+    QFuture<void> reloadAfter(QFuture<void> operation);
+
+    ClipboardController& controller_;
+    ToastCenter& toasts_;
+    GalleryLoads loads_;
+    std::vector<Clip> allClips_;
+    QUuid reloadID_ = QUuid::createUuid();
+    std::vector<Collection> collections_;
+    GallerySelection selection_ = GallerySelection::all();
+    QString search_;
+    bool favoritesOnly_ = false;
+    bool addingCollection_ = false;
+    QString newCollectionName_;
+    std::vector<Clip> stack_;
+    bool appeared_ = false;
+    bool searchFocused_ = false;
+    bool collectionFieldFocused_ = false;
+};
+
+}  // namespace tovra

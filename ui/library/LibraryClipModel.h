@@ -1,0 +1,59 @@
+#pragma once
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+
+#include <vector>
+
+#include "core/Clip.h"
+#include "core/Types.h"
+
+namespace tovra {
+
+class ClipboardController;
+
+// The listed clips for the list and the grid: one row per clip, no widget per clip. Drags
+// carry the controller's drag payload of the dragged clips.
+class LibraryClipModel final : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role { IdRole = Qt::UserRole + 1 };
+
+    explicit LibraryClipModel(ClipboardController& controller, QObject* parent = nullptr);
+
+    void setClips(const std::vector<Clip>& clips);
+    const Clip& clip(int row) const { return clips_[static_cast<std::size_t>(row)]; }
+    int rowOf(std::int64_t id) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+
+private:
+    ClipboardController& controller_;
+    std::vector<Clip> clips_;
+};
+
+// Paints one list row: a thumbnail, the preview over "<app> · <age>", then the secret lock
+// and the favourite star.
+class LibraryRowDelegate final : public QStyledItemDelegate {
+public:
+    static constexpr int rowHeight = 46;
+    static constexpr int thumbnailSize = 34;
+
+    LibraryRowDelegate(const LibraryClipModel& model, std::function<Timestamp()> now, QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const LibraryClipModel& model_;
+    std::function<Timestamp()> now_;
+};
+
+// Draws a clip's square thumbnail placeholder: the kind's symbol on a tinted tile.
+void paintKindTile(QPainter& painter, const QRectF& rect, const Clip& clip);
+
+}  // namespace tovra

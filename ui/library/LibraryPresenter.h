@@ -1,0 +1,91 @@
+#pragma once
+#include <QColor>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "controller/SettingsValues.h"
+#include "core/Clip.h"
+#include "core/Types.h"
+#include "transforms/Transform.h"
+#include "ui/library/LibrarySelection.h"
+
+namespace tovra::LibraryPresenter {
+
+// The window's title for the sidebar entry.
+QString selectionTitle(const std::optional<LibrarySelection>& selection, const std::vector<SourceSummary>& sources,
+                       const std::vector<Collection>& collections);
+// "1 item", "0 items", "12 items".
+QString subtitle(std::size_t listed);
+
+// What the detail pane shows when nothing is listed.
+struct EmptyState {
+    enum class Action { none, importFromMaccy, captureScreenshot };
+    bool searchVariant = false;  // the "no results" form: no brand mark, no action
+    QString title;
+    QString message;
+    Action action = Action::none;
+    QString actionTitle;
+    friend bool operator==(const EmptyState&, const EmptyState&) = default;
+};
+EmptyState emptyState(const std::optional<LibrarySelection>& selection, const QString& search, bool maccyAvailable);
+
+// The inspector's placeholder when not exactly one listed clip is selected.
+struct InspectorPlaceholder {
+    QString title;
+    QString message;
+    QString symbol;
+};
+InspectorPlaceholder inspectorPlaceholder(std::size_t selectedCount);
+
+// The bulk-action group shows only in list mode while clips the user chose are selected.
+bool showsBulkActions(LibraryViewMode mode, std::size_t bulkTargets);
+// Deleting more than one clip at once asks first.
+bool deleteNeedsConfirmation(std::size_t count);
+QString deleteConfirmationTitle(std::size_t count);
+
+// Toasts of the sidebar drops.
+QString pinnedToast(std::size_t applied);
+QString filedToast(std::size_t applied);
+
+// A Types row: its symbol and symbol colour.
+struct KindGlyph {
+    QString symbol;
+    QColor colour;
+};
+QString glyph(ClipKind kind);
+KindGlyph kindGlyph(ClipKind kind);
+
+// The caption under a row's preview: "<app> · <age>", just "· <age>" without an app.
+QString rowCaption(const Clip& clip, Timestamp now);
+
+// One entry of a list row's context menu.
+struct MenuEntry {
+    enum class Type { button, submenu, divider };
+    enum class Action { none, paste, copy, togglePin, transform, assign, remove };
+    Type type = Type::button;
+    QString title;
+    QString symbol;
+    Action action = Action::none;
+    bool destructive = false;
+    std::optional<Transform> transform;
+    std::optional<std::int64_t> collectionID;  // for assign; absent = "None"
+    std::vector<MenuEntry> children;
+
+    static MenuEntry make(Type type, QString title = {}, QString symbol = {}, Action action = Action::none) {
+        MenuEntry entry;
+        entry.type = type;
+        entry.title = std::move(title);
+        entry.symbol = std::move(symbol);
+        entry.action = action;
+        return entry;
+    }
+};
+std::vector<MenuEntry> rowMenu(const Clip& clip, const std::vector<Collection>& collections);
+// The "Add to Collection" items shared by the row menu and the toolbar.
+std::vector<MenuEntry> collectionItems(const std::vector<Collection>& collections);
+bool offersTransforms(ClipKind kind);
+
+}  // namespace tovra::LibraryPresenter

@@ -1,0 +1,21 @@
+#pragma once
+#include <QFuture>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include "ui/library/LibraryWindow.h"
+
+namespace tovra {
+
+// The states `make screenshots` renders the library in, from the vault the controller has:
+// "list" (first clip selected, its inspector), "list-multiple" (three clips selected),
+// "list-no-selection", "grid", and the empty states "empty-search", "empty-collection",
+// "empty-app", "empty-kind". With a locked controller any state shows the locked window.
+QStringList libraryScreenshotStates();
+
+// Builds a 1040 × 680 library window offscreen, loads it, brings it into `state` and renders
+// it. The picture arrives from the event loop; a null image for an unknown state.
+QFuture<QImage> renderLibrary(LibraryServices services, const QString& state);
+
+}  // namespace tovra

@@ -1,0 +1,276 @@
+#include "ui/library/LibraryState.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "controller/Async.h"
+#include "ui/library/LibraryPresenter.h"
+
+namespace tovra {
+
+namespace {
+const QString pinSymbol = QStringLiteral("star.fill");
+const QString fileSymbol = QStringLiteral("folder.fill.badge.plus");
+}  // namespace
+
+LibraryState::LibraryState(ClipboardController& controller, Settings& settings, ToastCenter& toasts,
+                           LibraryLoads& loads, QObject* parent)
+    : QObject(parent), controller_(controller), settings_(settings), toasts_(toasts), loads_(loads) {
+    viewMode_ = settings_.libraryViewMode();
+    // Captures, pins, deletions and filing made anywhere show up through the recent clips.
+    connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] { reloadAll(); });
+    connect(&controller_, &ClipboardController::isUnlockedChanged, this, [this] {
+        if (!controller_.isUnlocked()) onLocked();
+    });
+}
+
+void LibraryState::setSelection(std::optional<LibrarySelection> selection) {
+    if (selection_ == selection) return;
+    selection_ = std::move(selection);
+    emit selectionChanged();
+    reloadClips();
+}
+
+void LibraryState::setSearch(const QString& search) {
+    if (search_ == search) return;
+    search_ = search;
+    emit searchChanged();
+    reloadClips();
+}
+
+void LibraryState::setSelected(std::set<std::int64_t> ids) { changeSelected(std::move(ids), true); }
+
+void LibraryState::changeSelected(std::set<std::int64_t> ids, bool userChosen) {
+    selectionUserChosen_ = userChosen && !ids.empty();
+    if (ids == selected_) return;
+    selected_ = std::move(ids);
+    emit selectedChanged();
+}
+
+void LibraryState::setViewMode(LibraryViewMode mode) {
+    if (mode == viewMode_) return;
+    viewMode_ = mode;
+    settings_.setLibraryViewMode(mode);
+    if (mode == LibraryViewMode::grid) {
+        changeSelected({}, false);
+    } else if (selected_.empty() && !clips_.empty()) {
+        changeSelected({clips_.front().id}, false);
+    }
+    emit viewModeChanged();
+}
+
+void LibraryState::setAddingCollection(bool adding) {
+    if (adding == addingCollection_) return;
+    addingCollection_ = adding;
+    emit newCollectionChanged();
+}
+
+void LibraryState::setNewCollection(const QString& name) {
+    if (name == newCollection_) return;
+    newCollection_ = name;
+    emit newCollectionChanged();
+}
+
+std::vector<std::int64_t> LibraryState::bulkTargets() const {
+    if (!selectionUserChosen_) return {};
+    return {selected_.begin(), selected_.end()};
+}
+
+QString LibraryState::selectionTitle() const {
+    return LibraryPresenter::selectionTitle(selection_, sources_, collections_);
+}
+
+QString LibraryState::subtitle() const { return LibraryPresenter::subtitle(clips_.size()); }
+
+std::optional<Clip> LibraryState::inspectedClip() const {
+    if (selected_.size() != 1) return std::nullopt;
+    if (const Clip* clip = listed(*selected_.begin())) return *clip;
+    return std::nullopt;
+}
+
+const Clip* LibraryState::listed(std::int64_t id) const {
+    const auto found = std::find_if(clips_.begin(), clips_.end(), [id](const Clip& clip) { return clip.id == id; });
+    return found == clips_.end() ? nullptr : &*found;
+}
+
+// ---- reloads
+
+QFuture<void> LibraryState::reloadAll() {
+    Completion<void> done;
+    QFuture<std::vector<Collection>> collections = loads_.loadCollections();
+    QFuture<std::vector<SourceSummary>> sources = loads_.loadSources();
+    collections.then(this, [this, sources, done](std::vector<Collection> loaded) mutable {
+        collections_ = std::move(loaded);
+        emit listsChanged();
+        sources.then(this, [this, done](std::vector<SourceSummary> loadedSources) {
+            sources_ = std::move(loadedSources);
+            emit listsChanged();
+            reloadClips().then(this, [done] { done.finish(); });
+        });
+    });
+    return done.future();
+}
+
+QFuture<void> LibraryState::reloadClips() {
+    const QUuid token = QUuid::createUuid();
+    reloadID_ = token;
+    Completion<void> done;
+    loads_.libraryClips(filters(selection_), search_.toStdString())
+        .then(this, [this, token, done](std::vector<Clip> clips) {
+            // A newer run, a lock or a changed entry makes this answer stale.
+            if (reloadID_ == token && controller_.isUnlocked()) applyClips(std::move(clips));
+            done.finish();
+        });
+    return done.future();
+}
+
+void LibraryState::applyClips(std::vector<Clip> clips) {
+    clips_ = std::move(clips);
+    std::set<std::int64_t> kept;
+    for (std::int64_t id : selected_) {
+        if (listed(id)) kept.insert(id);
+    }
+    bool userChosen = selectionUserChosen_ && !kept.empty();
+    if (kept.empty() && !clips_.empty()) {
+        kept.insert(clips_.front().id);
+        userChosen = false;
+    }
+    emit clipsChanged();
+    changeSelected(std::move(kept), userChosen);
+}
+
+void LibraryState::onLocked() {
+    reloadID_ = QUuid::createUuid();
+    clips_.clear();
+    collections_.clear();
+    sources_.clear();
+    emit clipsChanged();
+    emit listsChanged();
+    changeSelected({}, false);
+}
+
+// ---- actions
+
+template <typename T, typename Step>
+QFuture<void> LibraryState::sequence(std::vector<T> items, Step step) {
+    Completion<void> done;
+    auto remaining = std::make_shared<std::vector<T>>(std::move(items));
+    auto next = std::make_shared<std::function<void(std::size_t)>>();
+    *next = [this, remaining, next, step, done](std::size_t index) {
+        if (index >= remaining->size()) {
+            done.finish();
+            *next = nullptr;  // breaks the self-reference
+            return;
+        }
+        step((*remaining)[index]).then(this, [next, index] {
+            if (*next) (*next)(index + 1);
+        });
+    };
+    (*next)(0);
+    return done.future();
+}
+
+QFuture<void> LibraryState::pinSelected() {
+    const std::vector<std::int64_t> ids = bulkTargets();
+    return controller_.setPinned(ids, true).then(this, [this] { changeSelected({}, false); });
+}
+
+QFuture<void> LibraryState::deleteSelected() {
+    const std::vector<std::int64_t> ids = bulkTargets();
+    // Cleared before the write, so the same ids can not be sent twice by a quick second click.
+    changeSelected({}, false);
+    return controller_.deleteClips(ids);
+}
+
+QFuture<void> LibraryState::assignSelected(std::optional<std::int64_t> collectionID) {
+    std::vector<std::int64_t> ids = bulkTargets();
+    Completion<void> done;
+    sequence(std::move(ids),
+             [this, collectionID](std::int64_t id) {
+                 // Looked up afresh: a reload applied meanwhile can unlist a later id.
+                 const Clip* clip = listed(id);
+                 return clip ? controller_.assign(*clip, collectionID) : completedFuture();
+             })
+        .then(this, [this, done] {
+            changeSelected({}, false);
+            reloadAll().then(this, [done] { done.finish(); });
+        });
+    return done.future();
+}
+
+QFuture<void> LibraryState::pinDrop(const std::vector<ClipRef>& refs) {
+    // Only clips this program knows of are pinned and counted: listed here or among the
+    // recent clips, each once.
+    std::vector<std::int64_t> ids;
+    for (const ClipRef& ref : refs) {
+        if (std::find(ids.begin(), ids.end(), ref.id) != ids.end()) continue;
+        const bool recent = std::any_of(controller_.recentClips().begin(), controller_.recentClips().end(),
+                                        [&](const Clip& clip) { return clip.id == ref.id; });
+        if (listed(ref.id) || recent) ids.push_back(ref.id);
+    }
+    const bool unlocked = controller_.isUnlocked();
+    Completion<void> done;
+    controller_.setPinned(ids, true).then(this, [this, ids, unlocked, done] {
+        reloadAll().then(this, [this, ids, unlocked, done] {
+            if (unlocked && controller_.isUnlocked()) toasts_.show(LibraryPresenter::pinnedToast(ids.size()), pinSymbol);
+            done.finish();
+        });
+    });
+    return done.future();
+}
+
+QFuture<void> LibraryState::fileRefs(const std::vector<ClipRef>& refs, std::int64_t collectionID) {
+    const bool unlocked = controller_.isUnlocked();
+    auto applied = std::make_shared<std::size_t>(0);
+    Completion<void> done;
+    sequence(refs,
+             [this, collectionID, applied](const ClipRef& ref) {
+                 const Clip* clip = listed(ref.id);
+                 if (!clip || !controller_.isUnlocked()) return completedFuture();
+                 ++*applied;
+                 return controller_.assign(*clip, collectionID);
+             })
+        .then(this, [this, applied, unlocked, done] {
+            reloadAll().then(this, [this, applied, unlocked, done] {
+                if (unlocked && controller_.isUnlocked()) toasts_.show(LibraryPresenter::filedToast(*applied), fileSymbol);
+                done.finish();
+            });
+        });
+    return done.future();
+}
+
+QFuture<void> LibraryState::addCollection() {
+    const QString name = newCollection_;
+    newCollection_.clear();
+    addingCollection_ = false;
+    emit newCollectionChanged();
+    Completion<void> done;
+    controller_.createCollection(name.toStdString()).then(this, [this, done] {
+        reloadAll().then(this, [done] { done.finish(); });
+    });
+    return done.future();
+}
+
+void LibraryState::cancelNewCollection() {
+    addingCollection_ = false;
+    newCollection_.clear();
+    emit newCollectionChanged();
+}
+
+QFuture<void> LibraryState::deleteCollection(std::int64_t id) {
+    Completion<void> done;
+    controller_.deleteCollection(id).then(this, [this, done] { reloadAll().then(this, [done] { done.finish(); }); });
+    return done.future();
+}
+
+QFuture<void> LibraryState::assign(const Clip& clip, std::optional<std::int64_t> collectionID, bool reloadAfter) {
+    if (!reloadAfter) return controller_.assign(clip, collectionID);
+    Completion<void> done;
+    controller_.assign(clip, collectionID).then(this, [this, done] {
+        reloadAll().then(this, [done] { done.finish(); });
+    });
+    return done.future();
+}
+
+}  // namespace tovra

@@ -1,0 +1,118 @@
+#pragma once
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "controller/ClipRef.h"
+#include "controller/ClipboardController.h"
+#include "controller/Settings.h"
+#include "controller/ToastCenter.h"
+#include "ui/library/LibraryLoads.h"
+#include "ui/library/LibrarySelection.h"
+
+namespace tovra {
+
+// Everything the library window shows and does, without widgets: the chosen sidebar entry,
+// the search text, the listed clips with their reload token, collections, sources, the
+// selection, the view mode, the new-collection row, and the actions on them.
+//
+// Main thread only. Reloads apply only the answer of the newest clip reload, and only while
+// the vault is unlocked; a lock empties every list and the selection.
+class LibraryState final : public QObject {
+    Q_OBJECT
+
+public:
+    LibraryState(ClipboardController& controller, Settings& settings, ToastCenter& toasts, LibraryLoads& loads,
+                 QObject* parent = nullptr);
+
+    ClipboardController& controller() const { return controller_; }
+
+    const std::optional<LibrarySelection>& selection() const { return selection_; }
+    void setSelection(std::optional<LibrarySelection> selection);
+    const QString& search() const { return search_; }
+    void setSearch(const QString& search);
+    const std::vector<Clip>& clips() const { return clips_; }
+    const QUuid& reloadID() const { return reloadID_; }
+    const std::vector<Collection>& collections() const { return collections_; }
+    const std::vector<SourceSummary>& sources() const { return sources_; }
+    const std::set<std::int64_t>& selected() const { return selected_; }
+    // A selection made by the user (list clicks); the view keeps it as it is.
+    void setSelected(std::set<std::int64_t> ids);
+    LibraryViewMode viewMode() const { return viewMode_; }
+    void setViewMode(LibraryViewMode mode);
+    bool addingCollection() const { return addingCollection_; }
+    void setAddingCollection(bool adding);
+    const QString& newCollection() const { return newCollection_; }
+    void setNewCollection(const QString& name);
+
+    // The selected clips the bulk actions act on: only ids the user chose himself. The first
+    // clip that a reload selects on its own is shown in the inspector but is no target, so a
+    // repeated click on Delete cannot remove a clip nobody picked.
+    std::vector<std::int64_t> bulkTargets() const;
+
+    QString selectionTitle() const;
+    QString subtitle() const;
+    // The listed clip the inspector shows: exactly one id selected and listed.
+    std::optional<Clip> inspectedClip() const;
+
+    QFuture<void> reloadAll();
+    QFuture<void> reloadClips();
+
+    // Toolbar.
+    QFuture<void> pinSelected();
+    QFuture<void> deleteSelected();
+    QFuture<void> assignSelected(std::optional<std::int64_t> collectionID);
+
+    // Sidebar.
+    QFuture<void> pinDrop(const std::vector<ClipRef>& refs);
+    QFuture<void> fileRefs(const std::vector<ClipRef>& refs, std::int64_t collectionID);
+    QFuture<void> addCollection();
+    void cancelNewCollection();
+    QFuture<void> deleteCollection(std::int64_t id);
+
+    // Grid cards and the row menu.
+    QFuture<void> assign(const Clip& clip, std::optional<std::int64_t> collectionID, bool reloadAfter);
+
+signals:
+    void selectionChanged();
+    void searchChanged();
+    void clipsChanged();
+    void listsChanged();  // collections or sources
+    void selectedChanged();
+    void viewModeChanged();
+    void newCollectionChanged();
+
+private:
+    void applyClips(std::vector<Clip> clips);
+    void onLocked();
+    void changeSelected(std::set<std::int64_t> ids, bool userChosen);
+    // Runs `step` for each element in order, waiting for each returned future.
+    template <typename T, typename Step>
+    QFuture<void> sequence(std::vector<T> items, Step step);
+    const Clip* listed(std::int64_t id) const;
+
+    ClipboardController& controller_;
+    Settings& settings_;
+    ToastCenter& toasts_;
+    LibraryLoads& loads_;
+
+    std::optional<LibrarySelection> selection_ = LibrarySelection::all();
+    QString search_;
+    std::vector<Clip> clips_;
+    QUuid reloadID_ = QUuid::createUuid();
+    std::vector<Collection> collections_;
+    std::vector<SourceSummary> sources_;
+    std::set<std::int64_t> selected_;
+    bool selectionUserChosen_ = false;
+    LibraryViewMode viewMode_ = LibraryViewMode::list;
+    bool addingCollection_ = false;
+    QString newCollection_;
+};
+
+}  // namespace tovra

@@ -1,0 +1,497 @@
+#include "ui/library/LibraryWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+#include "ui/chrome/BrandMark.h"
+#include "ui/chrome/ClipFormat.h"
+#include "ui/chrome/SymbolIcon.h"
+#include "ui/chrome/Theme.h"
+#include "ui/library/LibraryClipModel.h"
+#include "ui/library/LibraryGridDelegate.h"
+#include "ui/library/LibraryInspectorPane.h"
+#include "ui/library/LibrarySidebar.h"
+
+namespace tovra {
+
+namespace {
+
+QLabel* makeLabel(const QString& text, qreal scale, QColor colour, bool bold = false) {
+    auto* label = new QLabel(text);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    if (bold) font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+void makeTransparent(QAbstractItemView& view) {
+    QPalette clear = view.palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    view.setPalette(clear);
+    view.viewport()->setAutoFillBackground(false);
+    view.setFrameShape(QFrame::NoFrame);
+}
+
+// A list view whose content keeps a margin inside the scroll area.
+class MarginListView final : public QListView {
+public:
+    explicit MarginListView(int margin) { setViewportMargins(margin, margin, 0, margin); }
+};
+
+std::set<std::int64_t> idsOf(const QModelIndexList& indexes) {
+    std::set<std::int64_t> ids;
+    for (const QModelIndex& index : indexes) ids.insert(index.data(LibraryClipModel::IdRole).toLongLong());
+    return ids;
+}
+
+}  // namespace
+
+LibraryWindow::LibraryWindow(LibraryServices services, QWidget* parent)
+    : QMainWindow(parent), services_(std::move(services)) {
+    if (!services_.now) services_.now = [] { return std::chrono::system_clock::now(); };
+    LibraryLoads* loads = services_.loads;
+    if (!loads) {
+        ownLoads_ = std::make_unique<ControllerLoads>(services_.controller);
+        loads = ownLoads_.get();
+    }
+    state_ = std::make_unique<LibraryState>(services_.controller, services_.settings, services_.toasts, *loads);
+
+    setWindowTitle(QStringLiteral("Tovra Library"));
+    setPalette(Theme::darkPalette());
+    setAutoFillBackground(true);
+    model_ = new LibraryClipModel(services_.controller, this);
+
+    buildToolbar();
+    auto* split = new QSplitter(Qt::Horizontal);
+    split->setChildrenCollapsible(false);
+    split->setHandleWidth(1);
+    sidebar_ = new LibrarySidebar(*state_);
+    sidebar_->setMinimumWidth(210);
+    sidebar_->setMaximumWidth(300);
+    split->addWidget(sidebar_);
+    split->addWidget(buildDetail());
+    split->setStretchFactor(1, 1);
+    split->setSizes({236, 804});
+    split->setMinimumSize(minimumContentWidth, minimumContentHeight);
+    setCentralWidget(split);
+
+    connect(state_.get(), &LibraryState::clipsChanged, this, &LibraryWindow::syncClips);
+    connect(state_.get(), &LibraryState::selectedChanged, this, &LibraryWindow::syncSelected);
+    connect(state_.get(), &LibraryState::viewModeChanged, this, &LibraryWindow::syncViewMode);
+    connect(state_.get(), &LibraryState::listsChanged, this, &LibraryWindow::syncToolbar);
+    connect(state_.get(), &LibraryState::selectionChanged, this, [this] {
+        syncToolbar();
+        syncEmptyState();
+    });
+    connect(state_.get(), &LibraryState::searchChanged, this, &LibraryWindow::syncEmptyState);
+    syncViewMode();
+    syncClips();
+}
+
+LibraryWindow::~LibraryWindow() = default;
+
+void LibraryWindow::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    emit hidden();
+}
+
+void LibraryWindow::buildToolbar() {
+    toolbar_ = addToolBar(QStringLiteral("Library"));
+    toolbar_->setObjectName(QStringLiteral("TovraLibraryToolbar"));
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setIconSize(QSize(16, 16));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
+
+    auto* heading = new QWidget;
+    auto* headingLayout = new QVBoxLayout(heading);
+    headingLayout->setContentsMargins(8, 2, 16, 2);
+    headingLayout->setSpacing(0);
+    title_ = makeLabel({}, 1.15, Theme::primaryText(), true);
+    subtitle_ = makeLabel({}, 0.85, Theme::secondaryText());
+    headingLayout->addWidget(title_);
+    headingLayout->addWidget(subtitle_);
+    toolbar_->addWidget(heading);
+
+    auto* leading = new QWidget;
+    leading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar_->addWidget(leading);
+
+    pinAction_ = toolbar_->addAction(SymbolIcon::icon(QStringLiteral("pin.fill"), Theme::primaryText(), 16),
+                                     QStringLiteral("Pin"));
+    connect(pinAction_, &QAction::triggered, this, [this] { state_->pinSelected(); });
+    collectionMenu_ = new QMenu(this);
+    connect(collectionMenu_, &QMenu::aboutToShow, this, [this] {
+        collectionMenu_->clear();
+        fillCollectionMenu(*collectionMenu_, LibraryPresenter::collectionItems(state_->collections()),
+                           [this](std::optional<std::int64_t> id) { state_->assignSelected(id); });
+    });
+    collectionAction_ = toolbar_->addAction(
+        SymbolIcon::icon(QStringLiteral("folder.badge.plus"), Theme::primaryText(), 16), QStringLiteral("Add to Collection"));
+    collectionAction_->setMenu(collectionMenu_);
+    if (auto* button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(collectionAction_))) {
+        button->setPopupMode(QToolButton::InstantPopup);
+    }
+    deleteAction_ = toolbar_->addAction(SymbolIcon::icon(QStringLiteral("trash"), Theme::danger(), 16),
+                                        QStringLiteral("Delete"));
+    connect(deleteAction_, &QAction::triggered, this, &LibraryWindow::deleteSelected);
+
+    auto* trailing = new QWidget;
+    trailing->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar_->addWidget(trailing);
+
+    searchField_ = new QLineEdit;
+    searchField_->setObjectName(QStringLiteral("LibrarySearch"));
+    searchField_->setPlaceholderText(QStringLiteral("Search the library"));
+    searchField_->setClearButtonEnabled(true);
+    searchField_->addAction(SymbolIcon::icon(QStringLiteral("magnifyingglass"), Theme::secondaryText(), 14),
+                            QLineEdit::LeadingPosition);
+    searchField_->setFixedWidth(220);
+    connect(searchField_, &QLineEdit::textChanged, this, [this](const QString& text) { state_->setSearch(text); });
+    toolbar_->addWidget(searchField_);
+
+    // The view switch: grid first, list second.
+    auto* modes = new QActionGroup(this);
+    modes->setExclusive(true);
+    gridAction_ = new QAction(SymbolIcon::icon(QStringLiteral("square.grid.2x2"), Theme::primaryText(), 16),
+                              QStringLiteral("Grid"), modes);
+    listAction_ = new QAction(SymbolIcon::icon(QStringLiteral("list.bullet"), Theme::primaryText(), 16),
+                              QStringLiteral("List"), modes);
+    for (QAction* action : {gridAction_, listAction_}) {
+        action->setCheckable(true);
+        action->setToolTip(QStringLiteral("Switch between grid and list"));
+        toolbar_->addAction(action);
+        if (auto* button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(action))) {
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+    }
+    connect(gridAction_, &QAction::triggered, this, [this] { state_->setViewMode(LibraryViewMode::grid); });
+    connect(listAction_, &QAction::triggered, this, [this] { state_->setViewMode(LibraryViewMode::list); });
+}
+
+QWidget* LibraryWindow::buildDetail() {
+    detail_ = new QStackedWidget;
+
+    // Empty state.
+    emptyPage_ = new QWidget;
+    auto* emptyLayout = new QVBoxLayout(emptyPage_);
+    emptyLayout->setContentsMargins(80, 24, 80, 24);
+    emptyLayout->addStretch(1);
+    emptyMark_ = new QLabel;
+    emptyMark_->setPixmap(BrandMark::pixmap(46, devicePixelRatioF()));
+    emptyMark_->setAlignment(Qt::AlignCenter);
+    emptyTitle_ = makeLabel({}, 1.35, Theme::primaryText(), true);
+    emptyTitle_->setAlignment(Qt::AlignCenter);
+    emptyMessage_ = makeLabel({}, 1.0, Theme::secondaryText());
+    emptyMessage_->setAlignment(Qt::AlignCenter);
+    emptyMessage_->setWordWrap(true);
+    emptyAction_ = new QPushButton;
+    emptyAction_->setDefault(true);
+    QPalette accent = emptyAction_->palette();
+    accent.setColor(QPalette::Button, Theme::accent());
+    accent.setColor(QPalette::ButtonText, Theme::onAccent());
+    emptyAction_->setPalette(accent);
+    connect(emptyAction_, &QPushButton::clicked, this, [this] {
+        const auto empty = LibraryPresenter::emptyState(state_->selection(), state_->search(),
+                                                        services_.controller.maccyAvailable());
+        if (empty.action == LibraryPresenter::EmptyState::Action::captureScreenshot) {
+            services_.controller.captureScreenshot();
+        } else if (empty.action == LibraryPresenter::EmptyState::Action::importFromMaccy) {
+            services_.controller.importFromMaccy();
+        }
+    });
+    emptyLayout->addWidget(emptyMark_, 0, Qt::AlignHCenter);
+    emptyLayout->addSpacing(10);
+    emptyLayout->addWidget(emptyTitle_, 0, Qt::AlignHCenter);
+    emptyLayout->addWidget(emptyMessage_);  // wrapped labels get their height only without an alignment
+    emptyLayout->addSpacing(10);
+    emptyLayout->addWidget(emptyAction_, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(1);
+    detail_->addWidget(emptyPage_);
+
+    // List with the inspector beside it.
+    auto* listSplit = new QSplitter(Qt::Horizontal);
+    listSplit->setChildrenCollapsible(false);
+    listSplit->setHandleWidth(1);
+    list_ = new MarginListView(6);
+    list_->setObjectName(QStringLiteral("LibraryList"));
+    list_->setModel(model_);
+    list_->setItemDelegate(new LibraryRowDelegate(*model_, services_.now, list_));
+    list_->setUniformItemSizes(true);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setDragEnabled(true);
+    list_->setDragDropMode(QAbstractItemView::DragOnly);
+    list_->setMouseTracking(true);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_->setMinimumWidth(260);
+    list_->setMaximumWidth(380);
+    makeTransparent(*list_);
+    connect(list_, &QListView::customContextMenuRequested, this, &LibraryWindow::showRowMenu);
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!syncing_) state_->setSelected(idsOf(list_->selectionModel()->selectedIndexes()));
+    });
+    inspector_ = new QStackedWidget;
+    inspector_->setMinimumWidth(300);
+    auto* placeholder = new QWidget;
+    auto* placeholderLayout = new QVBoxLayout(placeholder);
+    placeholderLayout->setContentsMargins(40, 24, 40, 24);
+    placeholderLayout->addStretch(1);
+    auto* placeholderIcon = new QLabel;
+    placeholderIcon->setPixmap(
+        SymbolIcon::pixmap(QStringLiteral("square.on.square"), 36, Theme::tertiaryText(), devicePixelRatioF()));
+    placeholderTitle_ = makeLabel({}, 1.2, Theme::primaryText(), true);
+    auto* placeholderMessage = makeLabel(LibraryPresenter::inspectorPlaceholder(0).message, 1.0, Theme::secondaryText());
+    placeholderMessage->setWordWrap(true);
+    placeholderMessage->setAlignment(Qt::AlignCenter);
+    placeholderLayout->addWidget(placeholderIcon, 0, Qt::AlignHCenter);
+    placeholderLayout->addSpacing(6);
+    placeholderLayout->addWidget(placeholderTitle_, 0, Qt::AlignHCenter);
+    placeholderLayout->addWidget(placeholderMessage);
+    placeholderLayout->addStretch(1);
+    inspector_->addWidget(placeholder);
+    inspectorHost_ = new QWidget;
+    auto* hostLayout = new QVBoxLayout(inspectorHost_);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    inspector_->addWidget(inspectorHost_);
+    listSplit->addWidget(list_);
+    listSplit->addWidget(inspector_);
+    listSplit->setStretchFactor(1, 1);
+    listSplit->setSizes({300, 500});
+    listPage_ = listSplit;
+    detail_->addWidget(listPage_);
+
+    // Grid of painted cards.
+    // The cards' half spacing plus the view's margin make the grid's margin.
+    grid_ = new MarginListView(LibraryGridDelegate::margin - LibraryGridDelegate::spacing / 2);
+    grid_->setObjectName(QStringLiteral("LibraryGrid"));
+    grid_->setModel(model_);
+    gridDelegate_ = new LibraryGridDelegate(*model_, services_.now, grid_);
+    grid_->setItemDelegate(gridDelegate_);
+    grid_->setViewMode(QListView::IconMode);
+    grid_->setFlow(QListView::LeftToRight);
+    grid_->setWrapping(true);
+    grid_->setResizeMode(QListView::Adjust);
+    grid_->setMovement(QListView::Static);
+    grid_->setUniformItemSizes(true);
+    grid_->setSelectionMode(QAbstractItemView::NoSelection);
+    grid_->setDragEnabled(true);
+    grid_->setDragDropMode(QAbstractItemView::DragOnly);
+    grid_->setMouseTracking(true);
+    grid_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    grid_->verticalScrollBar()->setSingleStep(24);
+    makeTransparent(*grid_);
+    grid_->viewport()->installEventFilter(this);
+    detail_->addWidget(grid_);
+    return detail_;
+}
+
+bool LibraryWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (grid_ && watched == grid_->viewport() && event->type() == QEvent::Resize) syncGridWidth();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void LibraryWindow::syncGridWidth() {
+    const int width = LibraryGridDelegate::cardWidth(grid_->viewport()->width());
+    gridDelegate_->setCardWidth(width);
+    grid_->setGridSize(QSize(width + LibraryGridDelegate::spacing, LibraryGridDelegate::cardHeight + LibraryGridDelegate::spacing));
+}
+
+LibraryWindow::Page LibraryWindow::page() const {
+    if (detail_->currentWidget() == emptyPage_) return Page::empty;
+    return detail_->currentWidget() == listPage_ ? Page::list : Page::grid;
+}
+
+QString LibraryWindow::titleText() const { return title_->text(); }
+QString LibraryWindow::subtitleText() const { return subtitle_->text(); }
+QString LibraryWindow::emptyTitle() const { return emptyTitle_->text(); }
+QString LibraryWindow::emptyMessage() const { return emptyMessage_->text(); }
+
+QString LibraryWindow::inspectorTitle() const {
+    return inspector_->currentIndex() == 0 ? placeholderTitle_->text() : QString();
+}
+
+void LibraryWindow::syncClips() {
+    syncing_ = true;
+    model_->setClips(state_->clips());
+    syncing_ = false;
+    syncSelected();
+    syncViewMode();
+    syncEmptyState();
+}
+
+void LibraryWindow::syncSelected() {
+    syncing_ = true;
+    QItemSelection wanted;
+    for (std::int64_t id : state_->selected()) {
+        const int row = model_->rowOf(id);
+        if (row >= 0) wanted.select(model_->index(row), model_->index(row));
+    }
+    list_->selectionModel()->select(wanted, QItemSelectionModel::ClearAndSelect);
+    if (state_->selected().size() == 1 && !wanted.isEmpty()) {
+        list_->selectionModel()->setCurrentIndex(wanted.indexes().front(), QItemSelectionModel::NoUpdate);
+    }
+    syncing_ = false;
+    syncToolbar();
+    syncInspector();
+}
+
+void LibraryWindow::syncToolbar() {
+    title_->setText(state_->selectionTitle());
+    subtitle_->setText(state_->subtitle());
+    const bool bulk = LibraryPresenter::showsBulkActions(state_->viewMode(), state_->bulkTargets().size());
+    for (QAction* action : {pinAction_, collectionAction_, deleteAction_}) action->setVisible(bulk);
+}
+
+void LibraryWindow::syncEmptyState() {
+    const auto empty =
+        LibraryPresenter::emptyState(state_->selection(), state_->search(), services_.controller.maccyAvailable());
+    emptyMark_->setVisible(!empty.searchVariant);
+    emptyTitle_->setText(empty.title);
+    emptyMessage_->setText(empty.message);
+    emptyAction_->setText(empty.actionTitle);
+    emptyAction_->setVisible(empty.action != LibraryPresenter::EmptyState::Action::none);
+}
+
+void LibraryWindow::syncInspector() {
+    const std::optional<Clip> clip = state_->inspectedClip();
+    if (!clip) {
+        placeholderTitle_->setText(LibraryPresenter::inspectorPlaceholder(state_->selected().size()).title);
+        inspector_->setCurrentIndex(0);
+        return;
+    }
+    // A new clip gets a fresh inspector, so nothing loaded for the last one shows.
+    auto* current = inspectorHost_->findChild<LibraryInspectorPane*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!current || current->clipID() != clip->id) {
+        delete current;
+        inspectorHost_->layout()->addWidget(new LibraryInspectorPane(*clip, services_.controller, services_.settings));
+    }
+    inspector_->setCurrentIndex(1);
+}
+
+void LibraryWindow::syncViewMode() {
+    const bool grid = state_->viewMode() == LibraryViewMode::grid;
+    gridAction_->setChecked(grid);
+    listAction_->setChecked(!grid);
+    if (state_->clips().empty()) {
+        detail_->setCurrentWidget(emptyPage_);
+    } else {
+        detail_->setCurrentWidget(grid ? static_cast<QWidget*>(grid_) : listPage_);
+    }
+    syncToolbar();
+}
+
+void LibraryWindow::deleteSelected() {
+    const std::vector<std::int64_t> ids = state_->bulkTargets();
+    if (ids.empty()) return;
+    if (!LibraryPresenter::deleteNeedsConfirmation(ids.size())) {
+        state_->deleteSelected();
+        return;
+    }
+    if (confirmation_) return;  // already asking
+    confirmation_ = new QMessageBox(QMessageBox::Warning, LibraryPresenter::deleteConfirmationTitle(ids.size()),
+                                    LibraryPresenter::deleteConfirmationTitle(ids.size()), QMessageBox::NoButton, this);
+    confirmation_->setInformativeText(QStringLiteral("They are removed from your vault."));
+    QPushButton* remove = confirmation_->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    confirmation_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    confirmation_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(confirmation_, &QMessageBox::finished, this, [this, remove, ids] {
+        // Only the clips asked about, and only while they are still the user's selection.
+        if (confirmation_->clickedButton() == remove && state_->bulkTargets() == ids) state_->deleteSelected();
+        confirmation_ = nullptr;
+    });
+    confirmation_->open();
+}
+
+void LibraryWindow::fillCollectionMenu(QMenu& menu, const std::vector<LibraryPresenter::MenuEntry>& items,
+                                       const std::function<void(std::optional<std::int64_t>)>& choose) {
+    for (const LibraryPresenter::MenuEntry& item : items) {
+        if (item.type == LibraryPresenter::MenuEntry::Type::divider) {
+            menu.addSeparator();
+            continue;
+        }
+        const std::optional<std::int64_t> id = item.collectionID;
+        connect(menu.addAction(item.title), &QAction::triggered, this, [choose, id] { choose(id); });
+    }
+}
+
+std::unique_ptr<QMenu> LibraryWindow::rowMenu(const Clip& clip) {
+    using Entry = LibraryPresenter::MenuEntry;
+    auto menu = std::make_unique<QMenu>(this);
+    ClipboardController& controller = services_.controller;
+    // Plain actions do nothing while the vault is closed.
+    auto whenOpen = [&controller](std::function<void()> run) {
+        return [&controller, run] {
+            if (controller.isUnlocked()) run();
+        };
+    };
+    for (const Entry& entry : LibraryPresenter::rowMenu(clip, state_->collections())) {
+        QIcon icon = entry.symbol.isEmpty()
+                         ? QIcon()
+                         : SymbolIcon::icon(entry.symbol, entry.destructive ? Theme::danger() : Theme::primaryText(), 14);
+        switch (entry.type) {
+        case Entry::Type::divider: menu->addSeparator(); break;
+        case Entry::Type::submenu: {
+            QMenu* sub = menu->addMenu(entry.title);
+            if (entry.title == QLatin1String("Add to Collection")) {
+                fillCollectionMenu(*sub, entry.children, [this, clip](std::optional<std::int64_t> id) {
+                    state_->assign(clip, id, false);
+                });
+            } else {
+                for (const Entry& child : entry.children) {
+                    const Transform transform = *child.transform;
+                    connect(sub->addAction(child.title), &QAction::triggered, this,
+                            whenOpen([&controller, clip, transform] { controller.pasteTransformed(clip, transform); }));
+                }
+            }
+            break;
+        }
+        case Entry::Type::button: {
+            QAction* action = menu->addAction(icon, entry.title);
+            std::function<void()> run;
+            switch (entry.action) {
+            case Entry::Action::paste: run = [&controller, clip] { controller.paste(clip); }; break;
+            case Entry::Action::copy: run = [&controller, clip] { controller.copyToClipboard(clip); }; break;
+            case Entry::Action::togglePin: run = [&controller, clip] { controller.togglePin(clip); }; break;
+            case Entry::Action::remove: run = [&controller, clip] { controller.deleteClip(clip); }; break;
+            default: break;
+            }
+            if (run) connect(action, &QAction::triggered, this, whenOpen(run));
+            break;
+        }
+        }
+    }
+    return menu;
+}
+
+void LibraryWindow::showRowMenu(const QPoint& position) {
+    const QModelIndex index = list_->indexAt(position);
+    if (!index.isValid()) return;
+    std::unique_ptr<QMenu> menu = rowMenu(model_->clip(index.row()));
+    QMenu* shown = menu.release();
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    shown->popup(list_->viewport()->mapToGlobal(position));
+}
+
+}  // namespace tovra

@@ -1,0 +1,134 @@
+#pragma once
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+#include "core/Types.h"
+#include "ui/library/LibraryLoads.h"
+#include "ui/library/LibraryPresenter.h"
+#include "ui/library/LibraryState.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QMessageBox;
+class QPushButton;
+class QStackedWidget;
+class QToolBar;
+class QToolButton;
+
+namespace tovra {
+
+class LibraryClipModel;
+class LibraryGridDelegate;
+class LibrarySidebar;
+
+// What the library window needs from the rest of the program.
+struct LibraryServices {
+    ClipboardController& controller;
+    Settings& settings;
+    ToastCenter& toasts;
+    // The reads of the reloads; the controller's when absent.
+    LibraryLoads* loads = nullptr;
+    std::function<Timestamp()> now;
+};
+
+// The library window: sidebar, toolbar (title, bulk actions, search, view switch) and the
+// detail pane (empty state, list with inspector, or grid). A thin view over LibraryState.
+class LibraryWindow final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int minimumContentWidth = 880;
+    static constexpr int minimumContentHeight = 560;
+
+    explicit LibraryWindow(LibraryServices services, QWidget* parent = nullptr);
+    ~LibraryWindow() override;
+
+    LibraryState& state() { return *state_; }
+    LibrarySidebar& sidebar() { return *sidebar_; }
+    QListView& listView() { return *list_; }
+    QListView& gridView() { return *grid_; }
+    QToolBar& toolbar() { return *toolbar_; }
+    QLineEdit& searchField() { return *searchField_; }
+    // Which page the detail pane shows.
+    enum class Page { empty, list, grid };
+    Page page() const;
+    QString titleText() const;
+    QString subtitleText() const;
+    QString emptyTitle() const;
+    QString emptyMessage() const;
+    QPushButton& emptyAction() { return *emptyAction_; }
+    QString inspectorTitle() const;
+    // The bulk group's actions, visible only when the group shows.
+    QAction& pinAction() { return *pinAction_; }
+    QAction& collectionAction() { return *collectionAction_; }
+    QAction& deleteAction() { return *deleteAction_; }
+    QAction& gridAction() { return *gridAction_; }
+    QAction& listAction() { return *listAction_; }
+    // The row menu of one clip, as it would pop up.
+    std::unique_ptr<QMenu> rowMenu(const Clip& clip);
+    // The confirmation of a bulk delete while it is open.
+    QMessageBox* deleteConfirmation() const { return confirmation_; }
+
+    // Starts the bulk delete: more than one clip asks first.
+    void deleteSelected();
+
+signals:
+    // The window was closed or hidden (its frame is worth saving).
+    void hidden();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void buildToolbar();
+    QWidget* buildDetail();
+    void syncClips();
+    void syncSelected();
+    void syncToolbar();
+    void syncEmptyState();
+    void syncInspector();
+    void syncViewMode();
+    void syncGridWidth();
+    void fillCollectionMenu(QMenu& menu, const std::vector<LibraryPresenter::MenuEntry>& items,
+                            const std::function<void(std::optional<std::int64_t>)>& choose);
+    void showRowMenu(const QPoint& position);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    LibraryServices services_;
+    std::unique_ptr<ControllerLoads> ownLoads_;
+    std::unique_ptr<LibraryState> state_;
+    LibraryClipModel* model_ = nullptr;
+    LibraryGridDelegate* gridDelegate_ = nullptr;
+    LibrarySidebar* sidebar_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* subtitle_ = nullptr;
+    QLineEdit* searchField_ = nullptr;
+    QAction* pinAction_ = nullptr;
+    QAction* collectionAction_ = nullptr;
+    QAction* deleteAction_ = nullptr;
+    QAction* gridAction_ = nullptr;
+    QAction* listAction_ = nullptr;
+    QMenu* collectionMenu_ = nullptr;
+    QStackedWidget* detail_ = nullptr;
+    QWidget* emptyPage_ = nullptr;
+    QLabel* emptyMark_ = nullptr;
+    QLabel* emptyTitle_ = nullptr;
+    QLabel* emptyMessage_ = nullptr;
+    QPushButton* emptyAction_ = nullptr;
+    QWidget* listPage_ = nullptr;
+    QListView* list_ = nullptr;
+    QListView* grid_ = nullptr;
+    QStackedWidget* inspector_ = nullptr;
+    QLabel* placeholderTitle_ = nullptr;
+    QWidget* inspectorHost_ = nullptr;
+    QMessageBox* confirmation_ = nullptr;
+    bool syncing_ = false;
+};
+
+}  // namespace tovra

@@ -1,0 +1,40 @@
+#include "ui/library/LibraryWindowController.h"
+
+#include <QApplication>
+#include <QScreen>
+
+namespace tovra {
+
+LibraryWindowController::LibraryWindowController(LibraryServices services) : services_(std::move(services)) {}
+
+LibraryWindowController::~LibraryWindowController() = default;
+
+void LibraryWindowController::show() {
+    // A paste started from the library goes to the application the user came from.
+    services_.controller.rememberPasteTarget();
+    if (!window_) build();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void LibraryWindowController::build() {
+    window_ = std::make_unique<LibraryWindow>(services_);
+    window_->setAttribute(Qt::WA_DeleteOnClose, false);  // closing only hides it
+    window_->resize(defaultWidth, defaultHeight);
+    const QByteArray saved = services_.settings.store().value(QLatin1String(frameKey)).toByteArray();
+    if (saved.isEmpty() || !window_->restoreGeometry(saved)) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(0, 0), QSize(defaultWidth, defaultHeight));
+            frame.moveCenter(screen->availableGeometry().center());
+            window_->setGeometry(frame);
+        }
+    }
+    QObject::connect(window_.get(), &LibraryWindow::hidden, window_.get(), [this] {
+        services_.settings.setValue(QLatin1String(frameKey), window_->saveGeometry());
+    });
+    // Loads everything once; later changes arrive through the controller's recent clips.
+    window_->state().reloadAll();
+}
+
+}  // namespace tovra
