@@ -1,4 +1,5 @@
-// One QApplication on Qt's offscreen platform for every test of the executable.
+// One QApplication on Qt's offscreen platform, in the dark theme, for every test of the
+// executable; shared by the widget test executables.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,7 +14,7 @@ class GuiApplicationEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
         static int argc = 1;
-        static char name[] = "tovra-ui-clip-tests";
+        static char name[] = "tovra-widget-tests";
         static char* argv[] = {name, nullptr};
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         app_ = std::make_unique<QApplication>(argc, argv);
