@@ -2,17 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QThreadPool>
 
-#include "platform/fake/FakeGlobalPointerClicks.h"
 #include "tests/ui_clip/ClipViewsFixture.h"
-#include "tests/ui_clip/LoopbackServer.h"
 #include "tests/ui_popover/PopoverFixture.h"
-#include "ui/clip/AppIconCache.h"
-#include "ui/clip/ClipMedia.h"
-#include "ui/clip/ClipViewContext.h"
-#include "ui/clip/DesktopAppIconSource.h"
-#include "ui/clip/WebsiteIcons.h"
 #include "ui/popover/PopoverScreenshots.h"
 
 namespace tovra {
@@ -57,25 +49,6 @@ protected:
         scheduler.advance(std::chrono::milliseconds(200));
         ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 7; }));
     }
-
-    // Built once the controller exists.
-    struct Thumbnails {
-        Thumbnails(PopoverScreenshotsTest& t)
-            : media(*t.controller, pool, IconTheme(QStringLiteral("hicolor"), {}),
-                    QString::fromStdString((t.dir / "thumbnails").string())),
-              websiteIcons(network, t.settings, pool),
-              context{*t.controller, t.settings,     pool,          appIcons,        media,   websiteIcons,
-                      network,       t.previewCache, t.preferences, t.windowSystem, &clicks, nullptr} {}
-        test::LoopbackServer server;
-        test::LoopbackNetworkAccess network{server.port()};
-        QThreadPool pool;
-        DesktopAppIconSource iconSource{IconTheme(QStringLiteral("hicolor"), {})};
-        AppIconCache appIcons{iconSource, pool};
-        ClipMedia media;
-        WebsiteIcons websiteIcons;
-        FakeGlobalPointerClicks clicks;
-        ClipViewContext context;
-    };
 
     void SetUp() override {
         PopoverTest::SetUp();
