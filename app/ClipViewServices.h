@@ -5,22 +5,27 @@
 #include "ui/clip/ClipViewContext.h"
 #include "ui/clip/NetworkAccess.h"
 #include "ui/clip/WebsiteIcons.h"
+#include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
 
+class AppIconCache;
 class ClipboardController;
-class ProgramServices;
+class Settings;
+class WebsitePreviewCache;
 
 // What the clip views of every surface load through (thumbnails, file pictures, website
-// icons), built once by the composition root after the controller. Its pool decodes pictures
-// off the main thread. Main thread only; must outlive the surfaces and be dropped before the
-// controller (the pool's work reads clips through it).
+// icons), built once after the controller by the composition root (and by the screenshots
+// program). Its pool decodes pictures off the main thread. Main thread only; must outlive
+// the surfaces and be dropped before the controller (the pool's work reads clips through it).
 class ClipViewServices {
 public:
-    ClipViewServices(ClipboardController& controller, ProgramServices& services);
+    ClipViewServices(ClipboardController& controller, Settings& settings, AppIconCache& appIcons,
+                     WebsitePreviewCache& previewCache, const ChromeServices& chrome);
     ~ClipViewServices();
 
     ClipViewContext& context() { return context_; }
+    QThreadPool& pool() { return pool_; }
 
 private:
     QThreadPool pool_;

@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
 
     ProgramServices services(x11);
     auto controller = std::make_unique<ClipboardController>(services.controllerDependencies(QApplication::arguments()));
-    auto clipViews = std::make_unique<ClipViewServices>(*controller, services);
+    auto clipViews = std::make_unique<ClipViewServices>(*controller, services.settings(), services.appIcons(),
+                                                        services.previewCache(), services.chrome());
     // The popover reaches the other surfaces through the delegate, which exists before the
     // first tray click builds the popover.
     AppDelegate* popoverDelegate = nullptr;
