@@ -254,6 +254,9 @@ void measure(int count, bool keystrokes) {
                                     answered, keys.back(), view->displayed().size());
                     }
                     keyQueries.push_back(queryMs(*program.controller, field->text().toStdString()));
+                    if (qEnvironmentVariableIsSet("TOVRA_BENCH_TRACE")) {
+                        std::printf("  the same query alone: %.1f ms\n", keyQueries.back());
+                    }
                 }
                 view->setSearchText(QString());
                 spinUntil([&] { return !view->isReloading(); });
@@ -261,8 +264,8 @@ void measure(int count, bool keystrokes) {
             const Stats key = stats(keys);
             const Stats keyRef = stats(keyQueries);
             std::printf("FIGURE|popover keystroke to an updated list, %d clips|p50 %.1f ms, p95 %.1f ms|query of the "
-                        "same text p50 %.1f ms|%.2f|<= 30 ms|%s\n",
-                        count, key.p50, key.p95, keyRef.p50, keyRef.p50 > 0 ? key.p50 / keyRef.p50 : 0,
+                        "same text p50 %.1f ms, p95 %.1f ms|%.2f|<= 30 ms|%s\n",
+                        count, key.p50, key.p95, keyRef.p50, keyRef.p95, keyRef.p50 > 0 ? key.p50 / keyRef.p50 : 0,
                         key.p95 <= 30 ? "yes" : "NO");
         }
         program.controller->lock();
