@@ -61,6 +61,14 @@ SettingsServices ProgramServices::settingsServices(ClipboardController& controll
     };
 }
 
+ClipViewContext& ProgramServices::clipViews(ClipboardController& controller) {
+    if (!clipViews_) {
+        clipViews_ = std::make_unique<ClipViewServices>(ClipViewServices::Parts{
+            controller, settings_, appIcons_, previewCache_, preferences_, windowSystem_, &clicks_});
+    }
+    return clipViews_->context();
+}
+
 ControllerDependencies ProgramServices::controllerDependencies(const QStringList& arguments) {
     return ControllerDependencies{
         .pasteboard = pasteboard_,

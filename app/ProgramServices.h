@@ -25,6 +25,7 @@
 #include "ui/chrome/PanelToastCenter.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/DesktopAppIconSource.h"
+#include "app/ClipViewServices.h"
 #include "app/ShellInput.h"
 #include "app/input/TableShortcutLayer.h"
 #include "ui/settings/SettingsServices.h"
@@ -69,6 +70,10 @@ public:
     // What the settings window works with: these services, the shortcut table and the
     // autostart entry that starts this program at login.
     SettingsServices settingsServices(ClipboardController& controller);
+    // What the clip views of the surfaces run on, built on first use for `controller`.
+    ClipViewContext& clipViews(ClipboardController& controller);
+    // Drops the clip views' services; call before the controller goes.
+    void releaseClipViews() { clipViews_.reset(); }
 
 private:
     std::shared_ptr<X11Connection> x11_;
@@ -96,6 +101,7 @@ private:
     ShellInput input_;
     TableShortcutLayer shortcutLayer_;
     AutostartLoginItem loginItem_;
+    std::unique_ptr<ClipViewServices> clipViews_;
 };
 
 }  // namespace tovra

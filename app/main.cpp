@@ -19,6 +19,7 @@
 #include "controller/ClipboardController.h"
 #include "platform/linux/X11Connection.h"
 #include "ui/chrome/Theme.h"
+#include "ui/gallery/FloatingShelfController.h"
 
 int main(int argc, char** argv) {
     using namespace tovra;
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
             MenuBarPopoverServices{*controller, chrome.preferences, chrome.windowSystem, chrome.clicks, services.clock()},
             std::move(actions));
     };
+    surfaces.floatingShelf = [&services, &controller]() -> std::unique_ptr<PanelOwner> {
+        return std::make_unique<FloatingShelfController>(services.clipViews(*controller));
+    };
     auto shell = std::make_unique<TovraApp>(
         AppDelegateDependencies{
             .controller = *controller,
@@ -110,6 +114,7 @@ int main(int argc, char** argv) {
     const bool demo = controller->isDemo();
     const std::filesystem::path demoFolder = controller->vaultDirectory();
     shell.reset();
+    services.releaseClipViews();
     controller.reset();
     if (demo) {
         // The demo vault's keys lived only in memory; its files are of no further use.

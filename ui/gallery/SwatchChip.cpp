@@ -1,0 +1,147 @@
+#include "ui/gallery/SwatchChip.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "controller/ClipboardController.h"
+#include "ui/chrome/ClipColorParser.h"
+#include "ui/chrome/Motion.h"
+#include "ui/chrome/PressableButtonStyle.h"
+#include "ui/chrome/Shadow.h"
+#include "ui/clip/ClipViewContext.h"
+
+namespace tovra {
+namespace {
+
+QColor white(qreal opacity) {
+    QColor color(255, 255, 255);
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+
+qreal between(qreal from, qreal to, qreal progress) { return from + (to - from) * progress; }
+
+}  // namespace
+
+SwatchChip::Look SwatchChip::look(qreal hover) {
+    const qreal h = qBound<qreal>(0, hover, 1);
+    QColor shadow(0, 0, 0);
+    shadow.setAlphaF(static_cast<float>(0.3 * h));
+    return {white(between(0.14, 0.45, h)), between(1, 1.5, h), between(1, 1.05, h), shadow};
+}
+
+QColor SwatchChip::emptyFill() {
+    QColor grey(128, 128, 128);
+    grey.setAlphaF(0.3f);
+    return grey;
+}
+
+QColor SwatchChip::hexTextColor() { return Qt::white; }
+
+QString SwatchChip::help(const std::optional<QString>& hex) {
+    return (hex ? *hex : QStringLiteral("Color")) + QStringLiteral(" \u2014 click to copy");
+}
+
+SwatchChip::SwatchChip(ClipViewContext& context, const Clip& clip, QWidget* parent)
+    : QAbstractButton(parent), context_(context), clip_(clip) {
+    setFixedSize(sizeHint());
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setToolTip(help(hex_));
+    setAccessibleName(help(hex_));
+    PressableButtonStyle::attach(*this, context_.accessibility);
+    const Spring& snappy = Motion::snappy();
+    hoverAnimation_.setDuration(static_cast<int>(snappy.duration(false).count()));
+    hoverAnimation_.setEasingCurve(snappy.easingCurve());
+    connect(&hoverAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        hover_ = value.toReal();
+        update();
+    });
+    // The stored clip goes to the clipboard, with all its items: never the hex text.
+    connect(this, &QAbstractButton::clicked, this, [this] { context_.controller.copyToClipboard(clip_); });
+    load();
+}
+
+void SwatchChip::load() {
+    const qint64 id = clip_.id;
+    context_.controller.loadData(clip_).then(this, [this, id](std::optional<Bytes> bytes) {
+        if (id != clip_.id) return;
+        loaded_ = true;
+        if (!bytes) return;
+        const auto formats =
+            ClipColorParser::formats(QByteArray(reinterpret_cast<const char*>(bytes->data()),
+                                                static_cast<qsizetype>(bytes->size())));
+        if (!formats) return;
+        color_ = formats->color;
+        hex_ = formats->hex;
+        setToolTip(help(hex_));
+        setAccessibleName(help(hex_));
+        update();
+    });
+}
+
+void SwatchChip::setHovering(bool hovering) {
+    if (hovering == hovering_) return;
+    hovering_ = hovering;
+    hoverAnimation_.stop();
+    hoverAnimation_.setStartValue(hover_);
+    hoverAnimation_.setEndValue(hovering ? 1.0 : 0.0);
+    if (hoverAnimation_.duration() == 0) {
+        hover_ = hovering ? 1 : 0;
+        update();
+        return;
+    }
+    hoverAnimation_.start();
+}
+
+void SwatchChip::enterEvent(QEnterEvent* event) {
+    setHovering(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void SwatchChip::leaveEvent(QEvent* event) {
+    setHovering(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+void SwatchChip::paintEvent(QPaintEvent*) {
+    const Look l = look(hover_);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF square(margin, margin, side, side);
+    painter.translate(square.center());
+    painter.scale(l.scale, l.scale);
+    painter.translate(-square.center());
+
+    QPainterPath shape;
+    shape.addRoundedRect(square, radius, radius);
+    if (l.shadow.alpha() > 0) paintDropShadow(painter, shape, l.shadow, 8, QPointF(0, 4));
+    painter.fillPath(shape, color_ ? *color_ : emptyFill());
+
+    if (hex_) {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPixelSize(9);
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font);
+        const QPointF baseline(square.left() + 5, square.bottom() - 5 - metrics.descent());
+        // A soft black shadow keeps white text readable on light swatches.
+        QColor shade(0, 0, 0, 128);
+        painter.setPen(shade);
+        for (const QPointF nudge : {QPointF(0.5, 0.5), QPointF(-0.5, 0.5), QPointF(0.5, -0.5), QPointF(-0.5, -0.5)}) {
+            painter.drawText(baseline + nudge, *hex_);
+        }
+        painter.setPen(hexTextColor());
+        painter.drawText(baseline, *hex_);
+    }
+
+    const qreal inset = l.borderWidth / 2;
+    QPainterPath border;
+    border.addRoundedRect(square.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    painter.setPen(QPen(l.border, l.borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(border);
+}
+
+}  // namespace tovra
