@@ -5,12 +5,13 @@
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/chrome/OutsideClickMonitor.h"
 #include "ui/gallery/FloatingShelfState.h"
+#include "ui/gallery/FloatingShelfView.h"
 #include "ui/surfaces/SurfaceOwners.h"
 
 namespace tovra {
 
 struct ClipViewContext;
-class FloatingShelfView;
+
 
 // Owns the pinned shelf: a fresh panel and view on every show() from hidden, at the right
 // edge of the primary screen's available area, shown without activation and never taking

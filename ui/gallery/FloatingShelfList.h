@@ -64,6 +64,8 @@ public:
     // What the painter asks per clip.
     qreal hoverAmount(qint64 id) const;
     qreal entryProgress(qint64 id) const;
+    // Whether tiles are still growing in.
+    bool entering() const { return !entering_.empty(); }
     bool isPressed(qint64 id) const { return pressed_ && *pressed_ == id; }
     // The thumbnail loader of a clip, made when its tile is first painted.
     ThumbnailLoader& thumbnail(const Clip& clip);

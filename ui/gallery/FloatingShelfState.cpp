@@ -35,6 +35,7 @@ void FloatingShelfState::reload() {
     QPointer<FloatingShelfState> self(this);
     loads_.pinned().then(this, [self, token](std::vector<Clip> clips) {
         if (!self || token != self->token_) return;
+        self->answered_ = token;
         self->apply(std::move(clips));
     });
 }

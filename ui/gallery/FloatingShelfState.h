@@ -36,6 +36,8 @@ public:
     const std::vector<Clip>& clips() const { return clips_; }
     // Loads started so far (each reload draws a new token).
     std::uint64_t loadsStarted() const { return token_; }
+    // Whether the newest load has answered.
+    bool loaded() const { return token_ > 0 && answered_ == token_; }
 
     // A tile was clicked. The shelf never takes the focus, so the user may have switched to
     // another application since it opened: the application in front now is remembered as the
@@ -56,6 +58,7 @@ private:
     std::function<void()> onClose_;
     std::vector<Clip> clips_;
     std::uint64_t token_ = 0;
+    std::uint64_t answered_ = 0;
 };
 
 }  // namespace tovra

@@ -126,14 +126,11 @@ void SwatchChip::paintEvent(QPaintEvent*) {
         painter.setFont(font);
         const QFontMetricsF metrics(font);
         const QPointF baseline(square.left() + 5, square.bottom() - 5 - metrics.descent());
-        // A soft black shadow keeps white text readable on light swatches.
-        QColor shade(0, 0, 0, 128);
-        painter.setPen(shade);
-        for (const QPointF nudge : {QPointF(0.5, 0.5), QPointF(-0.5, 0.5), QPointF(0.5, -0.5), QPointF(-0.5, -0.5)}) {
-            painter.drawText(baseline + nudge, *hex_);
-        }
-        painter.setPen(hexTextColor());
-        painter.drawText(baseline, *hex_);
+        QPainterPath text;
+        text.addText(baseline, font, *hex_);
+        // A soft black shadow keeps the white text readable on light swatches.
+        paintDropShadow(painter, text, QColor(0, 0, 0, 128), 1, QPointF());
+        painter.fillPath(text, hexTextColor());
     }
 
     const qreal inset = l.borderWidth / 2;

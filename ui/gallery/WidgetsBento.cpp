@@ -8,7 +8,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -263,7 +262,12 @@ WidgetsBento::WidgetsBento(ClipViewContext& context, WidgetsBentoPresenter::Inpu
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; }"
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+        "QScrollBar::handle:vertical { background: rgba(255,255,255,60); border-radius: 2px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     viewport()->setAutoFillBackground(false);
     build();
     connect(presenter_.get(), &WidgetsBentoPresenter::pinnedChanged, this, &WidgetsBento::showPinned);
@@ -315,8 +319,13 @@ void WidgetsBento::build() {
         sections_.push_back(std::move(section));
     };
 
-    favoriteBody_ = new QStackedWidget;
-    favoriteBody_->addWidget(new HintBox(hint_, favoriteBody_));
+    favoriteBody_ = new QWidget;
+    auto* favoriteColumn = new QVBoxLayout(favoriteBody_);
+    favoriteColumn->setContentsMargins(0, 0, 0, 0);
+    favoriteColumn->setSpacing(0);
+    hintBox_ = new HintBox(hint_, favoriteBody_);
+    hintBox_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    favoriteColumn->addWidget(hintBox_);
     favorites_ = new QListView(favoriteBody_);
     auto* model = new PinnedClipModel(favorites_);
     favorites_->setModel(model);
@@ -341,7 +350,7 @@ void WidgetsBento::build() {
         [presenter](const Clip& clip) { return presenter ? presenter->favoriteActions(clip) : ClipCardActions{}; },
         favoriteHeight, false, favorites_));
     favorites_->setGraphicsEffect(new EdgeFade(favorites_));
-    favoriteBody_->addWidget(favorites_);
+    favoriteColumn->addWidget(favorites_);
     addSection(BentoSection::Kind::favorite, 0, favoriteBody_);
 
     paletteRow_ = new ChipRow;
@@ -350,13 +359,15 @@ void WidgetsBento::build() {
     typeGrid_ = new TypeGrid;
     addSection(BentoSection::Kind::byType, 2, typeGrid_);
 
+    layout->addStretch(1);
     setWidget(column);
 }
 
 void WidgetsBento::showPinned() {
     auto* model = static_cast<PinnedClipModel*>(favorites_->model());
     model->setClips(presenter_->pinned());
-    favoriteBody_->setCurrentIndex(presenter_->pinned().empty() ? 0 : 1);
+    hintBox_->setVisible(presenter_->pinned().empty());
+    favorites_->setVisible(!presenter_->pinned().empty());
     refreshSections();
 }
 
@@ -476,7 +487,7 @@ QString WidgetsBento::badgeText(BentoSection::Kind kind) const {
     return {};
 }
 
-bool WidgetsBento::showsHint() const { return favoriteBody_->currentIndex() == 0; }
+bool WidgetsBento::showsHint() const { return !hintBox_->isHidden(); }
 
 QString WidgetsBento::hintText() const { return hint_->text(); }
 

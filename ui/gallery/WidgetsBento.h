@@ -11,7 +11,6 @@
 
 class QLabel;
 class QListView;
-class QStackedWidget;
 
 namespace tovra {
 
@@ -68,7 +67,8 @@ private:
     std::unique_ptr<WidgetsBentoPresenter> presenter_;
     std::unique_ptr<CardPreviewStore> cards_;
     std::vector<std::unique_ptr<Section>> sections_;
-    QStackedWidget* favoriteBody_ = nullptr;
+    QWidget* favoriteBody_ = nullptr;
+    QWidget* hintBox_ = nullptr;
     QLabel* hint_ = nullptr;
     QListView* favorites_ = nullptr;
     QWidget* paletteRow_ = nullptr;
