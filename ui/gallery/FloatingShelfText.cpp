@@ -1,17 +1,8 @@
 #include "ui/gallery/FloatingShelfText.h"
 
+#include "ui/gallery/TileHover.h"
+
 namespace tovra::FloatingShelfText {
-namespace {
-
-QColor white(qreal opacity) {
-    QColor color(255, 255, 255);
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
-}
-
-qreal between(qreal from, qreal to, qreal progress) { return from + (to - from) * progress; }
-
-}  // namespace
 
 QString tileHelp(const Clip& clip) { return QString::fromStdString(clip.preview); }
 
@@ -25,7 +16,7 @@ QPoint origin(const QRect& availableArea) {
 
 TileLook tileLook(qreal hover) {
     const qreal h = qBound<qreal>(0, hover, 1);
-    return {white(between(0.05, 0.09, h)), white(between(0.07, 0.14, h))};
+    return {whiteAt(between(0.05, 0.09, h)), whiteAt(between(0.07, 0.14, h))};
 }
 
 TileEntry tileEntry(qreal progress) {

@@ -6,29 +6,17 @@
 
 #include "controller/ClipboardController.h"
 #include "ui/chrome/ClipColorParser.h"
-#include "ui/chrome/Motion.h"
 #include "ui/chrome/PressableButtonStyle.h"
 #include "ui/chrome/Shadow.h"
 #include "ui/clip/ClipViewContext.h"
 
 namespace tovra {
-namespace {
-
-QColor white(qreal opacity) {
-    QColor color(255, 255, 255);
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
-}
-
-qreal between(qreal from, qreal to, qreal progress) { return from + (to - from) * progress; }
-
-}  // namespace
 
 SwatchChip::Look SwatchChip::look(qreal hover) {
     const qreal h = qBound<qreal>(0, hover, 1);
     QColor shadow(0, 0, 0);
     shadow.setAlphaF(static_cast<float>(0.3 * h));
-    return {white(between(0.14, 0.45, h)), between(1, 1.5, h), between(1, 1.05, h), shadow};
+    return {whiteAt(between(0.14, 0.45, h)), between(1, 1.5, h), between(1, 1.05, h), shadow};
 }
 
 QColor SwatchChip::emptyFill() {
@@ -44,20 +32,13 @@ QString SwatchChip::help(const std::optional<QString>& hex) {
 }
 
 SwatchChip::SwatchChip(ClipViewContext& context, const Clip& clip, QWidget* parent)
-    : QAbstractButton(parent), context_(context), clip_(clip) {
+    : QAbstractButton(parent), context_(context), clip_(clip), hover_([this] { update(); }) {
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setToolTip(help(hex_));
     setAccessibleName(help(hex_));
     PressableButtonStyle::attach(*this, context_.accessibility);
-    const Spring& snappy = Motion::snappy();
-    hoverAnimation_.setDuration(static_cast<int>(snappy.duration(false).count()));
-    hoverAnimation_.setEasingCurve(snappy.easingCurve());
-    connect(&hoverAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        hover_ = value.toReal();
-        update();
-    });
     // The stored clip goes to the clipboard, with all its items: never the hex text.
     connect(this, &QAbstractButton::clicked, this, [this] { context_.controller.copyToClipboard(clip_); });
     load();
@@ -81,32 +62,18 @@ void SwatchChip::load() {
     });
 }
 
-void SwatchChip::setHovering(bool hovering) {
-    if (hovering == hovering_) return;
-    hovering_ = hovering;
-    hoverAnimation_.stop();
-    hoverAnimation_.setStartValue(hover_);
-    hoverAnimation_.setEndValue(hovering ? 1.0 : 0.0);
-    if (hoverAnimation_.duration() == 0) {
-        hover_ = hovering ? 1 : 0;
-        update();
-        return;
-    }
-    hoverAnimation_.start();
-}
-
 void SwatchChip::enterEvent(QEnterEvent* event) {
-    setHovering(true);
+    hover_.setHovering(true);
     QAbstractButton::enterEvent(event);
 }
 
 void SwatchChip::leaveEvent(QEvent* event) {
-    setHovering(false);
+    hover_.setHovering(false);
     QAbstractButton::leaveEvent(event);
 }
 
 void SwatchChip::paintEvent(QPaintEvent*) {
-    const Look l = look(hover_);
+    const Look l = look(hover_.progress());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF square(margin, margin, side, side);

@@ -1,11 +1,11 @@
 #pragma once
 #include <QAbstractButton>
 #include <QColor>
-#include <QVariantAnimation>
 
 #include <optional>
 
 #include "core/Clip.h"
+#include "ui/gallery/TileHover.h"
 
 namespace tovra {
 
@@ -44,7 +44,7 @@ public:
     const Clip& clip() const { return clip_; }
     const std::optional<QColor>& color() const { return color_; }
     const std::optional<QString>& hex() const { return hex_; }
-    bool hovering() const { return hovering_; }
+    bool hovering() const { return hover_.hovering(); }
     // Whether the colour load has answered (with a colour or without).
     bool loaded() const { return loaded_; }
 
@@ -57,16 +57,13 @@ protected:
 
 private:
     void load();
-    void setHovering(bool hovering);
 
     ClipViewContext& context_;
     Clip clip_;
     std::optional<QColor> color_;
     std::optional<QString> hex_;
-    bool hovering_ = false;
     bool loaded_ = false;
-    qreal hover_ = 0;
-    QVariantAnimation hoverAnimation_;
+    TileHover hover_;
 };
 
 }  // namespace tovra

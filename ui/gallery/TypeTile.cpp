@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "ui/chrome/Motion.h"
 #include "ui/chrome/PressableButtonStyle.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
@@ -11,19 +10,6 @@
 
 namespace tovra {
 namespace {
-
-QColor white(qreal opacity) {
-    QColor color(255, 255, 255);
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
-}
-
-QColor faded(QColor color, qreal opacity) {
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return color;
-}
-
-qreal between(qreal from, qreal to, qreal progress) { return from + (to - from) * progress; }
 
 QFont pixelFont(int pixels, QFont::Weight weight) {
     QFont f;
@@ -36,7 +22,7 @@ QFont pixelFont(int pixels, QFont::Weight weight) {
 
 TypeTile::Look TypeTile::look(qreal hover) {
     const qreal h = qBound<qreal>(0, hover, 1);
-    return {white(between(0.05, 0.08, h)), white(between(0.08, 0.14, h)), between(1, 1.015, h)};
+    return {whiteAt(between(0.05, 0.08, h)), whiteAt(between(0.08, 0.14, h)), between(1, 1.015, h)};
 }
 
 QString TypeTile::countText(const std::vector<Clip>& clips) { return QString::number(clips.size()); }
@@ -47,42 +33,28 @@ QString TypeTile::previewText(const std::vector<Clip>& clips) {
 
 TypeTile::TypeTile(const AccessibilityPreferences& preferences, SmartCategory category, std::vector<Clip> clips,
                    QWidget* parent)
-    : QAbstractButton(parent), category_(category), clips_(std::move(clips)) {
+    : QAbstractButton(parent), category_(category), clips_(std::move(clips)), hover_([this] { update(); }) {
     setFixedHeight(height);
     setMinimumWidth(120);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QString::fromUtf8(title(category_).data(), static_cast<qsizetype>(title(category_).size())));
     PressableButtonStyle::attach(*this, preferences);
-    const Spring& snappy = Motion::snappy();
-    hoverAnimation_.setDuration(static_cast<int>(snappy.duration(false).count()));
-    hoverAnimation_.setEasingCurve(snappy.easingCurve());
-    connect(&hoverAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        hover_ = value.toReal();
-        update();
-    });
 }
 
 void TypeTile::enterEvent(QEnterEvent* event) {
-    hovering_ = true;
-    hoverAnimation_.stop();
-    hoverAnimation_.setStartValue(hover_);
-    hoverAnimation_.setEndValue(1.0);
-    hoverAnimation_.start();
+    hover_.setHovering(true);
     QAbstractButton::enterEvent(event);
 }
 
 void TypeTile::leaveEvent(QEvent* event) {
-    hovering_ = false;
-    hoverAnimation_.stop();
-    hoverAnimation_.setStartValue(hover_);
-    hoverAnimation_.setEndValue(0.0);
-    hoverAnimation_.start();
+    hover_.setHovering(false);
     QAbstractButton::leaveEvent(event);
 }
 
 void TypeTile::paintEvent(QPaintEvent*) {
-    const Look l = look(hover_);
+    const qreal hover = hover_.progress();
+    const Look l = look(hover);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF tile = QRectF(rect()).adjusted(1, 1, -1, -1);
@@ -103,7 +75,7 @@ void TypeTile::paintEvent(QPaintEvent*) {
     const QRectF badge(content.left(), content.top(), 24, 24);
     QPainterPath badgeShape;
     badgeShape.addRoundedRect(badge, 7, 7);
-    painter.fillPath(badgeShape, faded(Theme::accent(), 0.14));
+    painter.fillPath(badgeShape, withOpacity(Theme::accent(), 0.14));
     const QString symbol = QString::fromUtf8(symbolName(category_).data(), static_cast<qsizetype>(symbolName(category_).size()));
     SymbolIcon::paint(painter, QRectF(badge.center() - QPointF(5.5, 5.5), QSizeF(11, 11)), symbol, Theme::accent());
 
@@ -117,13 +89,13 @@ void TypeTile::paintEvent(QPaintEvent*) {
     // The count fades out and the chevron fades in from the leading side as the pointer enters.
     QFont countFont = pixelFont(12, QFont::Medium);
     painter.setFont(countFont);
-    painter.setPen(faded(Theme::secondaryText(), 1 - hover_));
+    painter.setPen(withOpacity(Theme::secondaryText(), 1 - hover));
     const QRectF trailing(content.right() - 40, badge.top(), 40, 24);
     painter.drawText(trailing, Qt::AlignRight | Qt::AlignVCenter, countText(clips_));
-    if (hover_ > 0) {
-        const qreal shift = (1 - hover_) * -6;
+    if (hover > 0) {
+        const qreal shift = (1 - hover) * -6;
         painter.save();
-        painter.setOpacity(hover_);
+        painter.setOpacity(hover);
         SymbolIcon::paint(painter, QRectF(trailing.right() - 10 + shift, trailing.center().y() - 5, 10, 10),
                           QStringLiteral("chevron.right"), Theme::accent());
         painter.restore();

@@ -2,12 +2,12 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QString>
-#include <QVariantAnimation>
 
 #include <vector>
 
 #include "core/Clip.h"
 #include "core/SmartCategory.h"
+#include "ui/gallery/TileHover.h"
 
 namespace tovra {
 
@@ -41,7 +41,7 @@ public:
 
     SmartCategory category() const { return category_; }
     const std::vector<Clip>& clips() const { return clips_; }
-    bool hovering() const { return hovering_; }
+    bool hovering() const { return hover_.hovering(); }
 
     QSize sizeHint() const override { return {168, height}; }
 
@@ -53,9 +53,7 @@ protected:
 private:
     SmartCategory category_;
     std::vector<Clip> clips_;
-    bool hovering_ = false;
-    qreal hover_ = 0;
-    QVariantAnimation hoverAnimation_;
+    TileHover hover_;
 };
 
 }  // namespace tovra

@@ -25,17 +25,13 @@
 #include "ui/clip/ClipViewText.h"
 #include "ui/gallery/FloatingShelfList.h"
 #include "ui/gallery/SwatchChip.h"
+#include "ui/gallery/TileHover.h"
 #include "ui/gallery/TypeTile.h"
 
 namespace tovra {
 namespace {
 
 using namespace WidgetsBentoLayout;
-
-QColor faded(QColor color, qreal opacity) {
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-    return color;
-}
 
 QFont pixelFont(int pixels, QFont::Weight weight) {
     QFont f;
@@ -113,7 +109,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal r = height() / 2.0;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(faded(Qt::white, badgeFillOpacity));
+        painter.setBrush(withOpacity(Qt::white, badgeFillOpacity));
         painter.drawRoundedRect(QRectF(rect()), r, r);
         painter.end();
         QLabel::paintEvent(event);
@@ -133,7 +129,7 @@ protected:
         MachinedCircle::paint(painter, centre, hintCircle);
         SymbolIcon::paint(painter, QRectF(centre - QPointF(hintSymbolSize / 2.0, hintSymbolSize / 2.0),
                                           QSizeF(hintSymbolSize, hintSymbolSize)),
-                          WidgetsBentoText::hintSymbol, faded(Theme::accent(), hintSymbolOpacity));
+                          WidgetsBentoText::hintSymbol, withOpacity(Theme::accent(), hintSymbolOpacity));
     }
 };
 
@@ -162,8 +158,8 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath shape;
         shape.addRoundedRect(box, hintRadius, hintRadius);
-        painter.fillPath(shape, faded(Qt::white, hintFillOpacity));
-        painter.setPen(QPen(faded(Qt::white, hintBorderOpacity), 1));
+        painter.fillPath(shape, withOpacity(Qt::white, hintFillOpacity));
+        painter.setPen(QPen(withOpacity(Qt::white, hintBorderOpacity), 1));
         painter.drawPath(shape);
     }
 };
