@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -17,6 +18,7 @@ namespace tovra {
 namespace {
 
 using test::HeldClipLoads;
+using test::settle;
 using test::valueClip;
 using test::waitFor;
 
@@ -215,6 +217,47 @@ TEST_F(FloatingShelfTest, CloseButtonOutsideClickAndLockHideIt) {
     EXPECT_FALSE(shelf->isVisible());
     EXPECT_TRUE(shown->state().clips().empty());
     shelf->hide();  // harmless when hidden
+}
+
+TEST_F(FloatingShelfTest, AnUnpinnedTileShrinksAwayUnlessMotionIsReduced) {
+    unlock();
+    const Clip a = store("a");
+    const Clip b = store("b");
+    const Clip c = store("c");
+    pin({a, b, c});
+    open();
+    FloatingShelfList& list = view().list();
+    ASSERT_TRUE(waitFor([&] { return list.clips().size() == 3 && !list.entering(); }));
+
+    ASSERT_TRUE(settle(controller->setPinned({b.id}, false)));
+    ASSERT_TRUE(waitFor([&] { return view().state().clips().size() == 2; }));
+    EXPECT_EQ(ids(list.clips()), (std::vector<std::int64_t>{c.id, b.id, a.id})) << "it leaves from where it stood";
+    EXPECT_TRUE(list.entering());
+    ASSERT_TRUE(waitFor([&] { return list.clips().size() == 2; }));
+    EXPECT_EQ(ids(list.clips()), (std::vector<std::int64_t>{c.id, a.id}));
+
+    accessibility.setReduceMotion(true);
+    ASSERT_TRUE(settle(controller->setPinned({a.id}, false)));
+    ASSERT_TRUE(waitFor([&] { return view().state().clips().size() == 1; }));
+    EXPECT_EQ(ids(list.clips()), std::vector<std::int64_t>{c.id});
+    EXPECT_FALSE(list.entering());
+}
+
+TEST_F(FloatingShelfTest, AReloadKeepsThePlaceTheUserScrolledTo) {
+    unlock();
+    auto pinned = std::make_shared<std::vector<Clip>>();
+    for (int i = 0; i < 300; ++i) pinned->push_back(valueClip(50'000 + i, ClipKind::text, "row " + std::to_string(i), true));
+    open({[pinned] { return QtFuture::makeReadyFuture(*pinned); }});
+    FloatingShelfList& list = view().list();
+    ASSERT_TRUE(waitFor([&] { return list.clips().size() == 300; }));
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum() / 2);
+    const int scrolled = list.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    pinned->insert(pinned->begin(), valueClip(49'999, ClipKind::text, "newly pinned", true));
+    store("a capture reloads the shelf");
+    ASSERT_TRUE(waitFor([&] { return list.clips().size() == 301; }));
+    EXPECT_EQ(list.verticalScrollBar()->value(), scrolled);
 }
 
 TEST_F(FloatingShelfTest, ThousandsOfPinnedClipsPaintOnlyTheTilesInView) {

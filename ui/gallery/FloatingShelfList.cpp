@@ -173,6 +173,12 @@ FloatingShelfList::FloatingShelfList(ClipViewContext& context, QWidget* parent)
     connect(&entryAnimation_, &QVariantAnimation::finished, this, [this] {
         entering_.clear();
         entryProgress_ = 1;
+        if (leaving_.empty()) return;
+        leaving_.clear();
+        std::erase_if(thumbnails_, [this](const auto& entry) {
+            return std::none_of(actual_.begin(), actual_.end(), [&](const Clip& c) { return c.id == entry.first; });
+        });
+        showRows(actual_);
     });
 }
 
@@ -182,27 +188,41 @@ int FloatingShelfList::rowHeight() { return tileHeight() + listSpacing; }
 
 void FloatingShelfList::setClips(const std::vector<Clip>& clips) {
     std::set<qint64> before;
-    for (const Clip& clip : model_.clips()) before.insert(clip.id);
+    for (const Clip& clip : actual_) before.insert(clip.id);
     std::set<qint64> now;
     entering_.clear();
+    leaving_.clear();
     for (const Clip& clip : clips) {
         now.insert(clip.id);
         if (!before.contains(clip.id)) entering_.insert(clip.id);
     }
-    if (hovered_ && !now.contains(*hovered_)) hovered_.reset();
+    const Spring& quick = Motion::quick();
+    const auto duration = quick.duration(context_.accessibility.reduceMotion());
+    // Tiles that go shrink and fade where they stood, then their rows close up.
+    std::vector<Clip> shown = clips;
+    if (duration.count() > 0) {
+        for (std::size_t i = 0; i < actual_.size(); ++i) {
+            if (now.contains(actual_[i].id)) continue;
+            leaving_.insert(actual_[i].id);
+            shown.insert(shown.begin() + static_cast<long>(std::min(i, shown.size())), actual_[i]);
+        }
+    }
+    actual_ = clips;
+    std::set<qint64> kept = now;
+    kept.insert(leaving_.begin(), leaving_.end());
+    if (hovered_ && !kept.contains(*hovered_)) hovered_.reset();
     if (pressed_ && !now.contains(*pressed_)) pressed_.reset();
-    std::erase_if(thumbnails_, [&now](const auto& entry) { return !now.contains(entry.first); });
+    std::erase_if(thumbnails_, [&kept](const auto& entry) { return !kept.contains(entry.first); });
     // Tiles keep their thumbnail loaders; a changed clip (a new preview) is shown as it is now.
     for (const Clip& clip : clips) {
         if (auto it = thumbnails_.find(clip.id); it != thumbnails_.end()) it->second.loader->setClip(clip);
     }
-    model_.setClips(clips);
+    showRows(shown);
 
     entryAnimation_.stop();
-    const Spring& quick = Motion::quick();
-    const auto duration = quick.duration(context_.accessibility.reduceMotion());
-    if (entering_.empty() || duration.count() == 0) {
+    if ((entering_.empty() && leaving_.empty()) || duration.count() == 0) {
         entering_.clear();
+        leaving_.clear();
         entryProgress_ = 1;
         return;
     }
@@ -212,6 +232,14 @@ void FloatingShelfList::setClips(const std::vector<Clip>& clips) {
     entryAnimation_.setDuration(static_cast<int>(duration.count()));
     entryAnimation_.setEasingCurve(quick.easingCurve());
     entryAnimation_.start();
+}
+
+void FloatingShelfList::showRows(const std::vector<Clip>& rows) {
+    // A reload (after every capture) keeps the place the user scrolled to.
+    const int scrolled = verticalScrollBar()->value();
+    model_.setClips(rows);
+    doItemsLayout();
+    verticalScrollBar()->setValue(scrolled);
 }
 
 QRect FloatingShelfList::tileRect(int row) const {
@@ -226,7 +254,11 @@ qreal FloatingShelfList::hoverAmount(qint64 id) const {
     return 0;
 }
 
-qreal FloatingShelfList::entryProgress(qint64 id) const { return entering_.contains(id) ? entryProgress_ : 1; }
+qreal FloatingShelfList::entryProgress(qint64 id) const {
+    if (entering_.contains(id)) return entryProgress_;
+    if (leaving_.contains(id)) return 1 - entryProgress_;
+    return 1;
+}
 
 ThumbnailLoader& FloatingShelfList::thumbnail(const Clip& clip) {
     auto it = thumbnails_.find(clip.id);
@@ -271,6 +303,7 @@ void FloatingShelfList::setHovered(std::optional<qint64> id) {
 
 void FloatingShelfList::mousePressEvent(QMouseEvent* event) {
     const Clip* clip = clipAtPoint(event->position().toPoint());
+    if (clip != nullptr && leaving_.contains(clip->id)) clip = nullptr;  // on its way out
     if (event->button() != Qt::LeftButton || clip == nullptr) {
         QListView::mousePressEvent(event);
         return;

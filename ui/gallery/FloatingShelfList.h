@@ -41,7 +41,8 @@ private:
 // and only they load thumbnails, so thousands of pinned clips cost no widget each. A click
 // on a tile runs `onPress`; dragging a tile drags the clip out. Tiles brighten while hovered
 // (snappy spring, also under Reduce Motion) and new tiles grow in from 94 % with a fade
-// (quick spring, none under Reduce Motion). Main thread only.
+// (quick spring) and tiles that go shrink and fade away; neither under Reduce Motion.
+// Main thread only.
 class FloatingShelfList final : public QListView {
     Q_OBJECT
 public:
@@ -49,6 +50,7 @@ public:
     ~FloatingShelfList() override;
 
     void setClips(const std::vector<Clip>& clips);
+    // The rows on screen: the clips, and for a moment those on their way out.
     const std::vector<Clip>& clips() const { return model_.clips(); }
     PinnedClipModel& shelfModel() { return model_; }
 
@@ -64,8 +66,8 @@ public:
     // What the painter asks per clip.
     qreal hoverAmount(qint64 id) const;
     qreal entryProgress(qint64 id) const;
-    // Whether tiles are still growing in.
-    bool entering() const { return !entering_.empty(); }
+    // Whether tiles are still growing in or shrinking away.
+    bool entering() const { return !entering_.empty() || !leaving_.empty(); }
     bool isPressed(qint64 id) const { return pressed_ && *pressed_ == id; }
     // The thumbnail loader of a clip, made when its tile is first painted.
     ThumbnailLoader& thumbnail(const Clip& clip);
@@ -86,6 +88,7 @@ private:
     const Clip* clipAtPoint(const QPoint& point) const;
     void setHovered(std::optional<qint64> id);
     void dropUnusedThumbnails();
+    void showRows(const std::vector<Clip>& rows);
 
     ClipViewContext& context_;
     PinnedClipModel model_;
@@ -95,7 +98,9 @@ private:
     std::optional<qint64> unhovered_;
     QVariantAnimation hoverAnimation_;
     qreal hoverProgress_ = 1;
+    std::vector<Clip> actual_;
     std::set<qint64> entering_;
+    std::set<qint64> leaving_;
     QVariantAnimation entryAnimation_;
     qreal entryProgress_ = 1;
     std::optional<qint64> pressed_;
