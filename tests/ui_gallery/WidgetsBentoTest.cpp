@@ -155,6 +155,20 @@ TEST_F(WidgetsBentoTest, TheDashboardShowsItsSectionsAndATilePickIsTheGallerysCa
     EXPECT_EQ(kinds(bento.shownSections()), std::vector<Kind>{Kind::favorite});
 }
 
+TEST_F(WidgetsBentoTest, SectionsRevealOneAfterAnotherOrAreInPlaceUnderReduceMotion) {
+    WidgetsBento moving(context, {});
+    moving.resize(600, 400);
+    moving.show();
+    EXPECT_FALSE(moving.revealed()) << "sections fade in and rise into place";
+    ASSERT_TRUE(waitFor([&] { return moving.revealed(); }));
+
+    accessibility.setReduceMotion(true);
+    WidgetsBento still(context, {});
+    still.resize(600, 400);
+    still.show();
+    EXPECT_TRUE(still.revealed());
+}
+
 TEST(SwatchChipLookTest, HoverStrengthensBorderGrowsAndCastsAShadow) {
     const SwatchChip::Look rest = SwatchChip::look(0);
     const SwatchChip::Look hovered = SwatchChip::look(1);

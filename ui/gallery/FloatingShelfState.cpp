@@ -22,7 +22,7 @@ FloatingShelfState::FloatingShelfState(ClipboardController& controller, Floating
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, [this] {
         // An unlock needs nothing here: the recent clips it publishes reload the list.
         if (controller_.isUnlocked()) return;
-        ++token_;  // loads still running belong to the closed vault
+        answered_ = ++token_;  // loads still running belong to the closed vault
         apply({});
         if (onClose_) onClose_();
     });
