@@ -92,28 +92,64 @@ protected:
     }
 };
 
-// The count beside a section's title, on a faint capsule.
+// The count beside a section's title, on a faint capsule. A new number rolls in from below
+// while the old one leaves upwards (snappy spring), at once under Reduce Motion.
 class CountBadge final : public QLabel {
 public:
-    explicit CountBadge(QWidget* parent) : QLabel(parent) {
+    CountBadge(const AccessibilityPreferences& preferences, QWidget* parent)
+        : QLabel(parent), preferences_(preferences) {
         setFont(pixelFont(badgeTextSize, QFont::DemiBold));
         setContentsMargins(badgeHorizontal, badgeVertical, badgeHorizontal, badgeVertical);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, Theme::tertiaryText());
-        setPalette(p);
+        const Spring& snappy = Motion::snappy();
+        roll_.setStartValue(0.0);
+        roll_.setEndValue(1.0);
+        roll_.setEasingCurve(snappy.easingCurve());
+        QObject::connect(&roll_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            progress_ = value.toReal();
+            update();
+        });
+    }
+
+    void setCount(int count) {
+        const QString shown = QString::number(count);
+        if (shown == text()) return;
+        const bool first = text().isEmpty();
+        previous_ = text();
+        setText(shown);
+        const auto duration = Motion::snappy().duration(preferences_.reduceMotion());
+        roll_.stop();
+        progress_ = 1;
+        if (first || duration.count() == 0) return;
+        roll_.setDuration(static_cast<int>(duration.count()));
+        progress_ = 0;
+        roll_.start();
     }
 
 protected:
-    void paintEvent(QPaintEvent* event) override {
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal r = height() / 2.0;
         painter.setPen(Qt::NoPen);
         painter.setBrush(withOpacity(Qt::white, badgeFillOpacity));
         painter.drawRoundedRect(QRectF(rect()), r, r);
-        painter.end();
-        QLabel::paintEvent(event);
+        painter.setClipRect(rect());
+        painter.setFont(font());
+        const QRectF area = contentsRect();
+        const qreal travel = area.height() * 0.6;
+        if (progress_ < 1) {
+            painter.setPen(withOpacity(Theme::tertiaryText(), 1 - progress_));
+            painter.drawText(area.translated(0, -travel * progress_), Qt::AlignCenter, previous_);
+        }
+        painter.setPen(withOpacity(Theme::tertiaryText(), progress_));
+        painter.drawText(area.translated(0, travel * (1 - progress_)), Qt::AlignCenter, text());
     }
+
+private:
+    const AccessibilityPreferences& preferences_;
+    QVariantAnimation roll_;
+    QString previous_;
+    qreal progress_ = 1;
 };
 
 // The symbol on its machined disc, for the empty favourites.
@@ -301,7 +337,7 @@ void WidgetsBento::build() {
         p.setColor(QPalette::WindowText, Theme::secondaryText());
         section->title->setPalette(p);
         header->addWidget(section->title, 0, Qt::AlignVCenter);
-        section->badge = new CountBadge(section->frame);
+        section->badge = new CountBadge(context_.accessibility, section->frame);
         header->addWidget(section->badge, 0, Qt::AlignVCenter);
         header->addStretch(1);
         inner->addLayout(header);
@@ -423,7 +459,7 @@ void WidgetsBento::refreshSections() {
         section->title->setPixmap(label);
         section->title->setAccessibleName(found->title);
         section->badge->setVisible(found->count.has_value());
-        if (found->count) section->badge->setText(QString::number(*found->count));
+        if (found->count) section->badge->setCount(*found->count);
     }
 }
 
