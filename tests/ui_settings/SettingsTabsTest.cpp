@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -308,18 +309,55 @@ TEST_F(SettingsWindowTest, MakerLinksGoToTheBuildAddressAndHideWithoutOne) {
     GeneralSettings* plain = bare->view()->general();
     for (QPushButton* link : plain->linkButtons()) EXPECT_FALSE(link->isVisible());
     EXPECT_FALSE(plain->updatesButton()->isVisible());
-    EXPECT_FALSE(plain->feedbackButton()->isVisible());  // no feedback action handed in
+    EXPECT_FALSE(plain->feedbackButton()->isVisible());  // no feedback service in this build
+}
+
+// "Send feedback…" shows the sheet the shell builds, over the settings window; while it is up
+// another click brings the same sheet forward, and once it is closed the next click builds a
+// fresh one.
+TEST_F(SettingsWindowTest, SendFeedbackShowsOneSheetAtATimeOverTheWindow) {
+    std::vector<QWidget*> parents;
+    auto sheets = [&](QWidget* parent) -> QWidget* {
+        parents.push_back(parent);
+        auto* sheet = new QWidget(parent, Qt::Dialog);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->resize(470, 540);
+        return sheet;
+    };
+    auto win = window({}, QStringLiteral("https://tovra.example"), sheets);
+    GeneralSettings* tab = win->view()->general();
+    ASSERT_TRUE(tab->feedbackButton()->isVisible());
+    EXPECT_EQ(tab->feedbackSheet(), nullptr);
+
+    tab->feedbackButton()->click();
+    QPointer<QWidget> first = tab->feedbackSheet();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(parents, std::vector<QWidget*>{win.get()});
+    // Window frames may differ by a few pixels.
+    EXPECT_NEAR(first->frameGeometry().top(), win->frameGeometry().top(), 8);
+    EXPECT_NEAR(first->frameGeometry().center().x(), win->frameGeometry().center().x(), 8);
+
+    tab->feedbackButton()->click();
+    EXPECT_EQ(parents.size(), 1u);
+    EXPECT_EQ(tab->feedbackSheet(), first.data());
+
+    first->close();
+    ASSERT_TRUE(waitFor([&] { return first.isNull(); }));
+    EXPECT_EQ(tab->feedbackSheet(), nullptr);
+    tab->feedbackButton()->click();
+    EXPECT_EQ(parents.size(), 2u);
+    ASSERT_NE(tab->feedbackSheet(), nullptr);
+    EXPECT_TRUE(tab->feedbackSheet()->isVisible());
 }
 
 TEST_F(SettingsWindowTest, HoverPickerAndTheShellActions) {
     std::vector<bool> previews;
     int replays = 0;
-    int feedback = 0;
     SettingsActions actions{
         .onCheckUpdates = {},
         .onReplaySetup = [&] { ++replays; },
         .onPreviewGallery = [&](bool nearDock) { previews.push_back(nearDock); },
-        .onSendFeedback = [&] { ++feedback; },
     };
     harness.settings.setValue(QStringLiteral("hoverAccessLocation"), QStringLiteral("Top"));  // no raw value
     auto win = window(std::move(actions));
@@ -338,9 +376,7 @@ TEST_F(SettingsWindowTest, HoverPickerAndTheShellActions) {
     EXPECT_EQ(previews, (std::vector<bool>{false, true, true}));
 
     tab->guideButton()->click();
-    tab->feedbackButton()->click();
     EXPECT_EQ(replays, 1);
-    EXPECT_EQ(feedback, 1);
 }
 
 // ---- Renders for `make screenshots`

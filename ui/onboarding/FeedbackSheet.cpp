@@ -60,8 +60,12 @@ QWidget* segmented(const QString& label, const QStringList& titles, QButtonGroup
 
 FeedbackSheet::FeedbackSheet(FeedbackTransport& transport, AccessibilityPreferences& preferences,
                              WindowSystem& windowSystem, QWidget* parent)
+    : FeedbackSheet(transport, preferences, windowSystem, fromBuild(build::supportEmail), parent) {}
+
+FeedbackSheet::FeedbackSheet(FeedbackTransport& transport, AccessibilityPreferences& preferences,
+                             WindowSystem& windowSystem, QString supportEmail, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      model_(transport, fromBuild(build::supportEmail), QCoreApplication::applicationVersion()) {
+      model_(transport, std::move(supportEmail), QCoreApplication::applicationVersion()) {
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Feedback"));
     FrostedSurface* backdrop = surface::frostedWindow(*this, QSize(470, 540), preferences, windowSystem);

@@ -23,8 +23,11 @@ class WindowSystem;
 class FeedbackSheet : public QWidget {
     Q_OBJECT
 public:
+    // The not-confirmed message names this build's support address.
     FeedbackSheet(FeedbackTransport& transport, AccessibilityPreferences& preferences, WindowSystem& windowSystem,
                   QWidget* parent = nullptr);
+    FeedbackSheet(FeedbackTransport& transport, AccessibilityPreferences& preferences, WindowSystem& windowSystem,
+                  QString supportEmail, QWidget* parent = nullptr);
     ~FeedbackSheet() override;
 
     FeedbackSheetModel& model() { return model_; }

@@ -41,13 +41,14 @@ void afterEvents(QObject* context, std::function<void()> next) { QTimer::singleS
 
 }  // namespace
 
-QFuture<QStringList> renderSettingsScreenshots(SettingsServices services, const QString& folder) {
+QFuture<QStringList> renderSettingsScreenshots(SettingsServices services, const QString& folder,
+                                               QKeySequence heldElsewhere) {
     auto run = std::make_shared<ScreenshotRun>();
     run->folder = folder;
     run->promise.start();
     QFuture<QStringList> future = run->promise.future();
     // Every optional button shows: the shell's actions do nothing here.
-    SettingsActions actions{.onCheckUpdates = {}, .onReplaySetup = [] {}, .onPreviewGallery = [](bool) {}, .onSendFeedback = [] {}};
+    SettingsActions actions{.onCheckUpdates = {}, .onReplaySetup = [] {}, .onPreviewGallery = [](bool) {}};
     run->window = std::make_unique<SettingsWindow>(services, std::move(actions));
     run->window->setAttribute(Qt::WA_DontShowOnScreen);
     run->window->show();
@@ -93,13 +94,15 @@ QFuture<QStringList> renderSettingsScreenshots(SettingsServices services, const 
         });
         view->setCurrentTab(SettingsView::Tab::privacy);
     };
-    afterEvents(view, [run, view, services, privacy] {
+    afterEvents(view, [run, view, services, privacy, heldElsewhere] {
         run->save(QStringLiteral("settings-general"));
         view->setCurrentTab(SettingsView::Tab::shortcuts);
-        afterEvents(view, [run, view, services, privacy] {
+        afterEvents(view, [run, view, services, privacy, heldElsewhere] {
             run->save(QStringLiteral("settings-shortcuts"));
-            // A combination another name already uses is refused without being stored.
-            const QKeySequence taken = services.shortcuts.binding(QStringLiteral("toggleShelf"));
+            // A combination another program holds, or one another name already uses.
+            const QKeySequence taken = !heldElsewhere.isEmpty()
+                                           ? heldElsewhere
+                                           : services.shortcuts.binding(QStringLiteral("toggleShelf"));
             if (ShortcutRecorder* recorder = view->shortcuts()->recorder(QStringLiteral("quickPaste"));
                 recorder && !taken.isEmpty()) {
                 emit recorder->recorded(taken);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QFuture>
+#include <QKeySequence>
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +14,10 @@ namespace tovra {
 // error ("settings-security-passphrase-error.png") and the Shortcuts tab with a refused
 // binding ("settings-shortcuts-refused.png"). The tabs load their figures from the
 // controller first, so the result arrives from the event loop: the paths written, in that
-// order. Nothing is stored: the refused binding is one the layer refuses before storing.
-QFuture<QStringList> renderSettingsScreenshots(SettingsServices services, const QString& folder);
+// order. Nothing is stored: the refused binding is `heldElsewhere` (a combination another
+// program holds, which is put back after the failed grab) or, without one, the notch
+// gallery's own binding, refused before storing.
+QFuture<QStringList> renderSettingsScreenshots(SettingsServices services, const QString& folder,
+                                               QKeySequence heldElsewhere = {});
 
 }  // namespace tovra

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace tovra {
 
 class ClipboardController;
@@ -20,8 +22,6 @@ struct SettingsActions {
     std::function<void()> onReplaySetup;
     // Opens the notch gallery, at the panel edge when true, else at the top.
     std::function<void(bool nearDock)> onPreviewGallery;
-    // Shows the feedback sheet. Unset, or no feedback service in this build: no button.
-    std::function<void()> onSendFeedback;
 };
 
 // What the settings window works with; everything is owned by the shell and outlives it.
@@ -35,12 +35,13 @@ struct SettingsServices {
     std::function<void(const QUrl&)> openUrl;
     // The maker's https origin; empty hides its links.
     QString makerSite;
-    // Whether this build has a feedback service.
-    bool feedbackAvailable = false;
+    // Builds the feedback sheet as a window-modal sheet over `parent`, not yet shown; the sheet
+    // deletes itself when it is closed. Unset (no feedback service in this build): the General
+    // tab offers no "Send feedback…".
+    std::function<QWidget*(QWidget* parent)> feedbackSheet;
 
-    // The build's maker address and feedback service.
+    // The build's maker address.
     static QString buildMakerSite();
-    static bool buildFeedbackAvailable();
 };
 
 }  // namespace tovra
