@@ -292,6 +292,7 @@ QWidget* done(const OnboardingPageState& state, const std::function<void(bool)>&
                                        Theme::secondaryText())));
     auto* box = new QCheckBox(QStringLiteral("Open Tovra automatically at login"));
     box->setObjectName(QStringLiteral("launchAtLogin"));
+    Theme::styleCheckBox(*box);
     box->setChecked(state.launchAtLogin);
     QObject::connect(box, &QCheckBox::toggled, box, [setLaunchAtLogin](bool on) { setLaunchAtLogin(on); });
     textAndBox->addWidget(box, 0, Qt::AlignHCenter);

@@ -54,17 +54,12 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, SettingsActio
     FormSection* startup = form->addSection(QStringLiteral("Startup"));
     login_ = new QCheckBox(QString::fromUtf8(G::loginToggle));
     login_->setChecked(services_.loginItem.isEnabled());
-    startup->addRow(login_);
-    auto* captions = new QWidget;
-    auto* captionLayout = new QVBoxLayout(captions);
-    captionLayout->setContentsMargins(0, 0, 0, 0);
-    captionLayout->setSpacing(3);
-    captionLayout->addWidget(captionLabel(QString::fromUtf8(G::loginCaption)));
+    QWidget* startupRow = toggleWithCaption(login_, QString::fromUtf8(G::loginCaption));
     noteLabel_ = captionLabel(QString());
     setCaptionColor(noteLabel_, QColor(255, 159, 10));  // orange
     noteLabel_->hide();
-    captionLayout->addWidget(noteLabel_);
-    startup->addRow(captions);
+    startupRow->layout()->addWidget(noteLabel_);
+    startup->addRow(startupRow);
 
     FormSection* quick = form->addSection(QStringLiteral("Quick access"));
     hover_ = new QComboBox;

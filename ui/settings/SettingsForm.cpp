@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsForm.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QPainter>
 #include <QHBoxLayout>
@@ -47,6 +48,17 @@ void setCaptionColor(QLabel* label, const QColor& color) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+}
+
+QWidget* toggleWithCaption(QCheckBox* toggle, const QString& caption) {
+    Theme::styleCheckBox(*toggle);
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    layout->addWidget(toggle);
+    layout->addWidget(captionLabel(caption));
+    return holder;
 }
 
 QHBoxLayout* trailingRow(QWidget* leading, QWidget* trailing) {

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QString>
 
+class QCheckBox;
 class QVBoxLayout;
 class QHBoxLayout;
 
@@ -66,6 +67,9 @@ private:
 QLabel* captionLabel(const QString& text, QWidget* parent = nullptr);
 QLabel* calloutLabel(const QString& text, QWidget* parent = nullptr, bool medium = false);
 void setCaptionColor(QLabel* label, const QColor& color);
+// A toggle with its caption right under it, as one row. More lines (an outcome message) go
+// into the holder's vertical layout.
+QWidget* toggleWithCaption(QCheckBox* toggle, const QString& caption);
 // A row of one widget on the left, flexible space, and `trailing` on the right.
 QHBoxLayout* trailingRow(QWidget* leading, QWidget* trailing);
 // A row holding `leading` at its natural size on the left.
