@@ -1,9 +1,7 @@
-// The tray program on a real X server: the tray icon under a tray host, a second launch, the
-// self-test beside a running copy, the quit signals and a socket left by a crashed copy.
+// The tray program on a real X server: the tray icon under a tray host, its popover and the
+// popover's way to the settings window, a second launch, the self-test beside a running copy,
+// the quit signals and a socket left by a crashed copy.
 #include <gtest/gtest.h>
-
-#include <QRect>
-#include <QRegularExpression>
 
 #include <signal.h>
 #include <unistd.h>
@@ -17,6 +15,7 @@
 #include "crypto/VaultKeyManager.h"
 #include "platform/UnavailableSecureEnclave.h"
 #include "tests/app_e2e/ProgramHome.h"
+#include "tests/app_e2e/ProgramWindows.h"
 #include "tests/support/LeftoverSocket.h"
 #include "tests/support/qt/ChildProcess.h"
 #include "tests/support/qt/WaitUntil.h"
@@ -26,46 +25,18 @@ namespace tovra {
 namespace {
 
 using test::ChildProcess;
+using test::FoundWindow;
 using test::ProgramHome;
+using test::runTool;
+using test::visibleWindows;
 using test::waitUntil;
+using test::windowShown;
 
 constexpr std::chrono::milliseconds kDeadline{20000};
 
 // Settings of a user who finished the first-run flow and saw this release's notes, so no
 // window is up after the launch.
 const std::map<std::string, std::string> kOnboarded{{"didOnboard", "true"}, {"lastReleaseAcknowledged", "2.1.0"}};
-
-// One of our windows on screen.
-struct FoundWindow {
-    QString id;
-    QRect geometry;
-};
-
-QByteArray runTool(const QString& program, const QStringList& arguments) {
-    ChildProcess tool(program, arguments, QProcessEnvironment::systemEnvironment(), kDeadline);
-    if (!tool.started() || !tool.waitForExit()) return {};
-    return tool.standardOutput();
-}
-
-// Our viewable windows named exactly `name`, with their global geometry, from the window
-// tree (tray icons are embedded in the tray host, so a search by name does not find them).
-std::vector<FoundWindow> visibleWindows(const QString& name) {
-    static const QRegularExpression line(
-        R"re(^\s*(0x[0-9a-f]+) "(.*)": \("tovra" "Tovra"\)\s+(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+))re");
-    std::vector<FoundWindow> found;
-    const QString tree = QString::fromUtf8(runTool("xwininfo", {"-root", "-tree"}));
-    for (const QString& text : tree.split('\n')) {
-        const QRegularExpressionMatch match = line.match(text);
-        if (!match.hasMatch() || match.captured(2) != name) continue;
-        const QString id = match.captured(1);
-        if (!runTool("xwininfo", {"-id", id}).contains("IsViewable")) continue;
-        found.push_back({id, QRect(match.captured(5).toInt(), match.captured(6).toInt(), match.captured(3).toInt(),
-                                   match.captured(4).toInt())});
-    }
-    return found;
-}
-
-bool windowShown(const QString& name) { return !visibleWindows(name).empty(); }
 
 class ShellEndToEnd : public ::testing::Test {
 protected:
@@ -119,7 +90,7 @@ protected:
     std::vector<std::unique_ptr<ChildProcess>> clipboardOwners;
 };
 
-TEST_F(ShellEndToEnd, UnderATrayHostTheIconOpensThePopover) {
+TEST_F(ShellEndToEnd, UnderATrayHostTheIconOpensThePopoverWhoseGearOpensTheSettings) {
     home.writeSettings(kOnboarded);
     ChildProcess trayer("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
                                    "--SetDockType", "true"},
@@ -155,6 +126,14 @@ TEST_F(ShellEndToEnd, UnderATrayHostTheIconOpensThePopover) {
         kDeadline))
         << "the click opened no popover";
     EXPECT_GE(popover->geometry.top(), icon->geometry.bottom()) << "it hangs below the icon";
+
+    // The footer's gear: the second 18-point icon from the right, inside the 14-point inset,
+    // 8 points apart, 8 above the bottom edge.
+    const QRect panel = popover->geometry;
+    const QPoint gear(panel.left() + panel.width() - 14 - 18 - 8 - 9, panel.top() + panel.height() - 8 - 9);
+    runTool("xdotool", {"mousemove", "--sync", QString::number(gear.x()), QString::number(gear.y()), "click", "1"});
+    ASSERT_TRUE(waitUntil([] { return windowShown("Tovra Settings"); }, kDeadline)) << "the gear opened no settings";
+    EXPECT_EQ(visibleWindows("Tovra Settings").front().geometry.size(), QSize(560, 540));
 
     ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
     expectCleanExit(*tovra);

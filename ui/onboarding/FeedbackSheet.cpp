@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -18,6 +17,7 @@
 
 #include "ui/chrome/FrostedSurface.h"
 #include "ui/chrome/Theme.h"
+#include "ui/onboarding/FeedbackSpinner.h"
 #include "ui/onboarding/SurfaceWidgets.h"
 
 namespace tovra {
@@ -153,10 +153,7 @@ QWidget* FeedbackSheet::buildForm() {
 
     auto* sendRow = new QHBoxLayout;
     sendRow->addStretch(1);
-    progress_ = new QProgressBar;
-    progress_->setRange(0, 0);
-    progress_->setTextVisible(false);
-    progress_->setFixedSize(44, 6);
+    progress_ = new FeedbackSpinner;
     sendRow->addWidget(progress_, 0, Qt::AlignVCenter);
     send_ = surface::prominentButton(QString::fromUtf8(FeedbackSheetModel::sendTitle));
     send_->setObjectName(QStringLiteral("send"));
