@@ -64,6 +64,8 @@ SettingsServices ProgramServices::settingsServices(ClipboardController& controll
                                    return new FeedbackSheet(*feedback_, preferences_, windowSystem_, parent);
                                })
                              : nullptr,
+        .preferences = &preferences_,
+        .windowSystem = &windowSystem_,
     };
 }
 

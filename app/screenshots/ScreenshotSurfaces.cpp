@@ -51,8 +51,8 @@ SurfaceShot placeholder(QString surface, Make make) {
 // nothing (a fake grabber) and the login item looks at the stage's own config folder.
 SurfaceShot settingsWindow() {
     SurfaceShot shot{QStringLiteral("settings"), QStringLiteral("all"), StageState::populated, nullptr};
-    for (const char* name : {"general", "shortcuts", "privacy", "snippets", "security", "security-passphrase-error",
-                             "shortcuts-refused"}) {
+    for (const char* name : {"general", "general-end", "shortcuts", "privacy", "privacy-end", "snippets", "security",
+                             "security-passphrase-error", "shortcuts-refused"}) {
         shot.batchFiles << QStringLiteral("settings-%1.png").arg(QLatin1String(name));
     }
     shot.renderFiles = [](ScreenshotStage& stage, const QString& folder) {
@@ -80,6 +80,8 @@ SurfaceShot settingsWindow() {
             // Every row the General tab can have, whatever this build was configured with.
             .makerSite = maker.isEmpty() ? QStringLiteral("https://tovra.example") : maker,
             .feedbackSheet = [](QWidget*) -> QWidget* { return nullptr; },
+            .preferences = &stage.chrome().preferences,
+            .windowSystem = &stage.chrome().windowSystem,
         };
         ClipboardController& controller = stage.controller();
         QFuture<void> seeded = controller.createSnippet("sig", "Signature", "Best regards,\nAna")

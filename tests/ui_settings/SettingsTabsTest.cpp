@@ -379,6 +379,28 @@ TEST_F(SettingsWindowTest, HoverPickerAndTheShellActions) {
     EXPECT_EQ(replays, 1);
 }
 
+// A section whose first rows are hidden starts with its first shown row: no hairline above it.
+TEST(SettingsFormTest, HairlinesSeparateOnlyShownRows) {
+    SettingsForm form;
+    FormSection* section = form.addSection(QStringLiteral("Rows"));
+    auto* first = new QLabel(QStringLiteral("first"));
+    auto* second = new QLabel(QStringLiteral("second"));
+    auto* third = new QLabel(QStringLiteral("third"));
+    for (QWidget* row : {first, second, third}) section->addRow(row);
+    form.show();
+    EXPECT_FALSE(section->hairlineAbove(first)->isVisible());
+    EXPECT_TRUE(section->hairlineAbove(second)->isVisible());
+    EXPECT_TRUE(section->hairlineAbove(third)->isVisible());
+
+    first->hide();
+    EXPECT_FALSE(section->hairlineAbove(second)->isVisible());
+    EXPECT_TRUE(section->hairlineAbove(third)->isVisible());
+    second->hide();
+    EXPECT_FALSE(section->hairlineAbove(third)->isVisible());
+    first->show();
+    EXPECT_TRUE(section->hairlineAbove(third)->isVisible());
+}
+
 // ---- Renders for `make screenshots`
 
 TEST_F(SettingsWindowTest, RendersEveryTabAndTheErrorStates) {
@@ -392,7 +414,8 @@ TEST_F(SettingsWindowTest, RendersEveryTabAndTheErrorStates) {
     auto render = renderSettingsScreenshots(services(), folder);
     ASSERT_TRUE(settle(render));
     const QStringList written = render.result();
-    const QStringList names{"settings-general", "settings-shortcuts", "settings-shortcuts-refused", "settings-privacy",
+    const QStringList names{"settings-general",  "settings-general-end", "settings-shortcuts",
+                            "settings-shortcuts-refused", "settings-privacy", "settings-privacy-end",
                             "settings-snippets", "settings-security", "settings-security-passphrase-error"};
     ASSERT_EQ(written.size(), names.size());
     for (const QString& name : names) {

@@ -4,6 +4,8 @@
 #include <QScrollArea>
 #include <QString>
 
+#include <vector>
+
 class QCheckBox;
 class QVBoxLayout;
 class QHBoxLayout;
@@ -35,16 +37,25 @@ public:
     void setFooter(const QString& text);
     QLabel* footer() const { return footer_; }
     QLabel* header() const { return header_; }
+    // The hairline drawn above `row` (shown only when a shown row precedes it).
+    QFrame* hairlineAbove(const QWidget* row) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Row {
+        QWidget* row;
+        QWidget* holder;
+        QFrame* line;
+    };
+    void updateHairlines();
+
     QLabel* header_;
     QFrame* card_;
     QVBoxLayout* cardLayout_;
     QLabel* footer_;
-    int rows_ = 0;
+    std::vector<Row> rows_;
 };
 
 class SettingsForm : public QScrollArea {

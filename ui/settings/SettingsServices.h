@@ -8,10 +8,12 @@ class QWidget;
 
 namespace tovra {
 
+class AccessibilityPreferences;
 class ClipboardController;
 class GlobalShortcutLayer;
 class LoginItem;
 class Settings;
+class WindowSystem;
 
 // The shell's actions the settings window runs; they report nothing back.
 struct SettingsActions {
@@ -39,6 +41,10 @@ struct SettingsServices {
     // deletes itself when it is closed. Unset (no feedback service in this build): the General
     // tab offers no "Send feedback…".
     std::function<QWidget*(QWidget* parent)> feedbackSheet;
+    // What the frosted window backdrop follows (Reduce Transparency, a compositor). Unset: the
+    // opaque window colour.
+    AccessibilityPreferences* preferences = nullptr;
+    WindowSystem* windowSystem = nullptr;
 
     // The build's maker address.
     static QString buildMakerSite();
