@@ -2,7 +2,6 @@
 // and after onboarding the what's-new window once per release.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QSettings>
 
 #include <signal.h>
@@ -10,7 +9,7 @@
 #include <chrono>
 #include <memory>
 
-#include "tests/app_e2e/ProgramHome.h"
+#include "tests/app_e2e/ProgramFixture.h"
 #include "tests/app_e2e/ProgramWindows.h"
 #include "tests/support/qt/ChildProcess.h"
 #include "tests/support/qt/WaitUntil.h"
@@ -23,30 +22,15 @@ using test::titleShown;
 using test::waitUntil;
 using test::windowShown;
 
-constexpr std::chrono::milliseconds kDeadline{20000};
 const QString kWelcomeTitle = QStringLiteral("^Welcome to Tovra$");
 const QString kWhatsNewTitle = QStringLiteral("^What\u2019s new in Tovra 2\\.1$");
 
-class FirstRunEndToEnd : public ::testing::Test {
+class FirstRunEndToEnd : public test::ProgramFixture {
 protected:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
-    }
-
-    std::unique_ptr<ChildProcess> start(const QStringList& arguments = {}) {
-        auto tovra = std::make_unique<ChildProcess>(TOVRA_PROGRAM, arguments, home.environment(), kDeadline);
-        EXPECT_TRUE(tovra->started());
-        return tovra;
-    }
-
-    static bool capturing(ChildProcess& tovra) { return tovra.standardError().contains("tovra: capturing into"); }
-
     // SIGTERM, and the program's own clean exit.
     static void quit(ChildProcess& tovra) {
         ASSERT_EQ(::kill(static_cast<pid_t>(tovra.pid()), SIGTERM), 0);
-        ASSERT_TRUE(tovra.waitForExit());
-        EXPECT_EQ(tovra.process().exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(tovra.process().exitCode(), 0) << tovra.standardError().toStdString();
+        expectCleanExit(tovra);
     }
 
     // A key of the program's settings file, read as another process reads it.
@@ -54,8 +38,6 @@ protected:
         QSettings file(QString::fromStdString(home.settingsFile().string()), QSettings::IniFormat);
         return file.value(key);
     }
-
-    test::ProgramHome home;
 };
 
 TEST_F(FirstRunEndToEnd, AFreshHomeShowsTheWelcomeWindowAndQuittingLeavesOnboardingUndone) {

@@ -14,7 +14,7 @@
 #include "crypto/ResilientKeyProtector.h"
 #include "crypto/VaultKeyManager.h"
 #include "platform/UnavailableSecureEnclave.h"
-#include "tests/app_e2e/ProgramHome.h"
+#include "tests/app_e2e/ProgramFixture.h"
 #include "tests/app_e2e/ProgramWindows.h"
 #include "tests/support/LeftoverSocket.h"
 #include "tests/support/qt/ChildProcess.h"
@@ -26,35 +26,21 @@ namespace {
 
 using test::ChildProcess;
 using test::FoundWindow;
-using test::ProgramHome;
 using test::runTool;
 using test::visibleWindows;
 using test::waitUntil;
 using test::windowShown;
 
-constexpr std::chrono::milliseconds kDeadline{20000};
-
 // Settings of a user who finished the first-run flow and saw this release's notes, so no
 // window is up after the launch.
 const std::map<std::string, std::string> kOnboarded{{"didOnboard", "true"}, {"lastReleaseAcknowledged", "2.1.0"}};
 
-class ShellEndToEnd : public ::testing::Test {
+class ShellEndToEnd : public test::ProgramFixture {
 protected:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
-    }
-
-    std::unique_ptr<ChildProcess> start(const QStringList& arguments = {}) {
-        auto tovra = std::make_unique<ChildProcess>(TOVRA_PROGRAM, arguments, home.environment(), kDeadline);
-        EXPECT_TRUE(tovra->started());
-        return tovra;
-    }
-
     // Starts the program and waits until it has unlocked and captures.
     std::unique_ptr<ChildProcess> startCapturing() {
         auto tovra = start();
-        EXPECT_TRUE(waitUntil([&] { return tovra->standardError().contains("tovra: capturing into"); }, kDeadline))
-            << tovra->standardError().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return capturing(*tovra); }, kDeadline)) << tovra->standardError().toStdString();
         return tovra;
     }
 
@@ -80,13 +66,6 @@ protected:
         return vault.count();
     }
 
-    static void expectCleanExit(ChildProcess& process) {
-        ASSERT_TRUE(process.waitForExit());
-        EXPECT_EQ(process.process().exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.process().exitCode(), 0) << process.standardError().toStdString();
-    }
-
-    ProgramHome home;
     std::vector<std::unique_ptr<ChildProcess>> clipboardOwners;
 };
 

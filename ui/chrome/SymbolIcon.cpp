@@ -50,12 +50,17 @@ QPainterPath starPath() {
     return path;
 }
 
-void drawStarSlash(QPainter& painter, const QColor& tint) {
-    QPen pen(tint, 1.3);
+// Outlines are drawn round-jointed and round-capped, unfilled.
+void useOutlinePen(QPainter& painter, const QColor& tint, qreal width) {
+    QPen pen(tint, width);
     pen.setJoinStyle(Qt::RoundJoin);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
+}
+
+void drawStarSlash(QPainter& painter, const QColor& tint) {
+    useOutlinePen(painter, tint, 1.3);
     QPainterPath slash;
     slash.moveTo(1.5, 1.5);
     slash.lineTo(14.5, 14.5);
@@ -122,11 +127,7 @@ void drawRaisedHandFill(QPainter& painter, const QColor& tint) {
 }
 
 void drawRaisedHand(QPainter& painter, const QColor& tint) {
-    QPen pen(tint, 1.1);
-    pen.setJoinStyle(Qt::RoundJoin);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
+    useOutlinePen(painter, tint, 1.1);
     painter.drawPath(raisedHandPath(2.4));
     for (const QPointF valley : {QPointF(6.35, 3.4), QPointF(8.75, 3.4), QPointF(11.15, 4.4)})
         painter.drawLine(valley, QPointF(valley.x(), 8.2));
