@@ -13,7 +13,10 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "platform/fake/FakeAccessibilityPreferences.h"
+#include "platform/fake/FakeWindowSystem.h"
 #include "tests/ui_settings/SettingsFixture.h"
+#include "ui/chrome/FrostedSurface.h"
 #include "ui/chrome/Theme.h"
 #include "ui/settings/GeneralSettings.h"
 #include "ui/settings/PrivacySettings.h"
@@ -377,6 +380,26 @@ TEST_F(SettingsWindowTest, HoverPickerAndTheShellActions) {
 
     tab->guideButton()->click();
     EXPECT_EQ(replays, 1);
+}
+
+// With a compositor the window is see-through and the tabs sit on the translucent frost; under
+// Reduce Transparency it is the opaque window colour.
+TEST_F(SettingsWindowTest, TheWindowSitsOnTheFrostedBackdrop) {
+    FakeAccessibilityPreferences preferences;
+    FakeWindowSystem windows(true);
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        preferences.setReduceTransparency(reduce);
+        SettingsServices frosted = services();
+        frosted.preferences = &preferences;
+        frosted.windowSystem = &windows;
+        SettingsWindow win(frosted, {});
+        auto* backdrop = win.findChild<FrostedSurface*>();
+        ASSERT_NE(backdrop, nullptr);
+        EXPECT_TRUE(backdrop->isAncestorOf(win.view()->tabs()));
+        EXPECT_EQ(backdrop->backdrop(), reduce ? Backdrop::opaque : Backdrop::translucent);
+        EXPECT_EQ(win.testAttribute(Qt::WA_TranslucentBackground), !reduce);
+    }
 }
 
 // A section whose first rows are hidden starts with its first shown row: no hairline above it.
