@@ -399,6 +399,17 @@ TEST_F(SettingsWindowTest, TheWindowSitsOnTheFrostedBackdrop) {
         EXPECT_TRUE(backdrop->isAncestorOf(win.view()->tabs()));
         EXPECT_EQ(backdrop->backdrop(), reduce ? Backdrop::opaque : Backdrop::translucent);
         EXPECT_EQ(win.testAttribute(Qt::WA_TranslucentBackground), !reduce);
+        // Nothing in the form paints over the frost: its empty space lets the desktop through.
+        win.show();
+        QImage image(win.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        win.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const int alpha = qAlpha(image.pixel(win.width() / 2, win.height() - 20));
+        if (reduce) {
+            EXPECT_EQ(alpha, 255);
+        } else {
+            EXPECT_LT(alpha, 250);
+        }
     }
 }
 

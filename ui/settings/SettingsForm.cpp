@@ -177,11 +177,12 @@ SettingsForm::SettingsForm(QWidget* parent) : QScrollArea(parent) {
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     content_ = new QWidget;
-    content_->setAutoFillBackground(false);
     layout_ = new QVBoxLayout(content_);
     layout_->setContentsMargins(kInset, kInset, kInset, kInset);
     layout_->setSpacing(18);
     setWidget(content_);
+    // setWidget() turns the content's background filling on; the form must stay see-through.
+    content_->setAutoFillBackground(false);
 }
 
 FormSection* SettingsForm::addSection(const QString& header) {
