@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/LaunchOptions.h"
+#include "ui/surfaces/ClipViewServices.h"
 #include "app/ProgramServices.h"
 #include "app/SelfTest.h"
 #include "app/SingleInstance.h"
@@ -73,8 +74,13 @@ int main(int argc, char** argv) {
     // The popover reaches the other surfaces through the delegate, which exists before the
     // first tray click builds the popover.
     AppDelegate* popoverDelegate = nullptr;
-    SurfaceFactories surfaces = shellSurfaces(*controller, services.settings(), services.toasts(), services.chrome(),
-                                              services.onboarding(), services.settingsServices(*controller));
+    const ChromeServices chromeServices = services.chrome();
+    auto clipViews = std::make_unique<ClipViewServices>(*controller, services.settings(), services.appIcons(),
+                                                        services.previewCache(), chromeServices.preferences,
+                                                        chromeServices.windowSystem, chromeServices.clicks);
+    SurfaceFactories surfaces = shellSurfaces(*controller, services.settings(), services.toasts(), chromeServices,
+                                              services.onboarding(), services.settingsServices(*controller),
+                                              clipViews->context());
     surfaces.popover = [&services, &controller, &popoverDelegate]() -> std::unique_ptr<PopoverOwner> {
         const ChromeServices chrome = services.chrome();
         PopoverActions actions;
@@ -110,6 +116,7 @@ int main(int argc, char** argv) {
     const bool demo = controller->isDemo();
     const std::filesystem::path demoFolder = controller->vaultDirectory();
     shell.reset();
+    clipViews.reset();
     controller.reset();
     if (demo) {
         // The demo vault's keys lived only in memory; its files are of no further use.

@@ -1,20 +1,25 @@
 // The surfaces `make screenshots` renders, one registration each.
+#include <QThreadPool>
 #include <QWidget>
 
 #include <memory>
 
+#include "ui/surfaces/ClipViewServices.h"
 #include "app/input/TableShortcutLayer.h"
 #include "app/screenshots/ScreenshotRegistry.h"
 #include "platform/fake/FakeKeyGrabber.h"
 #include "ui/settings/AutostartLoginItem.h"
 #include "ui/settings/SettingsScreenshots.h"
 #include "controller/ToastCenter.h"
+#include "controller/WebsitePreviewCache.h"
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/chrome/PanelToastCenter.h"
 #include "ui/chrome/WidgetRender.h"
 #include "paste/Permissions.h"
 #include "ui/onboarding/OnboardingScreenshots.h"
 #include "ui/settings/LoginItem.h"
+#include "ui/clip/AppIconCache.h"
+#include "ui/clip/DesktopAppIconSource.h"
 #include "ui/library/LibraryScreenshots.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
@@ -112,10 +117,27 @@ void addOnboardingShots(std::vector<SurfaceShot>& shots) {
     }
 }
 
+// The clip views of one picture: application icons only from the stage's own (empty)
+// folder, so every picture looks the same on every machine.
+struct LibraryShotParts {
+    explicit LibraryShotParts(ScreenshotStage& stage)
+        : iconSource(IconTheme(QStringLiteral("hicolor"), {stage.folder() + QStringLiteral("/icons")})),
+          appIcons(iconSource, *QThreadPool::globalInstance()),
+          clipViews(stage.controller(), stage.settings(), appIcons, previewCache, stage.chrome().preferences,
+                    stage.chrome().windowSystem, stage.chrome().clicks) {}
+    DesktopAppIconSource iconSource;
+    AppIconCache appIcons;
+    WebsitePreviewCache previewCache;
+    ClipViewServices clipViews;
+};
+
 // The library window, loaded from the stage's vault.
 SurfaceShot library(QString state, StageState stage, QString libraryState) {
     return {QStringLiteral("library"), std::move(state), stage, {}, [libraryState](ScreenshotStage& s) {
-                return renderLibrary(LibraryServices{s.controller(), s.settings(), s.toasts(), nullptr, {}}, libraryState);
+                auto parts = std::make_shared<LibraryShotParts>(s);
+                return renderLibrary(
+                    LibraryServices{s.controller(), s.settings(), s.toasts(), parts->clipViews.context(), nullptr, {}},
+                    libraryState, parts);
             }};
 }
 

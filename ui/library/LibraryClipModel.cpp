@@ -20,14 +20,14 @@ LibraryClipModel::LibraryClipModel(ClipboardController& controller, QObject* par
 void LibraryClipModel::setClips(const std::vector<Clip>& clips) {
     beginResetModel();
     clips_ = clips;
+    rows_.clear();
+    rows_.reserve(static_cast<qsizetype>(clips_.size()));
+    for (std::size_t row = 0; row < clips_.size(); ++row) rows_.insert(clips_[row].id, static_cast<int>(row));
     endResetModel();
 }
 
 int LibraryClipModel::rowOf(std::int64_t id) const {
-    for (std::size_t row = 0; row < clips_.size(); ++row) {
-        if (clips_[row].id == id) return static_cast<int>(row);
-    }
-    return -1;
+    return rows_.value(id, -1);
 }
 
 int LibraryClipModel::rowCount(const QModelIndex& parent) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractListModel>
+#include <QHash>
 #include <QStyledItemDelegate>
 
 #include <vector>
@@ -35,6 +36,7 @@ public:
 private:
     ClipboardController& controller_;
     std::vector<Clip> clips_;
+    QHash<qint64, int> rows_;
 };
 
 // Paints one list row: a thumbnail, the preview over "<app> · <age>", then the secret lock

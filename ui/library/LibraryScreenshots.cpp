@@ -65,7 +65,7 @@ QStringList libraryScreenshotStates() {
     return states;
 }
 
-QFuture<QImage> renderLibrary(LibraryServices services, const QString& state) {
+QFuture<QImage> renderLibrary(LibraryServices services, const QString& state, std::shared_ptr<void> holds) {
     Completion<QImage> done;
     const auto found = std::find_if(changes().begin(), changes().end(),
                                     [&](const auto& entry) { return entry.first == state; });
@@ -76,6 +76,8 @@ QFuture<QImage> renderLibrary(LibraryServices services, const QString& state) {
     const Change change = found->second;
     auto window = std::make_shared<std::unique_ptr<LibraryWindow>>(std::make_unique<LibraryWindow>(std::move(services)));
     LibraryWindow& shown = **window;
+    // Released once the window and everything in it are gone.
+    QObject::connect(&shown, &QObject::destroyed, [holds] {});
     shown.setAttribute(Qt::WA_DontShowOnScreen);
     shown.resize(1040, 680);
     shown.show();
