@@ -23,9 +23,11 @@
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
 #include "ui/library/LibraryClipModel.h"
+#include "ui/clip/AppIconCache.h"
 #include "ui/clip/ClipInspector.h"
 #include "ui/clip/ClipViewContext.h"
 #include "ui/library/LibraryCardGrid.h"
+#include "ui/library/LibraryThumbnails.h"
 #include "ui/library/LibrarySidebar.h"
 
 namespace tovra {
@@ -237,7 +239,13 @@ QWidget* LibraryWindow::buildDetail() {
     list_ = new MarginListView(6);
     list_->setObjectName(QStringLiteral("LibraryList"));
     list_->setModel(model_);
-    list_->setItemDelegate(new LibraryRowDelegate(*model_, services_.now, list_));
+    thumbnails_ = new LibraryThumbnails(services_.clipViews, LibraryRowDelegate::thumbnailSize, list_);
+    list_->setItemDelegate(new LibraryRowDelegate(*model_, services_.clipViews, *thumbnails_, services_.now, list_));
+    connect(thumbnails_, &LibraryThumbnails::changed, list_, [this](qint64 id) {
+        const int row = model_->rowOf(id);
+        if (row >= 0) list_->viewport()->update(list_->visualRect(model_->index(row)));
+    });
+    connect(&services_.clipViews.appIcons, &AppIconCache::iconFound, list_->viewport(), qOverload<>(&QWidget::update));
     list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setDragEnabled(true);

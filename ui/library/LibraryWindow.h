@@ -28,6 +28,7 @@ class ClipInspector;
 class LibraryCardGrid;
 class LibraryClipModel;
 class LibrarySidebar;
+class LibraryThumbnails;
 
 // What the library window needs from the rest of the program.
 struct LibraryServices {
@@ -58,6 +59,7 @@ public:
     QListView& listView() { return *list_; }
     LibraryCardGrid& gridView() { return *grid_; }
     ClipInspector& inspector() { return *inspectorView_; }
+    LibraryThumbnails& thumbnails() { return *thumbnails_; }
     QToolBar& toolbar() { return *toolbar_; }
     QLineEdit& searchField() { return *searchField_; }
     // Which page the detail pane shows.
@@ -134,6 +136,7 @@ private:
     QStackedWidget* inspector_ = nullptr;
     QLabel* placeholderTitle_ = nullptr;
     ClipInspector* inspectorView_ = nullptr;
+    LibraryThumbnails* thumbnails_ = nullptr;
     QMessageBox* confirmation_ = nullptr;
     bool syncing_ = false;
 };
