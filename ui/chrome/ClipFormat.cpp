@@ -3,10 +3,12 @@
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace tovra {
 
@@ -48,19 +50,34 @@ QString kindLabel(const Clip& clip) { return label(clip.kind); }
 
 namespace {
 
-// Abbreviated month and day in the default locale's order, in the default time zone.
+// Abbreviated month and day in the default locale's order, in the default time zone. Building
+// the formatter (its pattern generator) takes about a millisecond, so each thread keeps one
+// and builds it again only when the default locale or time zone changes.
 QString monthAndDay(Timestamp date) {
+    struct Formatter {
+        std::string locale;
+        icu::UnicodeString zone;
+        std::unique_ptr<icu::SimpleDateFormat> format;
+    };
+    thread_local Formatter made;
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale& locale = icu::Locale::getDefault();
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status)) return {};
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"MMMd"), status);
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status)) return {};
+    std::unique_ptr<icu::TimeZone> defaultZone(icu::TimeZone::createDefault());
+    icu::UnicodeString zone;
+    defaultZone->getID(zone);
+    if (!made.format || made.locale != locale.getName() || made.zone != zone) {
+        made.format.reset();
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(locale, status));
+        if (U_FAILURE(status)) return {};
+        const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"MMMd"), status);
+        auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+        if (U_FAILURE(status)) return {};
+        made = Formatter{locale.getName(), zone, std::move(format)};
+    }
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
     icu::UnicodeString text;
-    format.format(static_cast<UDate>(millis), text);
+    made.format->format(static_cast<UDate>(millis), text);
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(text.getBuffer()), text.length());
 }
 

@@ -1,6 +1,8 @@
 #include "ui/library/LibraryCardGrid.h"
 
 #include <QApplication>
+#include <QCache>
+#include <QPainter>
 #include <QDrag>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 
+#include "ui/chrome/ClipFormat.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/CardPreviewStore.h"
 #include "ui/clip/ClipCardDelegate.h"
@@ -22,13 +25,43 @@ namespace {
 constexpr int cellInset = 2;
 constexpr int cardGap = LibraryCardGrid::spacing / 2 - cellInset;
 
-// Hands the cards' own delegate each cell minus the inset.
+// Hands the cards' own delegate each cell minus the inset. A card at rest is painted once
+// into a picture and then only copied while the grid scrolls; the picture is painted again
+// when the card's preview or the list changes, when its age text changes, and never while
+// the card is hovered (it lifts and shows its bar).
 class InsetCards final : public QStyledItemDelegate {
 public:
-    InsetCards(ClipCardDelegate& cards, QObject* parent) : QStyledItemDelegate(parent), cards_(cards) {}
+    static constexpr int cachedCards = 96;
+
+    InsetCards(ClipCardDelegate& cards, const LibraryClipModel& model, QObject* parent)
+        : QStyledItemDelegate(parent), cards_(cards), model_(model) {
+        pictures_.setMaxCost(cachedCards);
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        cards_.paint(painter, inset(option), index);
+        const QStyleOptionViewItem inner = inset(option);
+        if (option.state.testFlag(QStyle::State_MouseOver) || !index.isValid() || index.row() >= model_.rowCount()) {
+            cards_.paint(painter, inner, index);
+            return;
+        }
+        const Clip& clip = model_.clip(index.row());
+        const qint64 id = clip.id;
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        const QString age = ClipFormat::relativeTime(clip.capturedAt, std::chrono::system_clock::now());
+        const Picture* cached = pictures_.object(id);
+        if (!cached || cached->size != inner.rect.size() || cached->ratio != ratio || cached->age != age) {
+            auto* made = new Picture{QPixmap(inner.rect.size() * ratio), inner.rect.size(), ratio, age};
+            made->pixmap.setDevicePixelRatio(ratio);
+            made->pixmap.fill(Qt::transparent);
+            QPainter onto(&made->pixmap);
+            QStyleOptionViewItem at(inner);
+            at.rect = QRect(QPoint(0, 0), inner.rect.size());
+            cards_.paint(&onto, at, index);
+            onto.end();
+            pictures_.insert(id, made, 1);
+            cached = made;
+        }
+        painter->drawPixmap(inner.rect.topLeft(), cached->pixmap);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override { return option.rect.size(); }
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -40,13 +73,24 @@ public:
         return cards_.helpEvent(event, view, inset(option), index);
     }
 
+    void forget(qint64 clipID) { pictures_.remove(clipID); }
+    void forgetAll() { pictures_.clear(); }
+
 private:
+    struct Picture {
+        QPixmap pixmap;
+        QSize size;
+        qreal ratio;
+        QString age;
+    };
     static QStyleOptionViewItem inset(const QStyleOptionViewItem& option) {
         QStyleOptionViewItem inner(option);
         inner.rect = option.rect.adjusted(cellInset, cellInset, -cellInset, -cellInset);
         return inner;
     }
     ClipCardDelegate& cards_;
+    const LibraryClipModel& model_;
+    mutable QCache<qint64, Picture> pictures_;
 };
 
 }  // namespace
@@ -65,8 +109,12 @@ LibraryCardGrid::LibraryCardGrid(ClipViewContext& context, LibraryClipModel& mod
             return index.isValid() && index.row() < clips->rowCount() ? &clips->clip(index.row()) : nullptr;
         },
         std::move(actionsFor), cardHeight, true, this);
-    setItemDelegate(new InsetCards(*cards_, this));
+    auto* pictures = new InsetCards(*cards_, model, this);
+    setItemDelegate(pictures);
     setModel(&model);
+    // A new list may change any card (pinned, filed, another clip under an id).
+    connect(&model, &QAbstractItemModel::modelReset, this, [pictures] { pictures->forgetAll(); });
+    connect(store_, &CardPreviewStore::changed, this, [pictures](qint64 id) { pictures->forget(id); });
     // The outer margin: the viewport's own plus the cells' half spacing.
     const int edge = margin - spacing / 2;
     setViewportMargins(edge, edge, 0, edge);
@@ -86,7 +134,10 @@ LibraryCardGrid::LibraryCardGrid(ClipViewContext& context, LibraryClipModel& mod
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     connect(store_, &CardPreviewStore::changed, this, &LibraryCardGrid::cardChanged);
-    connect(&context.appIcons, &AppIconCache::iconFound, viewport(), qOverload<>(&QWidget::update));
+    connect(&context.appIcons, &AppIconCache::iconFound, this, [this, pictures] {
+        pictures->forgetAll();
+        viewport()->update();
+    });
     layoutCards();
 }
 
