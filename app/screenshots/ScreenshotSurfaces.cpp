@@ -122,10 +122,11 @@ void addOnboardingShots(std::vector<SurfaceShot>& shots) {
 struct LibraryShotParts {
     explicit LibraryShotParts(ScreenshotStage& stage)
         : iconSource(IconTheme(QStringLiteral("hicolor"), {stage.folder() + QStringLiteral("/icons")})),
-          appIcons(iconSource, *QThreadPool::globalInstance()),
+          appIcons(iconSource, iconPool),
           clipViews(stage.controller(), stage.settings(), appIcons, previewCache, stage.chrome().preferences,
                     stage.chrome().windowSystem, stage.chrome().clicks) {}
     DesktopAppIconSource iconSource;
+    QThreadPool iconPool;  // ends the lookups still running before the source goes
     AppIconCache appIcons;
     WebsitePreviewCache previewCache;
     ClipViewServices clipViews;

@@ -96,7 +96,7 @@ struct Program {
         : settings(QString::fromStdString((folder / "Tovra.conf").string())),
           toasts(stdout),
           iconSource(IconTheme(QStringLiteral("hicolor"), {})),
-          appIcons(iconSource, *QThreadPool::globalInstance()) {
+          appIcons(iconSource, iconPool) {
         controller = std::make_unique<ClipboardController>(ControllerDependencies{
             .pasteboard = pasteboard,
             .frontmost = frontmost,
@@ -142,6 +142,7 @@ struct Program {
     FakeAccessibilityPreferences preferences;
     FakeWindowSystem windowSystem{true};
     DesktopAppIconSource iconSource;
+    QThreadPool iconPool;  // ends the lookups still running before the source goes
     AppIconCache appIcons;
     std::unique_ptr<ClipboardController> controller;
     std::unique_ptr<ClipViewServices> clipViews;

@@ -119,7 +119,9 @@ protected:
 
     // Application icons only from the test's own folder.
     DesktopAppIconSource iconSource{IconTheme(QStringLiteral("hicolor"), {QString::fromStdString((dir / "share").string())})};
-    AppIconCache appIcons{iconSource, *QThreadPool::globalInstance()};
+    // Declared between the two: it finishes the lookups still running before the source goes.
+    QThreadPool iconPool;
+    AppIconCache appIcons{iconSource, iconPool};
     FakeAccessibilityPreferences accessibility;
     FakeWindowSystem windowSystem;
     std::unique_ptr<ClipViewServices> clipViews;

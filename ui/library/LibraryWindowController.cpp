@@ -14,11 +14,11 @@ void LibraryWindowController::show() {
     services_.controller.rememberPasteTarget();
     if (!window_) build();
     if (!window_->isVisible()) {
-        // Each time the window appears it reloads: everything (collections and sources, then
-        // the clips), and at once the clips of the chosen entry and search, so the list fills
-        // without waiting for the sidebar's lists. The reload started last decides the list.
-        window_->state().reloadAll();
+        // Each time the window appears it reloads the clips of the chosen entry and search at
+        // once, so the list fills without waiting for the sidebar's lists, and everything
+        // (collections and sources, then the clips again). The reload started last decides.
         window_->state().reloadClips();
+        window_->state().reloadAll();
     }
     window_->show();
     window_->raise();
