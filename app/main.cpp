@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "app/LaunchOptions.h"
-#include "ui/surfaces/ClipViewServices.h"
 #include "app/ProgramServices.h"
 #include "app/SelfTest.h"
 #include "app/SingleInstance.h"
@@ -20,6 +19,7 @@
 #include "controller/ClipboardController.h"
 #include "platform/linux/X11Connection.h"
 #include "ui/chrome/Theme.h"
+#include "ui/surfaces/ClipViewServices.h"
 
 int main(int argc, char** argv) {
     using namespace tovra;
@@ -71,17 +71,15 @@ int main(int argc, char** argv) {
 
     ProgramServices services(x11);
     auto controller = std::make_unique<ClipboardController>(services.controllerDependencies(QApplication::arguments()));
+    auto clipViews = std::make_unique<ClipViewServices>(*controller, services.settings(), services.appIcons(),
+                                                        services.previewCache(), services.chrome());
     // The popover reaches the other surfaces through the delegate, which exists before the
     // first tray click builds the popover.
     AppDelegate* popoverDelegate = nullptr;
-    const ChromeServices chromeServices = services.chrome();
-    auto clipViews = std::make_unique<ClipViewServices>(*controller, services.settings(), services.appIcons(),
-                                                        services.previewCache(), chromeServices.preferences,
-                                                        chromeServices.windowSystem, chromeServices.clicks);
-    SurfaceFactories surfaces = shellSurfaces(*controller, services.settings(), services.toasts(), chromeServices,
+    SurfaceFactories surfaces = shellSurfaces(*controller, services.settings(), services.toasts(), services.chrome(),
                                               services.onboarding(), services.settingsServices(*controller),
                                               clipViews->context());
-    surfaces.popover = [&services, &controller, &popoverDelegate]() -> std::unique_ptr<PopoverOwner> {
+    surfaces.popover = [&services, &controller, &clipViews, &popoverDelegate]() -> std::unique_ptr<PopoverOwner> {
         const ChromeServices chrome = services.chrome();
         PopoverActions actions;
         actions.onLibrary = [&popoverDelegate] { popoverDelegate->showLibrary(); };
@@ -90,7 +88,8 @@ int main(int argc, char** argv) {
         actions.openSettings = [&popoverDelegate] { popoverDelegate->settingsWindow().show(); };
         actions.quit = [&popoverDelegate] { popoverDelegate->applicationShouldTerminate(); };
         return std::make_unique<MenuBarPopover>(
-            MenuBarPopoverServices{*controller, chrome.preferences, chrome.windowSystem, chrome.clicks, services.clock()},
+            MenuBarPopoverServices{*controller, chrome.preferences, chrome.windowSystem, chrome.clicks, services.clock(),
+                                   {}, clipThumbnails(clipViews->context())},
             std::move(actions));
     };
     auto shell = std::make_unique<TovraApp>(

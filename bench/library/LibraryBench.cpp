@@ -118,8 +118,8 @@ struct Program {
             .bundleIdentifier = QStringLiteral("app.tovra"),
             .blobWriter = nullptr,
         });
-        clipViews = std::make_unique<ClipViewServices>(*controller, settings, appIcons, previewCache, preferences,
-                                                       windowSystem, nullptr);
+        clipViews = std::make_unique<ClipViewServices>(*controller, settings, appIcons, previewCache,
+                                                       ChromeServices{preferences, windowSystem, nullptr});
     }
     ~Program() {
         clipViews.reset();

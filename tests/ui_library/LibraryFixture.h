@@ -76,8 +76,8 @@ protected:
     void SetUp() override {
         OperationsTest::SetUp();
         loads = std::make_unique<HeldLoads>(*controller);
-        clipViews = std::make_unique<ClipViewServices>(*controller, settings, appIcons, previewCache, accessibility,
-                                                       windowSystem, nullptr);
+        clipViews = std::make_unique<ClipViewServices>(*controller, settings, appIcons, previewCache,
+                                                       ChromeServices{accessibility, windowSystem, nullptr});
     }
     void TearDown() override {
         window.reset();
