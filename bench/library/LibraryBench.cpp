@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/UiBench.h"
 #include "bench/vault/VaultCorpus.h"
 #include "controller/ClipboardController.h"
 #include "controller/ConsoleToastCenter.h"
@@ -55,40 +56,10 @@ constexpr std::size_t listed = 5000;
 // 100,000 clips; 10,000 for quick trials (TOVRA_BENCH_QUICK).
 int vaultClips() { return qEnvironmentVariableIsSet("TOVRA_BENCH_QUICK") ? 10000 : 100000; }
 
-struct Stats {
-    double p50 = 0;
-    double p95 = 0;
-    double worst = 0;
-};
-
-Stats stats(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * (ms.size() - 1) + 0.5))]; };
-    return {at(0.5), at(0.95), ms.back()};
-}
-
-double elapsedMs(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
-
-// Runs the program's own event loop until `done` holds.
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 120000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-// A vault as a first run creates it, filled with `count` clips.
-void seed(const fs::path& folder, int count) {
-    VaultKeyManager keys(std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
-                         std::make_shared<FileSecretStore>(folder / "keys"));
-    SymmetricKey key = keys.firstRunCreateVault(false).get();
-    Vault vault(folder, std::move(key));
-    bench::VaultCorpus(7).fill(vault, count);
-    vault.dbPool()->writeWithoutTransaction([](Connection& db) { db.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
-}
+using bench::elapsedMs;
+using bench::spinUntil;
+using bench::stats;
+using bench::Stats;
 
 // The controller over fakes on the seeded vault, and the clip views' services.
 struct Program {
@@ -234,7 +205,7 @@ int main(int argc, char** argv) {
     fs::create_directories(folder / "tmp");
     std::printf("seeding %d clips…\n", vaultClips());
     std::fflush(stdout);
-    seed(folder, vaultClips());
+    bench::seedVault(folder, vaultClips());
     {
         Program program(folder);
         QFuture<void> unlock = program.controller->unlockAndStart(std::nullopt);
