@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/ClipViewServices.h"
 #include "app/LaunchOptions.h"
 #include "app/ProgramServices.h"
 #include "app/SelfTest.h"
@@ -19,7 +20,7 @@
 #include "controller/ClipboardController.h"
 #include "platform/linux/X11Connection.h"
 #include "ui/chrome/Theme.h"
-#include "ui/surfaces/ClipViewServices.h"
+#include "ui/gallery/FloatingShelfController.h"
 
 int main(int argc, char** argv) {
     using namespace tovra;
@@ -71,8 +72,8 @@ int main(int argc, char** argv) {
 
     ProgramServices services(x11);
     auto controller = std::make_unique<ClipboardController>(services.controllerDependencies(QApplication::arguments()));
-    auto clipViews = std::make_unique<ClipViewServices>(*controller, services.settings(), services.appIcons(),
-                                                        services.previewCache(), services.chrome());
+    // Thumbnails, cards and Quick Look of every surface; dropped before the controller.
+    auto clipViews = std::make_unique<ClipViewServices>(services.clipViewParts(*controller));
     // The popover reaches the other surfaces through the delegate, which exists before the
     // first tray click builds the popover.
     AppDelegate* popoverDelegate = nullptr;
@@ -91,6 +92,9 @@ int main(int argc, char** argv) {
             MenuBarPopoverServices{*controller, chrome.preferences, chrome.windowSystem, chrome.clicks, services.clock(),
                                    {}, clipThumbnails(clipViews->context())},
             std::move(actions));
+    };
+    surfaces.floatingShelf = [&clipViews]() -> std::unique_ptr<PanelOwner> {
+        return std::make_unique<FloatingShelfController>(clipViews->context());
     };
     auto shell = std::make_unique<TovraApp>(
         AppDelegateDependencies{

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/ClipViewServices.h"
 #include "app/input/TableShortcutLayer.h"
 #include "app/screenshots/ScreenshotRegistry.h"
 #include "platform/fake/FakeKeyGrabber.h"
@@ -21,7 +22,7 @@
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/DesktopAppIconSource.h"
 #include "ui/popover/PopoverScreenshots.h"
-#include "ui/surfaces/ClipViewServices.h"
+#include "ui/gallery/ShelfScreenshots.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
@@ -124,7 +125,9 @@ struct LibraryShotParts {
     explicit LibraryShotParts(ScreenshotStage& stage)
         : iconSource(IconTheme(QStringLiteral("hicolor"), {stage.folder() + QStringLiteral("/icons")})),
           appIcons(iconSource, iconPool),
-          clipViews(stage.controller(), stage.settings(), appIcons, previewCache, stage.chrome()) {}
+          clipViews(ClipViewServices::Parts{stage.controller(), stage.settings(), appIcons, previewCache,
+                                            stage.chrome().preferences, stage.chrome().windowSystem,
+                                            stage.chrome().clicks}) {}
     DesktopAppIconSource iconSource;
     QThreadPool iconPool;  // ends the lookups still running before the source goes
     AppIconCache appIcons;
@@ -151,7 +154,8 @@ SurfaceShot popover(StageState state, QString batch, std::vector<PopoverScreensh
             explicit Parts(ScreenshotStage& stage)
                 : icons(IconTheme::fromEnvironment(QIcon::themeName())),
                   appIcons(icons, *QThreadPool::globalInstance()),
-                  views(stage.controller(), stage.settings(), appIcons, previewCache, stage.chrome()) {}
+                  views({stage.controller(), stage.settings(), appIcons, previewCache, stage.chrome().preferences,
+                          stage.chrome().windowSystem, stage.chrome().clicks}) {}
             DesktopAppIconSource icons;
             AppIconCache appIcons;
             WebsitePreviewCache previewCache;
@@ -189,6 +193,70 @@ void addPopoverShots(std::vector<SurfaceShot>& shots) {
                             }));
 }
 
+// The clip views of one picture, over the stage's controller (no desktop icons or thumbnails).
+struct StageClipViews {
+    explicit StageClipViews(ScreenshotStage& stage)
+        : iconSource(IconTheme(QStringLiteral("hicolor"), {})),
+          appIcons(iconSource, *QThreadPool::globalInstance()),
+          services({stage.controller(), stage.settings(), appIcons, stage.previewCache(), stage.chrome().preferences,
+                    stage.chrome().windowSystem, stage.chrome().clicks},
+                   stage.folder() + QStringLiteral("/thumbnails")) {}
+    DesktopAppIconSource iconSource;
+    AppIconCache appIcons;
+    ClipViewServices services;
+};
+
+std::vector<std::int64_t> recentIDs(ClipboardController& controller) {
+    std::vector<std::int64_t> ids;
+    for (const Clip& clip : controller.recentClips()) ids.push_back(clip.id);
+    return ids;
+}
+
+// The pinned shelf: empty, with the demo clips pinned, and with thousands pinned.
+void addShelfShots(std::vector<SurfaceShot>& shots) {
+    const auto shelf = [](QString state, StageState stage, std::function<QFuture<void>(ScreenshotStage&)> prepare,
+                          bool many) {
+        return SurfaceShot{QStringLiteral("shelf"), std::move(state), stage, {}, [prepare, many](ScreenshotStage& s) {
+                               auto views = std::make_shared<StageClipViews>(s);
+                               ClipViewContext& context = views->services.context();
+                               return prepare(s).then(&s.controller(), [views, &context, many] {
+                                   FloatingShelfLoads loads;
+                                   if (many) {
+                                       loads.pinned = [] { return QtFuture::makeReadyFuture(ShelfScreenshots::manyPinned(2500)); };
+                                   }
+                                   return ShelfScreenshots::shelf(context, loads).then([views](QImage image) { return image; });
+                               }).unwrap();
+                           }};
+    };
+    const auto nothing = [](ScreenshotStage&) { return QtFuture::makeReadyFuture(); };
+    const auto pinAll = [](ScreenshotStage& s) { return s.controller().setPinned(recentIDs(s.controller()), true); };
+    shots.push_back(shelf(QStringLiteral("empty"), StageState::empty, nothing, false));
+    shots.push_back(shelf(QStringLiteral("populated"), StageState::populated, pinAll, false));
+    shots.push_back(shelf(QStringLiteral("many"), StageState::populated, nothing, true));
+}
+
+// The widgets dashboard over the gallery's full list: populated (a few favourites) and empty.
+void addWidgetsShots(std::vector<SurfaceShot>& shots) {
+    const auto widgets = [](QString state, StageState stage) {
+        return SurfaceShot{QStringLiteral("widgets"), std::move(state), stage, {}, [](ScreenshotStage& s) {
+                               auto views = std::make_shared<StageClipViews>(s);
+                               ClipboardController& controller = s.controller();
+                               std::vector<std::int64_t> favourites = recentIDs(controller);
+                               if (favourites.size() > 4) favourites.resize(4);
+                               return controller.setPinned(favourites, true)
+                                   .then(&controller, [&controller] { return controller.libraryClips(ClipFilters::none, ""); })
+                                   .unwrap()
+                                   .then(&controller, [views](std::vector<Clip> clips) {
+                                       return ShelfScreenshots::widgets(views->services.context(), std::move(clips), {})
+                                           .then([views](QImage image) { return image; });
+                                   })
+                                   .unwrap();
+                           }};
+    };
+    shots.push_back(widgets(QStringLiteral("populated"), StageState::populated));
+    shots.push_back(widgets(QStringLiteral("empty"), StageState::empty));
+}
+
 std::unique_ptr<QWidget> panel(ScreenshotStage& stage, FloatingPanel::Role role, const QString& title, QSize size) {
     return std::make_unique<PlaceholderPanel>(stage.chrome(), role, title, size);
 }
@@ -206,12 +274,12 @@ std::vector<SurfaceShot> registeredShots() {
                     [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::launcher, {640, 420}); }),
         placeholder(QStringLiteral("gallery"),
                     [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::gallery, {720, 300}); }),
-        placeholder(QStringLiteral("shelf"),
-                    [](ScreenshotStage& s) { return panel(s, Role::passive, PlaceholderTitles::shelf, {320, 420}); }),
         settingsWindow(),
     };
     addOnboardingShots(shots);
     addPopoverShots(shots);
+    addShelfShots(shots);
+    addWidgetsShots(shots);
     for (const QString& state : libraryScreenshotStates()) shots.push_back(library(state, StageState::populated, state));
     shots.push_back(library(QStringLiteral("locked"), StageState::locked, QStringLiteral("list")));
     shots.push_back(library(QStringLiteral("empty"), StageState::empty, QStringLiteral("list")));

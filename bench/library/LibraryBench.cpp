@@ -44,7 +44,7 @@
 #include "ui/clip/DesktopAppIconSource.h"
 #include "ui/library/LibraryCardGrid.h"
 #include "ui/library/LibraryWindowController.h"
-#include "ui/surfaces/ClipViewServices.h"
+#include "app/ClipViewServices.h"
 #include "vault/Vault.h"
 
 namespace {
@@ -89,8 +89,8 @@ struct Program {
             .bundleIdentifier = QStringLiteral("app.tovra"),
             .blobWriter = nullptr,
         });
-        clipViews = std::make_unique<ClipViewServices>(*controller, settings, appIcons, previewCache,
-                                                       ChromeServices{preferences, windowSystem, nullptr});
+        clipViews = std::make_unique<ClipViewServices>(ClipViewServices::Parts{
+            *controller, settings, appIcons, previewCache, preferences, windowSystem, nullptr});
     }
     ~Program() {
         clipViews.reset();

@@ -199,6 +199,25 @@ TEST_F(ShellEndToEnd, TheQuickPasteShortcutOpensTheLauncherThatTakesTheKeyboard)
     expectCleanExit(*tovra);
 }
 
+TEST_F(ShellEndToEnd, ThePinnedShelfShortcutTogglesTheShelfAtTheRightEdge) {
+    home.writeSettings(kOnboarded);
+    auto tovra = startCapturing();
+    runTool("xdotool", {"key", "--clearmodifiers", "alt+super+s"});
+    std::vector<FoundWindow> shelf;
+    ASSERT_TRUE(waitUntil([&] { return !(shelf = visibleWindows("Tovra Pinned Shelf")).empty(); }, kDeadline))
+        << tovra->standardError().toStdString();
+    EXPECT_EQ(shelf[0].geometry.size(), QSize(136, 440));
+    const QString root = QString::fromUtf8(runTool("xwininfo", {"-root"}));
+    static const QRegularExpression width(R"(Width: (\d+))");
+    const int screenWidth = width.match(root).captured(1).toInt();
+    EXPECT_EQ(shelf[0].geometry.right() + 1, screenWidth - 16) << "16 in from the right edge";
+    // The shelf holds no keyboard grab, so the shortcut reaches the program again and closes it.
+    runTool("xdotool", {"key", "--clearmodifiers", "alt+super+s"});
+    EXPECT_TRUE(waitUntil([] { return !windowShown("Tovra Pinned Shelf"); }, kDeadline));
+    ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
+    expectCleanExit(*tovra);
+}
+
 TEST_F(ShellEndToEnd, WithoutATrayHostItSaysSoOnceAndKeepsRunning) {
     auto tovra = startCapturing();
     EXPECT_EQ(tovra->standardError().count("no system tray"), 1) << tovra->standardError().toStdString();

@@ -17,7 +17,7 @@
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/DesktopAppIconSource.h"
 #include "ui/library/LibraryWindow.h"
-#include "ui/surfaces/ClipViewServices.h"
+#include "app/ClipViewServices.h"
 
 namespace tovra::test {
 
@@ -76,8 +76,8 @@ protected:
     void SetUp() override {
         OperationsTest::SetUp();
         loads = std::make_unique<HeldLoads>(*controller);
-        clipViews = std::make_unique<ClipViewServices>(*controller, settings, appIcons, previewCache,
-                                                       ChromeServices{accessibility, windowSystem, nullptr});
+        clipViews = std::make_unique<ClipViewServices>(ClipViewServices::Parts{
+            *controller, settings, appIcons, previewCache, accessibility, windowSystem, nullptr});
     }
     void TearDown() override {
         window.reset();
