@@ -215,7 +215,7 @@ TEST_F(GalleryStateFixture, OnlyTheNewestReloadApplies) {
 
 TEST_F(GalleryStateFixture, LockEmptiesStripAndStackClosesAndDropsLateAnswers) {
     load({clip(1, ClipKind::text), clip(2, ClipKind::link)}, {{5, "Kept", 0}});
-    state->setStack({clip(1, ClipKind::text)});
+    state->addToStack(clip(1, ClipKind::text));
     EXPECT_TRUE(state->showsStackTray());
     const QFuture<void> pending = state->reload();
     QSignalSpy closes(state.get(), &GalleryState::closeRequested);
@@ -349,7 +349,7 @@ TEST_F(GalleryCollectionsTest, CreatesUnderTheTrimmedNameAndNothingForABlankOne)
     EXPECT_EQ(state->collections()[0].count, 0);
 }
 
-TEST_F(GalleryCollectionsTest, FilesLoadedClipsCountsEveryDropAndDeletesKeepingTheSelection) {
+TEST_F(GalleryCollectionsTest, FilesLoadedClipsCountsThoseFiledAndDeletesKeepingTheSelection) {
     create(QStringLiteral("Work"));
     const qint64 work = state->collections().at(0).id;
     const qint64 first = state->allClips().at(0).id;
@@ -358,7 +358,7 @@ TEST_F(GalleryCollectionsTest, FilesLoadedClipsCountsEveryDropAndDeletesKeepingT
 
     ASSERT_TRUE(settle(state->fileClips({first, 999999, second}, work)));
     ASSERT_EQ(h.toasts.shown.size(), toastsBefore + 1);
-    EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 3 clips"));
+    EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 2 clips")) << "the vanished clip is not counted";
     EXPECT_EQ(h.toasts.shown.back().systemImage, QStringLiteral("checkmark.circle.fill"));
     EXPECT_EQ(state->collections().at(0).count, 2);
     state->select(GallerySelection::collection(work));
@@ -366,6 +366,11 @@ TEST_F(GalleryCollectionsTest, FilesLoadedClipsCountsEveryDropAndDeletesKeepingT
 
     ASSERT_TRUE(settle(state->fileClips({first}, work)));
     EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 1 clip"));
+
+    // Only references to clips that are gone: nothing filed, nothing claimed.
+    const std::size_t toastsNow = h.toasts.shown.size();
+    ASSERT_TRUE(settle(state->fileClips({999998, 999999}, work)));
+    EXPECT_EQ(h.toasts.shown.size(), toastsNow);
 
     ASSERT_TRUE(settle(state->deleteCollection(work)));
     EXPECT_TRUE(state->collections().empty());
@@ -381,7 +386,7 @@ TEST_F(GalleryCollectionsTest, FilingFinishesAndToastsAfterTheGalleryCloses) {
     const QFuture<void> filing = state->fileClips({state->allClips().at(0).id, 5}, work);
     state.reset();
     ASSERT_TRUE(settle(filing));
-    EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 2 clips"));
+    EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 1 clip"));
 }
 
 }  // namespace
