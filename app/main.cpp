@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/GalleryOwner.h"
 #include "app/LaunchOptions.h"
 #include "app/ProgramServices.h"
 #include "app/SelfTest.h"
@@ -75,6 +76,11 @@ int main(int argc, char** argv) {
     AppDelegate* popoverDelegate = nullptr;
     SurfaceFactories surfaces = shellSurfaces(*controller, services.settings(), services.toasts(), services.chrome(),
                                               services.onboarding(), services.settingsServices(*controller));
+    surfaces.notchShelf = [&services, &controller] {
+        const OnboardingPlatform input = services.onboarding();
+        return makeGalleryOwner(*controller, services.settings(), services.toasts(), services.chrome(),
+                                {services.appIcons(), services.previewCache(), input.keyboard, input.screenshots});
+    };
     surfaces.popover = [&services, &controller, &popoverDelegate]() -> std::unique_ptr<PopoverOwner> {
         const ChromeServices chrome = services.chrome();
         PopoverActions actions;

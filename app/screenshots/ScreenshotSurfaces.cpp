@@ -15,6 +15,7 @@
 #include "paste/Permissions.h"
 #include "ui/onboarding/OnboardingScreenshots.h"
 #include "ui/settings/LoginItem.h"
+#include "ui/gallery/GalleryScreenshots.h"
 #include "ui/library/LibraryScreenshots.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
@@ -136,8 +137,6 @@ std::vector<SurfaceShot> registeredShots() {
                     [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::popover, {372, 480}); }),
         placeholder(QStringLiteral("launcher"),
                     [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::launcher, {640, 420}); }),
-        placeholder(QStringLiteral("gallery"),
-                    [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::gallery, {720, 300}); }),
         placeholder(QStringLiteral("shelf"),
                     [](ScreenshotStage& s) { return panel(s, Role::passive, PlaceholderTitles::shelf, {320, 420}); }),
         settingsWindow(),
@@ -146,6 +145,15 @@ std::vector<SurfaceShot> registeredShots() {
     for (const QString& state : libraryScreenshotStates()) shots.push_back(library(state, StageState::populated, state));
     shots.push_back(library(QStringLiteral("locked"), StageState::locked, QStringLiteral("list")));
     shots.push_back(library(QStringLiteral("empty"), StageState::empty, QStringLiteral("list")));
+    for (const QString& state : galleryScreenshotStates()) {
+        const StageState vault = state == QLatin1String("empty") ? StageState::empty : StageState::populated;
+        shots.push_back({QStringLiteral("gallery"), state, vault, {}, [state](ScreenshotStage& s) {
+                             const ChromeServices chrome = s.chrome();
+                             return renderGallery({s.controller(), s.settings(), s.toasts(), chrome.preferences,
+                                                   chrome.windowSystem},
+                                                  state);
+                         }});
+    }
     return shots;
 }
 

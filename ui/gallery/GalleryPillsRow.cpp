@@ -76,6 +76,8 @@ GalleryPillsRow::GalleryPillsRow(const AccessibilityPreferences& preferences, QW
     layout_->addWidget(newButton_);
     layout_->addWidget(nameField_);
     setWidget(row_);
+    // The scroll area paints its widget's background unless told otherwise.
+    row_->setAutoFillBackground(false);
     setFixedHeight(nameField_->height() + 2);
     ScrollEdgeFade::apply(*this);
     scrollSidewaysOnWheel(*this);

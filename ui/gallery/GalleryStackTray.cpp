@@ -138,6 +138,7 @@ GalleryStackTray::GalleryStackTray(const AccessibilityPreferences& preferences, 
     chipsLayout_->setSpacing(6);
     chipsLayout_->setSizeConstraint(QLayout::SetFixedSize);
     chipsArea_->setWidget(chipsRow_);
+    chipsRow_->setAutoFillBackground(false);
     scrollSidewaysOnWheel(*chipsArea_);
 
     clear_ = new TrayButton(TrayButton::Look::plain, GalleryStackText::clear, QString(), this);

@@ -267,6 +267,10 @@ void GalleryView::appear() {
     entry_->start();
 }
 
+bool GalleryView::entryRunning() const {
+    return entry_->state() == QAbstractAnimation::Running || strip_->entryRunning();
+}
+
 QWidget* GalleryView::currentContent() const { return content_->currentWidget(); }
 
 void GalleryView::sync() {

@@ -82,6 +82,8 @@ public:
     GalleryStrip& strip() { return *strip_; }
     GalleryEmptyState& emptyState() { return *empty_; }
     GalleryStackTray& stackTray() { return *tray_; }
+    // Whether the card's or the cards' entry motion is still running.
+    bool entryRunning() const;
     // The content area's page now: the strip, the empty state or the widgets slot.
     QWidget* currentContent() const;
     QWidget& widgetsSlot() { return *widgetsSlot_; }

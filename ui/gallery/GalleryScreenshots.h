@@ -1,0 +1,34 @@
+#pragma once
+#include <QFuture>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace tovra {
+
+class AccessibilityPreferences;
+class ClipboardController;
+class Settings;
+class ToastCenter;
+class WindowSystem;
+
+// What a gallery picture is rendered with (the controller's vault is the picture's content).
+struct GalleryPictureServices {
+    ClipboardController& controller;
+    Settings& settings;
+    ToastCenter& toasts;
+    AccessibilityPreferences& preferences;
+    WindowSystem& windowSystem;
+};
+
+// The states `make screenshots` renders the gallery in: "widgets" (the dashboard's slot),
+// "all", "category" (the first category with pictures, else the first one), "collection" (a
+// collection "Work" holding three clips), "empty" (whatever the vault has, searched for
+// "zebra crossing" unless it is empty) and "stack" (four clips in the paste stack).
+QStringList galleryScreenshotStates();
+
+// Builds a 940 × 348 gallery offscreen, loads it, brings it into `state`, waits for the card
+// pictures and the entry animations, and renders it. A null image for an unknown state.
+QFuture<QImage> renderGallery(GalleryPictureServices services, const QString& state);
+
+}  // namespace tovra
