@@ -53,8 +53,7 @@ protected:
 
 }  // namespace
 
-GalleryPillsRow::GalleryPillsRow(const AccessibilityPreferences& preferences, QWidget* parent)
-    : QScrollArea(parent), preferences_(preferences) {
+GalleryPillsRow::GalleryPillsRow(QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -69,7 +68,7 @@ GalleryPillsRow::GalleryPillsRow(const AccessibilityPreferences& preferences, QW
     layout_->setContentsMargins(GalleryLayout::pillsLeft, 0, GalleryLayout::pillsRight, 0);
     layout_->setSpacing(GalleryLayout::pillsSpacing);
     layout_->setSizeConstraint(QLayout::SetFixedSize);
-    newButton_ = new GalleryCircleButton(preferences_, GalleryHeaderText::newCollectionSymbol,
+    newButton_ = new GalleryCircleButton(GalleryHeaderText::newCollectionSymbol,
                                          GalleryHeaderText::newCollectionHelp, 12, row_);
     nameField_ = new NameField(row_);
     nameField_->hide();
@@ -94,7 +93,7 @@ void GalleryPillsRow::setPills(std::vector<GalleryPill> pills) {
     buttons_.clear();
     int at = 0;
     for (const GalleryPill& pill : pills_) {
-        auto* button = new GalleryPillButton(preferences_, pill, row_);
+        auto* button = new GalleryPillButton(pill, row_);
         const GallerySelection selection = pill.selection;
         connect(button, &QAbstractButton::clicked, this, [this, selection] { emit chosen(selection); });
         if (pill.kind == GalleryPill::Kind::collection) {

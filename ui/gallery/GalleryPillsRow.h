@@ -11,7 +11,6 @@ class QLineEdit;
 
 namespace tovra {
 
-class AccessibilityPreferences;
 class GalleryCircleButton;
 class GalleryPillButton;
 
@@ -21,7 +20,7 @@ class GalleryPillButton;
 class GalleryPillsRow final : public QScrollArea {
     Q_OBJECT
 public:
-    explicit GalleryPillsRow(const AccessibilityPreferences& preferences, QWidget* parent = nullptr);
+    explicit GalleryPillsRow(QWidget* parent = nullptr);
 
     // Rebuilds the pills when they differ from those shown.
     void setPills(std::vector<GalleryPill> pills);
@@ -41,7 +40,6 @@ signals:
     void nameCommitted();
 
 private:
-    const AccessibilityPreferences& preferences_;
     QWidget* row_;
     QHBoxLayout* layout_;
     std::vector<GalleryPill> pills_;

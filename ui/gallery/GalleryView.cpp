@@ -122,7 +122,7 @@ GalleryView::GalleryView(GalleryServices services, QSize size, std::function<voi
     column->setSpacing(0);
     column->addWidget(buildHeader());
 
-    pills_ = new GalleryPillsRow(clipViews.accessibility, surface_);
+    pills_ = new GalleryPillsRow(surface_);
     auto* pillsBox = new QVBoxLayout;
     pillsBox->setContentsMargins(0, 0, 0, GalleryLayout::pillsBottom);
     pillsBox->addWidget(pills_);
@@ -187,7 +187,6 @@ GalleryView::GalleryView(GalleryServices services, QSize size, std::function<voi
 GalleryView::~GalleryView() = default;
 
 QWidget* GalleryView::buildHeader() {
-    ClipViewContext& clipViews = services_.clipViews;
     auto* header = new QWidget(surface_);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(GalleryLayout::headerLeft, GalleryLayout::headerTop, GalleryLayout::headerRight,
@@ -222,12 +221,12 @@ QWidget* GalleryView::buildHeader() {
     capsule->setMaximumWidth(searchMaxWidth);
     capsule->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    favorites_ = new GalleryCircleButton(clipViews.accessibility, GalleryHeaderText::favoritesSymbol,
+    favorites_ = new GalleryCircleButton(GalleryHeaderText::favoritesSymbol,
                                          GalleryHeaderText::favoritesHelp, 14, header);
     favorites_->setCheckable(true);
-    capture_ = new GalleryCircleButton(clipViews.accessibility, GalleryHeaderText::captureSymbol,
+    capture_ = new GalleryCircleButton(GalleryHeaderText::captureSymbol,
                                        GalleryHeaderText::captureHelp, 14, header);
-    close_ = new GalleryCircleButton(clipViews.accessibility, GalleryHeaderText::closeSymbol, GalleryHeaderText::closeHelp,
+    close_ = new GalleryCircleButton(GalleryHeaderText::closeSymbol, GalleryHeaderText::closeHelp,
                                      14, header);
     row->addWidget(capsule, 1);
     row->addStretch(0);

@@ -83,7 +83,7 @@ void scrollSidewaysOnWheel(QAbstractScrollArea& view) { new SidewaysWheel(view);
 
 // ---- round buttons
 
-GalleryCircleButton::GalleryCircleButton(const AccessibilityPreferences& preferences, QString symbol, QString help,
+GalleryCircleButton::GalleryCircleButton(QString symbol, QString help,
                                          int symbolSize, QWidget* parent)
     : QAbstractButton(parent), symbol_(std::move(symbol)), symbolSize_(symbolSize) {
     setToolTip(help);
@@ -91,12 +91,21 @@ GalleryCircleButton::GalleryCircleButton(const AccessibilityPreferences& prefere
     setFixedSize(30, 30);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
-    PressableButtonStyle::attach(*this, preferences);
+}
+
+void GalleryPaint::pressLook(QPainter& painter, const QAbstractButton& button) {
+    const PressableButtonStyle::Look look = PressableButtonStyle::look(button.isDown());
+    const QPointF centre = QRectF(button.rect()).center();
+    painter.translate(centre);
+    painter.scale(look.scale, look.scale);
+    painter.translate(-centre);
+    painter.setOpacity(look.opacity);
 }
 
 void GalleryCircleButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    GalleryPaint::pressLook(painter, *this);
     const QRectF disc(0, 0, 30, 30);
     QColor tint = Theme::primaryText();
     if (isCheckable() && isChecked()) {
@@ -122,14 +131,13 @@ namespace {
 constexpr int kPillPadX = 13, kPillPadY = 7, kPillSpacing = 6;
 }
 
-GalleryPillButton::GalleryPillButton(const AccessibilityPreferences& preferences, GalleryPill pill, QWidget* parent)
+GalleryPillButton::GalleryPillButton(GalleryPill pill, QWidget* parent)
     : QAbstractButton(parent), pill_(std::move(pill)) {
     setText(pill_.title);
     setAccessibleName(pill_.title);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setAcceptDrops(pill_.acceptsClipDrops);
-    PressableButtonStyle::attach(*this, preferences);
     setFixedSize(sizeHint());
 }
 
@@ -144,6 +152,7 @@ QSize GalleryPillButton::sizeHint() const {
 void GalleryPillButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    GalleryPaint::pressLook(painter, *this);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (pill_.isOn) {
         const QBrush fill = pill_.gradient ? QBrush(GalleryPaint::accentGradient(r)) : QBrush(Qt::white);

@@ -13,8 +13,6 @@ class QPainter;
 
 namespace tovra {
 
-class AccessibilityPreferences;
-
 namespace GalleryPaint {
 // A pixel-sized font of the given weight.
 QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
@@ -24,6 +22,9 @@ QColor white(qreal alpha);
 QLinearGradient accentGradient(const QRectF& rect);
 // A capsule filled with `fill` and outlined inside by a 1-pixel `outline`.
 void capsule(QPainter& painter, const QRectF& rect, const QBrush& fill, const QColor& outline);
+// The pressed look (a little smaller and dimmer while held), painted by the button itself:
+// these buttons sit in faded rows, where rendering a button from its own paint recurses.
+void pressLook(QPainter& painter, const QAbstractButton& button);
 }  // namespace GalleryPaint
 
 // Vertical wheel turns scroll a horizontal row (strips, pills, chips) sideways.
@@ -34,8 +35,7 @@ void scrollSidewaysOnWheel(QAbstractScrollArea& view);
 class GalleryCircleButton final : public QAbstractButton {
     Q_OBJECT
 public:
-    GalleryCircleButton(const AccessibilityPreferences& preferences, QString symbol, QString help, int symbolSize,
-                        QWidget* parent = nullptr);
+    GalleryCircleButton(QString symbol, QString help, int symbolSize, QWidget* parent = nullptr);
     const QString& symbol() const { return symbol_; }
     QSize sizeHint() const override { return {30, 30}; }
 
@@ -52,7 +52,7 @@ private:
 class GalleryPillButton final : public QAbstractButton {
     Q_OBJECT
 public:
-    GalleryPillButton(const AccessibilityPreferences& preferences, GalleryPill pill, QWidget* parent = nullptr);
+    explicit GalleryPillButton(GalleryPill pill, QWidget* parent = nullptr);
     const GalleryPill& pill() const { return pill_; }
     QSize sizeHint() const override;
 
