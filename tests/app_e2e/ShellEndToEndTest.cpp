@@ -173,6 +173,18 @@ TEST_F(ShellEndToEnd, TheQuickPasteShortcutOpensTheLauncherThatTakesTheKeyboard)
     expectCleanExit(*tovra);
 }
 
+TEST_F(ShellEndToEnd, TheGalleryShortcutOpensTheGalleryThatTakesTheKeyboard) {
+    home.writeSettings(kOnboarded);
+    auto tovra = startCapturing();
+    runTool("xdotool", {"key", "--clearmodifiers", "alt+super+v"});
+    ASSERT_TRUE(waitUntil([] { return windowShown("Tovra Gallery"); }, kDeadline)) << tovra->standardError().toStdString();
+    // The panel holds the keyboard: Escape reaches it, not the application in front.
+    runTool("xdotool", {"key", "Escape"});
+    EXPECT_TRUE(waitUntil([] { return !windowShown("Tovra Gallery"); }, kDeadline));
+    ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
+    expectCleanExit(*tovra);
+}
+
 TEST_F(ShellEndToEnd, WithoutATrayHostItSaysSoOnceAndKeepsRunning) {
     auto tovra = startCapturing();
     EXPECT_EQ(tovra->standardError().count("no system tray"), 1) << tovra->standardError().toStdString();

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QScrollArea>
 
-#include "ui/chrome/PressableButtonStyle.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
 #include "ui/clip/AppIconCache.h"
@@ -53,6 +52,7 @@ protected:
             painter.drawText(rect(), Qt::AlignCenter, text());
             return;
         case Look::accent: {
+            GalleryPaint::pressLook(painter, *this);
             const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
             GalleryPaint::capsule(painter, r, GalleryPaint::accentGradient(r), Qt::transparent);
             const QFontMetrics m(font());
@@ -110,7 +110,7 @@ void GalleryStackChip::paintEvent(QPaintEvent*) {
 
 // ---- tray
 
-GalleryStackTray::GalleryStackTray(const AccessibilityPreferences& preferences, AppIconCache& icons, QWidget* parent)
+GalleryStackTray::GalleryStackTray(AppIconCache& icons, QWidget* parent)
     : QWidget(parent), icons_(icons) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 9, 18, 9);
@@ -143,7 +143,6 @@ GalleryStackTray::GalleryStackTray(const AccessibilityPreferences& preferences, 
 
     clear_ = new TrayButton(TrayButton::Look::plain, GalleryStackText::clear, QString(), this);
     pasteAll_ = new TrayButton(TrayButton::Look::accent, GalleryStackText::pasteAll, GalleryStackText::pasteAllSymbol, this);
-    PressableButtonStyle::attach(*pasteAll_, preferences);
     chipsArea_->setFixedHeight(pasteAll_->height());
 
     row->addWidget(symbol);

@@ -11,7 +11,6 @@ class QScrollArea;
 
 namespace tovra {
 
-class AccessibilityPreferences;
 class AppIconCache;
 
 // Texts and symbols of the paste stack's tray.
@@ -52,7 +51,7 @@ private:
 class GalleryStackTray final : public QWidget {
     Q_OBJECT
 public:
-    GalleryStackTray(const AccessibilityPreferences& preferences, AppIconCache& icons, QWidget* parent = nullptr);
+    explicit GalleryStackTray(AppIconCache& icons, QWidget* parent = nullptr);
 
     // Rebuilds the chips when the stack's ids changed.
     void setStack(const std::vector<Clip>& stack);

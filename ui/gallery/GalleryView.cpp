@@ -141,7 +141,7 @@ GalleryView::GalleryView(GalleryServices services, QSize size, std::function<voi
     column->addWidget(content_, 1);
 
     trayDivider_ = divider(surface_);
-    tray_ = new GalleryStackTray(clipViews.accessibility, clipViews.appIcons, surface_);
+    tray_ = new GalleryStackTray(clipViews.appIcons, surface_);
     column->addWidget(trayDivider_);
     column->addWidget(tray_);
 
