@@ -88,7 +88,8 @@ QFuture<void> change(std::shared_ptr<GalleryRig> rig, const QString& name) {
         if (!active.empty()) {
             SmartCategory chosen = active.front();
             for (SmartCategory c : active) {
-                if (c == SmartCategory::images) chosen = c;
+                if (c == SmartCategory::images || (c == SmartCategory::screenshots && chosen != SmartCategory::images))
+                    chosen = c;
             }
             state.select(GallerySelection::category(chosen));
         }

@@ -22,7 +22,7 @@ struct GalleryPictureServices {
 };
 
 // The states `make screenshots` renders the gallery in: "widgets" (the dashboard's slot),
-// "all", "category" (the first category with pictures, else the first one), "collection" (a
+// "all", "category" (images, else screenshots, else the first category), "collection" (a
 // collection "Work" holding three clips), "empty" (whatever the vault has, searched for
 // "zebra crossing" unless it is empty) and "stack" (four clips in the paste stack).
 QStringList galleryScreenshotStates();

@@ -198,6 +198,7 @@ QFuture<void> GalleryState::reload() {
             if (token == reloadID_ && controller_.isUnlocked()) {
                 allClips_ = std::move(loaded);
                 collections_ = std::move(all);
+                ++revision_;
                 emit changed();
             }
             done->finish();
@@ -299,6 +300,7 @@ void GalleryState::onUnlockedChanged() {
     if (controller_.isUnlocked()) return;
     // Nothing of the vault stays on screen while the panel fades out.
     allClips_.clear();
+    ++revision_;
     stack_.clear();
     emit changed();
     emit closeRequested();

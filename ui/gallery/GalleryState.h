@@ -86,6 +86,9 @@ public:
     const QString& newCollectionName() const { return newCollectionName_; }
     bool collectionFieldFocused() const { return collectionFieldFocused_; }
     QUuid reloadID() const { return reloadID_; }
+    // Counts the changes of the loaded clips and collections (applied reloads, a lock), so a
+    // view redraws what derives from them only when they changed.
+    quint64 revision() const { return revision_; }
 
     // The clips of the card strip and the categories that get a pill.
     std::vector<Clip> shown() const;
@@ -167,6 +170,7 @@ private:
     bool searchFocused_ = false;
     bool collectionFieldFocused_ = false;
     std::function<bool()> pasteCheck_;
+    quint64 revision_ = 0;
 };
 
 }  // namespace tovra

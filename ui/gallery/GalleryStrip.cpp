@@ -70,40 +70,39 @@ QVariant GalleryStripModel::data(const QModelIndex& index, int role) const {
 
 namespace {
 constexpr int kCardGap = 6;  // the shared card delegate's own inset around a card
-constexpr qreal kHalfSpacing = GSL::spacing / 2.0;
-
-int leftInset(int row) { return row == 0 ? GSL::marginX : int(kHalfSpacing); }
-int rightInset(int row, int rows) { return row == rows - 1 ? GSL::marginX : int(kHalfSpacing); }
+// Every item is a card with half the spacing on each side, so all items are alike (the
+// layout of thousands stays cheap); the viewport's side margins make up the rest of the
+// strip's margins.
+constexpr int kHalfSpacing = GSL::spacing / 2;
+constexpr int kViewportMargin = GSL::marginX - kHalfSpacing;
 }  // namespace
 
 class GalleryStrip::Delegate final : public QStyledItemDelegate {
 public:
     Delegate(GalleryStrip& strip, ClipCardDelegate& cards) : QStyledItemDelegate(&strip), strip_(strip), cards_(cards) {}
 
-    QRect card(const QRect& item, int row) const {
+    QRect card(const QRect& item) const {
         const int y = item.top() + std::max(0, (item.height() - GSL::cardHeight) / 2);
-        return {item.left() + leftInset(row), y, int(ClipCard::width), GSL::cardHeight};
+        return {item.left() + kHalfSpacing, y, int(ClipCard::width), GSL::cardHeight};
     }
-    QStyleOptionViewItem cardOption(const QStyleOptionViewItem& option, int row) const {
+    QStyleOptionViewItem cardOption(const QStyleOptionViewItem& option) const {
         QStyleOptionViewItem inner(option);
-        inner.rect = card(option.rect, row).adjusted(-kCardGap, -kCardGap, kCardGap, kCardGap);
+        inner.rect = card(option.rect).adjusted(-kCardGap, -kCardGap, kCardGap, kCardGap);
         return inner;
     }
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
-        const int rows = strip_.model_->rowCount();
-        const int height = std::max(GSL::cardHeight, strip_.viewport()->height());
-        return {leftInset(index.row()) + int(ClipCard::width) + rightInset(index.row(), rows), height};
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {kHalfSpacing + int(ClipCard::width) + kHalfSpacing, std::max(GSL::cardHeight, strip_.viewport()->height())};
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const Clip* clip = strip_.model_->clipAt(index);
         if (!clip) return;
-        const QStyleOptionViewItem inner = cardOption(option, index.row());
+        const QStyleOptionViewItem inner = cardOption(option);
         const CardPose pose = strip_.pose(index.row(), clip->id);
         if (pose.opacity <= 0) return;
         painter->save();
         painter->setOpacity(pose.opacity);
-        const QPointF centre = QRectF(card(option.rect, index.row())).center();
+        const QPointF centre = QRectF(card(option.rect)).center();
         painter->translate(centre.x() + pose.shiftX, centre.y());
         painter->scale(pose.scale, pose.scale);
         painter->translate(-centre.x(), -centre.y());
@@ -112,11 +111,11 @@ public:
     }
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override {
-        return cards_.editorEvent(event, model, cardOption(option, index.row()), index);
+        return cards_.editorEvent(event, model, cardOption(option), index);
     }
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override {
-        return cards_.helpEvent(event, view, cardOption(option, index.row()), index);
+        return cards_.helpEvent(event, view, cardOption(option), index);
     }
 
 private:
@@ -139,7 +138,8 @@ GalleryStrip::GalleryStrip(ClipViewContext& context, ActionsFor actionsFor, QWid
     setWrapping(false);
     setMovement(QListView::Static);
     setResizeMode(QListView::Adjust);
-    setUniformItemSizes(false);
+    setUniformItemSizes(true);
+    setViewportMargins(kViewportMargin, 0, kViewportMargin, 0);
     setSelectionMode(QAbstractItemView::NoSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -218,7 +218,7 @@ GalleryStrip::CardPose GalleryStrip::pose(int row, qint64 clipID) const {
 
 QRect GalleryStrip::cardRect(int row) const {
     const QRect item = visualRect(model_->index(row));
-    return delegate_->card(item, row);
+    return delegate_->card(item);
 }
 
 void GalleryStrip::mousePressEvent(QMouseEvent* event) {

@@ -276,9 +276,16 @@ void GalleryView::sync() {
     if (search_->text() != state_->search()) search_->setText(state_->search());
     clear_->setVisible(!state_->search().isEmpty());
     favorites_->setChecked(state_->favoritesOnly());
-    pills_->setPills(galleryPills(state_->allClips(), state_->collections(), state_->selection()));
+    // What derives from the loaded list is redrawn only when the list or the choice changed
+    // (focus and typing also come through here, and the list holds up to 5,000 clips).
+    const SyncedKey key{state_->revision(), state_->selection(), state_->favoritesOnly()};
+    if (!synced_ || !(*synced_ == key)) {
+        synced_ = key;
+        pills_->setPills(galleryPills(state_->allClips(), state_->collections(), state_->selection()));
+        syncContent();
+    }
     pills_->setAdding(state_->addingCollection(), state_->newCollectionName());
-    syncContent();
+    empty_->setTitle(state_->emptyTitle());
     const bool tray = state_->showsStackTray();
     tray_->setStack(state_->stack());
     trayDivider_->setVisible(tray);
@@ -293,7 +300,6 @@ void GalleryView::syncContent() {
         content_->setCurrentWidget(widgetsSlot_);
         break;
     case GalleryState::Content::empty:
-        empty_->setTitle(state_->emptyTitle());
         content_->setCurrentWidget(empty_);
         break;
     case GalleryState::Content::strip:

@@ -125,6 +125,13 @@ private:
     QVariantAnimation* entry_;
     qreal entryOffset_ = 0;
     bool appeared_ = false;
+    struct SyncedKey {
+        quint64 revision;
+        GallerySelection selection;
+        bool favoritesOnly;
+        friend bool operator==(const SyncedKey&, const SyncedKey&) = default;
+    };
+    std::optional<SyncedKey> synced_;
     std::function<bool(const QKeyEvent&)> toggleMatcher_;
 };
 
