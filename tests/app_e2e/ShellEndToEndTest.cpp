@@ -204,7 +204,7 @@ TEST_F(ShellEndToEnd, ASecondLaunchReopensTheFirstAndLeavesItsVaultAlone) {
     EXPECT_TRUE(second->standardOutput().isEmpty());
     EXPECT_TRUE(second->standardError().isEmpty()) << second->standardError().toStdString();
     // Re-open after onboarding toggles the gallery in the running copy.
-    EXPECT_TRUE(waitUntil([] { return windowShown("Gallery"); }, kDeadline));
+    EXPECT_TRUE(waitUntil([] { return windowShown("Tovra Gallery"); }, kDeadline));
     EXPECT_FALSE(first->finished());
     EXPECT_EQ(home.snapshot(), before);
 
@@ -225,7 +225,7 @@ TEST_F(ShellEndToEnd, TheSelfTestBesideARunningCopyLeavesItsVaultUnchanged) {
     EXPECT_TRUE(selfTest->standardError().startsWith("\u2705 Tovra self-test OK")) << selfTest->standardError().toStdString();
     EXPECT_EQ(home.snapshot(), before);
     EXPECT_TRUE(std::filesystem::is_empty(home.temporaryFolder()));
-    EXPECT_FALSE(windowShown("Gallery")) << "the running copy was not asked to re-open";
+    EXPECT_FALSE(windowShown("Tovra Gallery")) << "the running copy was not asked to re-open";
     EXPECT_FALSE(running->finished());
 
     ASSERT_EQ(::kill(static_cast<pid_t>(running->pid()), SIGTERM), 0);
@@ -257,7 +257,7 @@ TEST_F(ShellEndToEnd, ASocketLeftByACrashedCopyNeverBlocksTheNextStart) {
     auto first = startCapturing();
     auto second = start();
     expectCleanExit(*second);
-    EXPECT_TRUE(waitUntil([] { return windowShown("Gallery"); }, kDeadline)) << "the new copy answers on the socket";
+    EXPECT_TRUE(waitUntil([] { return windowShown("Tovra Gallery"); }, kDeadline)) << "the new copy answers on the socket";
 
     // And a copy killed outright leaves its socket behind without blocking the next one.
     ASSERT_EQ(::kill(static_cast<pid_t>(first->pid()), SIGKILL), 0);
