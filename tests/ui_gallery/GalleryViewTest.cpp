@@ -222,3 +222,21 @@ TEST_F(GalleryViewTest, CardsEnterOneAfterAnotherAndNotAtAllUnderReduceMotion) {
 
 }  // namespace
 }  // namespace tovra::test
+
+namespace tovra::test {
+namespace {
+
+TEST_F(GalleryViewTest, TheTraySlidesInWithItsFirstClipAndOutWithItsLast) {
+    accessibility.setReduceMotion(false);
+    open();
+    view->state().addToStack(view->strip().clips().front());
+    EXPECT_TRUE(view->stackTray().isVisible());
+    EXPECT_LT(view->stackTray().height(), view->stackTray().sizeHint().height()) << "it grows in";
+    ASSERT_TRUE(waitFor([&] { return view->stackTray().height() == view->stackTray().sizeHint().height(); }));
+    view->stackTray().clearButton().click();
+    EXPECT_TRUE(view->stackTray().isVisible()) << "it slides out";
+    ASSERT_TRUE(waitFor([&] { return !view->stackTray().isVisible(); }));
+}
+
+}  // namespace
+}  // namespace tovra::test

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 #include "controller/ClipboardController.h"
 #include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/FrostedSurface.h"
@@ -145,6 +147,17 @@ GalleryView::GalleryView(GalleryServices services, QSize size, std::function<voi
     column->addWidget(trayDivider_);
     column->addWidget(tray_);
 
+    trayDivider_->setVisible(false);
+    tray_->setVisible(false);
+    trayMotion_ = new QVariantAnimation(this);
+    connect(trayMotion_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { tray_->setMaximumHeight(std::max(0, value.toInt())); });
+    connect(trayMotion_, &QVariantAnimation::finished, this, [this] {
+        tray_->setMaximumHeight(QWIDGETSIZE_MAX);
+        trayDivider_->setVisible(trayShown_);
+        tray_->setVisible(trayShown_);
+    });
+
     entry_ = new QVariantAnimation(this);
     connect(entry_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         entryOffset_ = value.toReal();
@@ -266,6 +279,28 @@ void GalleryView::appear() {
     entry_->start();
 }
 
+void GalleryView::showTray(bool shown) {
+    if (trayShown_ == shown) return;
+    trayShown_ = shown;
+    trayMotion_->stop();
+    if (services_.clipViews.accessibility.reduceMotion() || !isVisible()) {
+        tray_->setMaximumHeight(QWIDGETSIZE_MAX);
+        trayDivider_->setVisible(shown);
+        tray_->setVisible(shown);
+        return;
+    }
+    // The tray slides in from the bottom edge and out again, taking its room with it.
+    const int full = tray_->sizeHint().height();
+    const int from = tray_->isVisible() ? tray_->height() : 0;
+    trayDivider_->setVisible(true);
+    tray_->setMaximumHeight(from);
+    tray_->setVisible(true);
+    trayMotion_->setStartValue(from);
+    trayMotion_->setEndValue(shown ? full : 0);
+    Motion::quick().apply(*trayMotion_, services_.clipViews.accessibility);
+    trayMotion_->start();
+}
+
 bool GalleryView::entryRunning() const {
     return entry_->state() == QAbstractAnimation::Running || strip_->entryRunning();
 }
@@ -286,10 +321,8 @@ void GalleryView::sync() {
     }
     pills_->setAdding(state_->addingCollection(), state_->newCollectionName());
     empty_->setTitle(state_->emptyTitle());
-    const bool tray = state_->showsStackTray();
     tray_->setStack(state_->stack());
-    trayDivider_->setVisible(tray);
-    tray_->setVisible(tray);
+    showTray(state_->showsStackTray());
     syncFocus();
 }
 

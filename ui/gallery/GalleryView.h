@@ -101,6 +101,7 @@ private:
     void syncContent();
     void syncFocus();
     void syncWidgetsPage();
+    void showTray(bool shown);
     ClipCardActions cardActions(const Clip& clip);
 
     GalleryServices services_;
@@ -122,6 +123,8 @@ private:
     std::vector<qint64> widgetsPageKey_;
     QWidget* trayDivider_;
     GalleryStackTray* tray_;
+    QVariantAnimation* trayMotion_;
+    bool trayShown_ = false;
     QVariantAnimation* entry_;
     qreal entryOffset_ = 0;
     bool appeared_ = false;
