@@ -110,6 +110,14 @@ int run(int clips) {
         auto loaded = controller.libraryClips(ClipFilters::none, std::string());
         if (!waitUntil([&] { return loaded.isFinished(); })) return 1;
         bare.push_back(static_cast<double>(bareTimer.nsecsElapsed()) / 1e6);
+        if (trace) {
+            QElapsedTimer collectionsTimer;
+            collectionsTimer.start();
+            auto collections = controller.loadCollections();
+            if (!waitUntil([&] { return collections.isFinished(); })) return 1;
+            std::fprintf(stderr, "bare list %.1f collections %.1f\n", bare.back(),
+                         static_cast<double>(collectionsTimer.nsecsElapsed()) / 1e6);
+        }
 
         QElapsedTimer timer;
         timer.start();

@@ -89,7 +89,12 @@ GalleryPillsRow::GalleryPillsRow(QWidget* parent) : QScrollArea(parent) {
 void GalleryPillsRow::setPills(std::vector<GalleryPill> pills) {
     if (samePills(pills, pills_)) return;
     pills_ = std::move(pills);
-    for (GalleryPillButton* button : buttons_) button->deleteLater();
+    // Out of the row at once; deleted later, as one of them may be running its own click.
+    for (GalleryPillButton* button : buttons_) {
+        layout_->removeWidget(button);
+        button->hide();
+        button->deleteLater();
+    }
     buttons_.clear();
     int at = 0;
     for (const GalleryPill& pill : pills_) {

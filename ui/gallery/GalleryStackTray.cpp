@@ -161,7 +161,11 @@ void GalleryStackTray::setStack(const std::vector<Clip>& stack) {
     for (const Clip& clip : stack) ids.push_back(clip.id);
     if (ids == ids_) return;
     ids_ = std::move(ids);
-    for (GalleryStackChip* chip : chips_) chip->deleteLater();
+    for (GalleryStackChip* chip : chips_) {
+        chipsLayout_->removeWidget(chip);
+        chip->hide();
+        chip->deleteLater();
+    }
     chips_.clear();
     for (const Clip& clip : stack) {
         auto* chip = new GalleryStackChip(icons_, clip, chipsRow_);

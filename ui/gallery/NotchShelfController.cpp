@@ -40,6 +40,8 @@ NotchShelfController::NotchShelfController(GalleryServices services, QObject* pa
 
 NotchShelfController::~NotchShelfController() {
     outsideClicks_.stop();
+    // Panels still fading out go too: their views use services that end with this owner.
+    for (const QPointer<FloatingPanel>& closing : closing_) delete closing.data();
     if (panel_) delete panel_.data();
 }
 
@@ -99,6 +101,8 @@ void NotchShelfController::hide() {
         panel->deleteLater();
         return;
     }
+    closing_.removeAll(nullptr);
+    closing_.append(panel);
     // Any fade-in still running stops where it is.
     for (QPropertyAnimation* running : panel->findChildren<QPropertyAnimation*>()) running->stop();
     auto* animation = new QPropertyAnimation(panel, "windowOpacity", panel);

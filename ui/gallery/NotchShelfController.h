@@ -1,6 +1,7 @@
 #pragma once
 #include <QKeySequence>
 #include <QObject>
+#include <QList>
 #include <QPointer>
 
 #include "ui/chrome/FloatingPanel.h"
@@ -49,6 +50,7 @@ private:
     OutsideClickMonitor outsideClicks_;
     QPointer<FloatingPanel> panel_;
     QPointer<GalleryView> view_;
+    QList<QPointer<FloatingPanel>> closing_;
     QKeySequence toggle_;
 };
 
