@@ -3,7 +3,9 @@
 #include <QPromise>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <deque>
+#include <numeric>
 #include <memory>
 #include <string>
 #include <vector>
@@ -180,6 +182,57 @@ TEST_F(GalleryStateFixture, ActiveCategoriesKeepTheFixedOrderAndFollowOnlyTheLoa
     EXPECT_EQ(state->activeCategories(), expected) << "favourites and selection do not narrow the pills";
     load({clip(3, ClipKind::link, true)});  // a search that matches only links
     EXPECT_EQ(state->activeCategories(), std::vector<SmartCategory>{SmartCategory::links});
+}
+
+TEST_F(GalleryStateFixture, ActiveCategoriesAreTheSameSubsequenceInEveryListOrder) {
+    struct Case {
+        std::vector<ClipKind> kinds;
+        std::vector<SmartCategory> expected;
+    };
+    const std::vector<Case> cases{
+        {{ClipKind::file, ClipKind::link}, {SmartCategory::links, SmartCategory::files}},
+        {{ClipKind::screenshot, ClipKind::image, ClipKind::color, ClipKind::richText},
+         {SmartCategory::text, SmartCategory::colors, SmartCategory::images, SmartCategory::screenshots}},
+        {{ClipKind::svg, ClipKind::image, ClipKind::code, ClipKind::code}, {SmartCategory::images, SmartCategory::code}},
+        {{ClipKind::video, ClipKind::email, ClipKind::text, ClipKind::link},
+         {SmartCategory::text, SmartCategory::links, SmartCategory::emails, SmartCategory::videos}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::size_t> order(c.kinds.size());
+        std::iota(order.begin(), order.end(), 0);
+        do {
+            std::vector<Clip> clips;
+            for (std::size_t i : order) clips.push_back(clip(std::int64_t(i + 1), c.kinds[i]));
+            load(clips);
+            EXPECT_EQ(state->activeCategories(), c.expected) << "first kind " << rawValue(c.kinds[order[0]]);
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
+TEST_F(GalleryStateFixture, TheStackHoldsEachClipOnceInTheOrderAdded) {
+    struct Step {
+        char op;  // '+' add, '-' remove, 'c' clear
+        std::int64_t id;
+        std::vector<std::int64_t> after;
+    };
+    const std::vector<Step> steps{
+        {'+', 3, {3}},          {'+', 1, {3, 1}},    {'+', 3, {3, 1}},  // the same id again changes nothing
+        {'+', 2, {3, 1, 2}},    {'-', 1, {3, 2}},    {'-', 9, {3, 2}},  // removal keeps the others' order
+        {'+', 1, {3, 2, 1}},    {'c', 0, {}},        {'+', 2, {2}},
+    };
+    for (const Step& step : steps) {
+        if (step.op == '+') state->addToStack(clip(step.id, ClipKind::text));
+        if (step.op == '-') state->removeFromStack(step.id);
+        if (step.op == 'c') state->clearStack();
+        EXPECT_EQ(ids(state->stack()), step.after) << step.op << step.id;
+        EXPECT_EQ(state->showsStackTray(), !step.after.empty());
+    }
+    // Dedupe is by id alone: a changed preview of the same clip is still the same entry.
+    Clip renamed = clip(2, ClipKind::link);
+    renamed.preview = "other";
+    state->addToStack(renamed);
+    ASSERT_EQ(state->stack().size(), 1u);
+    EXPECT_EQ(state->stack()[0].preview, "clip 2");
 }
 
 TEST_F(GalleryStateFixture, OnlyTheNewestReloadApplies) {
