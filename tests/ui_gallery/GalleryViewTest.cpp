@@ -240,3 +240,21 @@ TEST_F(GalleryViewTest, TheTraySlidesInWithItsFirstClipAndOutWithItsLast) {
 
 }  // namespace
 }  // namespace tovra::test
+
+namespace tovra::test {
+namespace {
+
+TEST_F(GalleryViewTest, TheHighlightSlidesToTheChosenPillAndIsGoneWhenNoneIsOn) {
+    accessibility.setReduceMotion(false);
+    open();
+    EXPECT_EQ(view->pillsRow().highlight(), QRectF(pill(QStringLiteral("History"))->geometry()));
+    QTest::mouseClick(pill(QStringLiteral("Links")), Qt::LeftButton);
+    EXPECT_TRUE(view->pillsRow().sliding());
+    ASSERT_TRUE(waitFor([&] { return !view->pillsRow().sliding(); }));
+    EXPECT_EQ(view->pillsRow().highlight(), QRectF(pill(QStringLiteral("Links"))->geometry()));
+    view->state().select(GallerySelection::collection(12345));
+    EXPECT_TRUE(view->pillsRow().highlight().isEmpty());
+}
+
+}  // namespace
+}  // namespace tovra::test

@@ -3,7 +3,13 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QVariantAnimation>
 
+#include <algorithm>
+
+#include "platform/AccessibilityPreferences.h"
+#include "ui/chrome/Motion.h"
 #include "ui/chrome/Theme.h"
 #include "ui/gallery/GalleryState.h"
 #include "ui/gallery/GalleryWidgets.h"
@@ -53,7 +59,40 @@ protected:
 
 }  // namespace
 
-GalleryPillsRow::GalleryPillsRow(QWidget* parent) : QScrollArea(parent) {
+// The row's widget: draws the chosen pill's highlight under the pills. The highlight follows
+// the chosen pill wherever the layout puts it; while sliding it is on its way there from
+// where it was.
+class GalleryPillsRow::Row final : public QWidget {
+public:
+    using QWidget::QWidget;
+    QPointer<GalleryPillButton> target;
+    QRectF from;
+    qreal progress = 1;
+    bool gradient = false;
+
+    QRectF current() const {
+        if (!target) return {};
+        const QRectF to = target->geometry();
+        if (progress >= 1 || from.isEmpty()) return to;
+        const auto lerp = [this](qreal a, qreal b) { return a + (b - a) * progress; };
+        return {lerp(from.x(), to.x()), lerp(from.y(), to.y()), lerp(from.width(), to.width()),
+                lerp(from.height(), to.height())};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QRectF at = current();
+        if (at.isEmpty()) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = at.adjusted(0.5, 0.5, -0.5, -0.5);
+        GalleryPaint::capsule(painter, r, gradient ? QBrush(GalleryPaint::accentGradient(r)) : QBrush(Qt::white),
+                              Qt::transparent);
+    }
+};
+
+GalleryPillsRow::GalleryPillsRow(const AccessibilityPreferences& preferences, QWidget* parent)
+    : QScrollArea(parent), preferences_(preferences) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -61,7 +100,12 @@ GalleryPillsRow::GalleryPillsRow(QWidget* parent) : QScrollArea(parent) {
     setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    row_ = new QWidget;
+    row_ = new Row;
+    slide_ = new QVariantAnimation(this);
+    connect(slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        row_->progress = value.toReal();
+        row_->update();
+    });
     row_->setAutoFillBackground(false);
     row_->setAttribute(Qt::WA_TranslucentBackground);
     layout_ = new QHBoxLayout(row_);
@@ -110,7 +154,30 @@ void GalleryPillsRow::setPills(std::vector<GalleryPill> pills) {
         layout_->insertWidget(at++, button);
         buttons_.push_back(button);
     }
+    layout_->activate();
     row_->adjustSize();
+    placeHighlight();
+}
+
+QRectF GalleryPillsRow::highlight() const { return row_->current(); }
+
+bool GalleryPillsRow::sliding() const { return slide_->state() == QAbstractAnimation::Running; }
+
+void GalleryPillsRow::placeHighlight() {
+    const auto on = std::find_if(buttons_.begin(), buttons_.end(), [](GalleryPillButton* b) { return b->pill().isOn; });
+    const QRectF from = row_->current();
+    slide_->stop();
+    row_->target = on == buttons_.end() ? nullptr : *on;
+    row_->from = from;
+    row_->progress = 1;
+    if (row_->target) row_->gradient = row_->target->pill().gradient;
+    row_->update();
+    if (!row_->target || from.isEmpty() || preferences_.reduceMotion()) return;
+    row_->progress = 0;
+    slide_->setStartValue(0.0);
+    slide_->setEndValue(1.0);
+    Motion::snappy().apply(*slide_, preferences_);
+    slide_->start();
 }
 
 void GalleryPillsRow::setAdding(bool adding, const QString& name) {

@@ -8,19 +8,22 @@
 
 class QHBoxLayout;
 class QLineEdit;
+class QVariantAnimation;
 
 namespace tovra {
 
+class AccessibilityPreferences;
 class GalleryCircleButton;
 class GalleryPillButton;
 
 // The gallery's row of pills: Widgets, History, the categories with clips, the collections,
 // then the new-collection button or its name field. Scrolls sideways without bars and fades
-// out at both ends. Draws what it is given; every choice is reported by a signal.
+// out at both ends. The chosen pill's highlight slides from the pill chosen before (snappy,
+// at once under Reduce Motion). Draws what it is given; every choice is reported by a signal.
 class GalleryPillsRow final : public QScrollArea {
     Q_OBJECT
 public:
-    explicit GalleryPillsRow(QWidget* parent = nullptr);
+    explicit GalleryPillsRow(const AccessibilityPreferences& preferences, QWidget* parent = nullptr);
 
     // Rebuilds the pills when they differ from those shown.
     void setPills(std::vector<GalleryPill> pills);
@@ -30,6 +33,9 @@ public:
     const std::vector<GalleryPillButton*>& pillButtons() const { return buttons_; }
     GalleryCircleButton& newCollectionButton() { return *newButton_; }
     QLineEdit& nameField() { return *nameField_; }
+    // Where the highlight is drawn now (row coordinates); empty when no pill is chosen.
+    QRectF highlight() const;
+    bool sliding() const;
 
 signals:
     void chosen(tovra::GallerySelection selection);
@@ -40,7 +46,12 @@ signals:
     void nameCommitted();
 
 private:
-    QWidget* row_;
+    class Row;
+    void placeHighlight();
+
+    const AccessibilityPreferences& preferences_;
+    Row* row_;
+    QVariantAnimation* slide_;
     QHBoxLayout* layout_;
     std::vector<GalleryPill> pills_;
     std::vector<GalleryPillButton*> buttons_;

@@ -124,7 +124,7 @@ GalleryView::GalleryView(GalleryServices services, QSize size, std::function<voi
     column->setSpacing(0);
     column->addWidget(buildHeader());
 
-    pills_ = new GalleryPillsRow(surface_);
+    pills_ = new GalleryPillsRow(clipViews.accessibility, surface_);
     auto* pillsBox = new QVBoxLayout;
     pillsBox->setContentsMargins(0, 0, 0, GalleryLayout::pillsBottom);
     pillsBox->addWidget(pills_);
@@ -302,7 +302,8 @@ void GalleryView::showTray(bool shown) {
 }
 
 bool GalleryView::entryRunning() const {
-    return entry_->state() == QAbstractAnimation::Running || strip_->entryRunning();
+    return entry_->state() == QAbstractAnimation::Running || strip_->entryRunning() ||
+           trayMotion_->state() == QAbstractAnimation::Running || pills_->sliding();
 }
 
 QWidget* GalleryView::currentContent() const { return content_->currentWidget(); }

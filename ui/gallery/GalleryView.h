@@ -82,7 +82,8 @@ public:
     GalleryStrip& strip() { return *strip_; }
     GalleryEmptyState& emptyState() { return *empty_; }
     GalleryStackTray& stackTray() { return *tray_; }
-    // Whether the card's or the cards' entry motion is still running.
+    // Whether a motion is still running: the card's or the cards' entry, the tray's slide, the
+    // pill highlight's slide.
     bool entryRunning() const;
     // The content area's page now: the strip, the empty state or the widgets slot.
     QWidget* currentContent() const;

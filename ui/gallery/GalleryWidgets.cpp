@@ -154,12 +154,8 @@ void GalleryPillButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     GalleryPaint::pressLook(painter, *this);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (pill_.isOn) {
-        const QBrush fill = pill_.gradient ? QBrush(GalleryPaint::accentGradient(r)) : QBrush(Qt::white);
-        GalleryPaint::capsule(painter, r, fill, Qt::transparent);
-    } else {
-        GalleryPaint::capsule(painter, r, GalleryPaint::white(0.06), GalleryPaint::white(0.08));
-    }
+    // The chosen pill's fill is the row's sliding highlight, drawn beneath.
+    if (!pill_.isOn) GalleryPaint::capsule(painter, r, GalleryPaint::white(0.06), GalleryPaint::white(0.08));
     const QColor fg = pill_.isOn ? QColor(Qt::black) : Theme::primaryText();
     qreal x = kPillPadX;
     if (!pill_.symbol.isEmpty()) {

@@ -47,7 +47,7 @@ private:
     int symbolSize_;
 };
 
-// One capsule of the pills row. Collection pills take dropped clips (`dropped`) and offer
+// One capsule of the pills row (the chosen one's fill is the row's highlight). Collection pills take dropped clips (`dropped`) and offer
 // "Delete Collection" on a right click (`deleteRequested`).
 class GalleryPillButton final : public QAbstractButton {
     Q_OBJECT
