@@ -3,7 +3,6 @@
 #include "app/input/GlobalShortcutTable.h"
 #include "controller/Settings.h"
 #include "paste/Permissions.h"
-#include "ui/gallery/GalleryClipViews.h"
 #include "ui/gallery/NotchShelfController.h"
 
 namespace tovra {
@@ -11,16 +10,14 @@ namespace {
 
 class GalleryShellOwner final : public GalleryOwner {
 public:
-    GalleryShellOwner(ClipboardController& controller, Settings& settings, ToastCenter& toasts, ChromeServices chrome,
-                      GalleryPlatform platform)
+    GalleryShellOwner(ClipboardController& controller, Settings& settings, ToastCenter& toasts,
+                      ClipViewContext& clipViews, GalleryPlatform platform)
         : settings_(settings),
           permissions_(platform.keyboard, platform.screenshots),
-          clipViews_({controller, settings, platform.appIcons, platform.previewCache, chrome.preferences,
-                      chrome.windowSystem, chrome.clicks}),
           gallery_(GalleryServices{
               .controller = controller,
               .toasts = toasts,
-              .clipViews = clipViews_.context(),
+              .clipViews = clipViews,
               .widgetsPage = {},
               .pasteCheck = [this] { return permissions_.isGranted(Permission::accessibility); },
           }) {
@@ -43,15 +40,14 @@ public:
 private:
     Settings& settings_;
     Permissions permissions_;
-    GalleryClipViews clipViews_;
     NotchShelfController gallery_;
 };
 
 }  // namespace
 
 std::unique_ptr<GalleryOwner> makeGalleryOwner(ClipboardController& controller, Settings& settings, ToastCenter& toasts,
-                                               ChromeServices chrome, GalleryPlatform platform) {
-    return std::make_unique<GalleryShellOwner>(controller, settings, toasts, chrome, platform);
+                                               ClipViewContext& clipViews, GalleryPlatform platform) {
+    return std::make_unique<GalleryShellOwner>(controller, settings, toasts, clipViews, platform);
 }
 
 }  // namespace tovra

@@ -1,30 +1,25 @@
 #pragma once
 #include <memory>
 
-#include "ui/surfaces/PlaceholderSurfaces.h"
 #include "ui/surfaces/SurfaceOwners.h"
 
 namespace tovra {
 
-class AppIconCache;
 class ClipboardController;
 class ScreenshotTool;
 class Settings;
 class SyntheticKeyboard;
 class ToastCenter;
-class WebsitePreviewCache;
+struct ClipViewContext;
 
-// What the gallery needs of the program beyond the chrome: the shared clip-view caches and
-// the services that say whether a paste stack can be typed.
+// What says whether a paste stack can be typed now.
 struct GalleryPlatform {
-    AppIconCache& appIcons;
-    WebsitePreviewCache& previewCache;
     SyntheticKeyboard& keyboard;
     ScreenshotTool& screenshots;
 };
 
-// The shell's owner of the notch gallery.
+// The shell's owner of the notch gallery; its cards draw with the program's clip views.
 std::unique_ptr<GalleryOwner> makeGalleryOwner(ClipboardController& controller, Settings& settings, ToastCenter& toasts,
-                                               ChromeServices chrome, GalleryPlatform platform);
+                                               ClipViewContext& clipViews, GalleryPlatform platform);
 
 }  // namespace tovra

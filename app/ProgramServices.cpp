@@ -61,6 +61,10 @@ SettingsServices ProgramServices::settingsServices(ClipboardController& controll
     };
 }
 
+ClipViewServices::Parts ProgramServices::clipViewParts(ClipboardController& controller) {
+    return {controller, settings_, appIcons_, previewCache_, preferences_, windowSystem_, &clicks_};
+}
+
 ControllerDependencies ProgramServices::controllerDependencies(const QStringList& arguments) {
     return ControllerDependencies{
         .pasteboard = pasteboard_,

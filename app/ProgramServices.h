@@ -25,6 +25,7 @@
 #include "ui/chrome/PanelToastCenter.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/DesktopAppIconSource.h"
+#include "app/ClipViewServices.h"
 #include "app/ShellInput.h"
 #include "app/input/TableShortcutLayer.h"
 #include "ui/settings/SettingsServices.h"
@@ -65,12 +66,13 @@ public:
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
     OnboardingPlatform onboarding() { return {keyboard_, screenshots_, loginItem_}; }
     const Clock& clock() const { return clock_; }
-    AppIconCache& appIcons() { return appIcons_; }
-    WebsitePreviewCache& previewCache() { return previewCache_; }
     ShellInput& input() { return input_; }
     // What the settings window works with: these services, the shortcut table and the
     // autostart entry that starts this program at login.
     SettingsServices settingsServices(ClipboardController& controller);
+    // What the clip views of the surfaces run on, for the composition root to build once
+    // the controller exists.
+    ClipViewServices::Parts clipViewParts(ClipboardController& controller);
 
 private:
     std::shared_ptr<X11Connection> x11_;

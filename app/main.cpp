@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/ClipViewServices.h"
 #include "app/GalleryOwner.h"
 #include "app/LaunchOptions.h"
 #include "app/ProgramServices.h"
@@ -20,6 +21,7 @@
 #include "controller/ClipboardController.h"
 #include "platform/linux/X11Connection.h"
 #include "ui/chrome/Theme.h"
+#include "ui/gallery/FloatingShelfController.h"
 
 int main(int argc, char** argv) {
     using namespace tovra;
@@ -71,17 +73,19 @@ int main(int argc, char** argv) {
 
     ProgramServices services(x11);
     auto controller = std::make_unique<ClipboardController>(services.controllerDependencies(QApplication::arguments()));
+    // Thumbnails, cards and Quick Look of every surface; dropped before the controller.
+    auto clipViews = std::make_unique<ClipViewServices>(services.clipViewParts(*controller));
     // The popover reaches the other surfaces through the delegate, which exists before the
     // first tray click builds the popover.
     AppDelegate* popoverDelegate = nullptr;
     SurfaceFactories surfaces = shellSurfaces(*controller, services.settings(), services.toasts(), services.chrome(),
                                               services.onboarding(), services.settingsServices(*controller));
-    surfaces.notchShelf = [&services, &controller] {
+    surfaces.notchShelf = [&services, &controller, &clipViews] {
         const OnboardingPlatform input = services.onboarding();
-        return makeGalleryOwner(*controller, services.settings(), services.toasts(), services.chrome(),
-                                {services.appIcons(), services.previewCache(), input.keyboard, input.screenshots});
+        return makeGalleryOwner(*controller, services.settings(), services.toasts(), clipViews->context(),
+                                {input.keyboard, input.screenshots});
     };
-    surfaces.popover = [&services, &controller, &popoverDelegate]() -> std::unique_ptr<PopoverOwner> {
+    surfaces.popover = [&services, &controller, &clipViews, &popoverDelegate]() -> std::unique_ptr<PopoverOwner> {
         const ChromeServices chrome = services.chrome();
         PopoverActions actions;
         actions.onLibrary = [&popoverDelegate] { popoverDelegate->showLibrary(); };
@@ -90,8 +94,12 @@ int main(int argc, char** argv) {
         actions.openSettings = [&popoverDelegate] { popoverDelegate->settingsWindow().show(); };
         actions.quit = [&popoverDelegate] { popoverDelegate->applicationShouldTerminate(); };
         return std::make_unique<MenuBarPopover>(
-            MenuBarPopoverServices{*controller, chrome.preferences, chrome.windowSystem, chrome.clicks, services.clock()},
+            MenuBarPopoverServices{*controller, chrome.preferences, chrome.windowSystem, chrome.clicks, services.clock(),
+                                   {}, clipThumbnails(clipViews->context())},
             std::move(actions));
+    };
+    surfaces.floatingShelf = [&clipViews]() -> std::unique_ptr<PanelOwner> {
+        return std::make_unique<FloatingShelfController>(clipViews->context());
     };
     auto shell = std::make_unique<TovraApp>(
         AppDelegateDependencies{
@@ -116,6 +124,7 @@ int main(int argc, char** argv) {
     const bool demo = controller->isDemo();
     const std::filesystem::path demoFolder = controller->vaultDirectory();
     shell.reset();
+    clipViews.reset();
     controller.reset();
     if (demo) {
         // The demo vault's keys lived only in memory; its files are of no further use.

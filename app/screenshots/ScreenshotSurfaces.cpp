@@ -1,8 +1,11 @@
 // The surfaces `make screenshots` renders, one registration each.
+#include <QIcon>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <memory>
 
+#include "app/ClipViewServices.h"
 #include "app/input/TableShortcutLayer.h"
 #include "app/screenshots/ScreenshotRegistry.h"
 #include "platform/fake/FakeKeyGrabber.h"
@@ -17,6 +20,10 @@
 #include "ui/settings/LoginItem.h"
 #include "ui/gallery/GalleryScreenshots.h"
 #include "ui/library/LibraryScreenshots.h"
+#include "ui/clip/AppIconCache.h"
+#include "ui/clip/DesktopAppIconSource.h"
+#include "ui/popover/PopoverScreenshots.h"
+#include "ui/gallery/ShelfScreenshots.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
@@ -120,6 +127,118 @@ SurfaceShot library(QString state, StageState stage, QString libraryState) {
             }};
 }
 
+// The tray's popover over the stage's vault, its rows with the program's clip thumbnails.
+SurfaceShot popover(StageState state, QString batch, std::vector<PopoverScreenshots::Picture> pictures) {
+    SurfaceShot shot{QStringLiteral("popover"), std::move(batch), state, nullptr};
+    for (const PopoverScreenshots::Picture& picture : pictures) shot.batchFiles << PopoverScreenshots::fileName(picture.state);
+    shot.renderFiles = [pictures](ScreenshotStage& stage, const QString& folder) {
+        struct Parts {
+            explicit Parts(ScreenshotStage& stage)
+                : icons(IconTheme::fromEnvironment(QIcon::themeName())),
+                  appIcons(icons, *QThreadPool::globalInstance()),
+                  views({stage.controller(), stage.settings(), appIcons, previewCache, stage.chrome().preferences,
+                          stage.chrome().windowSystem, stage.chrome().clicks}) {}
+            DesktopAppIconSource icons;
+            AppIconCache appIcons;
+            WebsitePreviewCache previewCache;
+            SystemClock clock;  // the ages of the stage's clips, captured just now
+            ClipViewServices views;
+        };
+        auto parts = std::make_shared<Parts>(stage);
+        ChromeServices chrome = stage.chrome();
+        return PopoverScreenshots::renderPictures(
+                   MenuViewServices{stage.controller(), chrome.preferences, chrome.windowSystem, parts->clock,
+                                    clipThumbnails(parts->views.context())},
+                   folder, pictures, &parts->views.pool())
+            .then([parts](const QStringList& paths) { return paths; });
+    };
+    return shot;
+}
+
+void addPopoverShots(std::vector<SurfaceShot>& shots) {
+    using Picture = PopoverScreenshots::Picture;
+    shots.push_back(popover(StageState::locked, QStringLiteral("locked"), {Picture{QStringLiteral("locked"), {}}}));
+    shots.push_back(popover(StageState::unlockFailed, QStringLiteral("unlock-failed"),
+                            {Picture{QStringLiteral("unlock-failed"), {}}}));
+    shots.push_back(popover(StageState::empty, QStringLiteral("empty-states"),
+                            {
+                                Picture{QStringLiteral("empty"), {}},
+                                Picture{QStringLiteral("no-matches"), {QStringLiteral("invoice"), std::nullopt, std::nullopt}},
+                                Picture{QStringLiteral("empty-category"), {QString(), SmartCategory::screenshots, std::nullopt}},
+                            }));
+    // The demo vault holds a clip with a detected secret, a screenshot, a colour and links.
+    shots.push_back(popover(StageState::populated, QStringLiteral("populated-states"),
+                            {
+                                Picture{QStringLiteral("populated"), {}},
+                                Picture{QStringLiteral("hovered-row"), {QString(), std::nullopt, 1}},
+                                Picture{QStringLiteral("category"), {QString(), SmartCategory::links, std::nullopt}},
+                            }));
+}
+
+// The clip views of one picture, over the stage's controller (no desktop icons or thumbnails).
+struct StageClipViews {
+    explicit StageClipViews(ScreenshotStage& stage)
+        : iconSource(IconTheme(QStringLiteral("hicolor"), {})),
+          appIcons(iconSource, *QThreadPool::globalInstance()),
+          services({stage.controller(), stage.settings(), appIcons, stage.previewCache(), stage.chrome().preferences,
+                    stage.chrome().windowSystem, stage.chrome().clicks},
+                   stage.folder() + QStringLiteral("/thumbnails")) {}
+    DesktopAppIconSource iconSource;
+    AppIconCache appIcons;
+    ClipViewServices services;
+};
+
+std::vector<std::int64_t> recentIDs(ClipboardController& controller) {
+    std::vector<std::int64_t> ids;
+    for (const Clip& clip : controller.recentClips()) ids.push_back(clip.id);
+    return ids;
+}
+
+// The pinned shelf: empty, with the demo clips pinned, and with thousands pinned.
+void addShelfShots(std::vector<SurfaceShot>& shots) {
+    const auto shelf = [](QString state, StageState stage, std::function<QFuture<void>(ScreenshotStage&)> prepare,
+                          bool many) {
+        return SurfaceShot{QStringLiteral("shelf"), std::move(state), stage, {}, [prepare, many](ScreenshotStage& s) {
+                               auto views = std::make_shared<StageClipViews>(s);
+                               ClipViewContext& context = views->services.context();
+                               return prepare(s).then(&s.controller(), [views, &context, many] {
+                                   FloatingShelfLoads loads;
+                                   if (many) {
+                                       loads.pinned = [] { return QtFuture::makeReadyFuture(ShelfScreenshots::manyPinned(2500)); };
+                                   }
+                                   return ShelfScreenshots::shelf(context, loads).then([views](QImage image) { return image; });
+                               }).unwrap();
+                           }};
+    };
+    const auto nothing = [](ScreenshotStage&) { return QtFuture::makeReadyFuture(); };
+    const auto pinAll = [](ScreenshotStage& s) { return s.controller().setPinned(recentIDs(s.controller()), true); };
+    shots.push_back(shelf(QStringLiteral("empty"), StageState::empty, nothing, false));
+    shots.push_back(shelf(QStringLiteral("populated"), StageState::populated, pinAll, false));
+    shots.push_back(shelf(QStringLiteral("many"), StageState::populated, nothing, true));
+}
+
+// The widgets dashboard over the gallery's full list: populated (a few favourites) and empty.
+void addWidgetsShots(std::vector<SurfaceShot>& shots) {
+    const auto widgets = [](QString state, StageState stage) {
+        return SurfaceShot{QStringLiteral("widgets"), std::move(state), stage, {}, [](ScreenshotStage& s) {
+                               auto views = std::make_shared<StageClipViews>(s);
+                               ClipboardController& controller = s.controller();
+                               std::vector<std::int64_t> favourites = recentIDs(controller);
+                               if (favourites.size() > 4) favourites.resize(4);
+                               return controller.setPinned(favourites, true)
+                                   .then(&controller, [&controller] { return controller.libraryClips(ClipFilters::none, ""); })
+                                   .unwrap()
+                                   .then(&controller, [views](std::vector<Clip> clips) {
+                                       return ShelfScreenshots::widgets(views->services.context(), std::move(clips), {})
+                                           .then([views](QImage image) { return image; });
+                                   })
+                                   .unwrap();
+                           }};
+    };
+    shots.push_back(widgets(QStringLiteral("populated"), StageState::populated));
+    shots.push_back(widgets(QStringLiteral("empty"), StageState::empty));
+}
+
 std::unique_ptr<QWidget> panel(ScreenshotStage& stage, FloatingPanel::Role role, const QString& title, QSize size) {
     return std::make_unique<PlaceholderPanel>(stage.chrome(), role, title, size);
 }
@@ -133,25 +252,23 @@ std::vector<SurfaceShot> registeredShots() {
         toast(QStringLiteral("pasted-from-app"), QStringLiteral("Pasted"), ToastSymbol::success, QStringLiteral("Editor")),
         toast(QStringLiteral("failure"), QStringLiteral("Couldn\u2019t read that clip"), ToastSymbol::failure),
         toast(QStringLiteral("paste-hint"), QStringLiteral("Copied \u2014 press Ctrl+V to paste"), ToastSymbol::pasteHint),
-        placeholder(QStringLiteral("popover"),
-                    [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::popover, {372, 480}); }),
         placeholder(QStringLiteral("launcher"),
                     [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::launcher, {640, 420}); }),
-        placeholder(QStringLiteral("shelf"),
-                    [](ScreenshotStage& s) { return panel(s, Role::passive, PlaceholderTitles::shelf, {320, 420}); }),
         settingsWindow(),
     };
     addOnboardingShots(shots);
+    addPopoverShots(shots);
+    addShelfShots(shots);
+    addWidgetsShots(shots);
     for (const QString& state : libraryScreenshotStates()) shots.push_back(library(state, StageState::populated, state));
     shots.push_back(library(QStringLiteral("locked"), StageState::locked, QStringLiteral("list")));
     shots.push_back(library(QStringLiteral("empty"), StageState::empty, QStringLiteral("list")));
     for (const QString& state : galleryScreenshotStates()) {
         const StageState vault = state == QLatin1String("empty") ? StageState::empty : StageState::populated;
         shots.push_back({QStringLiteral("gallery"), state, vault, {}, [state](ScreenshotStage& s) {
-                             const ChromeServices chrome = s.chrome();
-                             return renderGallery({s.controller(), s.settings(), s.toasts(), chrome.preferences,
-                                                   chrome.windowSystem},
-                                                  state);
+                             auto views = std::make_shared<StageClipViews>(s);
+                             return renderGallery({s.controller(), s.toasts(), views->services.context()}, state)
+                                 .then([views](QImage image) { return image; });
                          }});
     }
     return shots;

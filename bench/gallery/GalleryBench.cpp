@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/ClipViewServices.h"
 #include "bench/vault/VaultCorpus.h"
 #include "controller/ClipboardController.h"
 #include "controller/ConsoleToastCenter.h"
@@ -34,7 +35,6 @@
 #include "platform/fake/FakeWindowSystem.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/DesktopAppIconSource.h"
-#include "ui/gallery/GalleryClipViews.h"
 #include "ui/gallery/GalleryStrip.h"
 #include "ui/gallery/NotchShelfController.h"
 
@@ -98,7 +98,7 @@ int run(int clips) {
     QThreadPool pool;
     DesktopAppIconSource iconSource(IconTheme(QStringLiteral("hicolor"), {}));
     AppIconCache appIcons(iconSource, pool);
-    GalleryClipViews clipViews({controller, settings, appIcons, previews, preferences, windowSystem, nullptr});
+    ClipViewServices clipViews({controller, settings, appIcons, previews, preferences, windowSystem, nullptr});
     NotchShelfController gallery(GalleryServices{.controller = controller, .toasts = toasts, .clipViews = clipViews.context()});
 
     const bool trace = !qEnvironmentVariableIsEmpty("TOVRA_BENCH_TRACE");

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 
+#include "app/ClipViewServices.h"
 #include "platform/fake/FakeAccessibilityPreferences.h"
 #include "platform/linux/X11GlobalPointerClicks.h"
 #include "platform/linux/X11KeyGrabber.h"
@@ -13,7 +14,6 @@
 #include "tests/app_e2e/X11ControllerFixture.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/DesktopAppIconSource.h"
-#include "ui/gallery/GalleryClipViews.h"
 #include "ui/gallery/GalleryStackTray.h"
 #include "ui/gallery/GalleryStrip.h"
 #include "ui/gallery/NotchShelfController.h"
@@ -32,7 +32,7 @@ protected:
         preferences.setReduceMotion(true);
         iconSource = std::make_unique<DesktopAppIconSource>(IconTheme(QStringLiteral("hicolor"), {}));
         appIcons = std::make_unique<AppIconCache>(*iconSource, pool);
-        clipViews = std::make_unique<GalleryClipViews>(GalleryClipViews::Shared{
+        clipViews = std::make_unique<ClipViewServices>(ClipViewServices::Parts{
             *controller, *settings, *appIcons, previewCache, preferences, *windowSystem, clicks.get()});
         gallery = std::make_unique<NotchShelfController>(GalleryServices{
             .controller = *controller,
@@ -105,7 +105,7 @@ protected:
     QThreadPool pool;
     std::unique_ptr<DesktopAppIconSource> iconSource;
     std::unique_ptr<AppIconCache> appIcons;
-    std::unique_ptr<GalleryClipViews> clipViews;
+    std::unique_ptr<ClipViewServices> clipViews;
     std::unique_ptr<NotchShelfController> gallery;
 };
 

@@ -8,12 +8,8 @@
 
 #include "controller/Async.h"
 #include "controller/ClipboardController.h"
-#include "controller/WebsitePreviewCache.h"
 #include "ui/chrome/WidgetRender.h"
-#include "ui/clip/AppIconCache.h"
-#include "ui/clip/DesktopAppIconSource.h"
 #include "ui/clip/ClipViewText.h"
-#include "ui/gallery/GalleryClipViews.h"
 #include "ui/gallery/GalleryStrip.h"
 #include "ui/gallery/GalleryView.h"
 
@@ -24,21 +20,14 @@ namespace {
 struct GalleryRig {
     explicit GalleryRig(GalleryPictureServices s)
         : services(s),
-          iconSource(IconTheme(QStringLiteral("hicolor"), {})),
-          appIcons(iconSource, pool),
-          clipViews({s.controller, s.settings, appIcons, previewCache, s.preferences, s.windowSystem, nullptr}),
-          view(GalleryServices{s.controller, s.toasts, clipViews.context()}, QSize(940, 348), [] {}) {
-        view.setAttribute(Qt::WA_DontShowOnScreen);
+          view(std::make_unique<GalleryView>(GalleryServices{s.controller, s.toasts, s.clipViews}, QSize(940, 348),
+                                             [] {})) {
+        view->setAttribute(Qt::WA_DontShowOnScreen);
     }
-    ~GalleryRig() { pool.waitForDone(); }
 
     GalleryPictureServices services;
-    QThreadPool pool;
-    DesktopAppIconSource iconSource;
-    AppIconCache appIcons;
-    WebsitePreviewCache previewCache;
-    GalleryClipViews clipViews;
-    GalleryView view;
+    // Dropped as soon as the picture is taken, while the clip views it draws with still exist.
+    std::unique_ptr<GalleryView> view;
 };
 
 // Whether the cards in sight have their pictures and every entry motion has settled.
@@ -60,16 +49,16 @@ bool settled(GalleryView& view) {
 QFuture<void> fileIntoWork(std::shared_ptr<GalleryRig> rig) {
     Completion<void> done;
     ClipboardController& controller = rig->services.controller;
-    GalleryState& state = rig->view.state();
-    controller.createCollection("Work").then(&rig->view, [rig, done, &controller, &state] {
-        state.reload().then(&rig->view, [rig, done, &controller, &state] {
+    GalleryState& state = rig->view->state();
+    controller.createCollection("Work").then(rig->view.get(), [rig, done, &controller, &state] {
+        state.reload().then(rig->view.get(), [rig, done, &controller, &state] {
             if (state.collections().empty() || state.allClips().empty()) return done.finish();
             const qint64 work = state.collections().front().id;
             auto left = std::make_shared<int>(int(std::min<std::size_t>(3, state.allClips().size())));
             for (int i = 0; i < *left; ++i) {
-                controller.assign(state.allClips()[std::size_t(i)], work).then(&rig->view, [rig, done, left, work, &state] {
+                controller.assign(state.allClips()[std::size_t(i)], work).then(rig->view.get(), [rig, done, left, work, &state] {
                     if (--*left > 0) return;
-                    state.reload().then(&rig->view, [done, work, &state] {
+                    state.reload().then(rig->view.get(), [done, work, &state] {
                         state.select(GallerySelection::collection(work));
                         done.finish();
                     });
@@ -81,7 +70,7 @@ QFuture<void> fileIntoWork(std::shared_ptr<GalleryRig> rig) {
 }
 
 QFuture<void> change(std::shared_ptr<GalleryRig> rig, const QString& name) {
-    GalleryState& state = rig->view.state();
+    GalleryState& state = rig->view->state();
     if (name == QLatin1String("widgets")) state.select(GallerySelection::widgets());
     if (name == QLatin1String("category")) {
         const std::vector<SmartCategory> active = state.activeCategories();
@@ -120,19 +109,21 @@ QFuture<QImage> renderGallery(GalleryPictureServices services, const QString& na
         return done.future();
     }
     auto rig = std::make_shared<GalleryRig>(services);
-    rig->view.show();
-    rig->view.state().reload().then(&rig->view, [rig, name, done] {
-        change(rig, name).then(&rig->view, [rig, done] {
+    rig->view->show();
+    rig->view->state().reload().then(rig->view.get(), [rig, name, done] {
+        change(rig, name).then(rig->view.get(), [rig, done] {
             // Not the view's child: deleting the timer lets go of the rig, and with it the view.
             auto* poll = new QTimer;
             auto deadline = std::make_shared<QDeadlineTimer>(10000);
             poll->setInterval(20);
             QObject::connect(poll, &QTimer::timeout, qApp, [rig, done, poll, deadline] {
-                if (!settled(rig->view) && !deadline->hasExpired()) return;
+                if (!settled(*rig->view) && !deadline->hasExpired()) return;
                 poll->stop();
                 for (int pass = 0; pass < 3; ++pass) QCoreApplication::sendPostedEvents();
-                done.finish(renderWidget(rig->view));
+                const QImage picture = renderWidget(*rig->view);
+                rig->view.reset();
                 poll->deleteLater();
+                done.finish(picture);
             });
             poll->start();
         });

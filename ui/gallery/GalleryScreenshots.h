@@ -6,19 +6,16 @@
 
 namespace tovra {
 
-class AccessibilityPreferences;
 class ClipboardController;
-class Settings;
 class ToastCenter;
-class WindowSystem;
+struct ClipViewContext;
 
-// What a gallery picture is rendered with (the controller's vault is the picture's content).
+// What a gallery picture is rendered with (the controller's vault is the picture's content);
+// the clip views must outlive the returned future.
 struct GalleryPictureServices {
     ClipboardController& controller;
-    Settings& settings;
     ToastCenter& toasts;
-    AccessibilityPreferences& preferences;
-    WindowSystem& windowSystem;
+    ClipViewContext& clipViews;
 };
 
 // The states `make screenshots` renders the gallery in: "widgets" (the dashboard's slot),

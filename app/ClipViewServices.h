@@ -6,39 +6,40 @@
 #include "ui/clip/ClipMedia.h"
 #include "ui/clip/ClipViewContext.h"
 #include "ui/clip/NetworkAccess.h"
+#include "ui/clip/PanelQuickLookCenter.h"
 #include "ui/clip/WebsiteIcons.h"
 
 namespace tovra {
 
+class AccessibilityPreferences;
 class AppIconCache;
 class ClipboardController;
+class GlobalPointerClicks;
 class Settings;
 class WebsitePreviewCache;
-class AccessibilityPreferences;
 class WindowSystem;
-class GlobalPointerClicks;
 
-// The services the gallery's cards are drawn with, over the program's shared caches: a pool
-// for decoding, the network access of the link previews and website icons, the clips'
-// pictures. Outlives every gallery view; main thread only.
-class GalleryClipViews {
+// What the clip views of the surfaces (thumbnails, cards, Quick Look from a card) run on:
+// a pool for decoding, pictures, the network with its host policy, website icons, and the
+// context that hands them out. Built once the controller exists; outlives the surfaces.
+// Main thread only.
+class ClipViewServices {
 public:
-    struct Shared {
+    struct Parts {
         ClipboardController& controller;
         Settings& settings;
         AppIconCache& appIcons;
         WebsitePreviewCache& previewCache;
         AccessibilityPreferences& accessibility;
         WindowSystem& windowSystem;
-        GlobalPointerClicks* clicks = nullptr;
+        GlobalPointerClicks* globalClicks;
     };
-
-    explicit GalleryClipViews(Shared shared);
-    ~GalleryClipViews();
-    GalleryClipViews(const GalleryClipViews&) = delete;
-    GalleryClipViews& operator=(const GalleryClipViews&) = delete;
+    // `thumbnailCache`: the desktop's thumbnail folder (read only).
+    ClipViewServices(Parts parts, QString thumbnailCache = ClipMedia::defaultThumbnailCache());
+    ~ClipViewServices();
 
     ClipViewContext& context() { return context_; }
+    QThreadPool& pool() { return pool_; }
 
 private:
     QThreadPool pool_;
@@ -46,6 +47,7 @@ private:
     ClipMedia media_;
     WebsiteIcons websiteIcons_;
     ClipViewContext context_;
+    std::unique_ptr<PanelQuickLookCenter> quickLook_;
 };
 
 }  // namespace tovra
