@@ -14,6 +14,7 @@
 #include "crypto/FileSecretStore.h"
 #include "crypto/ResilientKeyProtector.h"
 #include "platform/UnavailableSecureEnclave.h"
+#include "ui/onboarding/FeedbackSheet.h"
 
 namespace tovra {
 namespace {
@@ -57,7 +58,14 @@ SettingsServices ProgramServices::settingsServices(ClipboardController& controll
         .loginItem = loginItem_,
         .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
         .makerSite = SettingsServices::buildMakerSite(),
-        .feedbackAvailable = SettingsServices::buildFeedbackAvailable(),
+        .feedbackSheet = FeedbackEndpoint::fromBuild().available()
+                             ? std::function<QWidget*(QWidget*)>([this](QWidget* parent) -> QWidget* {
+                                   if (!feedback_) feedback_ = std::make_unique<FeedbackClient>();
+                                   return new FeedbackSheet(*feedback_, preferences_, windowSystem_, parent);
+                               })
+                             : nullptr,
+        .preferences = &preferences_,
+        .windowSystem = &windowSystem_,
     };
 }
 

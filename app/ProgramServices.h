@@ -29,6 +29,7 @@
 #include "app/ShellInput.h"
 #include "app/input/TableShortcutLayer.h"
 #include "ui/settings/SettingsServices.h"
+#include "ui/onboarding/FeedbackClient.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
@@ -100,6 +101,8 @@ private:
     ShellInput input_;
     TableShortcutLayer shortcutLayer_;
     AutostartLoginItem loginItem_;
+    // The feedback service, made when the first feedback sheet is.
+    std::unique_ptr<FeedbackClient> feedback_;
 };
 
 }  // namespace tovra

@@ -8,6 +8,7 @@
 #include "app/ClipViewServices.h"
 #include "app/input/TableShortcutLayer.h"
 #include "app/screenshots/ScreenshotRegistry.h"
+#include "controller/ClipboardController.h"
 #include "platform/fake/FakeKeyGrabber.h"
 #include "ui/settings/AutostartLoginItem.h"
 #include "ui/settings/SettingsScreenshots.h"
@@ -58,8 +59,8 @@ SurfaceShot placeholder(QString surface, Make make) {
 // nothing (a fake grabber) and the login item looks at the stage's own config folder.
 SurfaceShot settingsWindow() {
     SurfaceShot shot{QStringLiteral("settings"), QStringLiteral("all"), StageState::populated, nullptr};
-    for (const char* name : {"general", "shortcuts", "privacy", "snippets", "security", "security-passphrase-error",
-                             "shortcuts-refused"}) {
+    for (const char* name : {"general", "general-end", "shortcuts", "privacy", "privacy-end", "snippets", "security",
+                             "security-passphrase-error", "shortcuts-refused"}) {
         shot.batchFiles << QStringLiteral("settings-%1.png").arg(QLatin1String(name));
     }
     shot.renderFiles = [](ScreenshotStage& stage, const QString& folder) {
@@ -74,16 +75,33 @@ SurfaceShot settingsWindow() {
             AutostartLoginItem loginItem;
         };
         auto parts = std::make_shared<Parts>(stage);
+        // The refused binding: a combination another program holds.
+        parts->grabber.holdElsewhere(KeyChord{Qt::Key_K, controlModifier | altModifier});
+        parts->table.registerHotkeys(false);
+        const QString maker = SettingsServices::buildMakerSite();
         SettingsServices services{
             .controller = stage.controller(),
             .settings = stage.settings(),
             .shortcuts = parts->layer,
             .loginItem = parts->loginItem,
             .openUrl = [](const QUrl&) {},
-            .makerSite = SettingsServices::buildMakerSite(),
-            .feedbackAvailable = SettingsServices::buildFeedbackAvailable(),
+            // Every row the General tab can have, whatever this build was configured with.
+            .makerSite = maker.isEmpty() ? QStringLiteral("https://tovra.example") : maker,
+            .feedbackSheet = [](QWidget*) -> QWidget* { return nullptr; },
+            .preferences = &stage.chrome().preferences,
+            .windowSystem = &stage.chrome().windowSystem,
         };
-        return renderSettingsScreenshots(services, folder).then([parts](const QStringList& paths) { return paths; });
+        ClipboardController& controller = stage.controller();
+        QFuture<void> seeded = controller.createSnippet("sig", "Signature", "Best regards,\nAna")
+                                   .then(&controller, [&controller] {
+                                       return controller.createSnippet("addr", "", "1 Main Street, Springfield");
+                                   })
+                                   .unwrap();
+        return seeded.then(&controller, [services, folder, parts] {
+                         return renderSettingsScreenshots(services, folder, QKeySequence(QStringLiteral("Ctrl+Alt+K")));
+                     })
+            .unwrap()
+            .then([parts](const QStringList& paths) { return paths; });
     };
     return shot;
 }
