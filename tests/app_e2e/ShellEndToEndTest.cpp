@@ -3,6 +3,8 @@
 // the quit signals and a socket left by a crashed copy.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <signal.h>
 #include <unistd.h>
 
