@@ -67,8 +67,6 @@ public:
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
     OnboardingPlatform onboarding() { return {keyboard_, screenshots_, loginItem_}; }
     const Clock& clock() const { return clock_; }
-    AppIconCache& appIcons() { return appIcons_; }
-    WebsitePreviewCache& previewCache() { return previewCache_; }
     ShellInput& input() { return input_; }
     // What the settings window works with: these services, the shortcut table and the
     // autostart entry that starts this program at login.

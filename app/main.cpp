@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/ClipViewServices.h"
+#include "app/GalleryOwner.h"
 #include "app/LaunchOptions.h"
 #include "app/ProgramServices.h"
 #include "app/SelfTest.h"
@@ -80,6 +81,11 @@ int main(int argc, char** argv) {
     SurfaceFactories surfaces = shellSurfaces(*controller, services.settings(), services.toasts(), services.chrome(),
                                               services.onboarding(), services.settingsServices(*controller),
                                               clipViews->context());
+    surfaces.notchShelf = [&services, &controller, &clipViews] {
+        const OnboardingPlatform input = services.onboarding();
+        return makeGalleryOwner(*controller, services.settings(), services.toasts(), clipViews->context(),
+                                {input.keyboard, input.screenshots});
+    };
     surfaces.popover = [&services, &controller, &clipViews, &popoverDelegate]() -> std::unique_ptr<PopoverOwner> {
         const ChromeServices chrome = services.chrome();
         PopoverActions actions;

@@ -19,6 +19,7 @@
 #include "paste/Permissions.h"
 #include "ui/onboarding/OnboardingScreenshots.h"
 #include "ui/settings/LoginItem.h"
+#include "ui/gallery/GalleryScreenshots.h"
 #include "ui/library/LibraryScreenshots.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/DesktopAppIconSource.h"
@@ -290,8 +291,6 @@ std::vector<SurfaceShot> registeredShots() {
         toast(QStringLiteral("paste-hint"), QStringLiteral("Copied \u2014 press Ctrl+V to paste"), ToastSymbol::pasteHint),
         placeholder(QStringLiteral("launcher"),
                     [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::launcher, {640, 420}); }),
-        placeholder(QStringLiteral("gallery"),
-                    [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::gallery, {720, 300}); }),
         settingsWindow(),
     };
     addOnboardingShots(shots);
@@ -301,6 +300,14 @@ std::vector<SurfaceShot> registeredShots() {
     for (const QString& state : libraryScreenshotStates()) shots.push_back(library(state, StageState::populated, state));
     shots.push_back(library(QStringLiteral("locked"), StageState::locked, QStringLiteral("list")));
     shots.push_back(library(QStringLiteral("empty"), StageState::empty, QStringLiteral("list")));
+    for (const QString& state : galleryScreenshotStates()) {
+        const StageState vault = state == QLatin1String("empty") ? StageState::empty : StageState::populated;
+        shots.push_back({QStringLiteral("gallery"), state, vault, {}, [state](ScreenshotStage& s) {
+                             auto views = std::make_shared<StageClipViews>(s);
+                             return renderGallery({s.controller(), s.toasts(), views->services.context()}, state)
+                                 .then([views](QImage image) { return image; });
+                         }});
+    }
     return shots;
 }
 

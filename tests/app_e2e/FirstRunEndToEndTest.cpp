@@ -66,7 +66,7 @@ TEST_F(FirstRunEndToEnd, AfterOnboardingWhatsNewShowsAtTheNextStartAndNotAtTheOn
     auto reopen = start();
     ASSERT_TRUE(reopen->waitForExit());
     EXPECT_EQ(reopen->process().exitCode(), 0);
-    ASSERT_TRUE(waitUntil([] { return windowShown("Gallery"); }, kDeadline)) << third->standardError().toStdString();
+    ASSERT_TRUE(waitUntil([] { return windowShown("Tovra Gallery"); }, kDeadline)) << third->standardError().toStdString();
     EXPECT_FALSE(titleShown(kWhatsNewTitle));
     quit(*third);
 }

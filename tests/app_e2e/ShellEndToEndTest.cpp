@@ -162,6 +162,18 @@ TEST_F(ShellEndToEnd, TheQuickPasteShortcutOpensTheLauncherThatTakesTheKeyboard)
     expectCleanExit(*tovra);
 }
 
+TEST_F(ShellEndToEnd, TheGalleryShortcutOpensTheGalleryThatTakesTheKeyboard) {
+    home.writeSettings(kOnboarded);
+    auto tovra = startCapturing();
+    runTool("xdotool", {"key", "--clearmodifiers", "alt+super+v"});
+    ASSERT_TRUE(waitUntil([] { return windowShown("Tovra Gallery"); }, kDeadline)) << tovra->standardError().toStdString();
+    // The panel holds the keyboard: Escape reaches it, not the application in front.
+    runTool("xdotool", {"key", "Escape"});
+    EXPECT_TRUE(waitUntil([] { return !windowShown("Tovra Gallery"); }, kDeadline));
+    ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
+    expectCleanExit(*tovra);
+}
+
 TEST_F(ShellEndToEnd, ThePinnedShelfShortcutTogglesTheShelfAtTheRightEdge) {
     home.writeSettings(kOnboarded);
     auto tovra = startCapturing();
@@ -200,7 +212,7 @@ TEST_F(ShellEndToEnd, ASecondLaunchReopensTheFirstAndLeavesItsVaultAlone) {
     EXPECT_TRUE(second->standardOutput().isEmpty());
     EXPECT_TRUE(second->standardError().isEmpty()) << second->standardError().toStdString();
     // Re-open after onboarding toggles the gallery in the running copy.
-    EXPECT_TRUE(waitUntil([] { return windowShown("Gallery"); }, kDeadline));
+    EXPECT_TRUE(waitUntil([] { return windowShown("Tovra Gallery"); }, kDeadline));
     EXPECT_FALSE(first->finished());
     EXPECT_EQ(home.snapshot(), before);
 
@@ -221,7 +233,7 @@ TEST_F(ShellEndToEnd, TheSelfTestBesideARunningCopyLeavesItsVaultUnchanged) {
     EXPECT_TRUE(selfTest->standardError().startsWith("\u2705 Tovra self-test OK")) << selfTest->standardError().toStdString();
     EXPECT_EQ(home.snapshot(), before);
     EXPECT_TRUE(std::filesystem::is_empty(home.temporaryFolder()));
-    EXPECT_FALSE(windowShown("Gallery")) << "the running copy was not asked to re-open";
+    EXPECT_FALSE(windowShown("Tovra Gallery")) << "the running copy was not asked to re-open";
     EXPECT_FALSE(running->finished());
 
     ASSERT_EQ(::kill(static_cast<pid_t>(running->pid()), SIGTERM), 0);
@@ -253,7 +265,7 @@ TEST_F(ShellEndToEnd, ASocketLeftByACrashedCopyNeverBlocksTheNextStart) {
     auto first = startCapturing();
     auto second = start();
     expectCleanExit(*second);
-    EXPECT_TRUE(waitUntil([] { return windowShown("Gallery"); }, kDeadline)) << "the new copy answers on the socket";
+    EXPECT_TRUE(waitUntil([] { return windowShown("Tovra Gallery"); }, kDeadline)) << "the new copy answers on the socket";
 
     // And a copy killed outright leaves its socket behind without blocking the next one.
     ASSERT_EQ(::kill(static_cast<pid_t>(first->pid()), SIGKILL), 0);

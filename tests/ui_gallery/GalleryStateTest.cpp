@@ -3,7 +3,9 @@
 #include <QPromise>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <deque>
+#include <numeric>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +184,57 @@ TEST_F(GalleryStateFixture, ActiveCategoriesKeepTheFixedOrderAndFollowOnlyTheLoa
     EXPECT_EQ(state->activeCategories(), std::vector<SmartCategory>{SmartCategory::links});
 }
 
+TEST_F(GalleryStateFixture, ActiveCategoriesAreTheSameSubsequenceInEveryListOrder) {
+    struct Case {
+        std::vector<ClipKind> kinds;
+        std::vector<SmartCategory> expected;
+    };
+    const std::vector<Case> cases{
+        {{ClipKind::file, ClipKind::link}, {SmartCategory::links, SmartCategory::files}},
+        {{ClipKind::screenshot, ClipKind::image, ClipKind::color, ClipKind::richText},
+         {SmartCategory::text, SmartCategory::colors, SmartCategory::images, SmartCategory::screenshots}},
+        {{ClipKind::svg, ClipKind::image, ClipKind::code, ClipKind::code}, {SmartCategory::images, SmartCategory::code}},
+        {{ClipKind::video, ClipKind::email, ClipKind::text, ClipKind::link},
+         {SmartCategory::text, SmartCategory::links, SmartCategory::emails, SmartCategory::videos}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::size_t> order(c.kinds.size());
+        std::iota(order.begin(), order.end(), 0);
+        do {
+            std::vector<Clip> clips;
+            for (std::size_t i : order) clips.push_back(clip(std::int64_t(i + 1), c.kinds[i]));
+            load(clips);
+            EXPECT_EQ(state->activeCategories(), c.expected) << "first kind " << rawValue(c.kinds[order[0]]);
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
+TEST_F(GalleryStateFixture, TheStackHoldsEachClipOnceInTheOrderAdded) {
+    struct Step {
+        char op;  // '+' add, '-' remove, 'c' clear
+        std::int64_t id;
+        std::vector<std::int64_t> after;
+    };
+    const std::vector<Step> steps{
+        {'+', 3, {3}},          {'+', 1, {3, 1}},    {'+', 3, {3, 1}},  // the same id again changes nothing
+        {'+', 2, {3, 1, 2}},    {'-', 1, {3, 2}},    {'-', 9, {3, 2}},  // removal keeps the others' order
+        {'+', 1, {3, 2, 1}},    {'c', 0, {}},        {'+', 2, {2}},
+    };
+    for (const Step& step : steps) {
+        if (step.op == '+') state->addToStack(clip(step.id, ClipKind::text));
+        if (step.op == '-') state->removeFromStack(step.id);
+        if (step.op == 'c') state->clearStack();
+        EXPECT_EQ(ids(state->stack()), step.after) << step.op << step.id;
+        EXPECT_EQ(state->showsStackTray(), !step.after.empty());
+    }
+    // Dedupe is by id alone: a changed preview of the same clip is still the same entry.
+    Clip renamed = clip(2, ClipKind::link);
+    renamed.preview = "other";
+    state->addToStack(renamed);
+    ASSERT_EQ(state->stack().size(), 1u);
+    EXPECT_EQ(state->stack()[0].preview, "clip 2");
+}
+
 TEST_F(GalleryStateFixture, OnlyTheNewestReloadApplies) {
     held.collections = {{1, "Early", 0}};
     state->setSearch(QStringLiteral("a"));
@@ -215,7 +268,7 @@ TEST_F(GalleryStateFixture, OnlyTheNewestReloadApplies) {
 
 TEST_F(GalleryStateFixture, LockEmptiesStripAndStackClosesAndDropsLateAnswers) {
     load({clip(1, ClipKind::text), clip(2, ClipKind::link)}, {{5, "Kept", 0}});
-    state->setStack({clip(1, ClipKind::text)});
+    state->addToStack(clip(1, ClipKind::text));
     EXPECT_TRUE(state->showsStackTray());
     const QFuture<void> pending = state->reload();
     QSignalSpy closes(state.get(), &GalleryState::closeRequested);
@@ -349,7 +402,7 @@ TEST_F(GalleryCollectionsTest, CreatesUnderTheTrimmedNameAndNothingForABlankOne)
     EXPECT_EQ(state->collections()[0].count, 0);
 }
 
-TEST_F(GalleryCollectionsTest, FilesLoadedClipsCountsEveryDropAndDeletesKeepingTheSelection) {
+TEST_F(GalleryCollectionsTest, FilesLoadedClipsCountsThoseFiledAndDeletesKeepingTheSelection) {
     create(QStringLiteral("Work"));
     const qint64 work = state->collections().at(0).id;
     const qint64 first = state->allClips().at(0).id;
@@ -358,7 +411,7 @@ TEST_F(GalleryCollectionsTest, FilesLoadedClipsCountsEveryDropAndDeletesKeepingT
 
     ASSERT_TRUE(settle(state->fileClips({first, 999999, second}, work)));
     ASSERT_EQ(h.toasts.shown.size(), toastsBefore + 1);
-    EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 3 clips"));
+    EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 2 clips")) << "the vanished clip is not counted";
     EXPECT_EQ(h.toasts.shown.back().systemImage, QStringLiteral("checkmark.circle.fill"));
     EXPECT_EQ(state->collections().at(0).count, 2);
     state->select(GallerySelection::collection(work));
@@ -366,6 +419,11 @@ TEST_F(GalleryCollectionsTest, FilesLoadedClipsCountsEveryDropAndDeletesKeepingT
 
     ASSERT_TRUE(settle(state->fileClips({first}, work)));
     EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 1 clip"));
+
+    // Only references to clips that are gone: nothing filed, nothing claimed.
+    const std::size_t toastsNow = h.toasts.shown.size();
+    ASSERT_TRUE(settle(state->fileClips({999998, 999999}, work)));
+    EXPECT_EQ(h.toasts.shown.size(), toastsNow);
 
     ASSERT_TRUE(settle(state->deleteCollection(work)));
     EXPECT_TRUE(state->collections().empty());
@@ -381,7 +439,7 @@ TEST_F(GalleryCollectionsTest, FilingFinishesAndToastsAfterTheGalleryCloses) {
     const QFuture<void> filing = state->fileClips({state->allClips().at(0).id, 5}, work);
     state.reset();
     ASSERT_TRUE(settle(filing));
-    EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 2 clips"));
+    EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 1 clip"));
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ std::vector<GalleryPill> galleryPills(const std::vector<Clip>& allClips, const s
 // The collection name as it is created: spaces and tabs trimmed from both ends, line breaks kept.
 QString trimmedCollectionName(const QString& name);
 
-// "Filed 1 clip", "Filed 3 clips": counts every dropped reference, skipped ones included.
+// "Filed 1 clip", "Filed 3 clips".
 QString filedToastText(qint64 count);
 
 }  // namespace tovra

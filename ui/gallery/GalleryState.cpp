@@ -111,9 +111,49 @@ void GalleryState::setSearchFocused(bool focused) {
     emit changed();
 }
 
-void GalleryState::setStack(std::vector<Clip> stack) {
-    stack_ = std::move(stack);
+void GalleryState::addToStack(const Clip& clip) {
+    const bool present = std::any_of(stack_.begin(), stack_.end(), [&](const Clip& c) { return c.id == clip.id; });
+    if (present) return;
+    stack_.push_back(clip);
     emit changed();
+}
+
+void GalleryState::removeFromStack(qint64 clipID) {
+    const auto gone = std::remove_if(stack_.begin(), stack_.end(), [clipID](const Clip& c) { return c.id == clipID; });
+    if (gone == stack_.end()) return;
+    stack_.erase(gone, stack_.end());
+    emit changed();
+}
+
+void GalleryState::clearStack() {
+    if (stack_.empty()) return;
+    stack_.clear();
+    emit changed();
+}
+
+void GalleryState::paste(const Clip& clip) {
+    // Closing first hands the keyboard and the front back to the user's application.
+    emit closeRequested();
+    controller_.paste(clip);
+}
+
+bool GalleryState::pasteAll() {
+    if (stack_.empty()) return false;
+    if (!controller_.isUnlocked() || (pasteCheck_ && !pasteCheck_())) {
+        // Refused: the controller explains (and asks for the permission); nothing is lost.
+        controller_.pasteAll(stack_);
+        return false;
+    }
+    const std::vector<Clip> clips = std::move(stack_);
+    stack_.clear();
+    emit changed();
+    emit closeRequested();
+    controller_.pasteAll(clips);
+    return true;
+}
+
+QFuture<void> GalleryState::assign(const Clip& clip, std::optional<qint64> collectionID) {
+    return reloadAfter(controller_.assign(clip, collectionID));
 }
 
 void GalleryState::beginAddingCollection() {
@@ -158,6 +198,7 @@ QFuture<void> GalleryState::reload() {
             if (token == reloadID_ && controller_.isUnlocked()) {
                 allClips_ = std::move(loaded);
                 collections_ = std::move(all);
+                ++revision_;
                 emit changed();
             }
             done->finish();
@@ -202,6 +243,7 @@ struct Filing {
     std::vector<qint64> clipIDs;
     qint64 collectionID;
     std::size_t next = 0;
+    std::size_t applied = 0;
     QPromise<void> done;
 };
 
@@ -213,12 +255,14 @@ void fileNext(const std::shared_ptr<Filing>& filing) {
         const std::vector<Clip>& loaded = filing->state->allClips();
         const auto found = std::find_if(loaded.begin(), loaded.end(), [id](const Clip& c) { return c.id == id; });
         if (found == loaded.end()) continue;
+        ++filing->applied;
         afterward(filing->controller->assign(*found, filing->collectionID), filing->controller,
                   [filing] { fileNext(filing); });
         return;
     }
     const auto finish = [filing] {
-        filing->toasts->show(filedToastText(qint64(filing->clipIDs.size())), ToastSymbol::success);
+        // Only clips really filed are counted; a drop of nothing loaded says nothing.
+        if (filing->applied > 0) filing->toasts->show(filedToastText(qint64(filing->applied)), ToastSymbol::success);
         filing->done.finish();
     };
     if (!filing->state) return finish();
@@ -228,7 +272,7 @@ void fileNext(const std::shared_ptr<Filing>& filing) {
 }  // namespace
 
 QFuture<void> GalleryState::fileClips(std::vector<qint64> clipIDs, qint64 collectionID) {
-    auto filing = std::make_shared<Filing>(Filing{this, &controller_, &toasts_, std::move(clipIDs), collectionID, 0, {}});
+    auto filing = std::make_shared<Filing>(Filing{this, &controller_, &toasts_, std::move(clipIDs), collectionID, 0, 0, {}});
     filing->done.start();
     QFuture<void> result = filing->done.future();
     fileNext(filing);
@@ -256,6 +300,7 @@ void GalleryState::onUnlockedChanged() {
     if (controller_.isUnlocked()) return;
     // Nothing of the vault stays on screen while the panel fades out.
     allClips_.clear();
+    ++revision_;
     stack_.clear();
     emit changed();
     emit closeRequested();

@@ -5,6 +5,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ public:
     const QString& newCollectionName() const { return newCollectionName_; }
     bool collectionFieldFocused() const { return collectionFieldFocused_; }
     QUuid reloadID() const { return reloadID_; }
+    // Counts the changes of the loaded clips and collections (applied reloads, a lock), so a
+    // view redraws what derives from them only when they changed.
+    quint64 revision() const { return revision_; }
 
     // The clips of the card strip and the categories that get a pill.
     std::vector<Clip> shown() const;
@@ -99,7 +103,11 @@ public:
     void setSearch(const QString& text);
     void setFavoritesOnly(bool on);
     void setSearchFocused(bool focused);
-    void setStack(std::vector<Clip> stack);
+    // The paste stack: a clip goes in once (by id), in the order added; removal keeps the
+    // order of the rest.
+    void addToStack(const Clip& clip);
+    void removeFromStack(qint64 clipID);
+    void clearStack();
     void beginAddingCollection();
     void setNewCollectionName(const QString& name);
     void setCollectionFieldFocused(bool focused);
@@ -115,8 +123,21 @@ public:
     // Deletes the collection and reloads; the selection stays, even when it named that one.
     QFuture<void> deleteCollection(qint64 collectionID);
     // Files each dropped clip that is among the loaded clips, one after another, reloads and
-    // toasts the number of references dropped. Runs to its end even when the gallery closes.
+    // toasts the number of clips filed (none filed: no toast). References to clips that are
+    // not loaded (gone, or outside the search) are skipped. Runs to its end even when the
+    // gallery closes.
     QFuture<void> fileClips(std::vector<qint64> clipIDs, qint64 collectionID);
+
+    // A card's click: the gallery closes first, then the clip is pasted into the target.
+    void paste(const Clip& clip);
+    // "Paste All": when a stack can be pasted now (vault open, `pasteCheck` agrees), empties
+    // the stack, closes the gallery and pastes the clips in stack order. Otherwise the stack
+    // and the gallery stay and the controller says why. True when the paste went ahead.
+    bool pasteAll();
+    // Whether synthetic paste keystrokes are allowed now; unset: the controller alone decides.
+    void setPasteCheck(std::function<bool()> check) { pasteCheck_ = std::move(check); }
+    // A card's "Add to Collection" (no id takes it out of its collection); reloads after.
+    QFuture<void> assign(const Clip& clip, std::optional<qint64> collectionID);
 
     // Ctrl+F focuses the search field; Escape cancels the collection name entry when that
     // field has focus and closes the gallery otherwise. True when the key was handled.
@@ -148,6 +169,8 @@ private:
     bool appeared_ = false;
     bool searchFocused_ = false;
     bool collectionFieldFocused_ = false;
+    std::function<bool()> pasteCheck_;
+    quint64 revision_ = 0;
 };
 
 }  // namespace tovra

@@ -1,0 +1,284 @@
+#include <QMimeData>
+#include <QSignalSpy>
+
+#include "controller/ClipRef.h"
+#include "tests/ui_gallery/GalleryViewFixture.h"
+#include "ui/gallery/WidgetsBento.h"
+
+namespace tovra::test {
+namespace {
+
+using GalleryViewTest = GalleryViewFixture;
+
+TEST_F(GalleryViewTest, OpensOnAllWithTheSearchFocusedAndTheStripFilled) {
+    open();
+    EXPECT_EQ(view->currentContent(), &view->strip());
+    EXPECT_EQ(view->strip().clips().size(), controller->recentClips().size());
+    EXPECT_TRUE(view->searchField().hasFocus());
+    EXPECT_EQ(view->searchField().placeholderText(), QStringLiteral("Search\u2026"));
+    EXPECT_FALSE(view->clearButton().isVisible());
+    EXPECT_FALSE(view->stackTray().isVisible());
+    ASSERT_NE(pill(QStringLiteral("History")), nullptr);
+    EXPECT_EQ(pill(QStringLiteral("History"))->pill().count, qint64(controller->recentClips().size()));
+    EXPECT_TRUE(pill(QStringLiteral("History"))->pill().isOn);
+    EXPECT_EQ(view->favoritesButton().toolTip(), QStringLiteral("Favorites only"));
+    EXPECT_EQ(view->captureButton().toolTip(), QStringLiteral("Capture screenshot"));
+    EXPECT_EQ(view->closeButton().toolTip(), QStringLiteral("Close"));
+}
+
+TEST_F(GalleryViewTest, ACardClickClosesFirstThenPastesThatClip) {
+    h.keyboard.setTrusted(true);
+    open();
+    const Clip first = view->strip().clips().front();
+    const int writesBefore = int(h.pasteboard.writes().size());
+    QTest::mouseClick(view->strip().viewport(), Qt::LeftButton, {}, view->strip().cardRect(0).center());
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0], writesBefore) << "the gallery closes before anything is written";
+    ASSERT_TRUE(driveUntil([&] { return h.keyboard.pastesPosted() == 1; }));
+    EXPECT_EQ(lastPastedText(), first.preview);
+}
+
+TEST_F(GalleryViewTest, SearchAndPillsNarrowTheStripAndTheHeadlineFollows) {
+    open();
+    // Typing reloads with the text; the clear button appears with it.
+    QTest::keyClicks(&view->searchField(), "article");
+    ASSERT_TRUE(waitFor([&] { return view->state().allClips().size() == 1; }));
+    EXPECT_TRUE(view->clearButton().isVisible());
+    EXPECT_EQ(pill(QStringLiteral("History"))->pill().count, 1);
+    EXPECT_NE(pill(QStringLiteral("Links")), nullptr);
+    EXPECT_EQ(pill(QStringLiteral("Colors")), nullptr) << "a category without loaded clips has no pill";
+
+    QTest::keyClicks(&view->searchField(), " zebra");
+    ASSERT_TRUE(waitFor([&] { return view->state().allClips().empty(); }));
+    EXPECT_EQ(view->currentContent(), &view->emptyState());
+    EXPECT_EQ(view->emptyState().title(), QStringLiteral("No matches for \u201Carticle zebra\u201D"));
+
+    QTest::mouseClick(&static_cast<QAbstractButton&>(view->clearButton()), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return view->state().allClips().size() == controller->recentClips().size(); }));
+    QTest::mouseClick(pill(QStringLiteral("Colors")), Qt::LeftButton);
+    EXPECT_EQ(view->state().selection(), GallerySelection::category(SmartCategory::colors));
+    ASSERT_EQ(view->strip().clips().size(), 1u);
+    EXPECT_EQ(view->strip().clips()[0].kind, ClipKind::color);
+
+    // The star: nothing pinned, so the favourites headline; the counts stay.
+    QTest::mouseClick(&view->favoritesButton(), Qt::LeftButton);
+    EXPECT_TRUE(view->favoritesButton().isChecked());
+    EXPECT_EQ(view->currentContent(), &view->emptyState());
+    EXPECT_EQ(view->emptyState().title(), QStringLiteral("No favorites yet \u2014 tap the star on a card"));
+    EXPECT_EQ(pill(QStringLiteral("Colors"))->pill().count, 1);
+}
+
+TEST_F(GalleryViewTest, CtrlFFocusesTheSearchAndEscapeCloses) {
+    open();
+    view->pillsRow().newCollectionButton().click();
+    ASSERT_TRUE(view->pillsRow().nameField().isVisible());
+    ASSERT_TRUE(waitFor([&] { return view->pillsRow().nameField().hasFocus(); }));
+    // In the name field Escape ends the entry only.
+    QTest::keyClick(&view->pillsRow().nameField(), Qt::Key_Escape);
+    EXPECT_FALSE(view->pillsRow().nameField().isVisible());
+    EXPECT_TRUE(closes.empty());
+
+    view->strip().setFocus();
+    QTest::keyClick(&view->strip(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(view->searchField().hasFocus());
+    QTest::keyClick(&view->searchField(), Qt::Key_Escape);
+    EXPECT_EQ(closes.size(), 1u);
+}
+
+TEST_F(GalleryViewTest, NewCollectionNamesAreTrimmedAndDropsFileOnlyLoadedClips) {
+    open();
+    view->pillsRow().newCollectionButton().click();
+    // Tabs arrive pasted (the Tab key moves the focus).
+    view->pillsRow().nameField().insert(QStringLiteral(" \tWork\t "));
+    QTest::keyClick(&view->pillsRow().nameField(), Qt::Key_Return);
+    EXPECT_FALSE(view->state().addingCollection());
+    ASSERT_TRUE(waitFor([&] { return pill(QStringLiteral("Work")) != nullptr; }));
+    EXPECT_EQ(pill(QStringLiteral("Work"))->pill().count, 0);
+    EXPECT_FALSE(view->pillsRow().nameField().isVisible());
+
+    // Two loaded clips and one that no longer exists, dropped as the library drags them.
+    const std::vector<Clip>& loaded = view->state().allClips();
+    QMimeData data;
+    data.setData(ClipRef::mimeType, ClipRef{loaded[0].id}.encode() + '\n' + ClipRef{987654}.encode() + '\n' +
+                                        ClipRef{loaded[1].id}.encode());
+    GalleryPillButton* work = pill(QStringLiteral("Work"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(work, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    const std::size_t toasts = h.toasts.shown.size();
+    QApplication::sendEvent(work, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(waitFor([&] { return h.toasts.shown.size() > toasts; }));
+    EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 2 clips"));
+    ASSERT_TRUE(waitFor([&] { return pill(QStringLiteral("Work")) && pill(QStringLiteral("Work"))->pill().count == 2; }));
+
+    // A foreign drop is refused whole.
+    QMimeData foreign;
+    foreign.setData(ClipRef::mimeType, "{\"id\": \"7\"}");
+    QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &foreign, Qt::LeftButton, {});
+    QApplication::sendEvent(pill(QStringLiteral("Work")), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+
+    // Deleting the selected collection: the selection stays, nothing is highlighted.
+    QTest::mouseClick(pill(QStringLiteral("Work")), Qt::LeftButton);
+    const qint64 id = *view->state().selection().collectionID();
+    QSignalSpy deleted(&view->pillsRow(), &GalleryPillsRow::collectionDeleteRequested);
+    emit pill(QStringLiteral("Work"))->deleteRequested();
+    ASSERT_EQ(deleted.size(), 1);
+    ASSERT_TRUE(waitFor([&] { return pill(QStringLiteral("Work")) == nullptr; }));
+    EXPECT_EQ(view->state().selection(), GallerySelection::collection(id));
+    EXPECT_EQ(view->currentContent(), &view->emptyState());
+    EXPECT_EQ(view->emptyState().title(), QStringLiteral("Nothing here yet"));
+    for (GalleryPillButton* button : view->pillsRow().pillButtons()) EXPECT_FALSE(button->pill().isOn);
+}
+
+TEST_F(GalleryViewTest, TheStackTrayKeepsOneChipPerClipInOrderAndPasteAllNeedsPermission) {
+    open();
+    const std::vector<Clip> clips = view->strip().clips();
+    const auto chipIDs = [&] {
+        std::vector<qint64> ids;
+        for (GalleryStackChip* chip : view->stackTray().chips()) ids.push_back(chip->clip().id);
+        return ids;
+    };
+    // The card menu's "Add to paste stack" runs the state's addToStack.
+    for (int i : {2, 0, 2, 1, 0}) view->state().addToStack(clips[std::size_t(i)]);
+    EXPECT_TRUE(view->stackTray().isVisible());
+    EXPECT_EQ(chipIDs(), (std::vector<qint64>{clips[2].id, clips[0].id, clips[1].id}));
+    view->stackTray().chips()[1]->removeButton().click();
+    EXPECT_EQ(chipIDs(), (std::vector<qint64>{clips[2].id, clips[1].id}));
+
+    // Refused (no permission): the stack and the gallery stay; the controller says why.
+    h.keyboard.setTrusted(false);
+    view->stackTray().pasteAllButton().click();
+    EXPECT_TRUE(closes.empty());
+    EXPECT_EQ(chipIDs(), (std::vector<qint64>{clips[2].id, clips[1].id}));
+    EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Enable Accessibility to paste stacks"));
+
+    // Allowed: emptied, closed, then pasted.
+    h.keyboard.setTrusted(true);
+    const int writes = int(h.pasteboard.writes().size());
+    view->stackTray().pasteAllButton().click();
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0], writes);
+    EXPECT_TRUE(view->state().stack().empty());
+    EXPECT_FALSE(view->stackTray().isVisible());
+    ASSERT_TRUE(driveUntil([&] { return h.keyboard.pastesPosted() == 2; }));
+
+    // "Clear" empties without closing.
+    view->state().addToStack(clips[0]);
+    view->stackTray().clearButton().click();
+    EXPECT_TRUE(view->state().stack().empty());
+    EXPECT_EQ(closes.size(), 1u);
+}
+
+TEST_F(GalleryViewTest, TheWidgetsSlotShowsAFrameOrThePageBuiltFromTheGalleryInputs) {
+    open();
+    view->state().select(GallerySelection::widgets());
+    EXPECT_EQ(view->currentContent(), &view->widgetsSlot());
+    EXPECT_EQ(view->widgetsPage(), nullptr);
+    view.reset();
+
+    std::vector<std::size_t> built;
+    std::function<void(SmartCategory)> pick;
+    widgetsPage = [&](const GalleryWidgetsInputs& inputs, QWidget* parent) {
+        built.push_back(inputs.allClips.size());
+        pick = inputs.onSelectCategory;
+        return new QWidget(parent);
+    };
+    open();
+    EXPECT_TRUE(built.empty()) << "nothing is built before the Widgets pill";
+    QTest::mouseClick(pill(QStringLiteral("Widgets")), Qt::LeftButton);
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(built[0], controller->recentClips().size());
+    ASSERT_NE(view->widgetsPage(), nullptr);
+    EXPECT_TRUE(pill(QStringLiteral("Widgets"))->pill().isOn);
+    EXPECT_TRUE(pill(QStringLiteral("Widgets"))->pill().gradient);
+
+    pick(SmartCategory::links);
+    EXPECT_EQ(view->state().selection(), GallerySelection::category(SmartCategory::links));
+    EXPECT_EQ(view->currentContent(), &view->strip());
+    EXPECT_EQ(view->widgetsPage(), nullptr) << "the dashboard starts afresh next time";
+}
+
+TEST_F(GalleryViewTest, TheDashboardTakesAReloadInPlaceInsteadOfBeingRebuilt) {
+    int built = 0;
+    widgetsPage = [&](const GalleryWidgetsInputs& inputs, QWidget* parent) -> QWidget* {
+        ++built;
+        return new WidgetsBento(context,
+                                WidgetsBentoPresenter::Inputs{inputs.allClips, inputs.collections,
+                                                              inputs.onSelectCategory, inputs.onClose, {}},
+                                parent);
+    };
+    open();
+    QTest::mouseClick(pill(QStringLiteral("Widgets")), Qt::LeftButton);
+    auto* bento = qobject_cast<WidgetsBento*>(view->widgetsPage());
+    ASSERT_NE(bento, nullptr);
+    EXPECT_EQ(bento->presenter().allClips().size(), controller->recentClips().size());
+
+    QTest::keyClicks(&view->searchField(), "article");
+    ASSERT_TRUE(waitFor([&] { return view->state().allClips().size() == 1; }));
+    EXPECT_EQ(view->widgetsPage(), bento) << "the same dashboard, so its reveal does not replay";
+    EXPECT_EQ(built, 1);
+    ASSERT_EQ(bento->presenter().allClips().size(), 1u);
+    EXPECT_EQ(bento->presenter().allClips()[0].id, view->state().allClips()[0].id);
+}
+
+TEST_F(GalleryViewTest, CardsEnterOneAfterAnotherAndNotAtAllUnderReduceMotion) {
+    namespace L = GalleryStripLayout;
+    // 12 cards: 0, 0.03, …, 0.21 s for the first eight, 0.24 s from the ninth on.
+    for (int i = 0; i < 12; ++i) EXPECT_DOUBLE_EQ(L::entryDelay(i), std::min(i, 8) * 0.03) << i;
+    EXPECT_EQ(L::entryPose(3, 0.0, false), (L::EntryPose{0, 20}));
+    EXPECT_EQ(L::entryPose(3, 0.05, false), (L::EntryPose{0, 20})) << "its delay has not passed";
+    EXPECT_GT(L::entryPose(0, 0.05, false).opacity, 0);
+    EXPECT_EQ(L::entryPose(11, 0.0, true), (L::EntryPose{1, 0}));
+    const L::EntryPose settled = L::entryPose(11, 5.0, false);
+    EXPECT_NEAR(settled.opacity, 1, 1e-3);
+    EXPECT_NEAR(settled.shiftX, 0, 0.05);
+
+    accessibility.setReduceMotion(false);
+    open();
+    EXPECT_TRUE(view->entryRunning());
+    ASSERT_TRUE(waitFor([&] { return !view->entryRunning(); }));
+    const GalleryStrip::CardPose pose = view->strip().pose(8, view->strip().clips().back().id);
+    EXPECT_NEAR(pose.opacity, 1, 1e-3);
+}
+
+}  // namespace
+}  // namespace tovra::test
+
+namespace tovra::test {
+namespace {
+
+TEST_F(GalleryViewTest, TheTraySlidesInWithItsFirstClipAndOutWithItsLast) {
+    accessibility.setReduceMotion(false);
+    open();
+    view->state().addToStack(view->strip().clips().front());
+    EXPECT_TRUE(view->stackTray().isVisible());
+    EXPECT_LT(view->stackTray().height(), view->stackTray().sizeHint().height()) << "it grows in";
+    ASSERT_TRUE(waitFor([&] { return view->stackTray().height() == view->stackTray().sizeHint().height(); }));
+    view->stackTray().clearButton().click();
+    EXPECT_TRUE(view->stackTray().isVisible()) << "it slides out";
+    ASSERT_TRUE(waitFor([&] { return !view->stackTray().isVisible(); }));
+}
+
+}  // namespace
+}  // namespace tovra::test
+
+namespace tovra::test {
+namespace {
+
+TEST_F(GalleryViewTest, TheHighlightSlidesToTheChosenPillAndIsGoneWhenNoneIsOn) {
+    accessibility.setReduceMotion(false);
+    open();
+    EXPECT_EQ(view->pillsRow().highlight(), QRectF(pill(QStringLiteral("History"))->geometry()));
+    QTest::mouseClick(pill(QStringLiteral("Links")), Qt::LeftButton);
+    EXPECT_TRUE(view->pillsRow().sliding());
+    ASSERT_TRUE(waitFor([&] { return !view->pillsRow().sliding(); }));
+    EXPECT_EQ(view->pillsRow().highlight(), QRectF(pill(QStringLiteral("Links"))->geometry()));
+    view->state().select(GallerySelection::collection(12345));
+    EXPECT_TRUE(view->pillsRow().highlight().isEmpty());
+}
+
+}  // namespace
+}  // namespace tovra::test

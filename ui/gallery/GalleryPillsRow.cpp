@@ -1,0 +1,191 @@
+#include "ui/gallery/GalleryPillsRow.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+#include "platform/AccessibilityPreferences.h"
+#include "ui/chrome/Motion.h"
+#include "ui/chrome/Theme.h"
+#include "ui/gallery/GalleryState.h"
+#include "ui/gallery/GalleryWidgets.h"
+#include "ui/gallery/ScrollEdgeFade.h"
+
+namespace tovra {
+
+namespace {
+
+bool samePills(const std::vector<GalleryPill>& a, const std::vector<GalleryPill>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const GalleryPill& x, const GalleryPill& y) {
+        return x.kind == y.kind && x.title == y.title && x.count == y.count && x.isOn == y.isOn &&
+               x.selection == y.selection;
+    });
+}
+
+// The new-collection name: a capsule with the accent outline around a plain field.
+class NameField final : public QLineEdit {
+public:
+    explicit NameField(QWidget* parent) : QLineEdit(parent) {
+        setPlaceholderText(GalleryHeaderText::newCollectionPlaceholder);
+        setFont(GalleryPaint::font(13, QFont::Medium));
+        setFrame(false);
+        setTextMargins(12, 0, 12, 0);
+        setFixedSize(96 + 24, QFontMetrics(font()).height() + 14);
+        setAttribute(Qt::WA_MacShowFocusRect, false);
+        QPalette p = palette();
+        p.setColor(QPalette::Base, Qt::transparent);
+        p.setColor(QPalette::Text, Theme::primaryText());
+        p.setColor(QPalette::PlaceholderText, Theme::tertiaryText());
+        setPalette(p);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QColor outline = Theme::accent();
+            outline.setAlphaF(0.5f);
+            GalleryPaint::capsule(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), GalleryPaint::white(0.06),
+                                  outline);
+        }
+        QLineEdit::paintEvent(event);
+    }
+};
+
+}  // namespace
+
+// The row's widget: draws the chosen pill's highlight under the pills. The highlight follows
+// the chosen pill wherever the layout puts it; while sliding it is on its way there from
+// where it was.
+class GalleryPillsRow::Row final : public QWidget {
+public:
+    using QWidget::QWidget;
+    QPointer<GalleryPillButton> target;
+    QRectF from;
+    qreal progress = 1;
+    bool gradient = false;
+
+    QRectF current() const {
+        if (!target) return {};
+        const QRectF to = target->geometry();
+        if (progress >= 1 || from.isEmpty()) return to;
+        const auto lerp = [this](qreal a, qreal b) { return a + (b - a) * progress; };
+        return {lerp(from.x(), to.x()), lerp(from.y(), to.y()), lerp(from.width(), to.width()),
+                lerp(from.height(), to.height())};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QRectF at = current();
+        if (at.isEmpty()) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = at.adjusted(0.5, 0.5, -0.5, -0.5);
+        GalleryPaint::capsule(painter, r, gradient ? QBrush(GalleryPaint::accentGradient(r)) : QBrush(Qt::white),
+                              Qt::transparent);
+    }
+};
+
+GalleryPillsRow::GalleryPillsRow(const AccessibilityPreferences& preferences, QWidget* parent)
+    : QScrollArea(parent), preferences_(preferences) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    row_ = new Row;
+    slide_ = new QVariantAnimation(this);
+    connect(slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        row_->progress = value.toReal();
+        row_->update();
+    });
+    row_->setAutoFillBackground(false);
+    row_->setAttribute(Qt::WA_TranslucentBackground);
+    layout_ = new QHBoxLayout(row_);
+    layout_->setContentsMargins(GalleryLayout::pillsLeft, 0, GalleryLayout::pillsRight, 0);
+    layout_->setSpacing(GalleryLayout::pillsSpacing);
+    layout_->setSizeConstraint(QLayout::SetFixedSize);
+    newButton_ = new GalleryCircleButton(GalleryHeaderText::newCollectionSymbol,
+                                         GalleryHeaderText::newCollectionHelp, 12, row_);
+    nameField_ = new NameField(row_);
+    nameField_->hide();
+    layout_->addWidget(newButton_);
+    layout_->addWidget(nameField_);
+    setWidget(row_);
+    // The scroll area paints its widget's background unless told otherwise.
+    row_->setAutoFillBackground(false);
+    setFixedHeight(nameField_->height() + 2);
+    ScrollEdgeFade::apply(*this);
+    scrollSidewaysOnWheel(*this);
+
+    connect(newButton_, &QAbstractButton::clicked, this, &GalleryPillsRow::newCollectionRequested);
+    connect(nameField_, &QLineEdit::textEdited, this, &GalleryPillsRow::nameEdited);
+    connect(nameField_, &QLineEdit::returnPressed, this, &GalleryPillsRow::nameCommitted);
+}
+
+void GalleryPillsRow::setPills(std::vector<GalleryPill> pills) {
+    if (samePills(pills, pills_)) return;
+    pills_ = std::move(pills);
+    // Out of the row at once; deleted later, as one of them may be running its own click.
+    for (GalleryPillButton* button : buttons_) {
+        layout_->removeWidget(button);
+        button->hide();
+        button->deleteLater();
+    }
+    buttons_.clear();
+    int at = 0;
+    for (const GalleryPill& pill : pills_) {
+        auto* button = new GalleryPillButton(pill, row_);
+        const GallerySelection selection = pill.selection;
+        connect(button, &QAbstractButton::clicked, this, [this, selection] { emit chosen(selection); });
+        if (pill.kind == GalleryPill::Kind::collection) {
+            const qint64 id = selection.collectionID().value_or(0);
+            connect(button, &GalleryPillButton::deleteRequested, this, [this, id] { emit collectionDeleteRequested(id); });
+            connect(button, &GalleryPillButton::dropped, this,
+                    [this, id](std::vector<qint64> clipIDs) { emit clipsDropped(std::move(clipIDs), id); });
+        }
+        layout_->insertWidget(at++, button);
+        buttons_.push_back(button);
+    }
+    layout_->activate();
+    row_->adjustSize();
+    placeHighlight();
+}
+
+QRectF GalleryPillsRow::highlight() const { return row_->current(); }
+
+bool GalleryPillsRow::sliding() const { return slide_->state() == QAbstractAnimation::Running; }
+
+void GalleryPillsRow::placeHighlight() {
+    const auto on = std::find_if(buttons_.begin(), buttons_.end(), [](GalleryPillButton* b) { return b->pill().isOn; });
+    const QRectF from = row_->current();
+    slide_->stop();
+    row_->target = on == buttons_.end() ? nullptr : *on;
+    row_->from = from;
+    row_->progress = 1;
+    if (row_->target) row_->gradient = row_->target->pill().gradient;
+    row_->update();
+    if (!row_->target || from.isEmpty() || preferences_.reduceMotion()) return;
+    row_->progress = 0;
+    slide_->setStartValue(0.0);
+    slide_->setEndValue(1.0);
+    Motion::snappy().apply(*slide_, preferences_);
+    slide_->start();
+}
+
+void GalleryPillsRow::setAdding(bool adding, const QString& name) {
+    newButton_->setVisible(!adding);
+    nameField_->setVisible(adding);
+    if (nameField_->text() != name) nameField_->setText(name);
+    row_->adjustSize();
+    if (adding) ensureWidgetVisible(nameField_, 0, 0);
+}
+
+}  // namespace tovra

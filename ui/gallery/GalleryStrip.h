@@ -1,0 +1,110 @@
+#pragma once
+#include <QAbstractListModel>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Clip.h"
+#include "ui/clip/CardPreviewStore.h"
+#include "ui/clip/ClipCard.h"
+
+namespace tovra {
+
+class ClipCardDelegate;
+struct ClipViewContext;
+
+// Fixed sizes and timings of the card strip.
+namespace GalleryStripLayout {
+inline constexpr int cardHeight = 196;
+inline constexpr int spacing = 16;
+inline constexpr int marginX = 18, marginY = 16;
+inline constexpr double entryShift = 20;   // cards slide in from the right
+inline constexpr double entryDelayStep = 0.03;
+inline constexpr int entryDelayCap = 8;    // positions beyond this start together
+inline constexpr double insertScale = 0.96;
+
+// How far the card at `position` is shifted and how opaque it is, `elapsed` seconds after
+// the gallery appeared (the smooth spring delayed by min(position, 8) × 0.03 s). At rest
+// once appeared under Reduce Motion.
+struct EntryPose {
+    double opacity = 1;
+    double shiftX = 0;
+    friend bool operator==(const EntryPose&, const EntryPose&) = default;
+};
+EntryPose entryPose(int position, double elapsed, bool reduceMotion);
+double entryDelay(int position);
+}  // namespace GalleryStripLayout
+
+// The strip's clips, one row each; the clip at a row is read by the card delegate.
+class GalleryStripModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    // Resets when the ids change; otherwise only repaints (a pin or a preview changed).
+    void setClips(std::vector<Clip> clips);
+    const std::vector<Clip>& clips() const { return clips_; }
+    const Clip* clipAt(const QModelIndex& index) const;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    std::vector<Clip> clips_;
+};
+
+// The gallery's horizontal row of clip cards: 232 × 196 cards 16 apart with 18/16 margins,
+// entering one after another (fade and slide) when the gallery appears; cards that join later
+// grow in from 96 % with a fade. A click pastes, the hover bar and menus run the card's
+// actions, and dragging a card carries a bare clip reference. Main thread only.
+class GalleryStrip final : public QListView {
+    Q_OBJECT
+public:
+    using ActionsFor = std::function<ClipCardActions(const Clip&)>;
+
+    GalleryStrip(ClipViewContext& context, ActionsFor actionsFor, QWidget* parent = nullptr);
+    ~GalleryStrip() override;
+
+    void setClips(std::vector<Clip> clips);
+    const std::vector<Clip>& clips() const { return model_->clips(); }
+    // Starts the cards' entry (once per gallery view).
+    void startEntry();
+    bool entryRunning() const { return entryTick_.isActive(); }
+    // The card's rectangle of a row, in viewport coordinates.
+    QRect cardRect(int row) const;
+    CardPreviewStore& previews() { return store_; }
+
+    // How a card is drawn now: its entry pose and insertion scale.
+    struct CardPose {
+        double opacity = 1;
+        double shiftX = 0;
+        double scale = 1;
+    };
+    CardPose pose(int row, qint64 clipID) const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    class Delegate;
+
+    ClipViewContext& context_;
+    CardPreviewStore store_;
+    GalleryStripModel* model_;
+    ClipCardDelegate* cards_;
+    Delegate* delegate_;
+    QTimer entryTick_;
+    QElapsedTimer entryClock_;
+    bool appeared_ = false;
+    // Cards that joined after the entry, with when they joined.
+    std::unordered_map<qint64, QElapsedTimer> inserted_;
+    QPoint pressAt_;
+    QPersistentModelIndex pressed_;
+};
+
+}  // namespace tovra

@@ -1,0 +1,142 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/Clip.h"
+#include "core/SmartCategory.h"
+#include "ui/clip/ClipCard.h"
+#include "ui/gallery/GalleryState.h"
+
+class QKeyEvent;
+class QLineEdit;
+class QStackedWidget;
+class QVariantAnimation;
+
+namespace tovra {
+
+class ClipboardController;
+class FrostedSurface;
+class GalleryCircleButton;
+class GalleryEmptyState;
+class GalleryPillsRow;
+class GalleryStackTray;
+class GalleryStrip;
+class ToastCenter;
+struct ClipViewContext;
+
+// What the widgets dashboard is built with each time the "Widgets" pill is chosen (and again
+// when the gallery's clips or collections reload while it is shown).
+struct GalleryWidgetsInputs {
+    ClipboardController& controller;
+    std::vector<Clip> allClips;
+    std::vector<Collection> collections;
+    std::function<void(SmartCategory)> onSelectCategory;
+    std::function<void()> onClose;
+};
+using GalleryWidgetsPageFactory = std::function<QWidget*(const GalleryWidgetsInputs& inputs, QWidget* parent)>;
+
+// What a gallery view is built with; the references outlive every view.
+struct GalleryServices {
+    ClipboardController& controller;
+    ToastCenter& toasts;
+    ClipViewContext& clipViews;
+    // The widgets dashboard; unset, the "Widgets" selection shows an empty frame.
+    GalleryWidgetsPageFactory widgetsPage = {};
+    // Whether synthetic paste keystrokes are allowed now ("Paste All" keeps the stack if not).
+    std::function<bool()> pasteCheck = {};
+    // Where clips and collections load from; the controller when unset (tests hold answers).
+    std::optional<GalleryLoads> loads = std::nullopt;
+};
+
+// The gallery's content: a frosted card with the header (search, favourites, capture,
+// close), the pills row, the content area (card strip, empty state or widgets dashboard) and,
+// while the paste stack holds clips, its tray. A thin view over GalleryState; every key
+// pressed inside goes through the state's key table. Main thread only.
+class GalleryView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int searchMaxWidth = 360;
+
+    // `size`: the card's size (the panel's, clamped on a short screen).
+    GalleryView(GalleryServices services, QSize size, std::function<void()> onClose, QWidget* parent = nullptr);
+    ~GalleryView() override;
+
+    // Keys that close the gallery from inside it (its own global toggle, which cannot fire
+    // while the gallery holds the keyboard).
+    void setToggleMatcher(std::function<bool(const QKeyEvent&)> matcher) { toggleMatcher_ = std::move(matcher); }
+
+    // The view came on screen: focus to the search field, first reload, entry animation.
+    void appear();
+
+    GalleryState& state() { return *state_; }
+    QLineEdit& searchField() { return *search_; }
+    QWidget& clearButton() { return *clear_; }
+    GalleryCircleButton& favoritesButton() { return *favorites_; }
+    GalleryCircleButton& captureButton() { return *capture_; }
+    GalleryCircleButton& closeButton() { return *close_; }
+    GalleryPillsRow& pillsRow() { return *pills_; }
+    GalleryStrip& strip() { return *strip_; }
+    GalleryEmptyState& emptyState() { return *empty_; }
+    GalleryStackTray& stackTray() { return *tray_; }
+    // Whether a motion is still running: the card's or the cards' entry, the tray's slide, the
+    // pill highlight's slide.
+    bool entryRunning() const;
+    // The content area's page now: the strip, the empty state or the widgets slot.
+    QWidget* currentContent() const;
+    QWidget& widgetsSlot() { return *widgetsSlot_; }
+    // The dashboard built for the widgets slot, when there is one.
+    QWidget* widgetsPage() const { return widgetsPage_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    void sync();
+    void syncContent();
+    void syncFocus();
+    void syncWidgetsPage();
+    void showTray(bool shown);
+    ClipCardActions cardActions(const Clip& clip);
+
+    GalleryServices services_;
+    std::function<void()> onClose_;
+    GalleryState* state_;
+    FrostedSurface* surface_;
+    QWidget* searchCapsule_;
+    QLineEdit* search_;
+    QWidget* clear_;
+    GalleryCircleButton* favorites_;
+    GalleryCircleButton* capture_;
+    GalleryCircleButton* close_;
+    GalleryPillsRow* pills_;
+    QStackedWidget* content_;
+    GalleryStrip* strip_;
+    GalleryEmptyState* empty_;
+    QWidget* widgetsSlot_;
+    QPointer<QWidget> widgetsPage_;
+    std::vector<qint64> widgetsPageKey_;
+    QWidget* trayDivider_;
+    GalleryStackTray* tray_;
+    QVariantAnimation* trayMotion_;
+    bool trayShown_ = false;
+    QVariantAnimation* entry_;
+    qreal entryOffset_ = 0;
+    bool appeared_ = false;
+    struct SyncedKey {
+        quint64 revision;
+        GallerySelection selection;
+        bool favoritesOnly;
+        friend bool operator==(const SyncedKey&, const SyncedKey&) = default;
+    };
+    std::optional<SyncedKey> synced_;
+    std::function<bool(const QKeyEvent&)> toggleMatcher_;
+};
+
+}  // namespace tovra

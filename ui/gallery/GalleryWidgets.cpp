@@ -1,0 +1,281 @@
+#include "ui/gallery/GalleryWidgets.h"
+
+#include <QAbstractScrollArea>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "controller/ClipRef.h"
+#include "ui/chrome/BrandMark.h"
+#include "ui/chrome/MachinedCircle.h"
+#include "ui/chrome/PressableButtonStyle.h"
+#include "ui/chrome/Shadow.h"
+#include "ui/chrome/SymbolIcon.h"
+#include "ui/chrome/Theme.h"
+#include "ui/gallery/GalleryState.h"
+
+namespace tovra {
+
+QFont GalleryPaint::font(int pixelSize, QFont::Weight weight) {
+    QFont f;
+    f.setPixelSize(pixelSize);
+    f.setWeight(weight);
+    return f;
+}
+
+QColor GalleryPaint::white(qreal alpha) {
+    QColor c(Qt::white);
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
+QLinearGradient GalleryPaint::accentGradient(const QRectF& rect) {
+    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+    gradient.setColorAt(0, Theme::accentSoft());
+    gradient.setColorAt(0.5, Theme::accent());
+    gradient.setColorAt(1, Theme::accentDeep());
+    return gradient;
+}
+
+void GalleryPaint::capsule(QPainter& painter, const QRectF& rect, const QBrush& fill, const QColor& outline) {
+    const qreal r = rect.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect, r, r);
+    if (outline.alpha() == 0) return;
+    const QRectF inner = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(inner, inner.height() / 2, inner.height() / 2);
+}
+
+namespace {
+
+class SidewaysWheel final : public QObject {
+public:
+    SidewaysWheel(QAbstractScrollArea& view) : QObject(&view), view_(view) { view.viewport()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Wheel) return false;
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint pixels = wheel->pixelDelta();
+        const QPoint angle = wheel->angleDelta();
+        const int along = !pixels.isNull() ? (std::abs(pixels.x()) > std::abs(pixels.y()) ? pixels.x() : pixels.y())
+                                           : (std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y()) / 2;
+        QScrollBar* bar = view_.horizontalScrollBar();
+        bar->setValue(bar->value() - along);
+        return true;
+    }
+
+private:
+    QAbstractScrollArea& view_;
+};
+
+}  // namespace
+
+void scrollSidewaysOnWheel(QAbstractScrollArea& view) { new SidewaysWheel(view); }
+
+// ---- round buttons
+
+GalleryCircleButton::GalleryCircleButton(QString symbol, QString help,
+                                         int symbolSize, QWidget* parent)
+    : QAbstractButton(parent), symbol_(std::move(symbol)), symbolSize_(symbolSize) {
+    setToolTip(help);
+    setAccessibleName(help);
+    setFixedSize(30, 30);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void GalleryPaint::pressLook(QPainter& painter, const QAbstractButton& button) {
+    const PressableButtonStyle::Look look = PressableButtonStyle::look(button.isDown());
+    const QPointF centre = QRectF(button.rect()).center();
+    painter.translate(centre);
+    painter.scale(look.scale, look.scale);
+    painter.translate(-centre);
+    painter.setOpacity(look.opacity);
+}
+
+void GalleryCircleButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    GalleryPaint::pressLook(painter, *this);
+    const QRectF disc(0, 0, 30, 30);
+    QColor tint = Theme::primaryText();
+    if (isCheckable() && isChecked()) {
+        QPainterPath circle;
+        circle.addEllipse(disc.adjusted(1, 1, -1, -1));
+        QColor glow = Theme::accent();
+        glow.setAlphaF(0.35f);
+        paintDropShadow(painter, circle, glow, 4, QPointF(0, 1));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(GalleryPaint::accentGradient(disc));
+        painter.drawPath(circle);
+        tint = Theme::onAccent();
+    } else {
+        MachinedCircle::paint(painter, disc.center(), 30);
+    }
+    const qreal s = symbolSize_;
+    SymbolIcon::paint(painter, QRectF(15 - s / 2, 15 - s / 2, s, s), symbol_, tint);
+}
+
+// ---- pills
+
+namespace {
+constexpr int kPillPadX = 13, kPillPadY = 7, kPillSpacing = 6;
+}
+
+GalleryPillButton::GalleryPillButton(GalleryPill pill, QWidget* parent)
+    : QAbstractButton(parent), pill_(std::move(pill)) {
+    setText(pill_.title);
+    setAccessibleName(pill_.title);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAcceptDrops(pill_.acceptsClipDrops);
+    setFixedSize(sizeHint());
+}
+
+QSize GalleryPillButton::sizeHint() const {
+    const QFontMetrics title(GalleryPaint::font(13, QFont::Medium));
+    int w = title.horizontalAdvance(pill_.title);
+    if (!pill_.symbol.isEmpty()) w += 11 + kPillSpacing;
+    if (pill_.count) w += kPillSpacing + QFontMetrics(GalleryPaint::font(12, QFont::Medium)).horizontalAdvance(QString::number(*pill_.count));
+    return {w + 2 * kPillPadX, title.height() + 2 * kPillPadY};
+}
+
+void GalleryPillButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    GalleryPaint::pressLook(painter, *this);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // The chosen pill's fill is the row's sliding highlight, drawn beneath.
+    if (!pill_.isOn) GalleryPaint::capsule(painter, r, GalleryPaint::white(0.06), GalleryPaint::white(0.08));
+    const QColor fg = pill_.isOn ? QColor(Qt::black) : Theme::primaryText();
+    qreal x = kPillPadX;
+    if (!pill_.symbol.isEmpty()) {
+        SymbolIcon::paint(painter, QRectF(x, (height() - 11) / 2.0, 11, 11), pill_.symbol, fg);
+        x += 11 + kPillSpacing;
+    }
+    const QFont titleFont = GalleryPaint::font(13, QFont::Medium);
+    painter.setFont(titleFont);
+    painter.setPen(fg);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(pill_.title);
+    painter.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, pill_.title);
+    x += titleWidth + kPillSpacing;
+    if (pill_.count) {
+        QColor countColour = pill_.isOn ? QColor(0, 0, 0, 128) : Theme::secondaryText();
+        painter.setFont(GalleryPaint::font(12, QFont::Medium));
+        painter.setPen(countColour);
+        painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         QString::number(*pill_.count));
+    }
+}
+
+void GalleryPillButton::contextMenuEvent(QContextMenuEvent* event) {
+    if (!pill_.hasDeleteMenu) return QAbstractButton::contextMenuEvent(event);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* remove = menu->addAction(GalleryHeaderText::deleteCollection);
+    connect(remove, &QAction::triggered, this, &GalleryPillButton::deleteRequested);
+    menu->popup(event->globalPos());
+}
+
+std::optional<std::vector<qint64>> droppedClipIDs(const QMimeData* data) {
+    if (!data || !data->hasFormat(ClipRef::mimeType)) return std::nullopt;
+    std::vector<qint64> ids;
+    for (const QByteArray& line : data->data(ClipRef::mimeType).split('\n')) {
+        if (line.trimmed().isEmpty()) continue;
+        const std::optional<ClipRef> ref = ClipRef::decode(line);
+        if (!ref) return std::nullopt;
+        ids.push_back(ref->id);
+    }
+    if (ids.empty()) return std::nullopt;
+    return ids;
+}
+
+void GalleryPillButton::dragEnterEvent(QDragEnterEvent* event) {
+    // No highlight while a drag hovers: the pill only says it takes the drop.
+    if (droppedClipIDs(event->mimeData())) event->acceptProposedAction();
+}
+
+void GalleryPillButton::dragMoveEvent(QDragMoveEvent* event) {
+    if (droppedClipIDs(event->mimeData())) event->acceptProposedAction();
+}
+
+void GalleryPillButton::dropEvent(QDropEvent* event) {
+    const auto ids = droppedClipIDs(event->mimeData());
+    if (!ids) return;
+    event->acceptProposedAction();
+    emit dropped(*ids);
+}
+
+// ---- empty state
+
+GalleryEmptyState::GalleryEmptyState(QWidget* parent) : QWidget(parent) {}
+
+void GalleryEmptyState::setTitle(const QString& title) {
+    if (title_ == title) return;
+    title_ = title;
+    update();
+}
+
+void GalleryEmptyState::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFont titleFont = GalleryPaint::font(13);
+    const QFont keyFont = GalleryPaint::font(11, QFont::DemiBold);
+    const QFont labelFont = GalleryPaint::font(11);
+    const QFontMetrics titleMetrics(titleFont), keyMetrics(keyFont), labelMetrics(labelFont);
+    const qreal mark = GalleryLayout::emptyMarkSize;
+    const qreal keyHeight = keyMetrics.height() + 4;
+    const qreal total = mark + GalleryLayout::emptySpacing + titleMetrics.height() + GalleryLayout::emptySpacing + keyHeight;
+    qreal y = (height() - total) / 2;
+
+    painter.setOpacity(GalleryLayout::emptyMarkOpacity);
+    BrandMark::paint(painter, QPointF((width() - mark) / 2, y), mark);
+    painter.setOpacity(1);
+    y += mark + GalleryLayout::emptySpacing;
+
+    painter.setFont(titleFont);
+    painter.setPen(Theme::secondaryText());
+    const QString title = titleMetrics.elidedText(title_, Qt::ElideMiddle, width() - 36);
+    painter.drawText(QRectF(0, y, width(), titleMetrics.height()), Qt::AlignCenter, title);
+    y += titleMetrics.height() + GalleryLayout::emptySpacing;
+
+    // The hints, centred as one row.
+    const auto& hints = galleryKeyHints();
+    std::vector<qreal> widths;
+    qreal row = 0;
+    for (const GalleryKeyHint& hint : hints) {
+        const qreal w = keyMetrics.horizontalAdvance(hint.keys) + 12 + 5 + labelMetrics.horizontalAdvance(hint.label);
+        widths.push_back(w);
+        row += w;
+    }
+    row += GalleryLayout::hintsSpacing * qreal(hints.size() - 1);
+    qreal x = (width() - row) / 2;
+    for (std::size_t i = 0; i < hints.size(); ++i) {
+        const QRectF key(x, y, keyMetrics.horizontalAdvance(hints[i].keys) + 12, keyHeight);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(GalleryPaint::white(0.07));
+        painter.drawRoundedRect(key, 5, 5);
+        painter.setPen(QPen(GalleryPaint::white(0.1), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(key.adjusted(0.5, 0.5, -0.5, -0.5), 4.5, 4.5);
+        painter.setFont(keyFont);
+        painter.setPen(Theme::primaryText());
+        painter.drawText(key, Qt::AlignCenter, hints[i].keys);
+        painter.setFont(labelFont);
+        painter.setPen(Theme::tertiaryText());
+        painter.drawText(QRectF(key.right() + 5, y, labelMetrics.horizontalAdvance(hints[i].label) + 1, keyHeight),
+                         Qt::AlignVCenter | Qt::AlignLeft, hints[i].label);
+        x += widths[i] + GalleryLayout::hintsSpacing;
+    }
+}
+
+}  // namespace tovra

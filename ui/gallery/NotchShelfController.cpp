@@ -1,0 +1,120 @@
+#include "ui/gallery/NotchShelfController.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "controller/ClipboardController.h"
+#include "platform/AccessibilityPreferences.h"
+#include "ui/clip/ClipViewContext.h"
+#include "ui/gallery/GalleryPanelPlacement.h"
+
+namespace tovra {
+
+namespace {
+
+// Whether the pressed key is `sequence`'s (single) chord.
+bool matches(const QKeySequence& sequence, const QKeyEvent& event) {
+    if (sequence.isEmpty()) return false;
+    const QKeyCombination chord = sequence[0];
+    const Qt::KeyboardModifiers relevant = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    int key = event.key();
+    if (key >= 'a' && key <= 'z') key -= 32;
+    return key == chord.key() && (event.modifiers() & relevant) == (chord.keyboardModifiers() & relevant);
+}
+
+std::optional<GalleryScreen> placementScreen(QScreen* screen) {
+    if (!screen) screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return std::nullopt;
+    return GalleryScreen{screen->geometry(), screen->availableGeometry()};
+}
+
+}  // namespace
+
+NotchShelfController::NotchShelfController(GalleryServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)), outsideClicks_(services_.clipViews.globalClicks) {}
+
+NotchShelfController::~NotchShelfController() {
+    outsideClicks_.stop();
+    // Panels still fading out go too: their views use services that end with this owner.
+    for (const QPointer<FloatingPanel>& closing : closing_) delete closing.data();
+    if (panel_) delete panel_.data();
+}
+
+void NotchShelfController::show(QScreen* screen, bool nearDock) {
+    services_.controller.rememberPasteTarget();
+    if (panel_) {
+        panel_->raise();
+        if (!panel_->hasKeyboardGrab()) panel_->present();
+        return;
+    }
+    if (onWillShow) onWillShow();
+
+    // A screen too short (or narrow) for the gallery gets the clamped frame, view included.
+    const std::optional<GalleryScreen> placement = placementScreen(screen);
+    const QRect frame = GalleryPanel::frame(placement, nearDock);
+    ClipViewContext& clipViews = services_.clipViews;
+    auto* panel = new FloatingPanel(clipViews.accessibility, clipViews.windowSystem, FloatingPanel::Role::keyboard);
+    panel->setWindowTitle(QStringLiteral("Tovra Gallery"));
+    QPointer<NotchShelfController> self(this);
+    auto* view = new GalleryView(services_, frame.size(), [self] { if (self) self->hide(); }, panel);
+    view->setToggleMatcher([self](const QKeyEvent& event) { return self && matches(self->toggle_, event); });
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    panel->setFixedSize(frame.size());
+    panel->move(frame.topLeft());
+
+    const bool fade = !clipViews.accessibility.reduceMotion();
+    panel->setWindowOpacity(fade ? 0.0 : 1.0);
+    panel_ = panel;
+    view_ = view;
+    panel->present();
+    if (fade) {
+        auto* animation = new QPropertyAnimation(panel, "windowOpacity", panel);
+        animation->setDuration(fadeInMs);
+        animation->setStartValue(0.0);
+        animation->setEndValue(1.0);
+        animation->setEasingCurve(QEasingCurve::OutCubic);
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    outsideClicks_.start(panel, [self] { if (self) self->hide(); });
+    emit visibilityChanged(true);
+}
+
+void NotchShelfController::hide() {
+    outsideClicks_.stop();
+    if (!panel_) return;
+    FloatingPanel* panel = panel_;
+    panel_ = nullptr;
+    view_ = nullptr;
+    // The keyboard goes back at once (a paste may follow right away); the picture fades.
+    panel->releaseKeyboardGrab();
+    panel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    emit visibilityChanged(false);
+    if (services_.clipViews.accessibility.reduceMotion() || !panel->isVisible()) {
+        panel->hide();
+        panel->deleteLater();
+        return;
+    }
+    closing_.removeAll(nullptr);
+    closing_.append(panel);
+    // Any fade-in still running stops where it is.
+    for (QPropertyAnimation* running : panel->findChildren<QPropertyAnimation*>()) running->stop();
+    auto* animation = new QPropertyAnimation(panel, "windowOpacity", panel);
+    animation->setDuration(fadeOutMs);
+    animation->setStartValue(panel->windowOpacity());
+    animation->setEndValue(0.0);
+    animation->setEasingCurve(QEasingCurve::InCubic);
+    QObject::connect(animation, &QAbstractAnimation::finished, panel, [panel] {
+        panel->hide();
+        panel->deleteLater();
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+}  // namespace tovra
