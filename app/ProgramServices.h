@@ -5,6 +5,7 @@
 
 #include "controller/ConsoleToastCenter.h"
 #include "controller/ControllerDependencies.h"
+#include "controller/ForwardingQuickLookCenter.h"
 #include "controller/QtScheduler.h"
 #include "controller/Settings.h"
 #include "controller/WebsitePreviewCache.h"
@@ -61,6 +62,10 @@ public:
 
     Settings& settings() { return settings_; }
     QuickLookCenter& quickLook() { return quickLook_; }
+    // Pointed at the real panel by ClipViewServices, which is built after the controller.
+    ForwardingQuickLookCenter& quickLookForwarder() { return quickLook_; }
+    AppIconCache& appIcons() { return appIcons_; }
+    WebsitePreviewCache& previewCache() { return previewCache_; }
     ToastCenter& toasts() { return toasts_; }
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
     OnboardingPlatform onboarding() { return {keyboard_, screenshots_, loginItem_}; }
@@ -89,7 +94,7 @@ private:
     PanelToastCenter panelToasts_;
     ConsoleToastCenter consoleToasts_;
     LoggedToastCenter toasts_;
-    NoQuickLookCenter quickLook_;
+    ForwardingQuickLookCenter quickLook_;
     WebsitePreviewCache previewCache_;
     X11KeyGrabber keyGrabber_;
     X11PointerSource pointer_;

@@ -47,10 +47,12 @@ private:
 
 SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ToastCenter& toasts,
                                ChromeServices chrome, OnboardingPlatform onboarding,
-                               SettingsServices settingsServices) {
+                               SettingsServices settingsServices, std::function<void(const Clip&)> showQuickLook) {
     return SurfaceFactories{
         .popover = [chrome] { return makePlaceholderPopover(chrome); },
-        .quickPaste = [chrome, &controller, &settings] { return makeLauncherOwner(controller, settings, chrome); },
+        .quickPaste = [chrome, &controller, &settings, showQuickLook] {
+            return makeLauncherOwner(controller, settings, chrome, showQuickLook);
+        },
         .notchShelf = [chrome, &controller] { return makePlaceholderGallery(chrome, controller); },
         .onboarding = [&controller, &settings, chrome, onboarding]() -> std::unique_ptr<OnboardingOwner> {
             return std::make_unique<FirstRunOwner>(controller, settings, chrome, onboarding);

@@ -9,6 +9,7 @@
 namespace tovra {
 
 class ClipboardController;
+struct Clip;
 class LoginItem;
 class ScreenshotTool;
 class Settings;
@@ -37,8 +38,9 @@ struct SurfaceFactories {
 };
 
 // The program's surfaces. The references (and those in `onboarding` and `settingsServices`)
-// must outlive every owner made.
+// must outlive every owner made. `showQuickLook` opens the Quick Look preview of a clip.
 SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ToastCenter& toasts,
-                               ChromeServices chrome, OnboardingPlatform onboarding, SettingsServices settingsServices);
+                               ChromeServices chrome, OnboardingPlatform onboarding, SettingsServices settingsServices,
+                               std::function<void(const Clip&)> showQuickLook = {});
 
 }  // namespace tovra

@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/ClipViewServices.h"
 #include "app/LaunchOptions.h"
 #include "app/ProgramServices.h"
 #include "app/SelfTest.h"
 #include "app/SingleInstance.h"
 #include "app/SurfaceRegistry.h"
 #include "ui/popover/MenuBarPopover.h"
+#include "ui/popover/RowThumbnail.h"
 #include "app/TovraApp.h"
 #include "controller/ClipboardController.h"
 #include "platform/linux/X11Connection.h"
@@ -70,12 +72,16 @@ int main(int argc, char** argv) {
 
     ProgramServices services(x11);
     auto controller = std::make_unique<ClipboardController>(services.controllerDependencies(QApplication::arguments()));
+    // The clip views and the Quick Look panel need the controller; from here on the
+    // controller's Quick Look stand-in forwards to the real panel.
+    auto clipViews = std::make_unique<ClipViewServices>(services, *controller);
     // The popover reaches the other surfaces through the delegate, which exists before the
     // first tray click builds the popover.
     AppDelegate* popoverDelegate = nullptr;
     SurfaceFactories surfaces = shellSurfaces(*controller, services.settings(), services.toasts(), services.chrome(),
-                                              services.onboarding(), services.settingsServices(*controller));
-    surfaces.popover = [&services, &controller, &popoverDelegate]() -> std::unique_ptr<PopoverOwner> {
+                                              services.onboarding(), services.settingsServices(*controller),
+                                              [&clipViews](const Clip& clip) { clipViews->quickLook().show(clip); });
+    surfaces.popover = [&services, &controller, &clipViews, &popoverDelegate]() -> std::unique_ptr<PopoverOwner> {
         const ChromeServices chrome = services.chrome();
         PopoverActions actions;
         actions.onLibrary = [&popoverDelegate] { popoverDelegate->showLibrary(); };
@@ -84,7 +90,8 @@ int main(int argc, char** argv) {
         actions.openSettings = [&popoverDelegate] { popoverDelegate->settingsWindow().show(); };
         actions.quit = [&popoverDelegate] { popoverDelegate->applicationShouldTerminate(); };
         return std::make_unique<MenuBarPopover>(
-            MenuBarPopoverServices{*controller, chrome.preferences, chrome.windowSystem, chrome.clicks, services.clock()},
+            MenuBarPopoverServices{*controller, chrome.preferences, chrome.windowSystem, chrome.clicks, services.clock(), {},
+                                   clipThumbnails(clipViews->context())},
             std::move(actions));
     };
     auto shell = std::make_unique<TovraApp>(
@@ -110,6 +117,7 @@ int main(int argc, char** argv) {
     const bool demo = controller->isDemo();
     const std::filesystem::path demoFolder = controller->vaultDirectory();
     shell.reset();
+    clipViews.reset();
     controller.reset();
     if (demo) {
         // The demo vault's keys lived only in memory; its files are of no further use.

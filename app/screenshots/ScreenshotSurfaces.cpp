@@ -16,6 +16,13 @@
 #include "ui/onboarding/OnboardingScreenshots.h"
 #include "ui/settings/LoginItem.h"
 #include "ui/library/LibraryScreenshots.h"
+#include "ui/clip/AppIconCache.h"
+#include "ui/clip/ClipMedia.h"
+#include "ui/clip/ClipViewContext.h"
+#include "ui/clip/ClipViewScreenshots.h"
+#include "ui/clip/DesktopAppIconSource.h"
+#include "ui/clip/NetworkAccess.h"
+#include "ui/clip/WebsiteIcons.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
@@ -119,6 +126,40 @@ SurfaceShot library(QString state, StageState stage, QString libraryState) {
             }};
 }
 
+// Every clip view (thumbnail, source badge, card, card preview, inspector, Quick Look) for
+// each kind group, from the stage's one-clip-per-group vault. No website is contacted: the
+// settings that allow it stay off.
+SurfaceShot clipViews() {
+    static const QStringList groups{"text", "link", "image", "file", "colour", "secret"};
+    SurfaceShot shot{QStringLiteral("clip-views"), QStringLiteral("all"), StageState::kinds, nullptr};
+    for (const QString& group : groups) shot.batchFiles << ClipViewScreenshots::fileNames(group);
+    shot.renderFiles = [](ScreenshotStage& stage, const QString& folder) {
+        struct Parts {
+            explicit Parts(ScreenshotStage& stage)
+                : iconSource(IconTheme(QStringLiteral("hicolor"), {})),
+                  appIcons(iconSource, pool),
+                  media(stage.controller(), pool, IconTheme::fromEnvironment(QStringLiteral("Adwaita")),
+                        stage.folder() + QStringLiteral("/thumbnails")),
+                  websiteIcons(network, stage.settings(), pool),
+                  context{stage.controller(), stage.settings(), pool, appIcons, media, websiteIcons, network,
+                          previewCache, stage.chrome().preferences, stage.chrome().windowSystem, nullptr, nullptr} {}
+            ~Parts() { pool.waitForDone(); }
+            QThreadPool pool;
+            NetworkAccess network;
+            DesktopAppIconSource iconSource;
+            AppIconCache appIcons;
+            ClipMedia media;
+            WebsiteIcons websiteIcons;
+            WebsitePreviewCache previewCache;
+            ClipViewContext context;
+        };
+        auto parts = std::make_shared<Parts>(stage);
+        return ClipViewScreenshots::renderAll(parts->context, stage.kindClips(), folder)
+            .then([parts](const QStringList& paths) { return paths; });
+    };
+    return shot;
+}
+
 std::unique_ptr<QWidget> panel(ScreenshotStage& stage, FloatingPanel::Role role, const QString& title, QSize size) {
     return std::make_unique<PlaceholderPanel>(stage.chrome(), role, title, size);
 }
@@ -146,6 +187,7 @@ std::vector<SurfaceShot> registeredShots() {
     for (const QString& state : libraryScreenshotStates()) shots.push_back(library(state, StageState::populated, state));
     shots.push_back(library(QStringLiteral("locked"), StageState::locked, QStringLiteral("list")));
     shots.push_back(library(QStringLiteral("empty"), StageState::empty, QStringLiteral("list")));
+    shots.push_back(clipViews());
     return shots;
 }
 

@@ -113,6 +113,31 @@ TEST_F(QuickLookTest, LockCloses) {
     EXPECT_FALSE(quickLook.isOpen());
 }
 
+TEST_F(QuickLookTest, TheControllerReachesThePanelThroughItsForwarder) {
+    // Before the panel exists (no target) the controller's hide is a harmless no-op.
+    forwarder.setTarget(nullptr);
+    quickLook.show(clipOf(ClipKind::text));
+    forwarder.hide();
+    EXPECT_TRUE(quickLook.isOpen()) << "without a target nothing is forwarded";
+
+    forwarder.setTarget(&quickLook);
+    forwarder.hide();
+    EXPECT_FALSE(quickLook.isOpen());
+    EXPECT_FALSE(quickLook.watchesClicks());
+
+    // The lock closes the panel itself, before it publishes the locked state (the view's own
+    // reaction to the lock would come only with that signal).
+    std::optional<bool> openWhenLockedShows;
+    QObject::connect(controller.get(), &ClipboardController::isUnlockedChanged, controller.get(), [&] {
+        if (!controller->isUnlocked()) openWhenLockedShows = quickLook.isOpen();
+    });
+    quickLook.show(clipOf(ClipKind::image));
+    controller->lock();
+    ASSERT_TRUE(openWhenLockedShows.has_value());
+    EXPECT_FALSE(*openWhenLockedShows);
+    EXPECT_FALSE(quickLook.isOpen());
+}
+
 TEST_F(QuickLookTest, PictureKindsLoadAndAMissingFileIsUnavailable) {
     quickLook.show(clipOf(ClipKind::image));
     ASSERT_TRUE(waitFor([&] { return quickLook.view()->content() == Content::picture; }));
