@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 namespace tovra {
@@ -56,6 +57,9 @@ private:
     qreal borderOpacity_;
 };
 
+// A frameless scroll area on a clear background whose vertical indicator is a thin rounded
+// handle (no arrows), as the dark panels draw it.
+void makeQuietScrollArea(QScrollArea& scroll);
 // A one-pixel line in white at the given opacity.
 QWidget* makeDivider(qreal opacity, QWidget* parent = nullptr);
 // A label in the given point size, weight and colour; selectable when asked.

@@ -239,9 +239,8 @@ QWidget* QuickLookView::buildContent() {
         column->setContentsMargins(0, 10, 4, 0);
         auto* scroll = new QScrollArea(box);
         scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
+        makeQuietScrollArea(*scroll);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* page = new QWidget(scroll);
         auto* padded = new QVBoxLayout(page);
         padded->setContentsMargins(20, 10, 20, 20);
@@ -252,7 +251,6 @@ QWidget* QuickLookView::buildContent() {
         padded->addWidget(body);
         padded->addStretch();
         scroll->setWidget(page);
-        scroll->viewport()->setAutoFillBackground(false);
         page->setAutoFillBackground(false);
         column->addWidget(scroll);
         break;
