@@ -1,5 +1,7 @@
 #include "ui/clip/ClipCard.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -202,7 +204,8 @@ void drawLinkCard(QPainter& painter, const QRectF& area, ClipViewContext& contex
                      ClipViewText::cardPreviewButton(state.previewLoading, state.previewFailed));
 }
 
-void drawAction(QPainter& painter, const QRectF& rect, const QString& symbol, const std::optional<QColor>& tint) {
+void drawAction(QPainter& painter, const QRectF& rect, const QString& symbol, const std::optional<QColor>& tint,
+                qreal glyphScale = 1) {
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(black(0.35));
@@ -214,7 +217,7 @@ void drawAction(QPainter& painter, const QRectF& rect, const QString& symbol, co
     painter.setPen(QPen(white(0.16), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(rect.adjusted(0.5, 0.5, -0.5, -0.5));
-    QRectF glyph(0, 0, 12, 12);
+    QRectF glyph(0, 0, 12 * glyphScale, 12 * glyphScale);
     glyph.moveCenter(rect.center());
     SymbolIcon::paint(painter, glyph, symbol, tint.value_or(QColor(Qt::white)));
     painter.restore();
@@ -305,20 +308,22 @@ void paint(QPainter& painter, const QRectF& cardRect, ClipViewContext& context, 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QRectF card = cardRect;
-    if (look.hovering && !look.reduceMotion) {
-        // 1.01 about the centre.
+    const qreal hover = std::clamp<qreal>(look.hover, 0, 1.2);  // the spring may overshoot a little
+    if (hover > 0 && !look.reduceMotion) {
+        // Up to 1.01 about the centre.
+        const qreal scale = 1 + 0.01 * hover;
         painter.translate(card.center());
-        painter.scale(1.01, 1.01);
+        painter.scale(scale, scale);
         painter.translate(-card.center());
     }
     QPainterPath shape;
     shape.addRoundedRect(card, cornerRadius, cornerRadius);
-    if (look.hovering) {
+    if (hover > 0) {
         for (int i = 1; i <= 4; ++i) {  // a soft shadow 5 points down
             QPainterPath halo;
             halo.addRoundedRect(card.translated(0, 5).adjusted(-i * 2, -i * 2, i * 2, i * 2), cornerRadius + i * 2,
                                 cornerRadius + i * 2);
-            painter.fillPath(halo, black(0.3 / 6));
+            painter.fillPath(halo, black(std::min<qreal>(hover, 1) * 0.3 / 6));
         }
     }
     painter.fillPath(shape, white(0.05));
@@ -353,7 +358,9 @@ void paint(QPainter& painter, const QRectF& cardRect, ClipViewContext& context, 
     painter.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
                      QFontMetricsF(nameFont).elidedText(name, Qt::ElideRight, nameRect.width()));
 
-    if (look.hovering) {
+    if (hover > 0) {
+        // Dimming and the bar fade in together.
+        painter.setOpacity(std::min<qreal>(hover, 1));
         painter.fillRect(card, black(0.12));
         QLinearGradient backdrop(card.topLeft(), QPointF(card.left(), card.top() + 66));
         backdrop.setColorAt(0, black(0.8));
@@ -362,7 +369,7 @@ void paint(QPainter& painter, const QRectF& cardRect, ClipViewContext& context, 
         painter.fillRect(QRectF(card.left(), card.top(), card.width(), 66), backdrop);
         drawAction(painter, g.copy, QStringLiteral("square.on.square"), std::nullopt);
         drawAction(painter, g.favorite, clip.pinned ? QStringLiteral("star.fill") : QStringLiteral("star"),
-                   clip.pinned ? std::optional<QColor>(Theme::pinned()) : std::nullopt);
+                   clip.pinned ? std::optional<QColor>(Theme::pinned()) : std::nullopt, 1 + look.favoriteBounce);
         drawAction(painter, g.more, QStringLiteral("ellipsis"), std::nullopt);
     }
     painter.restore();

@@ -76,7 +76,7 @@ protected:
         qreal x = 14;
         for (std::size_t i = 0; i < clips_.size(); ++i) {
             ClipCard::Look look;
-            look.hovering = i == 0;
+            look.hover = i == 0 ? 1 : 0;
             ClipCard::paint(painter, QRectF(x, 14, ClipCard::width, 196), context_, clips_[i], store_.state(clips_[i]),
                             look);
             x += ClipCard::width + 14;
