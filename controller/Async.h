@@ -57,7 +57,10 @@ Attempt<AttemptValue<F>> attempt(F& f) {
 // the caller does next (a lock, say).
 //
 // The outcome is moved, never copied, on its way to `done`: a job's value may be a payload of
-// many megabytes, and a copy here would be made on the context's (the main) thread.
+// many megabytes, and a copy here would be made on the context's (the main) thread. (Taking
+// the result is safe here because the job's future is not a QPromise: in Qt 6.4 taking a
+// result resets the future's state, and a QPromise destroyed after that runs its
+// continuation a second time. Continuations on Completion futures take values instead.)
 template <typename Work, typename Done>
 void runInBackground(QThreadPool& pool, QObject* context, Work work, Done done) {
     using T = AttemptValue<Work>;

@@ -96,8 +96,7 @@ QFuture<std::string> ClipboardController::fullText(const Clip& clip) {
         if (std::optional<std::string> rtf = plainTextFromRtf(bytes)) return rtf;
         if (!bytes.empty() && isValidUtf8(bytes)) return std::string(bytes.begin(), bytes.end());
         return std::nullopt;
-    }).then(this, [done, preview](QFuture<std::optional<std::string>> read) {
-        std::optional<std::string> text = read.takeResult();
+    }).then(this, [done, preview](std::optional<std::string> text) {
         done.finish(text ? std::move(*text) : preview);
     });
     return done.future();

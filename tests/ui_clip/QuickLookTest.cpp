@@ -138,9 +138,22 @@ TEST_F(QuickLookTest, TheControllerReachesThePanelThroughItsForwarder) {
     EXPECT_FALSE(quickLook.isOpen());
 }
 
+// Widgets whose accessible name reads "Loading…" (the spinner), and labels showing it as text.
+std::pair<int, int> loadingIndicators(const QWidget& root) {
+    int spinners = 0;
+    for (const QWidget* child : root.findChildren<QWidget*>()) {
+        if (child->accessibleName() == QStringLiteral("Loading\u2026") && !qobject_cast<const QLabel*>(child)) ++spinners;
+    }
+    return {spinners, static_cast<int>(shownTexts(root).count(QStringLiteral("Loading\u2026")))};
+}
+
 TEST_F(QuickLookTest, PictureKindsLoadAndAMissingFileIsUnavailable) {
     quickLook.show(clipOf(ClipKind::image));
+    ASSERT_EQ(quickLook.view()->content(), Content::loading);
+    EXPECT_EQ(loadingIndicators(*quickLook.view()), std::make_pair(1, 0)) << "a spinner, not a text";
     ASSERT_TRUE(waitFor([&] { return quickLook.view()->content() == Content::picture; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(loadingIndicators(*quickLook.view()).first, 0);
     std::filesystem::remove(h.dir / "notes.txt");
     quickLook.show(clipOf(ClipKind::file));
     ASSERT_TRUE(waitFor([&] { return quickLook.view()->content() == Content::unavailable; }));

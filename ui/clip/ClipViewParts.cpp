@@ -1,6 +1,9 @@
 #include "ui/clip/ClipViewParts.h"
 
+#include <algorithm>
+
 #include <QFontDatabase>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -42,6 +45,41 @@ void PictureView::paintEvent(QPaintEvent*) {
     clip.addRoundedRect(target, radius_, radius_);
     painter.setClipPath(clip);
     painter.drawImage(target, image_);
+}
+
+SpinnerView::SpinnerView(int side, QWidget* parent) : QWidget(parent), side_(side) {
+    setFixedSize(side, side);
+    setAccessibleName(QStringLiteral("Loading\u2026"));
+    turn_.setInterval(33);
+    connect(&turn_, &QTimer::timeout, this, [this] {
+        angle_ = (angle_ + 12) % 360;  // once a second at 30 frames
+        update();
+    });
+}
+
+void SpinnerView::showEvent(QShowEvent* event) {
+    turn_.start();
+    QWidget::showEvent(event);
+}
+
+void SpinnerView::hideEvent(QHideEvent* event) {
+    turn_.stop();
+    QWidget::hideEvent(event);
+}
+
+void SpinnerView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal pen = std::max<qreal>(2, side_ / 10.0);
+    const QRectF ring = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
+    QColor track = Theme::primaryText();
+    track.setAlphaF(0.12f);
+    painter.setPen(QPen(track, pen));
+    painter.drawEllipse(ring);
+    QColor arc = Theme::primaryText();
+    arc.setAlphaF(0.7f);
+    painter.setPen(QPen(arc, pen, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(ring, -angle_ * 16, 100 * 16);
 }
 
 SwatchView::SwatchView(QColor color, qreal radius, QColor border, QWidget* parent)

@@ -209,12 +209,7 @@ QWidget* QuickLookView::buildContent() {
                                                          "saved reference."),
                                           box));
         break;
-    case Content::loading: {
-        auto* spinner = makeLabel(QStringLiteral("Loading\u2026"), 12, QFont::Normal, secondaryColor());
-        spinner->setAlignment(Qt::AlignCenter);
-        column->addWidget(spinner);
-        break;
-    }
+    case Content::loading: column->addWidget(new SpinnerView(24, box), 0, Qt::AlignCenter); break;
     case Content::color: {
         column->setSpacing(14);
         column->addStretch();
