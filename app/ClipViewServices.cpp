@@ -2,35 +2,27 @@
 
 #include <QIcon>
 
-#include "app/ProgramServices.h"
+#include "controller/ForwardingQuickLookCenter.h"
 
 namespace tovra {
 
-ClipViewServices::ClipViewServices(ProgramServices& services, ClipboardController& controller)
-    : services_(services),
-      media_(controller, pool_, IconTheme::fromEnvironment(QIcon::themeName()), ClipMedia::defaultThumbnailCache()),
-      websiteIcons_(network_, services.settings(), pool_),
-      context_{controller,
-               services.settings(),
-               pool_,
-               services.appIcons(),
-               media_,
-               websiteIcons_,
-               network_,
-               services.previewCache(),
-               services.chrome().preferences,
-               services.chrome().windowSystem,
-               services.chrome().clicks,
-               nullptr},
-      quickLook_(context_) {
+ClipViewServices::ClipViewServices(ClipboardController& controller, Settings& settings, AppIconCache& appIcons,
+                                   WebsitePreviewCache& previewCache, const ChromeServices& chrome,
+                                   ForwardingQuickLookCenter* controllerQuickLook)
+    : media_(controller, pool_, IconTheme::fromEnvironment(QIcon::themeName()), ClipMedia::defaultThumbnailCache()),
+      websiteIcons_(network_, settings, pool_),
+      context_{controller, settings,     pool_,          appIcons,       media_,        websiteIcons_,
+               network_,   previewCache, chrome.preferences, chrome.windowSystem, chrome.clicks, nullptr},
+      quickLook_(context_),
+      controllerQuickLook_(controllerQuickLook) {
     context_.quickLook = &quickLook_;
-    services_.quickLookForwarder().setTarget(&quickLook_);
+    if (controllerQuickLook_) controllerQuickLook_->setTarget(&quickLook_);
 }
 
 ClipViewServices::~ClipViewServices() {
-    services_.quickLookForwarder().setTarget(nullptr);
+    if (controllerQuickLook_) controllerQuickLook_->setTarget(nullptr);
     quickLook_.hide();
-    // Decoding jobs use the media reader: they end before it goes.
+    // Decodes still running hold the media and icons: let them end first.
     pool_.waitForDone();
 }
 

@@ -6,34 +6,43 @@
 #include "ui/clip/NetworkAccess.h"
 #include "ui/clip/PanelQuickLookCenter.h"
 #include "ui/clip/WebsiteIcons.h"
+#include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
 
+class AppIconCache;
 class ClipboardController;
-class ProgramServices;
+class ForwardingQuickLookCenter;
+class Settings;
+class WebsitePreviewCache;
 
-// What the clip views of the program work with (pictures, website icons, link previews) and
-// the one Quick Look panel. Built by the composition root once the controller exists; points
-// the controller's Quick Look forwarder at the panel for as long as both live. Must be
-// destroyed before the controller and the services. Main thread only.
+// What the clip views of every surface load through (thumbnails, file pictures, website
+// icons), and the one Quick Look panel, built once after the controller by the composition
+// root (and by the screenshots program). Its pool decodes pictures off the main thread. Given
+// the controller's Quick Look forwarder, it points that at the panel for as long as it lives.
+// Main thread only; must outlive the surfaces and be dropped before the controller (the
+// pool's work reads clips through it).
 class ClipViewServices {
 public:
-    ClipViewServices(ProgramServices& services, ClipboardController& controller);
+    ClipViewServices(ClipboardController& controller, Settings& settings, AppIconCache& appIcons,
+                     WebsitePreviewCache& previewCache, const ChromeServices& chrome,
+                     ForwardingQuickLookCenter* controllerQuickLook = nullptr);
     ~ClipViewServices();
     ClipViewServices(const ClipViewServices&) = delete;
     ClipViewServices& operator=(const ClipViewServices&) = delete;
 
     ClipViewContext& context() { return context_; }
+    QThreadPool& pool() { return pool_; }
     PanelQuickLookCenter& quickLook() { return quickLook_; }
 
 private:
-    ProgramServices& services_;
     QThreadPool pool_;
     NetworkAccess network_;
     ClipMedia media_;
     WebsiteIcons websiteIcons_;
     ClipViewContext context_;
     PanelQuickLookCenter quickLook_;
+    ForwardingQuickLookCenter* controllerQuickLook_;
 };
 
 }  // namespace tovra

@@ -64,12 +64,12 @@ public:
     QuickLookCenter& quickLook() { return quickLook_; }
     // Pointed at the real panel by ClipViewServices, which is built after the controller.
     ForwardingQuickLookCenter& quickLookForwarder() { return quickLook_; }
-    AppIconCache& appIcons() { return appIcons_; }
-    WebsitePreviewCache& previewCache() { return previewCache_; }
     ToastCenter& toasts() { return toasts_; }
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
     OnboardingPlatform onboarding() { return {keyboard_, screenshots_, loginItem_}; }
     const Clock& clock() const { return clock_; }
+    AppIconCache& appIcons() { return appIcons_; }
+    WebsitePreviewCache& previewCache() { return previewCache_; }
     ShellInput& input() { return input_; }
     // What the settings window works with: these services, the shortcut table and the
     // autostart entry that starts this program at login.

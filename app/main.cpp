@@ -73,8 +73,10 @@ int main(int argc, char** argv) {
     ProgramServices services(x11);
     auto controller = std::make_unique<ClipboardController>(services.controllerDependencies(QApplication::arguments()));
     // The clip views and the Quick Look panel need the controller; from here on the
-    // controller's Quick Look stand-in forwards to the real panel.
-    auto clipViews = std::make_unique<ClipViewServices>(services, *controller);
+    // controller's Quick Look forwarder reaches the real panel.
+    auto clipViews = std::make_unique<ClipViewServices>(*controller, services.settings(), services.appIcons(),
+                                                        services.previewCache(), services.chrome(),
+                                                        &services.quickLookForwarder());
     // The popover reaches the other surfaces through the delegate, which exists before the
     // first tray click builds the popover.
     AppDelegate* popoverDelegate = nullptr;
@@ -90,8 +92,8 @@ int main(int argc, char** argv) {
         actions.openSettings = [&popoverDelegate] { popoverDelegate->settingsWindow().show(); };
         actions.quit = [&popoverDelegate] { popoverDelegate->applicationShouldTerminate(); };
         return std::make_unique<MenuBarPopover>(
-            MenuBarPopoverServices{*controller, chrome.preferences, chrome.windowSystem, chrome.clicks, services.clock(), {},
-                                   clipThumbnails(clipViews->context())},
+            MenuBarPopoverServices{*controller, chrome.preferences, chrome.windowSystem, chrome.clicks, services.clock(),
+                                   {}, clipThumbnails(clipViews->context())},
             std::move(actions));
     };
     auto shell = std::make_unique<TovraApp>(

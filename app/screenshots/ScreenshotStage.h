@@ -39,6 +39,7 @@ enum class StageState {
     empty,      // an unlocked vault without clips
     populated,  // the unlocked demo vault with its sample clips
     secret,     // an unlocked vault holding one clip with a secret
+    unlockFailed,  // the demo vault after an unlock that failed: its status holds the error
     kinds,      // an unlocked vault holding one clip of each kind group, each from its own app
 };
 

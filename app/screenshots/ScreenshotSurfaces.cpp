@@ -1,8 +1,11 @@
 // The surfaces `make screenshots` renders, one registration each.
+#include <QIcon>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <memory>
 
+#include "app/ClipViewServices.h"
 #include "app/input/TableShortcutLayer.h"
 #include "app/screenshots/ScreenshotRegistry.h"
 #include "platform/fake/FakeKeyGrabber.h"
@@ -23,6 +26,7 @@
 #include "ui/clip/DesktopAppIconSource.h"
 #include "ui/clip/NetworkAccess.h"
 #include "ui/clip/WebsiteIcons.h"
+#include "ui/popover/PopoverScreenshots.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
@@ -160,6 +164,53 @@ SurfaceShot clipViews() {
     return shot;
 }
 
+// The tray's popover over the stage's vault, its rows with the program's clip thumbnails.
+SurfaceShot popover(StageState state, QString batch, std::vector<PopoverScreenshots::Picture> pictures) {
+    SurfaceShot shot{QStringLiteral("popover"), std::move(batch), state, nullptr};
+    for (const PopoverScreenshots::Picture& picture : pictures) shot.batchFiles << PopoverScreenshots::fileName(picture.state);
+    shot.renderFiles = [pictures](ScreenshotStage& stage, const QString& folder) {
+        struct Parts {
+            explicit Parts(ScreenshotStage& stage)
+                : icons(IconTheme::fromEnvironment(QIcon::themeName())),
+                  appIcons(icons, *QThreadPool::globalInstance()),
+                  views(stage.controller(), stage.settings(), appIcons, previewCache, stage.chrome()) {}
+            DesktopAppIconSource icons;
+            AppIconCache appIcons;
+            WebsitePreviewCache previewCache;
+            SystemClock clock;  // the ages of the stage's clips, captured just now
+            ClipViewServices views;
+        };
+        auto parts = std::make_shared<Parts>(stage);
+        ChromeServices chrome = stage.chrome();
+        return PopoverScreenshots::renderPictures(
+                   MenuViewServices{stage.controller(), chrome.preferences, chrome.windowSystem, parts->clock,
+                                    clipThumbnails(parts->views.context())},
+                   folder, pictures, &parts->views.pool())
+            .then([parts](const QStringList& paths) { return paths; });
+    };
+    return shot;
+}
+
+void addPopoverShots(std::vector<SurfaceShot>& shots) {
+    using Picture = PopoverScreenshots::Picture;
+    shots.push_back(popover(StageState::locked, QStringLiteral("locked"), {Picture{QStringLiteral("locked"), {}}}));
+    shots.push_back(popover(StageState::unlockFailed, QStringLiteral("unlock-failed"),
+                            {Picture{QStringLiteral("unlock-failed"), {}}}));
+    shots.push_back(popover(StageState::empty, QStringLiteral("empty-states"),
+                            {
+                                Picture{QStringLiteral("empty"), {}},
+                                Picture{QStringLiteral("no-matches"), {QStringLiteral("invoice"), std::nullopt, std::nullopt}},
+                                Picture{QStringLiteral("empty-category"), {QString(), SmartCategory::screenshots, std::nullopt}},
+                            }));
+    // The demo vault holds a clip with a detected secret, a screenshot, a colour and links.
+    shots.push_back(popover(StageState::populated, QStringLiteral("populated-states"),
+                            {
+                                Picture{QStringLiteral("populated"), {}},
+                                Picture{QStringLiteral("hovered-row"), {QString(), std::nullopt, 1}},
+                                Picture{QStringLiteral("category"), {QString(), SmartCategory::links, std::nullopt}},
+                            }));
+}
+
 std::unique_ptr<QWidget> panel(ScreenshotStage& stage, FloatingPanel::Role role, const QString& title, QSize size) {
     return std::make_unique<PlaceholderPanel>(stage.chrome(), role, title, size);
 }
@@ -173,8 +224,6 @@ std::vector<SurfaceShot> registeredShots() {
         toast(QStringLiteral("pasted-from-app"), QStringLiteral("Pasted"), ToastSymbol::success, QStringLiteral("Editor")),
         toast(QStringLiteral("failure"), QStringLiteral("Couldn\u2019t read that clip"), ToastSymbol::failure),
         toast(QStringLiteral("paste-hint"), QStringLiteral("Copied \u2014 press Ctrl+V to paste"), ToastSymbol::pasteHint),
-        placeholder(QStringLiteral("popover"),
-                    [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::popover, {372, 480}); }),
         placeholder(QStringLiteral("launcher"),
                     [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::launcher, {640, 420}); }),
         placeholder(QStringLiteral("gallery"),
@@ -184,6 +233,7 @@ std::vector<SurfaceShot> registeredShots() {
         settingsWindow(),
     };
     addOnboardingShots(shots);
+    addPopoverShots(shots);
     for (const QString& state : libraryScreenshotStates()) shots.push_back(library(state, StageState::populated, state));
     shots.push_back(library(QStringLiteral("locked"), StageState::locked, QStringLiteral("list")));
     shots.push_back(library(QStringLiteral("empty"), StageState::empty, QStringLiteral("list")));
