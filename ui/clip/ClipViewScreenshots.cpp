@@ -58,45 +58,15 @@ bool settledCards(ClipViewContext& context, CardPreviewStore& store, const std::
     return true;
 }
 
-// Paints a row of cards.
+// A row of cards (whole, or only their previews) over one preview store.
 class CardRow final : public QWidget {
 public:
-    CardRow(ClipViewContext& context, std::vector<Clip> clips)
-        : context_(context), clips_(std::move(clips)), store_(context, 464) {
+    // `previewsOnly`: each card's upper part alone, with the card's rounded corners.
+    CardRow(ClipViewContext& context, std::vector<Clip> clips, bool previewsOnly)
+        : context_(context), clips_(std::move(clips)), previewsOnly_(previewsOnly), store_(context, 464) {
         darkBackground(*this);
-        setFixedSize(static_cast<int>(clips_.size() * (ClipCard::width + 14) + 14), 196 + 28);
-        connect(&store_, &CardPreviewStore::changed, this, qOverload<>(&QWidget::update));
-        connect(&context_.appIcons, &AppIconCache::iconFound, this, qOverload<>(&QWidget::update));
-    }
-    bool ready() { return settledCards(context_, store_, clips_); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        qreal x = 14;
-        for (std::size_t i = 0; i < clips_.size(); ++i) {
-            ClipCard::Look look;
-            look.hover = i == 0 ? 1 : 0;
-            ClipCard::paint(painter, QRectF(x, 14, ClipCard::width, 196), context_, clips_[i], store_.state(clips_[i]),
-                            look);
-            x += ClipCard::width + 14;
-        }
-    }
-
-private:
-    ClipViewContext& context_;
-    std::vector<Clip> clips_;
-    CardPreviewStore store_;
-};
-
-// Paints the previews alone, each in a card's upper part with the card's rounded corners.
-class PreviewRow final : public QWidget {
-public:
-    PreviewRow(ClipViewContext& context, std::vector<Clip> clips)
-        : context_(context), clips_(std::move(clips)), store_(context, 464) {
-        darkBackground(*this);
-        setFixedSize(static_cast<int>(clips_.size() * (ClipCard::width + 14) + 14),
-                     static_cast<int>(196 - ClipCard::metaHeight) + 28);
+        const qreal height = previewsOnly_ ? 196 - ClipCard::metaHeight : 196;
+        setFixedSize(static_cast<int>(clips_.size() * (ClipCard::width + 14) + 14), static_cast<int>(height) + 28);
         connect(&store_, &CardPreviewStore::changed, this, qOverload<>(&QWidget::update));
         connect(&context_.appIcons, &AppIconCache::iconFound, this, qOverload<>(&QWidget::update));
     }
@@ -107,14 +77,21 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         qreal x = 14;
-        for (const Clip& clip : clips_) {
-            const QRectF area(x, 14, ClipCard::width, 196 - ClipCard::metaHeight);
-            QPainterPath rounded;
-            rounded.addRoundedRect(area, ClipCard::cornerRadius, ClipCard::cornerRadius);
-            painter.save();
-            painter.setClipPath(rounded);
-            ClipCard::paintPreview(painter, area, context_, clip, store_.state(clip));
-            painter.restore();
+        for (std::size_t i = 0; i < clips_.size(); ++i) {
+            const Clip& clip = clips_[i];
+            if (previewsOnly_) {
+                const QRectF area(x, 14, ClipCard::width, 196 - ClipCard::metaHeight);
+                QPainterPath rounded;
+                rounded.addRoundedRect(area, ClipCard::cornerRadius, ClipCard::cornerRadius);
+                painter.save();
+                painter.setClipPath(rounded);
+                ClipCard::paintPreview(painter, area, context_, clip, store_.state(clip));
+                painter.restore();
+            } else {
+                ClipCard::Look look;
+                look.hover = i == 0 ? 1 : 0;  // the first one hovered
+                ClipCard::paint(painter, QRectF(x, 14, ClipCard::width, 196), context_, clip, store_.state(clip), look);
+            }
             x += ClipCard::width + 14;
         }
     }
@@ -122,6 +99,7 @@ protected:
 private:
     ClipViewContext& context_;
     std::vector<Clip> clips_;
+    bool previewsOnly_;
     CardPreviewStore store_;
 };
 
@@ -218,14 +196,14 @@ ClipViewShot quickLook(ClipViewContext& context, const Clip& clip) {
 }
 
 ClipViewShot cards(ClipViewContext& context, const std::vector<Clip>& clips) {
-    auto row = std::make_unique<CardRow>(context, clips);
+    auto row = std::make_unique<CardRow>(context, clips, false);
     CardRow* shown = row.get();
     return {std::move(row), [shown] { return shown->ready(); }};
 }
 
 ClipViewShot cardPreviews(ClipViewContext& context, const std::vector<Clip>& clips) {
-    auto row = std::make_unique<PreviewRow>(context, clips);
-    PreviewRow* shown = row.get();
+    auto row = std::make_unique<CardRow>(context, clips, true);
+    CardRow* shown = row.get();
     return {std::move(row), [shown] { return shown->ready(); }};
 }
 
