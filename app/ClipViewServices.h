@@ -1,39 +1,50 @@
 #pragma once
 #include <QThreadPool>
 
+#include <memory>
+
 #include "ui/clip/ClipMedia.h"
 #include "ui/clip/ClipViewContext.h"
 #include "ui/clip/NetworkAccess.h"
 #include "ui/clip/PanelQuickLookCenter.h"
 #include "ui/clip/WebsiteIcons.h"
-#include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
 
+class AccessibilityPreferences;
 class AppIconCache;
 class ClipboardController;
 class ForwardingQuickLookCenter;
+class GlobalPointerClicks;
 class Settings;
 class WebsitePreviewCache;
+class WindowSystem;
 
-// What the clip views of every surface load through (thumbnails, file pictures, website
-// icons), and the one Quick Look panel, built once after the controller by the composition
-// root (and by the screenshots program). Its pool decodes pictures off the main thread. Given
-// the controller's Quick Look forwarder, it points that at the panel for as long as it lives.
-// Main thread only; must outlive the surfaces and be dropped before the controller (the
-// pool's work reads clips through it).
+// What the clip views of the surfaces (thumbnails, cards, Quick Look from a card) run on:
+// a pool for decoding, pictures, the network with its host policy, website icons, and the
+// context that hands them out. Built once the controller exists; outlives the surfaces.
+// Main thread only.
 class ClipViewServices {
 public:
-    ClipViewServices(ClipboardController& controller, Settings& settings, AppIconCache& appIcons,
-                     WebsitePreviewCache& previewCache, const ChromeServices& chrome,
-                     ForwardingQuickLookCenter* controllerQuickLook = nullptr);
+    struct Parts {
+        ClipboardController& controller;
+        Settings& settings;
+        AppIconCache& appIcons;
+        WebsitePreviewCache& previewCache;
+        AccessibilityPreferences& accessibility;
+        WindowSystem& windowSystem;
+        GlobalPointerClicks* globalClicks;
+        // The controller's Quick Look stand-in: pointed at the panel while these services live.
+        ForwardingQuickLookCenter* controllerQuickLook = nullptr;
+    };
+    // `thumbnailCache`: the desktop's thumbnail folder (read only).
+    ClipViewServices(Parts parts, QString thumbnailCache = ClipMedia::defaultThumbnailCache());
     ~ClipViewServices();
-    ClipViewServices(const ClipViewServices&) = delete;
-    ClipViewServices& operator=(const ClipViewServices&) = delete;
 
     ClipViewContext& context() { return context_; }
     QThreadPool& pool() { return pool_; }
-    PanelQuickLookCenter& quickLook() { return quickLook_; }
+    // The one Quick Look panel, which every surface opens.
+    PanelQuickLookCenter& quickLook() { return *quickLook_; }
 
 private:
     QThreadPool pool_;
@@ -41,7 +52,7 @@ private:
     ClipMedia media_;
     WebsiteIcons websiteIcons_;
     ClipViewContext context_;
-    PanelQuickLookCenter quickLook_;
+    std::unique_ptr<PanelQuickLookCenter> quickLook_;
     ForwardingQuickLookCenter* controllerQuickLook_;
 };
 

@@ -26,9 +26,11 @@
 #include "ui/chrome/PanelToastCenter.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/DesktopAppIconSource.h"
+#include "app/ClipViewServices.h"
 #include "app/ShellInput.h"
 #include "app/input/TableShortcutLayer.h"
 #include "ui/settings/SettingsServices.h"
+#include "ui/onboarding/FeedbackClient.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
@@ -62,8 +64,6 @@ public:
 
     Settings& settings() { return settings_; }
     QuickLookCenter& quickLook() { return quickLook_; }
-    // Pointed at the real panel by ClipViewServices, which is built after the controller.
-    ForwardingQuickLookCenter& quickLookForwarder() { return quickLook_; }
     ToastCenter& toasts() { return toasts_; }
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
     OnboardingPlatform onboarding() { return {keyboard_, screenshots_, loginItem_}; }
@@ -74,6 +74,9 @@ public:
     // What the settings window works with: these services, the shortcut table and the
     // autostart entry that starts this program at login.
     SettingsServices settingsServices(ClipboardController& controller);
+    // What the clip views of the surfaces run on, for the composition root to build once
+    // the controller exists.
+    ClipViewServices::Parts clipViewParts(ClipboardController& controller);
 
 private:
     std::shared_ptr<X11Connection> x11_;
@@ -94,6 +97,7 @@ private:
     PanelToastCenter panelToasts_;
     ConsoleToastCenter consoleToasts_;
     LoggedToastCenter toasts_;
+    // Pointed at the real panel by ClipViewServices, which is built after the controller.
     ForwardingQuickLookCenter quickLook_;
     WebsitePreviewCache previewCache_;
     X11KeyGrabber keyGrabber_;
@@ -101,6 +105,8 @@ private:
     ShellInput input_;
     TableShortcutLayer shortcutLayer_;
     AutostartLoginItem loginItem_;
+    // The feedback service, made when the first feedback sheet is.
+    std::unique_ptr<FeedbackClient> feedback_;
 };
 
 }  // namespace tovra

@@ -21,6 +21,7 @@
 #include "controller/ClipboardController.h"
 #include "platform/linux/X11Connection.h"
 #include "ui/chrome/Theme.h"
+#include "ui/gallery/FloatingShelfController.h"
 
 int main(int argc, char** argv) {
     using namespace tovra;
@@ -72,11 +73,9 @@ int main(int argc, char** argv) {
 
     ProgramServices services(x11);
     auto controller = std::make_unique<ClipboardController>(services.controllerDependencies(QApplication::arguments()));
-    // The clip views and the Quick Look panel need the controller; from here on the
-    // controller's Quick Look forwarder reaches the real panel.
-    auto clipViews = std::make_unique<ClipViewServices>(*controller, services.settings(), services.appIcons(),
-                                                        services.previewCache(), services.chrome(),
-                                                        &services.quickLookForwarder());
+    // Thumbnails, cards and Quick Look of every surface; dropped before the controller. From
+    // here on the controller's Quick Look forwarder reaches the real panel.
+    auto clipViews = std::make_unique<ClipViewServices>(services.clipViewParts(*controller));
     // The popover reaches the other surfaces through the delegate, which exists before the
     // first tray click builds the popover.
     AppDelegate* popoverDelegate = nullptr;
@@ -95,6 +94,9 @@ int main(int argc, char** argv) {
             MenuBarPopoverServices{*controller, chrome.preferences, chrome.windowSystem, chrome.clicks, services.clock(),
                                    {}, clipThumbnails(clipViews->context())},
             std::move(actions));
+    };
+    surfaces.floatingShelf = [&clipViews]() -> std::unique_ptr<PanelOwner> {
+        return std::make_unique<FloatingShelfController>(clipViews->context());
     };
     auto shell = std::make_unique<TovraApp>(
         AppDelegateDependencies{
