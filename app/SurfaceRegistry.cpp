@@ -2,6 +2,8 @@
 
 #include "app/LauncherOwner.h"
 #include "app/SettingsWindowOwner.h"
+#include "ui/clip/ClipViewContext.h"
+#include "ui/clip/PanelQuickLookCenter.h"
 #include "paste/Permissions.h"
 #include "ui/library/LibraryWindowController.h"
 #include "ui/onboarding/OnboardingController.h"
@@ -47,11 +49,13 @@ private:
 
 SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ToastCenter& toasts,
                                ChromeServices chrome, OnboardingPlatform onboarding,
-                               SettingsServices settingsServices, std::function<void(const Clip&)> showQuickLook) {
+                               SettingsServices settingsServices, ClipViewContext& clipViews) {
     return SurfaceFactories{
         .popover = [chrome] { return makePlaceholderPopover(chrome); },
-        .quickPaste = [chrome, &controller, &settings, showQuickLook] {
-            return makeLauncherOwner(controller, settings, chrome, showQuickLook);
+        .quickPaste = [chrome, &controller, &settings, &clipViews] {
+            return makeLauncherOwner(controller, settings, chrome, [&clipViews](const Clip& clip) {
+                if (clipViews.quickLook) clipViews.quickLook->show(clip);
+            });
         },
         .notchShelf = [chrome, &controller] { return makePlaceholderGallery(chrome, controller); },
         .onboarding = [&controller, &settings, chrome, onboarding]() -> std::unique_ptr<OnboardingOwner> {
@@ -60,8 +64,9 @@ SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settin
         .releaseNotes = [&settings, chrome]() -> std::unique_ptr<ReleaseNotesOwner> {
             return std::make_unique<WhatsNewOwner>(settings, chrome);
         },
-        .library = [&controller, &settings, &toasts]() -> std::unique_ptr<WindowOwner> {
-            return std::make_unique<LibraryWindowController>(LibraryServices{controller, settings, toasts, nullptr, {}});
+        .library = [&controller, &settings, &toasts, &clipViews]() -> std::unique_ptr<WindowOwner> {
+            return std::make_unique<LibraryWindowController>(
+                LibraryServices{controller, settings, toasts, clipViews, nullptr, {}});
         },
         .floatingShelf = {},  // the composition root's: its tiles need the clip views' services
         .settings = [settingsServices](SettingsActions actions) -> std::unique_ptr<WindowOwner> {

@@ -9,7 +9,7 @@
 namespace tovra {
 
 class ClipboardController;
-struct Clip;
+struct ClipViewContext;
 class LoginItem;
 class ScreenshotTool;
 class Settings;
@@ -38,10 +38,10 @@ struct SurfaceFactories {
     std::function<std::unique_ptr<WindowOwner>(SettingsActions)> settings;
 };
 
-// The program's surfaces. The references (and those in `onboarding` and `settingsServices`)
-// must outlive every owner made. `showQuickLook` opens the Quick Look preview of a clip.
+// The program's surfaces. The references (and those in `onboarding`, `settingsServices` and
+// `clipViews`) must outlive every owner made.
 SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ToastCenter& toasts,
                                ChromeServices chrome, OnboardingPlatform onboarding, SettingsServices settingsServices,
-                               std::function<void(const Clip&)> showQuickLook = {});
+                               ClipViewContext& clipViews);
 
 }  // namespace tovra

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     AppDelegate* popoverDelegate = nullptr;
     SurfaceFactories surfaces = shellSurfaces(*controller, services.settings(), services.toasts(), services.chrome(),
                                               services.onboarding(), services.settingsServices(*controller),
-                                              [&clipViews](const Clip& clip) { clipViews->quickLook().show(clip); });
+                                              clipViews->context());
     surfaces.popover = [&services, &controller, &clipViews, &popoverDelegate]() -> std::unique_ptr<PopoverOwner> {
         const ChromeServices chrome = services.chrome();
         PopoverActions actions;
