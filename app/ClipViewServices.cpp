@@ -2,6 +2,7 @@
 
 #include <QIcon>
 
+#include "controller/ForwardingQuickLookCenter.h"
 #include "ui/clip/IconTheme.h"
 
 namespace tovra {
@@ -11,12 +12,16 @@ ClipViewServices::ClipViewServices(Parts parts, QString thumbnailCache)
       websiteIcons_(network_, parts.settings, pool_),
       context_{parts.controller, parts.settings,     pool_,         parts.appIcons,    media_,
                websiteIcons_,    network_,           parts.previewCache, parts.accessibility, parts.windowSystem,
-               parts.globalClicks, nullptr} {
+               parts.globalClicks, nullptr},
+      controllerQuickLook_(parts.controllerQuickLook) {
     quickLook_ = std::make_unique<PanelQuickLookCenter>(context_);
     context_.quickLook = quickLook_.get();
+    if (controllerQuickLook_) controllerQuickLook_->setTarget(quickLook_.get());
 }
 
 ClipViewServices::~ClipViewServices() {
+    if (controllerQuickLook_) controllerQuickLook_->setTarget(nullptr);
+    quickLook_->hide();
     // Decoding jobs still running report to the media object: let them finish first.
     pool_.waitForDone();
 }

@@ -14,6 +14,7 @@ namespace tovra {
 class AccessibilityPreferences;
 class AppIconCache;
 class ClipboardController;
+class ForwardingQuickLookCenter;
 class GlobalPointerClicks;
 class Settings;
 class WebsitePreviewCache;
@@ -33,6 +34,8 @@ public:
         AccessibilityPreferences& accessibility;
         WindowSystem& windowSystem;
         GlobalPointerClicks* globalClicks;
+        // The controller's Quick Look stand-in: pointed at the panel while these services live.
+        ForwardingQuickLookCenter* controllerQuickLook = nullptr;
     };
     // `thumbnailCache`: the desktop's thumbnail folder (read only).
     ClipViewServices(Parts parts, QString thumbnailCache = ClipMedia::defaultThumbnailCache());
@@ -40,6 +43,8 @@ public:
 
     ClipViewContext& context() { return context_; }
     QThreadPool& pool() { return pool_; }
+    // The one Quick Look panel, which every surface opens.
+    PanelQuickLookCenter& quickLook() { return *quickLook_; }
 
 private:
     QThreadPool pool_;
@@ -48,6 +53,7 @@ private:
     WebsiteIcons websiteIcons_;
     ClipViewContext context_;
     std::unique_ptr<PanelQuickLookCenter> quickLook_;
+    ForwardingQuickLookCenter* controllerQuickLook_;
 };
 
 }  // namespace tovra

@@ -9,8 +9,11 @@ namespace {
 
 class LauncherOwner final : public PanelOwner {
 public:
-    LauncherOwner(ClipboardController& controller, Settings& settings, ChromeServices chrome)
-        : settings_(settings), launcher_(controller, LauncherServices{chrome.preferences, chrome.windowSystem, chrome.clicks, {}}) {
+    LauncherOwner(ClipboardController& controller, Settings& settings, ChromeServices chrome,
+                  std::function<void(const Clip&)> showQuickLook)
+        : settings_(settings),
+          launcher_(controller,
+                    LauncherServices{chrome.preferences, chrome.windowSystem, chrome.clicks, std::move(showQuickLook)}) {
         launcher_.onWillShow = [this] {
             if (onWillShow) onWillShow();
         };
@@ -34,8 +37,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PanelOwner> makeLauncherOwner(ClipboardController& controller, Settings& settings, ChromeServices chrome) {
-    return std::make_unique<LauncherOwner>(controller, settings, chrome);
+std::unique_ptr<PanelOwner> makeLauncherOwner(ClipboardController& controller, Settings& settings, ChromeServices chrome,
+                                              std::function<void(const Clip&)> showQuickLook) {
+    return std::make_unique<LauncherOwner>(controller, settings, chrome, std::move(showQuickLook));
 }
 
 }  // namespace tovra

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "ui/surfaces/PlaceholderSurfaces.h"
@@ -7,9 +8,12 @@
 namespace tovra {
 
 class ClipboardController;
+struct Clip;
 class Settings;
 
-// The shell's owner of the quick-paste launcher.
-std::unique_ptr<PanelOwner> makeLauncherOwner(ClipboardController& controller, Settings& settings, ChromeServices chrome);
+// The shell's owner of the quick-paste launcher; `showQuickLook` opens the Quick Look preview
+// of a clip (none: the launcher's Quick Look commands do nothing).
+std::unique_ptr<PanelOwner> makeLauncherOwner(ClipboardController& controller, Settings& settings, ChromeServices chrome,
+                                              std::function<void(const Clip&)> showQuickLook = {});
 
 }  // namespace tovra

@@ -70,7 +70,7 @@ SettingsServices ProgramServices::settingsServices(ClipboardController& controll
 }
 
 ClipViewServices::Parts ProgramServices::clipViewParts(ClipboardController& controller) {
-    return {controller, settings_, appIcons_, previewCache_, preferences_, windowSystem_, &clicks_};
+    return {controller, settings_, appIcons_, previewCache_, preferences_, windowSystem_, &clicks_, &quickLook_};
 }
 
 ControllerDependencies ProgramServices::controllerDependencies(const QStringList& arguments) {

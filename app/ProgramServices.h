@@ -5,6 +5,7 @@
 
 #include "controller/ConsoleToastCenter.h"
 #include "controller/ControllerDependencies.h"
+#include "controller/ForwardingQuickLookCenter.h"
 #include "controller/QtScheduler.h"
 #include "controller/Settings.h"
 #include "controller/WebsitePreviewCache.h"
@@ -97,7 +98,8 @@ private:
     PanelToastCenter panelToasts_;
     ConsoleToastCenter consoleToasts_;
     LoggedToastCenter toasts_;
-    NoQuickLookCenter quickLook_;
+    // Pointed at the real panel by ClipViewServices, which is built after the controller.
+    ForwardingQuickLookCenter quickLook_;
     WebsitePreviewCache previewCache_;
     X11KeyGrabber keyGrabber_;
     X11PointerSource pointer_;

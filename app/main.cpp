@@ -17,6 +17,7 @@
 #include "app/SingleInstance.h"
 #include "app/SurfaceRegistry.h"
 #include "ui/popover/MenuBarPopover.h"
+#include "ui/popover/RowThumbnail.h"
 #include "app/TovraApp.h"
 #include "controller/ClipboardController.h"
 #include "platform/linux/X11Connection.h"
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
 
     ProgramServices services(x11);
     auto controller = std::make_unique<ClipboardController>(services.controllerDependencies(QApplication::arguments()));
-    // Thumbnails, cards and Quick Look of every surface; dropped before the controller.
+    // Thumbnails, cards and Quick Look of every surface; dropped before the controller. From
+    // here on the controller's Quick Look forwarder reaches the real panel.
     auto clipViews = std::make_unique<ClipViewServices>(services.clipViewParts(*controller));
     // The popover reaches the other surfaces through the delegate, which exists before the
     // first tray click builds the popover.

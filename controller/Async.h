@@ -55,11 +55,18 @@ Attempt<AttemptValue<F>> attempt(F& f) {
 // `done` always runs from the event loop, never inside the caller: a job that finishes before
 // its continuation is attached would otherwise be delivered synchronously, ahead of whatever
 // the caller does next (a lock, say).
+//
+// The outcome is moved, never copied, on its way to `done`: a job's value may be a payload of
+// many megabytes, and a copy here would be made on the context's (the main) thread. (Taking
+// the result is safe here because the job's future is not a QPromise: in Qt 6.4 taking a
+// result resets the future's state, and a QPromise destroyed after that runs its
+// continuation a second time. Continuations on Completion futures take values instead.)
 template <typename Work, typename Done>
 void runInBackground(QThreadPool& pool, QObject* context, Work work, Done done) {
     using T = AttemptValue<Work>;
     QtConcurrent::run(&pool, [work]() mutable { return attempt(work); })
-        .then(context, [context, done](Attempt<T> result) mutable {
+        .then(context, [context, done](QFuture<Attempt<T>> finished) mutable {
+            Attempt<T> result = finished.takeResult();
             QMetaObject::invokeMethod(
                 context, [done, result = std::move(result)]() mutable { done(std::move(result)); },
                 Qt::QueuedConnection);

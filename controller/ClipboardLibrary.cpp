@@ -84,23 +84,20 @@ QFuture<std::optional<Bytes>> ClipboardController::loadData(const Clip& clip) {
 
 QFuture<std::string> ClipboardController::fullText(const Clip& clip) {
     Completion<std::string> done;
+    const std::int64_t id = clip.id;
     const std::string preview = clip.preview;
-    loadData(clip).then(this, [done, preview](std::optional<Bytes> bytes) {
-        if (!bytes) {
-            done.finish(preview);
-            return;
-        }
+    // Read and decoded on the pool: a text may be megabytes, too much for the main thread.
+    readVault<std::optional<std::string>>(pools_.userInitiated, [id](const Vault& vault) -> std::optional<std::string> {
+        std::optional<TypedBytes> primary = vault.primaryRepresentation(id);
+        if (!primary) return std::nullopt;
+        const Bytes& bytes = primary->data;
         // RTF first: RTF written in ASCII is valid UTF-8 too, and its control words are no
         // text to show.
-        if (std::optional<std::string> rtf = plainTextFromRtf(*bytes)) {
-            done.finish(std::move(*rtf));
-            return;
-        }
-        if (!bytes->empty() && isValidUtf8(*bytes)) {
-            done.finish(std::string(bytes->begin(), bytes->end()));
-            return;
-        }
-        done.finish(preview);
+        if (std::optional<std::string> rtf = plainTextFromRtf(bytes)) return rtf;
+        if (!bytes.empty() && isValidUtf8(bytes)) return std::string(bytes.begin(), bytes.end());
+        return std::nullopt;
+    }).then(this, [done, preview](std::optional<std::string> text) {
+        done.finish(text ? std::move(*text) : preview);
     });
     return done.future();
 }

@@ -1,5 +1,13 @@
 #include "app/screenshots/ScreenshotStage.h"
 
+#include <QBuffer>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QUrl>
+
+#include <deque>
+#include <fstream>
+
 #include "controller/Async.h"
 #include "crypto/FileSecretStore.h"
 #include "crypto/ResilientKeyProtector.h"
@@ -12,6 +20,58 @@ namespace fs = std::filesystem;
 
 // A copied text that holds an access key: stored flagged, its preview redacted.
 constexpr std::string_view kSecretText = "deploy with AKIAQW3RTZ8UV5XY2BND before friday";
+
+Bytes bytesOf(const QByteArray& data) { return Bytes(data.begin(), data.end()); }
+Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// A landscape photo stand-in: sky, sun and two hills.
+QByteArray samplePhoto() {
+    QImage image(960, 600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 600);
+    sky.setColorAt(0, QColor(64, 120, 196));
+    sky.setColorAt(1, QColor(246, 196, 140));
+    painter.fillRect(image.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 236, 170));
+    painter.drawEllipse(QPointF(700, 220), 70, 70);
+    painter.setBrush(QColor(74, 120, 82));
+    painter.drawEllipse(QPointF(250, 720), 520, 300);
+    painter.setBrush(QColor(46, 88, 60));
+    painter.drawEllipse(QPointF(820, 760), 460, 280);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+struct KindSample {
+    SourceApp app;
+    std::vector<PasteboardItem> items;
+};
+
+// One clip per kind group, each copied from an application of its own.
+std::deque<KindSample> kindSamples(const fs::path& root) {
+    const fs::path notes = root / "Quarterly notes.txt";
+    std::ofstream(notes) << "Revenue up 12 %, churn down; hiring two engineers in Q3.\n";
+    const QByteArray fileUrl = QUrl::fromLocalFile(QString::fromStdString(notes.string())).toEncoded();
+    const auto text = [](std::string_view value) {
+        return std::vector<PasteboardItem>{{{"public.utf8-plain-text", bytesOf(value)}}};
+    };
+    std::deque<KindSample> samples;
+    samples.push_back({{"org.gnome.TextEditor", "Text Editor"},
+                       text("Thanks for the thoughtful review \u2014 shipping the fix this afternoon. The release notes "
+                            "follow tomorrow, once the last translations are in.")});
+    samples.push_back({{"firefox", "Firefox"}, text("https://www.tovra.app/blog/a-quieter-clipboard")});
+    samples.push_back({{"org.gnome.Loupe", "Image Viewer"}, {{{"public.png", bytesOf(samplePhoto())}}}});
+    samples.push_back({{"org.gnome.Nautilus", "Files"}, {{{"public.file-url", bytesOf(fileUrl)}}}});
+    samples.push_back({{"app.tovra", "Tovra"}, text("#1E78DC")});
+    samples.push_back({{"org.gnome.Terminal", "Terminal"}, text(kSecretText)});
+    return samples;
+}
 
 }  // namespace
 
@@ -77,8 +137,59 @@ QFuture<void> ScreenshotStage::prepare(StageState state) {
             });
             break;
         }
+        case StageState::kinds: {
+            ClipboardController* controller = controller_.get();
+            controller->unlockAndStart().then(controller, [this, root, ready] { copyKindSamples(root, ready); });
+            break;
+        }
     }
     return ready.future();
+}
+
+void ScreenshotStage::copyKindSamples(const fs::path& root, Completion<void> ready) {
+    ClipboardController* controller = controller_.get();
+    auto samples = std::make_shared<std::deque<KindSample>>(kindSamples(root));
+    // One copy at a time: the next once the previous one is stored.
+    auto copyNext = std::make_shared<std::function<void()>>([this, samples, ready] {
+        if (samples->empty()) {
+            frontmost_.setFrontmost(std::nullopt);
+            ready.finish();
+            return;
+        }
+        KindSample sample = std::move(samples->front());
+        samples->pop_front();
+        frontmost_.setFrontmost(RunningApplication{sample.app, 0, 0});
+        pasteboard_.copyFromOtherApplication(std::move(sample.items));
+    });
+    auto stored = std::make_shared<std::size_t>(controller->recentClips().size());
+    QObject::connect(controller, &ClipboardController::recentClipsChanged, controller, [controller, stored, copyNext] {
+        if (controller->recentClips().size() <= *stored) return;
+        *stored = controller->recentClips().size();
+        (*copyNext)();
+    });
+    (*copyNext)();
+}
+
+std::vector<std::pair<QString, Clip>> ScreenshotStage::kindClips() const {
+    struct Wanted {
+        const char* group;
+        ClipKind kind;
+        bool secret;
+    };
+    const Wanted wanted[] = {{"text", ClipKind::text, false},  {"link", ClipKind::link, false},
+                             {"image", ClipKind::image, false}, {"file", ClipKind::file, false},
+                             {"colour", ClipKind::color, false}, {"secret", ClipKind::text, true}};
+    std::vector<std::pair<QString, Clip>> found;
+    const std::vector<Clip> clips = controller_ ? controller_->recentClips() : std::vector<Clip>{};
+    for (const Wanted& w : wanted) {
+        for (const Clip& clip : clips) {
+            if (clip.kind == w.kind && clip.containedSecret == w.secret) {
+                found.emplace_back(QString::fromLatin1(w.group), clip);
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 }  // namespace tovra

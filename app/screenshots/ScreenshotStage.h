@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "controller/Async.h"
 #include "controller/ClipboardController.h"
 #include "controller/ConsoleToastCenter.h"
 #include "controller/QtScheduler.h"
@@ -39,7 +40,9 @@ enum class StageState {
     populated,  // the unlocked demo vault with its sample clips
     secret,     // an unlocked vault holding one clip with a secret
     unlockFailed,  // the demo vault after an unlock that failed: its status holds the error
+    kinds,      // an unlocked vault holding one clip of each kind group, each from its own app
 };
+
 
 // Everything a surface needs to be built offscreen: a controller on fakes in one of the
 // states above (its vault and keys in a throw-away folder), settings of its own, and the
@@ -64,8 +67,12 @@ public:
     ManualClock& chromeClock() { return chromeClock_; }
     FakeSyntheticKeyboard& keyboard() { return keyboard_; }
     FakeScreenshotTool& screenshotTool() { return screenshots_; }
+    // In the `kinds` stage: the stored clip of each kind group, in the order above.
+    std::vector<std::pair<QString, Clip>> kindClips() const;
 
 private:
+    void copyKindSamples(const std::filesystem::path& root, Completion<void> ready);
+
     QTemporaryDir folder_;
     std::unique_ptr<Settings> settings_;
     FakePasteboard pasteboard_;

@@ -22,7 +22,12 @@
 #include "ui/gallery/GalleryScreenshots.h"
 #include "ui/library/LibraryScreenshots.h"
 #include "ui/clip/AppIconCache.h"
+#include "ui/clip/ClipMedia.h"
+#include "ui/clip/ClipViewContext.h"
+#include "ui/clip/ClipViewScreenshots.h"
 #include "ui/clip/DesktopAppIconSource.h"
+#include "ui/clip/NetworkAccess.h"
+#include "ui/clip/WebsiteIcons.h"
 #include "ui/popover/PopoverScreenshots.h"
 #include "ui/gallery/ShelfScreenshots.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
@@ -138,30 +143,64 @@ void addOnboardingShots(std::vector<SurfaceShot>& shots) {
     }
 }
 
-// The clip views of one library picture: application icons only from the stage's own
-// (empty) folder, so every picture looks the same on every machine.
-struct LibraryShotParts {
-    explicit LibraryShotParts(ScreenshotStage& stage)
+// The clip views of one picture over the stage's controller: application icons and file
+// thumbnails only from the stage's own (empty) folders, so every picture looks the same on
+// every machine.
+struct StageClipViews {
+    explicit StageClipViews(ScreenshotStage& stage)
         : iconSource(IconTheme(QStringLiteral("hicolor"), {stage.folder() + QStringLiteral("/icons")})),
           appIcons(iconSource, iconPool),
-          clipViews(ClipViewServices::Parts{stage.controller(), stage.settings(), appIcons, previewCache,
-                                            stage.chrome().preferences, stage.chrome().windowSystem,
-                                            stage.chrome().clicks}) {}
+          services({stage.controller(), stage.settings(), appIcons, stage.previewCache(), stage.chrome().preferences,
+                    stage.chrome().windowSystem, stage.chrome().clicks},
+                   stage.folder() + QStringLiteral("/thumbnails")) {}
     DesktopAppIconSource iconSource;
     QThreadPool iconPool;  // ends the lookups still running before the source goes
     AppIconCache appIcons;
-    WebsitePreviewCache previewCache;
-    ClipViewServices clipViews;
+    ClipViewServices services;
 };
 
 // The library window, loaded from the stage's vault.
 SurfaceShot library(QString state, StageState stage, QString libraryState) {
     return {QStringLiteral("library"), std::move(state), stage, {}, [libraryState](ScreenshotStage& s) {
-                auto parts = std::make_shared<LibraryShotParts>(s);
+                auto parts = std::make_shared<StageClipViews>(s);
                 return renderLibrary(
-                    LibraryServices{s.controller(), s.settings(), s.toasts(), parts->clipViews.context(), nullptr, {}},
+                    LibraryServices{s.controller(), s.settings(), s.toasts(), parts->services.context(), nullptr, {}},
                     libraryState, parts);
             }};
+}
+
+// Every clip view (thumbnail, source badge, card, card preview, inspector, Quick Look) for
+// each kind group, from the stage's one-clip-per-group vault. No website is contacted: the
+// settings that allow it stay off.
+SurfaceShot clipViews() {
+    static const QStringList groups{"text", "link", "image", "file", "colour", "secret"};
+    SurfaceShot shot{QStringLiteral("clip-views"), QStringLiteral("all"), StageState::kinds, nullptr};
+    for (const QString& group : groups) shot.batchFiles << ClipViewScreenshots::fileNames(group);
+    shot.renderFiles = [](ScreenshotStage& stage, const QString& folder) {
+        struct Parts {
+            explicit Parts(ScreenshotStage& stage)
+                : iconSource(IconTheme(QStringLiteral("hicolor"), {})),
+                  appIcons(iconSource, pool),
+                  media(stage.controller(), pool, IconTheme::fromEnvironment(QStringLiteral("Adwaita")),
+                        stage.folder() + QStringLiteral("/thumbnails")),
+                  websiteIcons(network, stage.settings(), pool),
+                  context{stage.controller(), stage.settings(), pool, appIcons, media, websiteIcons, network,
+                          previewCache, stage.chrome().preferences, stage.chrome().windowSystem, nullptr, nullptr} {}
+            ~Parts() { pool.waitForDone(); }
+            QThreadPool pool;
+            NetworkAccess network;
+            DesktopAppIconSource iconSource;
+            AppIconCache appIcons;
+            ClipMedia media;
+            WebsiteIcons websiteIcons;
+            WebsitePreviewCache previewCache;
+            ClipViewContext context;
+        };
+        auto parts = std::make_shared<Parts>(stage);
+        return ClipViewScreenshots::renderAll(parts->context, stage.kindClips(), folder)
+            .then([parts](const QStringList& paths) { return paths; });
+    };
+    return shot;
 }
 
 // The tray's popover over the stage's vault, its rows with the program's clip thumbnails.
@@ -170,23 +209,16 @@ SurfaceShot popover(StageState state, QString batch, std::vector<PopoverScreensh
     for (const PopoverScreenshots::Picture& picture : pictures) shot.batchFiles << PopoverScreenshots::fileName(picture.state);
     shot.renderFiles = [pictures](ScreenshotStage& stage, const QString& folder) {
         struct Parts {
-            explicit Parts(ScreenshotStage& stage)
-                : icons(IconTheme::fromEnvironment(QIcon::themeName())),
-                  appIcons(icons, *QThreadPool::globalInstance()),
-                  views({stage.controller(), stage.settings(), appIcons, previewCache, stage.chrome().preferences,
-                          stage.chrome().windowSystem, stage.chrome().clicks}) {}
-            DesktopAppIconSource icons;
-            AppIconCache appIcons;
-            WebsitePreviewCache previewCache;
+            explicit Parts(ScreenshotStage& stage) : views(stage) {}
+            StageClipViews views;
             SystemClock clock;  // the ages of the stage's clips, captured just now
-            ClipViewServices views;
         };
         auto parts = std::make_shared<Parts>(stage);
         ChromeServices chrome = stage.chrome();
         return PopoverScreenshots::renderPictures(
                    MenuViewServices{stage.controller(), chrome.preferences, chrome.windowSystem, parts->clock,
-                                    clipThumbnails(parts->views.context())},
-                   folder, pictures, &parts->views.pool())
+                                    clipThumbnails(parts->views.services.context())},
+                   folder, pictures, &parts->views.services.pool())
             .then([parts](const QStringList& paths) { return paths; });
     };
     return shot;
@@ -211,19 +243,6 @@ void addPopoverShots(std::vector<SurfaceShot>& shots) {
                                 Picture{QStringLiteral("category"), {QString(), SmartCategory::links, std::nullopt}},
                             }));
 }
-
-// The clip views of one picture, over the stage's controller (no desktop icons or thumbnails).
-struct StageClipViews {
-    explicit StageClipViews(ScreenshotStage& stage)
-        : iconSource(IconTheme(QStringLiteral("hicolor"), {})),
-          appIcons(iconSource, *QThreadPool::globalInstance()),
-          services({stage.controller(), stage.settings(), appIcons, stage.previewCache(), stage.chrome().preferences,
-                    stage.chrome().windowSystem, stage.chrome().clicks},
-                   stage.folder() + QStringLiteral("/thumbnails")) {}
-    DesktopAppIconSource iconSource;
-    AppIconCache appIcons;
-    ClipViewServices services;
-};
 
 std::vector<std::int64_t> recentIDs(ClipboardController& controller) {
     std::vector<std::int64_t> ids;
@@ -308,6 +327,7 @@ std::vector<SurfaceShot> registeredShots() {
                                  .then([views](QImage image) { return image; });
                          }});
     }
+    shots.push_back(clipViews());
     return shots;
 }
 

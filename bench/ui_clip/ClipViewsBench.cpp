@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -40,6 +42,14 @@ QByteArray photo(int w, int h, int seed) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// CPU time the calling thread has used: the main thread's own work, whatever else the
+// machine runs (a wall-clock gap also counts the time the thread waited for a core).
+qint64 threadCpuMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 }  // namespace
@@ -86,11 +96,16 @@ int main(int argc, char** argv) {
     {
         std::vector<std::unique_ptr<ClipThumbnail>> views;
         qint64 longest = 0;
+        qint64 longestBusy = 0;  // µs of main-thread CPU between two ticks
+        qint64 cpuAtTick = 0;
         QElapsedTimer gap;
         QTimer tick;
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             longest = std::max(longest, gap.restart());
+            const qint64 cpu = threadCpuMicroseconds();
+            longestBusy = std::max(longestBusy, cpu - cpuAtTick);
+            cpuAtTick = cpu;
         });
         QElapsedTimer total;
         total.start();
@@ -100,6 +115,8 @@ int main(int argc, char** argv) {
             views.push_back(std::make_unique<ClipThumbnail>(context, distinct[static_cast<std::size_t>(i) % distinct.size()], 36));
         }
         const qint64 created = gap.restart();
+        const qint64 cpuStart = threadCpuMicroseconds();
+        cpuAtTick = cpuStart;
         const bool done = waitFor([&] {
             return std::all_of(views.begin(), views.end(), [](const auto& v) {
                 const Clip& c = *v->loader().clip();
@@ -107,9 +124,14 @@ int main(int argc, char** argv) {
             });
         });
         tick.stop();
+        const qint64 cpuUsed = threadCpuMicroseconds() - cpuStart;
         if (!done) return 1;
         std::printf("FIGURE|thumbnails: main-thread longest stall while 200 load (1600x1200 PNG)|%lld ms|-|-|<= 16 ms|%s\n",
                     static_cast<long long>(longest), longest <= 16 ? "yes" : "NO");
+        std::printf("FIGURE|thumbnails: main thread's longest busy stretch while 200 load (its own CPU)|%.1f ms|-|-|<= 16 ms|%s\n",
+                    static_cast<double>(longestBusy) / 1000.0, longestBusy <= 16000 ? "yes" : "NO");
+        std::printf("FIGURE|thumbnails: main-thread CPU for 200 loads|%.1f ms|-|-|-|-\n",
+                    static_cast<double>(cpuUsed) / 1000.0);
         std::printf("FIGURE|thumbnails: creating 200 views on the main thread|%lld ms|-|-|-|-\n",
                     static_cast<long long>(created));
         std::printf("FIGURE|thumbnails: 200 loads end to end|%lld ms|-|-|-|-\n", static_cast<long long>(total.elapsed()));
@@ -139,7 +161,7 @@ int main(int argc, char** argv) {
             for (int i = 0; i < 1000; ++i) {
                 const Clip& clip = distinct[static_cast<std::size_t>(i) % distinct.size()];
                 ClipCard::Look look;
-                look.hovering = i == 3;
+                look.hover = i == 3 ? 1 : 0;
                 ClipCard::paint(painter, QRectF((i % 8) * 246 + 6, 14, ClipCard::width, 196), context, clip,
                                 store.state(clip), look);
             }

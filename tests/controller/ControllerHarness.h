@@ -71,7 +71,7 @@ public:
             .screenshots = screenshotsOverride ? *screenshotsOverride : screenshots,
             .settings = settings,
             .toasts = toasts,
-            .quickLook = quickLook,
+            .quickLook = quickLookOverride ? *quickLookOverride : quickLook,
             .previewCache = previewCache,
             .keyProtector = keyProtectorOverride ? keyProtectorOverride : protector,
             .secretStore = secretStoreOverride ? secretStoreOverride : store,
@@ -117,6 +117,7 @@ public:
     FakeScreenshotTool screenshots;
     RecordingToastCenter toasts;
     RecordingQuickLookCenter quickLook;
+    QuickLookCenter* quickLookOverride = nullptr;
     WebsitePreviewCache previewCache;
     std::shared_ptr<PromptingKeyProtector> protector;
     std::shared_ptr<const KeyProtector> keyProtectorOverride;

@@ -4,6 +4,7 @@
 
 #include "tests/ui_clip/ClipViewsFixture.h"
 #include "ui/clip/CardPreviewStore.h"
+#include "ui/clip/ClipCardAnimations.h"
 #include "ui/clip/ClipCardDelegate.h"
 
 namespace tovra::test {
@@ -124,6 +125,61 @@ TEST_F(ClipCardTest, SecretLinkFetchesNoPreviewEvenWithAutomaticPreviews) {
     QTest::qWait(300);
     EXPECT_EQ(server.connections, 0);
     EXPECT_FALSE(store.state(secret).previewLoading);
+}
+
+}  // namespace
+}  // namespace tovra::test
+
+namespace tovra::test {
+namespace {
+
+using ClipCardAnimationTest = ClipViewsFixture;
+
+TEST_F(ClipCardAnimationTest, OnlyHoveredCardsAreTrackedAndEachSettles) {
+    ClipCardAnimations animations(accessibility);
+    QStandardItemModel strip(1000, 1);
+    for (int row = 0; row < strip.rowCount(); ++row) {
+        EXPECT_EQ(animations.frame(row, strip.index(row, 0), false, false).hover, 0);
+    }
+    EXPECT_EQ(animations.trackedCards(), 0) << "cards at rest keep no state";
+    EXPECT_FALSE(animations.isAnimating());
+
+    std::vector<QModelIndex> repainted;
+    QObject::connect(&animations, &ClipCardAnimations::changed,
+                     [&](const QPersistentModelIndex& where) { repainted.push_back(where); });
+    const QModelIndex third = strip.index(3, 0);
+    EXPECT_LT(animations.frame(3, third, true, false).hover, 0.5) << "the hover look fades in";
+    EXPECT_TRUE(animations.isAnimating());
+    ASSERT_TRUE(waitFor([&] { return !animations.isAnimating(); }));
+    EXPECT_FALSE(repainted.empty());
+    EXPECT_TRUE(std::all_of(repainted.begin(), repainted.end(), [&](const QModelIndex& i) { return i == third; }))
+        << "only the hovered card is repainted";
+    EXPECT_EQ(animations.frame(3, third, true, false).hover, 1);
+    EXPECT_EQ(animations.trackedCards(), 1);
+
+    // Favouriting it while hovered: one bounce, back to rest.
+    EXPECT_EQ(animations.frame(3, third, true, true).bounce, 0);
+    ASSERT_TRUE(waitFor([&] { return animations.frame(3, third, true, true).bounce > 0.1; }));
+    ASSERT_TRUE(waitFor([&] { return !animations.isAnimating(); }));
+    EXPECT_EQ(animations.frame(3, third, true, true).bounce, 0) << "a single bounce, not repeating";
+
+    // Leaving fades out, and the settled card is forgotten.
+    EXPECT_GT(animations.frame(3, third, false, true).hover, 0.5);
+    ASSERT_TRUE(waitFor([&] { return !animations.isAnimating(); }));
+    EXPECT_EQ(animations.trackedCards(), 0);
+    EXPECT_EQ(animations.frame(3, third, false, true).hover, 0);
+}
+
+TEST_F(ClipCardAnimationTest, ReduceMotionShowsTheHoverLookAtOnceAndNothingBounces) {
+    accessibility.setReduceMotion(true);
+    ClipCardAnimations animations(accessibility);
+    QStandardItemModel strip(1, 1);
+    const QModelIndex card = strip.index(0, 0);
+    EXPECT_EQ(animations.frame(7, card, true, false).hover, 1);
+    EXPECT_EQ(animations.frame(7, card, true, true).bounce, 0);
+    EXPECT_FALSE(animations.isAnimating());
+    EXPECT_EQ(animations.frame(7, card, false, true).hover, 0);
+    EXPECT_EQ(animations.trackedCards(), 0);
 }
 
 }  // namespace

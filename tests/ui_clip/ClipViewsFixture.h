@@ -14,6 +14,7 @@
 
 #include <fstream>
 
+#include "controller/ForwardingQuickLookCenter.h"
 #include "platform/fake/FakeAccessibilityPreferences.h"
 #include "platform/fake/FakeGlobalPointerClicks.h"
 #include "platform/fake/FakeWindowSystem.h"
@@ -52,7 +53,10 @@ protected:
                   network,     h.previewCache, accessibility, windowSystem, &clicks, nullptr},
           quickLook(context) {
         context.quickLook = &quickLook;
+        // As in the program: the controller reaches the panel through the forwarder.
+        forwarder.setTarget(&quickLook);
     }
+    ~ClipViewsFixture() override { forwarder.setTarget(nullptr); }
 
     void SetUp() override {
         ControllerHarness::unlock(*controller);
@@ -110,7 +114,11 @@ protected:
     }
 
     ControllerHarness h;
-    std::unique_ptr<ClipboardController> controller = h.make();
+    ForwardingQuickLookCenter forwarder;
+    std::unique_ptr<ClipboardController> controller = [this] {
+        h.quickLookOverride = &forwarder;
+        return h.make();
+    }();
     LoopbackServer server;
     LoopbackNetworkAccess network;
     QThreadPool pool;

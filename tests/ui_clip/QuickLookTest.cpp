@@ -113,9 +113,47 @@ TEST_F(QuickLookTest, LockCloses) {
     EXPECT_FALSE(quickLook.isOpen());
 }
 
+TEST_F(QuickLookTest, TheControllerReachesThePanelThroughItsForwarder) {
+    // Before the panel exists (no target) the controller's hide is a harmless no-op.
+    forwarder.setTarget(nullptr);
+    quickLook.show(clipOf(ClipKind::text));
+    forwarder.hide();
+    EXPECT_TRUE(quickLook.isOpen()) << "without a target nothing is forwarded";
+
+    forwarder.setTarget(&quickLook);
+    forwarder.hide();
+    EXPECT_FALSE(quickLook.isOpen());
+    EXPECT_FALSE(quickLook.watchesClicks());
+
+    // The lock closes the panel itself, before it publishes the locked state (the view's own
+    // reaction to the lock would come only with that signal).
+    std::optional<bool> openWhenLockedShows;
+    QObject::connect(controller.get(), &ClipboardController::isUnlockedChanged, controller.get(), [&] {
+        if (!controller->isUnlocked()) openWhenLockedShows = quickLook.isOpen();
+    });
+    quickLook.show(clipOf(ClipKind::image));
+    controller->lock();
+    ASSERT_TRUE(openWhenLockedShows.has_value());
+    EXPECT_FALSE(*openWhenLockedShows);
+    EXPECT_FALSE(quickLook.isOpen());
+}
+
+// Widgets whose accessible name reads "Loading…" (the spinner), and labels showing it as text.
+std::pair<int, int> loadingIndicators(const QWidget& root) {
+    int spinners = 0;
+    for (const QWidget* child : root.findChildren<QWidget*>()) {
+        if (child->accessibleName() == QStringLiteral("Loading\u2026") && !qobject_cast<const QLabel*>(child)) ++spinners;
+    }
+    return {spinners, static_cast<int>(shownTexts(root).count(QStringLiteral("Loading\u2026")))};
+}
+
 TEST_F(QuickLookTest, PictureKindsLoadAndAMissingFileIsUnavailable) {
     quickLook.show(clipOf(ClipKind::image));
+    ASSERT_EQ(quickLook.view()->content(), Content::loading);
+    EXPECT_EQ(loadingIndicators(*quickLook.view()), std::make_pair(1, 0)) << "a spinner, not a text";
     ASSERT_TRUE(waitFor([&] { return quickLook.view()->content() == Content::picture; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(loadingIndicators(*quickLook.view()).first, 0);
     std::filesystem::remove(h.dir / "notes.txt");
     quickLook.show(clipOf(ClipKind::file));
     ASSERT_TRUE(waitFor([&] { return quickLook.view()->content() == Content::unavailable; }));

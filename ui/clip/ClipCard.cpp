@@ -1,5 +1,7 @@
 #include "ui/clip/ClipCard.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -62,29 +64,33 @@ QColor black(qreal opacity) {
     return c;
 }
 
+// Where `text` breaks when wrapped to `width`: at most `maxLines` spans of (start, length).
+std::vector<std::pair<int, int>> wrapSpans(const QString& text, const QFont& f, qreal width, int maxLines) {
+    QTextLayout layout(text, f);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    std::vector<std::pair<int, int>> spans;
+    layout.beginLayout();
+    while (static_cast<int>(spans.size()) < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        spans.emplace_back(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return spans;
+}
+
 // Draws `text` wrapped into `rect`, at most `maxLines` lines, the last one elided; returns
 // the height used.
 qreal drawWrapped(QPainter& painter, const QRectF& rect, const QString& text, const QFont& f, int maxLines,
                   const QColor& color) {
     painter.setFont(f);
     painter.setPen(color);
-    QTextLayout layout(text, f);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
     const QFontMetricsF metrics(f);
     qreal y = 0;
-    int lines = 0;
-    layout.beginLayout();
-    std::vector<std::pair<int, int>> spans;
-    while (lines < maxLines) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(rect.width());
-        spans.emplace_back(line.textStart(), line.textLength());
-        ++lines;
-    }
-    layout.endLayout();
+    const std::vector<std::pair<int, int>> spans = wrapSpans(text, f, rect.width(), maxLines);
     for (std::size_t i = 0; i < spans.size(); ++i) {
         QString piece = text.mid(spans[i].first, spans[i].second);
         if (piece.endsWith('\n')) piece.chop(1);
@@ -125,22 +131,44 @@ void drawTextCard(QPainter& painter, const QRectF& area, const Clip& clip) {
                 Theme::primaryText());
 }
 
+// The link card's text block: the title row (site icon and title of at most two lines),
+// then 7 points below it the second row.
+struct LinkBlock {
+    QRectF block;
+    QRectF icon;
+    QRectF title;
+    qreal secondRowTop = 0;
+};
+LinkBlock linkBlock(const QRectF& area, const QString& title, bool picture) {
+    LinkBlock b;
+    const qreal top = picture ? area.top() + 79 + 8 : area.top() + 14;
+    b.block = QRectF(area.left() + 14, top, area.width() - 28, std::max<qreal>(0, area.bottom() - 12 - top));
+    b.icon = QRectF(b.block.left(), b.block.top(), 18, 18);
+    const QFont titleFont = font(13, QFont::Medium);
+    const qreal titleWidth = b.block.width() - 25;
+    const int lines = std::max(1, static_cast<int>(wrapSpans(title, titleFont, titleWidth, 2).size()));
+    const qreal titleHeight = lines * QFontMetricsF(titleFont).lineSpacing();
+    b.title = QRectF(b.icon.right() + 7, b.block.top(), titleWidth, titleHeight);
+    b.secondRowTop = b.block.top() + std::max<qreal>(18, titleHeight) + 7;
+    return b;
+}
+
 QRectF loadButtonRect(const QRectF& area, const Clip& clip, const CardPreviewStore::State& state) {
     if (clip.kind != ClipKind::link || state.website) return {};
     const QFont f = font(10);
     const QString text = ClipViewText::cardPreviewButton(state.previewLoading, state.previewFailed);
     const qreal w = QFontMetricsF(f).horizontalAdvance(text) + 16;
     const qreal h = QFontMetricsF(f).height() + 4;
-    return QRectF(area.right() - 14 - w, area.bottom() - 12 - h, w, h);
+    const LinkBlock b = linkBlock(area, ClipViewText::cardHost(QString::fromStdString(clip.preview)), false);
+    return QRectF(area.right() - 14 - w, b.secondRowTop - 2, w, h);
 }
 
 void drawLinkCard(QPainter& painter, const QRectF& area, ClipViewContext& context, const Clip& clip,
                   const CardPreviewStore::State& state) {
     const QString host = ClipViewText::cardHost(QString::fromStdString(clip.preview));
-    qreal top = area.top();
     const bool picture = state.websiteImage.has_value();
     if (picture) {
-        const QRectF band(area.left(), top, area.width(), 79);
+        const QRectF band(area.left(), area.top(), area.width(), 79);
         painter.save();
         painter.setClipRect(band);
         QSizeF filled = QSizeF(state.websiteImage->size()).scaled(band.size(), Qt::KeepAspectRatioByExpanding);
@@ -148,24 +176,18 @@ void drawLinkCard(QPainter& painter, const QRectF& area, ClipViewContext& contex
         target.moveCenter(band.center());
         painter.drawImage(target, *state.websiteImage);
         painter.restore();
-        top = band.bottom() + 8;
-    } else {
-        top += 14;
     }
-    const QRectF block(area.left() + 14, top, area.width() - 28, area.bottom() - 12 - top);
-    // Title row: the thumbnail (site icon or badge) and the title.
-    const QRectF icon(block.left(), block.top(), 18, 18);
-    ClipThumbnail::paintState(painter, icon, context, clip, state.siteIcon, std::nullopt);
     const QString title = state.website ? state.website->title : host;
-    const QFont titleFont = font(13, QFont::Medium);
-    const qreal used = drawWrapped(painter, QRectF(icon.right() + 7, block.top(), block.width() - 25, 40), title,
-                                   titleFont, 2, Theme::primaryText());
-    const qreal rowTop = block.top() + std::max<qreal>(18, used) + 7;
+    const LinkBlock b = linkBlock(area, title, picture);
+    // Title row: the thumbnail (site icon or badge) and the title.
+    ClipThumbnail::paintState(painter, b.icon, context, clip, state.siteIcon, std::nullopt);
+    drawWrapped(painter, b.title, title, font(13, QFont::Medium), 2, Theme::primaryText());
+    const QRectF& block = b.block;
     const QFont small = font(10);
     painter.setFont(small);
     painter.setPen(secondaryColor());
     if (state.website) {
-        painter.drawText(QRectF(block.left(), rowTop, block.width(), QFontMetricsF(small).height()),
+        painter.drawText(QRectF(block.left(), b.secondRowTop, block.width(), QFontMetricsF(small).height()),
                          Qt::AlignLeft | Qt::AlignTop, QFontMetricsF(small).elidedText(host, Qt::ElideRight, block.width()));
         return;
     }
@@ -182,7 +204,8 @@ void drawLinkCard(QPainter& painter, const QRectF& area, ClipViewContext& contex
                      ClipViewText::cardPreviewButton(state.previewLoading, state.previewFailed));
 }
 
-void drawAction(QPainter& painter, const QRectF& rect, const QString& symbol, const std::optional<QColor>& tint) {
+void drawAction(QPainter& painter, const QRectF& rect, const QString& symbol, const std::optional<QColor>& tint,
+                qreal glyphScale = 1) {
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(black(0.35));
@@ -194,7 +217,7 @@ void drawAction(QPainter& painter, const QRectF& rect, const QString& symbol, co
     painter.setPen(QPen(white(0.16), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(rect.adjusted(0.5, 0.5, -0.5, -0.5));
-    QRectF glyph(0, 0, 12, 12);
+    QRectF glyph(0, 0, 12 * glyphScale, 12 * glyphScale);
     glyph.moveCenter(rect.center());
     SymbolIcon::paint(painter, glyph, symbol, tint.value_or(QColor(Qt::white)));
     painter.restore();
@@ -285,20 +308,22 @@ void paint(QPainter& painter, const QRectF& cardRect, ClipViewContext& context, 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QRectF card = cardRect;
-    if (look.hovering && !look.reduceMotion) {
-        // 1.01 about the centre.
+    const qreal hover = std::clamp<qreal>(look.hover, 0, 1.2);  // the spring may overshoot a little
+    if (hover > 0 && !look.reduceMotion) {
+        // Up to 1.01 about the centre.
+        const qreal scale = 1 + 0.01 * hover;
         painter.translate(card.center());
-        painter.scale(1.01, 1.01);
+        painter.scale(scale, scale);
         painter.translate(-card.center());
     }
     QPainterPath shape;
     shape.addRoundedRect(card, cornerRadius, cornerRadius);
-    if (look.hovering) {
+    if (hover > 0) {
         for (int i = 1; i <= 4; ++i) {  // a soft shadow 5 points down
             QPainterPath halo;
             halo.addRoundedRect(card.translated(0, 5).adjusted(-i * 2, -i * 2, i * 2, i * 2), cornerRadius + i * 2,
                                 cornerRadius + i * 2);
-            painter.fillPath(halo, black(0.3 / 6));
+            painter.fillPath(halo, black(std::min<qreal>(hover, 1) * 0.3 / 6));
         }
     }
     painter.fillPath(shape, white(0.05));
@@ -333,7 +358,9 @@ void paint(QPainter& painter, const QRectF& cardRect, ClipViewContext& context, 
     painter.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
                      QFontMetricsF(nameFont).elidedText(name, Qt::ElideRight, nameRect.width()));
 
-    if (look.hovering) {
+    if (hover > 0) {
+        // Dimming and the bar fade in together.
+        painter.setOpacity(std::min<qreal>(hover, 1));
         painter.fillRect(card, black(0.12));
         QLinearGradient backdrop(card.topLeft(), QPointF(card.left(), card.top() + 66));
         backdrop.setColorAt(0, black(0.8));
@@ -342,7 +369,7 @@ void paint(QPainter& painter, const QRectF& cardRect, ClipViewContext& context, 
         painter.fillRect(QRectF(card.left(), card.top(), card.width(), 66), backdrop);
         drawAction(painter, g.copy, QStringLiteral("square.on.square"), std::nullopt);
         drawAction(painter, g.favorite, clip.pinned ? QStringLiteral("star.fill") : QStringLiteral("star"),
-                   clip.pinned ? std::optional<QColor>(Theme::pinned()) : std::nullopt);
+                   clip.pinned ? std::optional<QColor>(Theme::pinned()) : std::nullopt, 1 + look.favoriteBounce);
         drawAction(painter, g.more, QStringLiteral("ellipsis"), std::nullopt);
     }
     painter.restore();

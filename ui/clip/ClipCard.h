@@ -54,8 +54,9 @@ struct Geometry {
 Geometry geometry(const QRectF& card, const Clip& clip, const CardPreviewStore::State& state);
 
 struct Look {
-    bool hovering = false;
-    bool reduceMotion = false;
+    qreal hover = 0;           // 0 at rest … 1 hovered: dimming, lift, shadow and the action bar
+    bool reduceMotion = false;  // no lift
+    qreal favoriteBounce = 0;  // the favourite symbol's extra scale while it bounces
 };
 void paint(QPainter& painter, const QRectF& card, ClipViewContext& context, const Clip& clip,
            const CardPreviewStore::State& state, Look look);

@@ -24,7 +24,12 @@ ClipCardDelegate::ClipCardDelegate(ClipViewContext& context, CardPreviewStore& s
       clipAt_(std::move(clipAt)),
       actionsFor_(std::move(actionsFor)),
       height_(height),
-      fillWidth_(fillWidth) {}
+      fillWidth_(fillWidth),
+      animations_(context.accessibility) {
+    connect(&animations_, &ClipCardAnimations::changed, this, [this](const QPersistentModelIndex& where) {
+        if (auto* view = qobject_cast<QAbstractItemView*>(this->parent())) view->update(where);
+    });
+}
 
 QRectF ClipCardDelegate::cardRect(const QRect& item) const {
     const QRectF area = QRectF(item).adjusted(gap, gap, -gap, -gap);
@@ -41,8 +46,11 @@ void ClipCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const Clip* clip = clipAt_(index);
     if (!clip) return;
     const CardPreviewStore::State& state = store_.state(*clip);
+    const ClipCardAnimations::Frame frame =
+        animations_.frame(clip->id, index, option.state.testFlag(QStyle::State_MouseOver), clip->pinned);
     ClipCard::Look look;
-    look.hovering = option.state.testFlag(QStyle::State_MouseOver);
+    look.hover = frame.hover;
+    look.favoriteBounce = frame.bounce;
     look.reduceMotion = context_.accessibility.reduceMotion();
     ClipCard::paint(*painter, cardRect(option.rect), context_, *clip, state, look);
 }

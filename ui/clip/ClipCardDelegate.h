@@ -5,6 +5,7 @@
 
 #include "core/Clip.h"
 #include "ui/clip/ClipCard.h"
+#include "ui/clip/ClipCardAnimations.h"
 
 namespace tovra {
 
@@ -14,7 +15,8 @@ class CardPreviewStore;
 // Paints clip cards in an item view (a strip or a grid) and turns clicks into the owner's
 // actions: the hover bar's buttons, the link card's preview button, "More actions" and the
 // context menu; a click anywhere else pastes. The view must have mouse tracking on (hover).
-// Main thread only.
+// Hovering a card fades its look in and out, and its favourite symbol bounces when the clip's
+// pinned state changes; only the cards that move are repainted. Main thread only.
 class ClipCardDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -33,6 +35,7 @@ public:
 
     // The card's rectangle inside an item's rectangle (a small gap keeps hover lifts apart).
     QRectF cardRect(const QRect& item) const;
+    const ClipCardAnimations& animations() const { return animations_; }
 
 private:
     ClipViewContext& context_;
@@ -41,6 +44,8 @@ private:
     ActionsFor actionsFor_;
     qreal height_;
     bool fillWidth_;
+    // Painting reports each card's hover and pinned state; only moving cards have entries.
+    mutable ClipCardAnimations animations_;
 };
 
 }  // namespace tovra

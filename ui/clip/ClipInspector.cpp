@@ -42,8 +42,7 @@ ClipInspector::ClipInspector(ClipViewContext& context, QWidget* parent) : QWidge
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    makeQuietScrollArea(*scroll);
     auto* content = new QWidget(scroll);
     content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
@@ -66,6 +65,7 @@ ClipInspector::ClipInspector(ClipViewContext& context, QWidget* parent) : QWidge
     infoColumn->setSpacing(0);
     auto* sourceRow = new QHBoxLayout;
     sourceRow->setContentsMargins(0, 10, 0, 10);
+    sourceRow->setSpacing(6);
     sourceRow->addWidget(makeLabel(QStringLiteral("Source"), 12, QFont::Normal, secondaryColor(), false, false,
                                    information));
     sourceRow->addStretch();
@@ -341,6 +341,13 @@ QWidget* ClipInspector::buildPreview() {
             previewButton_ = new QPushButton(SymbolIcon::icon(QStringLiteral("photo"), Theme::accent()),
                                              ClipViewText::inspectorPreviewButton(loading_, failed_), box);
             previewButton_->setEnabled(!loading_);
+            previewButton_->setIconSize(QSize(14, 14));
+            previewButton_->setStyleSheet(
+                QStringLiteral("QPushButton { color: %1; background: rgba(255,255,255,20); border: 1px solid "
+                               "rgba(255,255,255,28); border-radius: 6px; padding: 4px 10px; }"
+                               "QPushButton:hover { background: rgba(255,255,255,31); }"
+                               "QPushButton:disabled { color: %2; }")
+                    .arg(Theme::primaryText().name(), secondaryColor().name(QColor::HexArgb)));
             connect(previewButton_, &QPushButton::clicked, this, &ClipInspector::loadWebsite);
             column->addWidget(previewButton_, 0, Qt::AlignLeft);
             column->addWidget(makeLabel(QStringLiteral("Contacts this website and its image hosts."), 10,

@@ -55,7 +55,7 @@ QFuture<std::optional<QImage>> ClipMedia::image(const Clip& clip, int size, int 
     // the vault is still open.
     controller_.loadData(clip)
         .then(&pool_,
-              [this, size, displayPixels](std::optional<Bytes> bytes) -> std::optional<QImage> {
+              [this, size, displayPixels](const std::optional<Bytes>& bytes) -> std::optional<QImage> {
                   if (!bytes) return std::nullopt;
                   const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes->data()),
                                                                   static_cast<qsizetype>(bytes->size()));

@@ -1,8 +1,12 @@
 #include "ui/clip/ClipViewParts.h"
 
+#include <algorithm>
+
 #include <QFontDatabase>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "ui/chrome/SymbolIcon.h"
@@ -43,6 +47,41 @@ void PictureView::paintEvent(QPaintEvent*) {
     painter.drawImage(target, image_);
 }
 
+SpinnerView::SpinnerView(int side, QWidget* parent) : QWidget(parent), side_(side) {
+    setFixedSize(side, side);
+    setAccessibleName(QStringLiteral("Loading\u2026"));
+    turn_.setInterval(33);
+    connect(&turn_, &QTimer::timeout, this, [this] {
+        angle_ = (angle_ + 12) % 360;  // once a second at 30 frames
+        update();
+    });
+}
+
+void SpinnerView::showEvent(QShowEvent* event) {
+    turn_.start();
+    QWidget::showEvent(event);
+}
+
+void SpinnerView::hideEvent(QHideEvent* event) {
+    turn_.stop();
+    QWidget::hideEvent(event);
+}
+
+void SpinnerView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal pen = std::max<qreal>(2, side_ / 10.0);
+    const QRectF ring = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
+    QColor track = Theme::primaryText();
+    track.setAlphaF(0.12f);
+    painter.setPen(QPen(track, pen));
+    painter.drawEllipse(ring);
+    QColor arc = Theme::primaryText();
+    arc.setAlphaF(0.7f);
+    painter.setPen(QPen(arc, pen, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(ring, -angle_ * 16, 100 * 16);
+}
+
 SwatchView::SwatchView(QColor color, qreal radius, QColor border, QWidget* parent)
     : QWidget(parent), color_(color), radius_(radius), border_(border) {}
 
@@ -71,6 +110,19 @@ void RoundedPanel::paintEvent(QPaintEvent*) {
     border.setAlphaF(static_cast<float>(borderOpacity_));
     painter.setPen(QPen(border, 1));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_ - 0.5, radius_ - 0.5);
+}
+
+void makeQuietScrollArea(QScrollArea& scroll) {
+    scroll.setFrameShape(QFrame::NoFrame);
+    scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll.viewport()->setAutoFillBackground(false);
+    scroll.setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; }"
+        "QScrollBar:vertical { background: transparent; width: 10px; margin: 4px 2px 4px 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255,255,255,56); border-radius: 4px; min-height: 28px; }"
+        "QScrollBar::handle:vertical:hover { background: rgba(255,255,255,90); }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
 }
 
 QWidget* makeDivider(qreal opacity, QWidget* parent) {

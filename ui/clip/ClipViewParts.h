@@ -2,9 +2,11 @@
 #include <QColor>
 #include <QImage>
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 namespace tovra {
@@ -26,6 +28,26 @@ private:
     QImage image_;
     int maxHeight_;
     qreal radius_;
+};
+
+// The indeterminate progress indicator: an arc turning once a second while it is shown. Its
+// accessible name says what is happening ("Loading…").
+class SpinnerView final : public QWidget {
+public:
+    explicit SpinnerView(int side = 24, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return QSize(side_, side_); }
+    // The arc's start, in degrees (advances while shown).
+    int angle() const { return angle_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    int side_;
+    int angle_ = 90;
+    QTimer turn_;
 };
 
 // A rounded rectangle filled with a colour, with an inner border.
@@ -56,6 +78,9 @@ private:
     qreal borderOpacity_;
 };
 
+// A frameless scroll area on a clear background whose vertical indicator is a thin rounded
+// handle (no arrows), as the dark panels draw it.
+void makeQuietScrollArea(QScrollArea& scroll);
 // A one-pixel line in white at the given opacity.
 QWidget* makeDivider(qreal opacity, QWidget* parent = nullptr);
 // A label in the given point size, weight and colour; selectable when asked.

@@ -23,13 +23,21 @@ PanelQuickLookCenter::~PanelQuickLookCenter() {
 }
 
 void PanelQuickLookCenter::show(const Clip& clip) {
+    // Taking the keyboard takes it from the panel that holds it (one client, one grab).
+    QPointer<FloatingPanel> holder;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* other = qobject_cast<FloatingPanel*>(window);
+        if (other && other != panel_ && other->isVisible() && other->hasKeyboardGrab()) holder = other;
+    }
+    const QPointer<FloatingPanel> previous = returnKeyboardTo_;
     hide();
+    returnKeyboardTo_ = holder ? holder : previous;
     auto* panel = new FloatingPanel(context_.accessibility, context_.windowSystem, FloatingPanel::Role::keyboard);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* view = new QuickLookView(
-        context_, clip, [this] { hide(); },
+        context_, clip, [this] { dismiss(); },
         [this, clip] {
             // The panel goes first, so the paste lands in the application the user was in.
             hide();
@@ -62,7 +70,14 @@ void PanelQuickLookCenter::pressed(int button, int x, int y) {
     QTimer::singleShot(0, this, [this] { hide(); });
 }
 
+void PanelQuickLookCenter::dismiss() {
+    const QPointer<FloatingPanel> owner = returnKeyboardTo_;
+    hide();
+    if (owner && owner->isVisible()) owner->present();
+}
+
 void PanelQuickLookCenter::hide() {
+    returnKeyboardTo_ = nullptr;
     if (clickObserver_ != 0 && context_.globalClicks) context_.globalClicks->removeObserver(clickObserver_);
     clickObserver_ = 0;
     if (panel_) {

@@ -16,7 +16,8 @@ struct ClipViewContext;
 // The one Quick Look panel: show() replaces any open preview; hide() closes it and removes
 // its click watcher; a left or right press in another application closes it on the next
 // turn of the event loop (presses on our own windows leave it open). Return hides the panel
-// before it pastes. Main thread only.
+// before it pastes. A panel that held the keyboard when the preview opened (the launcher)
+// gets it back when the preview is closed with Escape, Close or Copy. Main thread only.
 class PanelQuickLookCenter final : public QObject, public QuickLookCenter {
     Q_OBJECT
 public:
@@ -33,12 +34,15 @@ public:
 
 private:
     void pressed(int button, int x, int y);
+    // Escape, Close and Copy: hide, and hand the keyboard back.
+    void dismiss();
 
     ClipViewContext& context_;
     QPointer<FloatingPanel> panel_;
     QPointer<QuickLookView> view_;
     std::uint64_t clickObserver_ = 0;
     QList<QPointer<FloatingPanel>> closing_;
+    QPointer<FloatingPanel> returnKeyboardTo_;
 };
 
 }  // namespace tovra

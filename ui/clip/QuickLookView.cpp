@@ -209,12 +209,7 @@ QWidget* QuickLookView::buildContent() {
                                                          "saved reference."),
                                           box));
         break;
-    case Content::loading: {
-        auto* spinner = makeLabel(QStringLiteral("Loading\u2026"), 12, QFont::Normal, secondaryColor());
-        spinner->setAlignment(Qt::AlignCenter);
-        column->addWidget(spinner);
-        break;
-    }
+    case Content::loading: column->addWidget(new SpinnerView(24, box), 0, Qt::AlignCenter); break;
     case Content::color: {
         column->setSpacing(14);
         column->addStretch();
@@ -239,9 +234,8 @@ QWidget* QuickLookView::buildContent() {
         column->setContentsMargins(0, 10, 4, 0);
         auto* scroll = new QScrollArea(box);
         scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
+        makeQuietScrollArea(*scroll);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* page = new QWidget(scroll);
         auto* padded = new QVBoxLayout(page);
         padded->setContentsMargins(20, 10, 20, 20);
@@ -252,7 +246,6 @@ QWidget* QuickLookView::buildContent() {
         padded->addWidget(body);
         padded->addStretch();
         scroll->setWidget(page);
-        scroll->viewport()->setAutoFillBackground(false);
         page->setAutoFillBackground(false);
         column->addWidget(scroll);
         break;
