@@ -4,7 +4,7 @@
 #include "controller/Settings.h"
 #include "paste/Permissions.h"
 #include "ui/gallery/NotchShelfController.h"
-#include "ui/gallery/WidgetsBento.h"
+#include "ui/gallery/GalleryView.h"
 
 namespace tovra {
 namespace {
@@ -19,13 +19,7 @@ public:
               .controller = controller,
               .toasts = toasts,
               .clipViews = clipViews,
-              .widgetsPage =
-                  [&clipViews](const GalleryWidgetsInputs& inputs, QWidget* parent) -> QWidget* {
-                      return new WidgetsBento(clipViews,
-                                              WidgetsBentoPresenter::Inputs{inputs.allClips, inputs.collections,
-                                                                            inputs.onSelectCategory, inputs.onClose, {}},
-                                              parent);
-                  },
+              .widgetsPage = widgetsBentoPage(clipViews),
               .pasteCheck = [this] { return permissions_.isGranted(Permission::accessibility); },
           }) {
         gallery_.onWillShow = [this] {

@@ -203,12 +203,9 @@ TEST_F(GalleryViewTest, TheWidgetsSlotShowsAFrameOrThePageBuiltFromTheGalleryInp
 
 TEST_F(GalleryViewTest, TheDashboardTakesAReloadInPlaceInsteadOfBeingRebuilt) {
     int built = 0;
-    widgetsPage = [&](const GalleryWidgetsInputs& inputs, QWidget* parent) -> QWidget* {
+    widgetsPage = [&, bentoPage = widgetsBentoPage(context)](const GalleryWidgetsInputs& inputs, QWidget* parent) {
         ++built;
-        return new WidgetsBento(context,
-                                WidgetsBentoPresenter::Inputs{inputs.allClips, inputs.collections,
-                                                              inputs.onSelectCategory, inputs.onClose, {}},
-                                parent);
+        return bentoPage(inputs, parent);
     };
     open();
     QTest::mouseClick(pill(QStringLiteral("Widgets")), Qt::LeftButton);

@@ -12,6 +12,7 @@
 #include "ui/clip/ClipViewText.h"
 #include "ui/gallery/GalleryStrip.h"
 #include "ui/gallery/GalleryView.h"
+#include "ui/gallery/WidgetsBento.h"
 
 namespace tovra {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 struct GalleryRig {
     explicit GalleryRig(GalleryPictureServices s)
         : services(s),
-          view(std::make_unique<GalleryView>(GalleryServices{s.controller, s.toasts, s.clipViews}, QSize(940, 348),
+          view(std::make_unique<GalleryView>(GalleryServices{s.controller, s.toasts, s.clipViews, widgetsBentoPage(s.clipViews)}, QSize(940, 348),
                                              [] {})) {
         view->setAttribute(Qt::WA_DontShowOnScreen);
     }
@@ -30,9 +31,11 @@ struct GalleryRig {
     std::unique_ptr<GalleryView> view;
 };
 
-// Whether the cards in sight have their pictures and every entry motion has settled.
+// Whether the cards (or the dashboard) in sight have their pictures and every entry motion
+// has settled.
 bool settled(GalleryView& view) {
     if (view.entryRunning()) return false;
+    if (auto* bento = qobject_cast<WidgetsBento*>(view.widgetsPage())) return bento->revealed() && bento->settled();
     GalleryStrip& strip = view.strip();
     const std::vector<Clip>& clips = strip.clips();
     for (std::size_t i = 0; i < clips.size() && i < 5; ++i) {

@@ -18,7 +18,7 @@ struct GalleryPictureServices {
     ClipViewContext& clipViews;
 };
 
-// The states `make screenshots` renders the gallery in: "widgets" (the dashboard's slot),
+// The states `make screenshots` renders the gallery in: "widgets" (the dashboard),
 // "all", "category" (images, else screenshots, else the first category), "collection" (a
 // collection "Work" holding three clips), "empty" (whatever the vault has, searched for
 // "zebra crossing" unless it is empty) and "stack" (six clips in the paste stack).

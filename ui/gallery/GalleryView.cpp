@@ -27,6 +27,15 @@
 
 namespace tovra {
 
+GalleryWidgetsPageFactory widgetsBentoPage(ClipViewContext& clipViews) {
+    return [&clipViews](const GalleryWidgetsInputs& inputs, QWidget* parent) -> QWidget* {
+        return new WidgetsBento(clipViews,
+                                WidgetsBentoPresenter::Inputs{inputs.allClips, inputs.collections, inputs.onSelectCategory,
+                                                              inputs.onClose, {}},
+                                parent);
+    };
+}
+
 namespace {
 
 QWidget* divider(QWidget* parent) {

@@ -38,6 +38,8 @@ struct GalleryWidgetsInputs {
     std::function<void()> onClose;
 };
 using GalleryWidgetsPageFactory = std::function<QWidget*(const GalleryWidgetsInputs& inputs, QWidget* parent)>;
+// The program's widgets page: the dashboard (`WidgetsBento`) over `clipViews`, which outlives it.
+GalleryWidgetsPageFactory widgetsBentoPage(ClipViewContext& clipViews);
 
 // What a gallery view is built with; the references outlive every view.
 struct GalleryServices {
