@@ -9,8 +9,7 @@ namespace {
 
 class LauncherOwner final : public PanelOwner {
 public:
-    LauncherOwner(ClipboardController& controller, Settings& settings, ChromeServices chrome)
-        : settings_(settings), launcher_(controller, LauncherServices{chrome.preferences, chrome.windowSystem, chrome.clicks, {}}) {
+    LauncherOwner(Settings& settings, LauncherServices services) : settings_(settings), launcher_(std::move(services)) {
         launcher_.onWillShow = [this] {
             if (onWillShow) onWillShow();
         };
@@ -34,8 +33,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PanelOwner> makeLauncherOwner(ClipboardController& controller, Settings& settings, ChromeServices chrome) {
-    return std::make_unique<LauncherOwner>(controller, settings, chrome);
+std::unique_ptr<PanelOwner> makeLauncherOwner(Settings& settings, LauncherServices services) {
+    return std::make_unique<LauncherOwner>(settings, std::move(services));
 }
 
 }  // namespace tovra

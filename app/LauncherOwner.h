@@ -6,10 +6,10 @@
 
 namespace tovra {
 
-class ClipboardController;
 class Settings;
+struct LauncherServices;
 
 // The shell's owner of the quick-paste launcher.
-std::unique_ptr<PanelOwner> makeLauncherOwner(ClipboardController& controller, Settings& settings, ChromeServices chrome);
+std::unique_ptr<PanelOwner> makeLauncherOwner(Settings& settings, LauncherServices services);
 
 }  // namespace tovra

@@ -32,6 +32,8 @@
 
 namespace tovra {
 
+struct ClipViewContext;
+
 // Every toast on screen, and as a "toast: <message>" line on standard output for logs.
 class LoggedToastCenter final : public ToastCenter {
 public:
@@ -54,6 +56,7 @@ class ProgramServices {
 public:
     // `x11` is absent on a platform other than X11 (offscreen).
     explicit ProgramServices(std::shared_ptr<X11Connection> x11);
+    ~ProgramServices();
 
     // The controller's dependencies over these services and the user's real key store and
     // vault folder.
@@ -61,6 +64,9 @@ public:
 
     Settings& settings() { return settings_; }
     QuickLookCenter& quickLook() { return quickLook_; }
+    // What the clip views draw with (pictures, icons, thumbnails), built on first use with
+    // the controller, which must outlive every view.
+    ClipViewContext& clipViews(ClipboardController& controller);
     ToastCenter& toasts() { return toasts_; }
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
     OnboardingPlatform onboarding() { return {keyboard_, screenshots_, loginItem_}; }
@@ -96,6 +102,8 @@ private:
     ShellInput input_;
     TableShortcutLayer shortcutLayer_;
     AutostartLoginItem loginItem_;
+    struct ClipViews;
+    std::unique_ptr<ClipViews> clipViews_;
 };
 
 }  // namespace tovra

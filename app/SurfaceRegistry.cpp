@@ -1,6 +1,5 @@
 #include "app/SurfaceRegistry.h"
 
-#include "app/LauncherOwner.h"
 #include "app/SettingsWindowOwner.h"
 #include "paste/Permissions.h"
 #include "ui/library/LibraryWindowController.h"
@@ -50,7 +49,8 @@ SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settin
                                SettingsServices settingsServices) {
     return SurfaceFactories{
         .popover = [chrome] { return makePlaceholderPopover(chrome); },
-        .quickPaste = [chrome, &controller, &settings] { return makeLauncherOwner(controller, settings, chrome); },
+        // The launcher is made by the composition root, which owns its clip views.
+        .quickPaste = {},
         .notchShelf = [chrome, &controller] { return makePlaceholderGallery(chrome, controller); },
         .onboarding = [&controller, &settings, chrome, onboarding]() -> std::unique_ptr<OnboardingOwner> {
             return std::make_unique<FirstRunOwner>(controller, settings, chrome, onboarding);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/LaunchOptions.h"
+#include "app/LauncherOwner.h"
 #include "app/ProgramServices.h"
 #include "app/SelfTest.h"
 #include "app/SingleInstance.h"
@@ -19,6 +20,7 @@
 #include "controller/ClipboardController.h"
 #include "platform/linux/X11Connection.h"
 #include "ui/chrome/Theme.h"
+#include "ui/launcher/QuickPasteController.h"
 
 int main(int argc, char** argv) {
     using namespace tovra;
@@ -86,6 +88,11 @@ int main(int argc, char** argv) {
         return std::make_unique<MenuBarPopover>(
             MenuBarPopoverServices{*controller, chrome.preferences, chrome.windowSystem, chrome.clicks, services.clock()},
             std::move(actions));
+    };
+    surfaces.quickPaste = [&services, &controller] {
+        return makeLauncherOwner(services.settings(),
+                                 LauncherServices{services.clipViews(*controller),
+                                                  [&services](const Clip& clip) { services.quickLook().show(clip); }});
     };
     auto shell = std::make_unique<TovraApp>(
         AppDelegateDependencies{

@@ -32,12 +32,14 @@
 #include "platform/fake/FakeScreenshotTool.h"
 #include "platform/fake/FakeSyntheticKeyboard.h"
 #include "platform/fake/FakeWindowSystem.h"
+#include "ui/launcher/LauncherClipViews.h"
 #include "ui/launcher/QuickPasteController.h"
 
 namespace tovra {
 namespace {
 
 struct NoQuickLook final : QuickLookCenter {
+    void show(const Clip&) override {}
     void hide() override {}
 };
 
@@ -91,7 +93,8 @@ int run(int clips) {
     FakeAccessibilityPreferences preferences;
     preferences.setReduceMotion(true);  // measure the work, not the fade
     FakeWindowSystem windowSystem(false);
-    QuickPasteController launcher(controller, LauncherServices{preferences, windowSystem, nullptr, {}});
+    LauncherClipViews views(controller, settings, preferences, windowSystem, nullptr, dir.filePath("thumbnails"));
+    QuickPasteController launcher(LauncherServices{views.context(), {}});
 
     // show() to a painted list; the reference is the controller's bare read of the newest clips.
     std::vector<double> shows, bareShows;

@@ -146,7 +146,7 @@ TEST_F(QuickPasteRefreshTest, OpeningWhileLockedShowsTheEmptyStateAndKeysDoNothi
              {Qt::Key_Y, Qt::ControlModifier}, {Qt::Key_1, Qt::ControlModifier}})
         press(key, modifiers);
     EXPECT_TRUE(launcher->isVisible());
-    EXPECT_TRUE(quickLooks.empty());
+    EXPECT_TRUE(quickLook.shown.empty());
     EXPECT_EQ(keyboard.pasteAttempts(), 0);
 }
 

@@ -3,12 +3,13 @@
 #include <QLineEdit>
 
 #include "controller/ClipboardController.h"
+#include "ui/clip/ClipViewContext.h"
 
 namespace tovra {
 
-LauncherShotSetup stageLauncherShot(LauncherShot shot, ClipboardController& controller,
-                                    AccessibilityPreferences& preferences, WindowSystem& windowSystem) {
-    auto view = std::make_unique<QuickPasteView>(controller, preferences, windowSystem, QuickPasteState::Hooks{});
+LauncherShotSetup stageLauncherShot(LauncherShot shot, ClipViewContext& views) {
+    ClipboardController& controller = views.controller;
+    auto view = std::make_unique<QuickPasteView>(views, QuickPasteState::Hooks{});
     QuickPasteView* raw = view.get();
     raw->appear();
     QuickPasteState& state = raw->state();

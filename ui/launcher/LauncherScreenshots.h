@@ -6,9 +6,7 @@
 
 namespace tovra {
 
-class AccessibilityPreferences;
-class ClipboardController;
-class WindowSystem;
+struct ClipViewContext;
 
 // The launcher staged for offscreen pictures (`make screenshots`). The caller fills the
 // controller first (clips, snippets, locked or not), then waits with its own deadline until
@@ -21,8 +19,11 @@ struct LauncherShotSetup {
     std::function<bool()> ready;
 };
 
-LauncherShotSetup stageLauncherShot(LauncherShot shot, ClipboardController& controller,
-                                    AccessibilityPreferences& preferences, WindowSystem& windowSystem);
+LauncherShotSetup stageLauncherShot(LauncherShot shot, ClipViewContext& views);
+
+// Every shot in the order `make screenshots` renders them.
+inline constexpr LauncherShot allLauncherShots[] = {LauncherShot::empty,   LauncherShot::results, LauncherShot::snippets,
+                                                    LauncherShot::palette, LauncherShot::secret,  LauncherShot::locked};
 
 // File name of a shot ("launcher-results.png", …).
 const char* launcherShotFileName(LauncherShot shot);

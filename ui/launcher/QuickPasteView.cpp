@@ -14,6 +14,8 @@
 #include "ui/launcher/ActionPaletteOverlay.h"
 #include "ui/launcher/LauncherBars.h"
 #include "ui/launcher/LauncherRows.h"
+#include "ui/launcher/LauncherThumbnails.h"
+#include "ui/clip/ClipViewContext.h"
 
 namespace tovra {
 
@@ -29,10 +31,11 @@ QFrame* divider(QWidget* parent) {
 }
 }  // namespace
 
-QuickPasteView::QuickPasteView(ClipboardController& controller, AccessibilityPreferences& preferences,
-                               WindowSystem& windowSystem, QuickPasteState::Hooks hooks, QWidget* parent)
-    : QWidget(parent), preferences_(preferences) {
-    state_ = new QuickPasteState(controller, std::move(hooks), this);
+QuickPasteView::QuickPasteView(ClipViewContext& views, QuickPasteState::Hooks hooks, QWidget* parent)
+    : QWidget(parent), preferences_(views.accessibility) {
+    AccessibilityPreferences& preferences = views.accessibility;
+    WindowSystem& windowSystem = views.windowSystem;
+    state_ = new QuickPasteState(views.controller, std::move(hooks), this);
     setFixedSize(viewWidth, viewHeight);
     setAttribute(Qt::WA_TranslucentBackground);
 
@@ -81,7 +84,8 @@ QuickPasteView::QuickPasteView(ClipboardController& controller, AccessibilityPre
 
     stack_ = new QStackedWidget(surface_);
     model_ = new LauncherListModel(*state_, this);
-    list_ = new LauncherListView(preferences, *model_, stack_);
+    thumbnails_ = new LauncherThumbnails(views, LauncherRowMetrics::thumbnailSize, this);
+    list_ = new LauncherListView(preferences, *model_, *thumbnails_, stack_);
     empty_ = new LauncherEmptyState(stack_);
     stack_->addWidget(list_);
     stack_->addWidget(empty_);

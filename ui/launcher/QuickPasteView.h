@@ -16,6 +16,8 @@ class AccessibilityPreferences;
 class ActionPaletteOverlay;
 class CategoryBar;
 class ClipboardController;
+struct ClipViewContext;
+class LauncherThumbnails;
 class LauncherEmptyState;
 class FrostedSurface;
 class HintsBar;
@@ -34,8 +36,8 @@ public:
     static constexpr int viewHeight = 510;
     static constexpr int cornerRadius = 18;
 
-    QuickPasteView(ClipboardController& controller, AccessibilityPreferences& preferences, WindowSystem& windowSystem,
-                   QuickPasteState::Hooks hooks, QWidget* parent = nullptr);
+    // `views` (the controller, preferences, thumbnails) must outlive the view.
+    QuickPasteView(ClipViewContext& views, QuickPasteState::Hooks hooks, QWidget* parent = nullptr);
     ~QuickPasteView() override;
 
     // Keys that close the launcher from inside it (its own global toggle, which cannot fire
@@ -51,6 +53,7 @@ public:
     CategoryBar& categoryBar() { return *categories_; }
     LauncherListView& list() { return *list_; }
     LauncherListModel& listModel() { return *model_; }
+    LauncherThumbnails& thumbnails() { return *thumbnails_; }
     LauncherEmptyState& emptyState() { return *empty_; }
     HintsBar& hintsBar() { return *hints_; }
     ActionPaletteOverlay& palette() { return *palette_; }
@@ -76,6 +79,7 @@ private:
     CategoryBar* categories_;
     QStackedWidget* stack_;
     LauncherListModel* model_;
+    LauncherThumbnails* thumbnails_;
     LauncherListView* list_;
     LauncherEmptyState* empty_;
     HintsBar* hints_;
