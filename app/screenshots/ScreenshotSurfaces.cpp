@@ -15,6 +15,8 @@
 #include "paste/Permissions.h"
 #include "ui/onboarding/OnboardingScreenshots.h"
 #include "ui/settings/LoginItem.h"
+#include "ui/launcher/LauncherClipViews.h"
+#include "ui/launcher/LauncherScreenshots.h"
 #include "ui/library/LibraryScreenshots.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
@@ -119,6 +121,27 @@ SurfaceShot library(QString state, StageState stage, QString libraryState) {
             }};
 }
 
+// The launcher in each main state, its thumbnails loaded from the stage's vault.
+void addLauncherShots(std::vector<SurfaceShot>& shots) {
+    auto stageOf = [](LauncherShot shot) {
+        switch (shot) {
+        case LauncherShot::empty: return StageState::empty;
+        case LauncherShot::secret: return StageState::secret;
+        case LauncherShot::locked: return StageState::locked;
+        default: return StageState::populated;
+        }
+    };
+    for (LauncherShot shot : allLauncherShots) {
+        shots.push_back({QStringLiteral("launcher"), launcherShotState(shot), stageOf(shot), {}, [shot](ScreenshotStage& s) {
+                             const ChromeServices chrome = s.chrome();
+                             return renderLauncherShot(shot, std::make_shared<LauncherClipViews>(
+                                                                 s.controller(), s.settings(), chrome.preferences,
+                                                                 chrome.windowSystem, chrome.clicks,
+                                                                 s.folder() + QStringLiteral("/thumbnails")));
+                         }});
+    }
+}
+
 std::unique_ptr<QWidget> panel(ScreenshotStage& stage, FloatingPanel::Role role, const QString& title, QSize size) {
     return std::make_unique<PlaceholderPanel>(stage.chrome(), role, title, size);
 }
@@ -134,8 +157,6 @@ std::vector<SurfaceShot> registeredShots() {
         toast(QStringLiteral("paste-hint"), QStringLiteral("Copied \u2014 press Ctrl+V to paste"), ToastSymbol::pasteHint),
         placeholder(QStringLiteral("popover"),
                     [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::popover, {372, 480}); }),
-        placeholder(QStringLiteral("launcher"),
-                    [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::launcher, {640, 420}); }),
         placeholder(QStringLiteral("gallery"),
                     [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::gallery, {720, 300}); }),
         placeholder(QStringLiteral("shelf"),
@@ -143,6 +164,7 @@ std::vector<SurfaceShot> registeredShots() {
         settingsWindow(),
     };
     addOnboardingShots(shots);
+    addLauncherShots(shots);
     for (const QString& state : libraryScreenshotStates()) shots.push_back(library(state, StageState::populated, state));
     shots.push_back(library(QStringLiteral("locked"), StageState::locked, QStringLiteral("list")));
     shots.push_back(library(QStringLiteral("empty"), StageState::empty, QStringLiteral("list")));

@@ -92,6 +92,7 @@ public:
     // The row part (without its header) of `row`, in viewport coordinates.
     QRect rowRect(int row) const;
     QRectF glideRect() const { return glide_; }
+    bool isGliding() const { return animation_.state() == QAbstractAnimation::Running; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

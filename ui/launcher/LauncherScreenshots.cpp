@@ -1,8 +1,13 @@
 #include "ui/launcher/LauncherScreenshots.h"
 
 #include <QLineEdit>
+#include <QTimer>
 
+#include "controller/Async.h"
 #include "controller/ClipboardController.h"
+#include "ui/chrome/WidgetRender.h"
+#include "ui/launcher/LauncherClipViews.h"
+#include "ui/launcher/LauncherRows.h"
 #include "ui/clip/ClipViewContext.h"
 
 namespace tovra {
@@ -11,6 +16,9 @@ LauncherShotSetup stageLauncherShot(LauncherShot shot, ClipViewContext& views) {
     ClipboardController& controller = views.controller;
     auto view = std::make_unique<QuickPasteView>(views, QuickPasteState::Hooks{});
     QuickPasteView* raw = view.get();
+    // Laid out and polished like a shown launcher, without a window on screen.
+    raw->setAttribute(Qt::WA_DontShowOnScreen);
+    raw->show();
     raw->appear();
     QuickPasteState& state = raw->state();
     switch (shot) {
@@ -45,6 +53,79 @@ LauncherShotSetup stageLauncherShot(LauncherShot shot, ClipViewContext& views) {
         return true;
     };
     return {std::move(view), std::move(ready)};
+}
+
+QString launcherShotState(LauncherShot shot) {
+    QString name = QString::fromLatin1(launcherShotFileName(shot));
+    return name.mid(QStringLiteral("launcher-").size()).chopped(QStringLiteral(".png").size());
+}
+
+namespace {
+constexpr int kTickMs = 20;
+constexpr int kPatienceTicks = 250;  // 5 s
+constexpr int kQuietTicks = 3;
+
+// Polls the staged view until it is ready and its thumbnails stopped loading, then renders.
+class ShotRun final : public QObject {
+public:
+    ShotRun(LauncherShot shot, std::shared_ptr<LauncherClipViews> views, Completion<QImage> done)
+        : shot_(shot), views_(std::move(views)), done_(std::move(done)) {
+        connect(&timer_, &QTimer::timeout, this, &ShotRun::tick);
+        timer_.setInterval(kTickMs);
+    }
+    void start() {
+        setup_ = stageLauncherShot(shot_, views_->context());
+        timer_.start();
+    }
+
+private:
+    void tick() {
+        if (++ticks_ > kPatienceTicks) return finish(QImage());
+        if (!ready_) {
+            if (!setup_.ready()) return;
+            ready_ = true;
+            renderWidget(*setup_.view);  // paints the rows once: their thumbnails start loading
+            return;
+        }
+        // Settled: no decoding and no gliding selection for a few ticks in a row.
+        const bool busy = views_->context().pool.activeThreadCount() > 0 || setup_.view->list().isGliding();
+        quiet_ = busy ? 0 : quiet_ + 1;
+        if (quiet_ >= kQuietTicks) finish(renderWidget(*setup_.view));
+    }
+    void finish(QImage image) {
+        timer_.stop();
+        done_.finish(std::move(image));
+        setup_.view.reset();
+        deleteLater();
+    }
+
+    LauncherShot shot_;
+    std::shared_ptr<LauncherClipViews> views_;
+    Completion<QImage> done_;
+    LauncherShotSetup setup_;
+    QTimer timer_;
+    int ticks_ = 0;
+    int quiet_ = 0;
+    bool ready_ = false;
+};
+}  // namespace
+
+QFuture<QImage> renderLauncherShot(LauncherShot shot, std::shared_ptr<LauncherClipViews> views) {
+    Completion<QImage> done;
+    auto* run = new ShotRun(shot, views, done);
+    ClipboardController& controller = views->context().controller;
+    if (shot != LauncherShot::snippets) {
+        run->start();
+        return done.future();
+    }
+    controller.loadSnippets().then(run, [run, &controller](std::vector<Snippet> snippets) {
+        if (!snippets.empty()) return run->start();
+        controller.createSnippet("addr", "Home address", "1 Main Street, Springfield")
+            .then(run, [&controller] { return controller.createSnippet("sig", "", "Best regards,\nAda"); })
+            .unwrap()
+            .then(run, [run] { run->start(); });
+    });
+    return done.future();
 }
 
 const char* launcherShotFileName(LauncherShot shot) {

@@ -1,4 +1,8 @@
 #pragma once
+#include <QFuture>
+#include <QImage>
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -7,6 +11,7 @@
 namespace tovra {
 
 struct ClipViewContext;
+class LauncherClipViews;
 
 // The launcher staged for offscreen pictures (`make screenshots`). The caller fills the
 // controller first (clips, snippets, locked or not), then waits with its own deadline until
@@ -25,7 +30,13 @@ LauncherShotSetup stageLauncherShot(LauncherShot shot, ClipViewContext& views);
 inline constexpr LauncherShot allLauncherShots[] = {LauncherShot::empty,   LauncherShot::results, LauncherShot::snippets,
                                                     LauncherShot::palette, LauncherShot::secret,  LauncherShot::locked};
 
-// File name of a shot ("launcher-results.png", …).
+// File name of a shot ("launcher-results.png", …) and its state alone ("results", …).
 const char* launcherShotFileName(LauncherShot shot);
+QString launcherShotState(LauncherShot shot);
+
+// Stages and renders one shot over `views`' controller once its answers and thumbnails have
+// landed (the snippets shot first adds two snippets when the vault has none); the picture
+// arrives from the event loop, a null image when the shot never got ready.
+QFuture<QImage> renderLauncherShot(LauncherShot shot, std::shared_ptr<LauncherClipViews> views);
 
 }  // namespace tovra

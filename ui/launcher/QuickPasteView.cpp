@@ -95,6 +95,9 @@ QuickPasteView::QuickPasteView(ClipViewContext& views, QuickPasteState::Hooks ho
     column->addWidget(hints_);
 
     palette_ = new ActionPaletteOverlay(*state_, this);
+    // The list has its real height from the start, so the first scroll to the selection
+    // measures against it (also when the view is rendered without being shown).
+    column->activate();
 
     connect(search_, &QLineEdit::textChanged, state_, [this](const QString& text) { state_->setQuery(text); });
     connect(clear_, &QToolButton::clicked, state_, [this] { state_->setQuery(QString()); });
