@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QRect>
-#include <QRegularExpression>
 
 #include <signal.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include "crypto/VaultKeyManager.h"
 #include "platform/UnavailableSecureEnclave.h"
 #include "tests/app_e2e/ProgramHome.h"
+#include "tests/app_e2e/ProgramWindows.h"
 #include "tests/support/LeftoverSocket.h"
 #include "tests/support/qt/ChildProcess.h"
 #include "tests/support/qt/WaitUntil.h"
@@ -35,37 +35,10 @@ constexpr std::chrono::milliseconds kDeadline{20000};
 // window is up after the launch.
 const std::map<std::string, std::string> kOnboarded{{"didOnboard", "true"}, {"lastReleaseAcknowledged", "2.1.0"}};
 
-// One of our windows on screen.
-struct FoundWindow {
-    QString id;
-    QRect geometry;
-};
-
-QByteArray runTool(const QString& program, const QStringList& arguments) {
-    ChildProcess tool(program, arguments, QProcessEnvironment::systemEnvironment(), kDeadline);
-    if (!tool.started() || !tool.waitForExit()) return {};
-    return tool.standardOutput();
-}
-
-// Our viewable windows named exactly `name`, with their global geometry, from the window
-// tree (tray icons are embedded in the tray host, so a search by name does not find them).
-std::vector<FoundWindow> visibleWindows(const QString& name) {
-    static const QRegularExpression line(
-        R"re(^\s*(0x[0-9a-f]+) "(.*)": \("tovra" "Tovra"\)\s+(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+))re");
-    std::vector<FoundWindow> found;
-    const QString tree = QString::fromUtf8(runTool("xwininfo", {"-root", "-tree"}));
-    for (const QString& text : tree.split('\n')) {
-        const QRegularExpressionMatch match = line.match(text);
-        if (!match.hasMatch() || match.captured(2) != name) continue;
-        const QString id = match.captured(1);
-        if (!runTool("xwininfo", {"-id", id}).contains("IsViewable")) continue;
-        found.push_back({id, QRect(match.captured(5).toInt(), match.captured(6).toInt(), match.captured(3).toInt(),
-                                   match.captured(4).toInt())});
-    }
-    return found;
-}
-
-bool windowShown(const QString& name) { return !visibleWindows(name).empty(); }
+using test::runTool;
+using test::visibleWindows;
+using test::windowShown;
+using test::FoundWindow;
 
 class ShellEndToEnd : public ::testing::Test {
 protected:

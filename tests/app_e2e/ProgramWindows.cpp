@@ -1,0 +1,32 @@
+#include "tests/app_e2e/ProgramWindows.h"
+
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include "tests/support/qt/ChildProcess.h"
+
+namespace tovra::test {
+
+QByteArray runTool(const QString& program, const QStringList& arguments) {
+    ChildProcess tool(program, arguments, QProcessEnvironment::systemEnvironment(), kProgramDeadline);
+    if (!tool.started() || !tool.waitForExit()) return {};
+    return tool.standardOutput();
+}
+
+std::vector<FoundWindow> visibleWindows(const QString& name) {
+    static const QRegularExpression line(
+        R"re(^\s*(0x[0-9a-f]+) "(.*)": \("tovra" "Tovra"\)\s+(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+))re");
+    std::vector<FoundWindow> found;
+    const QString tree = QString::fromUtf8(runTool("xwininfo", {"-root", "-tree"}));
+    for (const QString& text : tree.split('\n')) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (!match.hasMatch() || match.captured(2) != name) continue;
+        const QString id = match.captured(1);
+        if (!runTool("xwininfo", {"-id", id}).contains("IsViewable")) continue;
+        found.push_back({id, QRect(match.captured(5).toInt(), match.captured(6).toInt(), match.captured(3).toInt(),
+                                   match.captured(4).toInt())});
+    }
+    return found;
+}
+
+}  // namespace tovra::test
