@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QWindow>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/linux/X11KeyGrabber.h"
 #include "platform/linux/X11WindowSystem.h"
 #include "tests/app_e2e/X11ControllerFixture.h"
+#include "ui/clip/PanelQuickLookCenter.h"
 #include "ui/launcher/LauncherClipViews.h"
 #include "ui/launcher/QuickPasteController.h"
 
@@ -34,7 +36,9 @@ protected:
         preferences.setReduceMotion(true);
         views = std::make_unique<LauncherClipViews>(*controller, *settings, preferences, *windowSystem, clicks.get(),
                                                     QString::fromStdString((dir / "thumbnails").string()));
-        launcher = std::make_unique<QuickPasteController>(LauncherServices{views->context(), {}});
+        quickLookPanel = std::make_unique<PanelQuickLookCenter>(views->context());
+        launcher = std::make_unique<QuickPasteController>(
+            LauncherServices{views->context(), [this](const Clip& clip) { quickLookPanel->show(clip); }});
         // The shell's wiring of the quickPaste shortcut, with its default binding.
         launcher->setToggleShortcut(QKeySequence(QStringLiteral("Shift+Meta+V")));
         const KeyGrabResult grab = grabber->grab(KeyChord{Qt::Key_V, shiftModifier | superModifier}, [this] {
@@ -45,6 +49,7 @@ protected:
 
     void TearDown() override {
         launcher.reset();
+        quickLookPanel.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         views.reset();
         grabber.reset();
@@ -76,6 +81,7 @@ protected:
     std::unique_ptr<X11KeyGrabber> grabber;
     FakeAccessibilityPreferences preferences;
     std::unique_ptr<LauncherClipViews> views;
+    std::unique_ptr<PanelQuickLookCenter> quickLookPanel;
     std::unique_ptr<QuickPasteController> launcher;
 };
 
@@ -133,6 +139,46 @@ TEST_F(LauncherX11Test, AnOutsideClickAndASecondShortcutCloseIt) {
     ASSERT_TRUE(waitUntil([&] { return !launcher->isVisible(); }, kDeadline)) << "the second shortcut did not close it";
     // Once closed, the global shortcut opens it again.
     openByShortcut(1);
+}
+
+TEST_F(LauncherX11Test, QuickLookBorrowsTheKeyboardAndGivesItBack) {
+    ChildProcess& editor = start(TOVRA_HELPER_WINDOW, {"--class", "TovraEditor", "--title", "editor"}, "editor");
+    ASSERT_TRUE(editor.waitForLine([](const QString& line) { return line.startsWith("ready "); }));
+    ASSERT_TRUE(waitUntil([&] { return editorIsFront(editor); }, kDeadline));
+    const QFuture<void> unlocked = controller->unlockAndStart();
+    ASSERT_TRUE(waitUntil([&] { return unlocked.isFinished(); }, kDeadline));
+    copyElsewhere("looked at");
+    copyElsewhere("newest");
+
+    openByShortcut(2);
+    launcher->view()->state().moveSelection(+1);
+    xdotool({"key", "ctrl+y"});
+    ASSERT_TRUE(waitUntil([&] { return quickLookPanel->isOpen() && quickLookPanel->panel()->hasKeyboardGrab(); }, kDeadline))
+        << "the preview never took the keyboard";
+    EXPECT_TRUE(waitUntil([&] { return quickLookPanel->view()->displayedText() == "looked at"; }, kDeadline))
+        << "not the selected clip: " << quickLookPanel->view()->displayedText().toStdString();
+    EXPECT_TRUE(launcher->isVisible()) << "Quick Look leaves the launcher open beneath";
+    EXPECT_FALSE(launcher->panel()->hasKeyboardGrab());
+
+    // Escape closes the preview only; the launcher takes the keyboard back and typing reaches it.
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitUntil([&] { return !quickLookPanel->isOpen(); }, kDeadline));
+    ASSERT_TRUE(waitUntil([&] { return launcher->panel() && launcher->panel()->hasKeyboardGrab(); }, kDeadline))
+        << "the keyboard did not come back";
+    EXPECT_TRUE(launcher->isVisible());
+    xdotool({"type", "--delay", "20", "new"});
+    ASSERT_TRUE(waitUntil([&] { return launcher->view()->state().query() == "new"; }, kDeadline));
+    EXPECT_FALSE(editor.hasLine([](const QString& line) { return line.startsWith("text n"); })) << "keys leaked to the field";
+
+    // Return in the preview pastes: the launcher closes with it and the clip lands in the field.
+    launcher->view()->searchField().clear();
+    ASSERT_TRUE(waitUntil([&] { return launcher->view()->state().results().size() == 2; }, kDeadline));
+    xdotool({"key", "ctrl+y"});
+    ASSERT_TRUE(waitUntil([&] { return quickLookPanel->isOpen() && quickLookPanel->panel()->hasKeyboardGrab(); }, kDeadline));
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(editor.waitForLine([](const QString& line) { return line == "text newest"; })) << "no paste in the field";
+    EXPECT_FALSE(launcher->isVisible());
+    EXPECT_FALSE(quickLookPanel->isOpen());
 }
 
 }  // namespace
