@@ -11,6 +11,8 @@
 #include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/launcher/QuickPasteView.h"
+#include "ui/chrome/Motion.h"
+#include "ui/launcher/LauncherMotion.h"
 #include "ui/clip/ClipViewContext.h"
 
 namespace tovra {
@@ -79,6 +81,8 @@ void QuickPasteController::show() {
         animation->setEasingCurve(QEasingCurve::OutCubic);
         animation->start(QAbstractAnimation::DeleteWhenStopped);
     }
+    // The content grows from 98 % while it fades in.
+    LauncherScaleFade::play(*view, 0.98, Motion::smooth(), services_.views.accessibility);
     outsideClicks_.start(panel, [self] { if (self) self->hide(); });
     emit visibilityChanged(true);
 }

@@ -14,6 +14,8 @@
 #include "ui/launcher/ActionPaletteOverlay.h"
 #include "ui/launcher/LauncherBars.h"
 #include "ui/launcher/LauncherRows.h"
+#include "ui/launcher/LauncherMotion.h"
+#include "ui/chrome/Motion.h"
 #include "ui/launcher/LauncherThumbnails.h"
 #include "ui/clip/ClipViewContext.h"
 
@@ -94,7 +96,8 @@ QuickPasteView::QuickPasteView(ClipViewContext& views, QuickPasteState::Hooks ho
     hints_ = new HintsBar(surface_);
     column->addWidget(hints_);
 
-    palette_ = new ActionPaletteOverlay(*state_, this);
+    crossfade_ = new LauncherCrossfade(surface_);
+    palette_ = new ActionPaletteOverlay(*state_, preferences, this);
     // The list has its real height from the start, so the first scroll to the selection
     // measures against it (also when the view is rendered without being shown).
     column->activate();
@@ -132,6 +135,8 @@ void QuickPasteView::appear() {
 bool QuickPasteView::showsList() const { return stack_->currentWidget() == list_; }
 
 void QuickPasteView::syncList() {
+    // Between clips and snippets the list dissolves into the other.
+    if (model_->snippetMode() != state_->snippetMode()) crossfade_->start(*stack_, Motion::quick(), preferences_);
     model_->reload();
     const int rows = state_->rowCount();
     stack_->setCurrentWidget(rows > 0 ? static_cast<QWidget*>(list_) : static_cast<QWidget*>(empty_));

@@ -19,6 +19,7 @@ class ClipboardController;
 struct ClipViewContext;
 class LauncherThumbnails;
 class LauncherEmptyState;
+class LauncherCrossfade;
 class FrostedSurface;
 class HintsBar;
 class LauncherListModel;
@@ -57,6 +58,7 @@ public:
     LauncherEmptyState& emptyState() { return *empty_; }
     HintsBar& hintsBar() { return *hints_; }
     ActionPaletteOverlay& palette() { return *palette_; }
+    LauncherCrossfade& crossfade() { return *crossfade_; }
     bool showsList() const;
     // Whether the last key pressed inside the launcher was taken by its key table (else it
     // went on to the search field).
@@ -84,6 +86,7 @@ private:
     LauncherEmptyState* empty_;
     HintsBar* hints_;
     ActionPaletteOverlay* palette_;
+    LauncherCrossfade* crossfade_;
     std::function<bool(const QKeyEvent&)> toggleMatcher_;
     bool lastKeyConsumed_ = false;
 };
