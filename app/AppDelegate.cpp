@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFuture>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,6 +37,7 @@ AppDelegate::~AppDelegate() {
     controller_.setOnWillCapture({});
     controller_.setOnDidCapture({});
     delete quitAlert_.data();
+    delete panicWipeAlert_.data();
 }
 
 PopoverOwner& AppDelegate::popover() { return lazy(popover_, surfaces_.popover); }
@@ -169,6 +171,32 @@ void AppDelegate::showQuitAlert() {
     quitAlert_ = alert;
     // Shown without a nested event loop; the program goes on while it is up.
     alert->open();
+}
+
+void AppDelegate::confirmPanicWipe() {
+    if (panicWipeAlert_) {
+        panicWipeAlert_->raise();
+        panicWipeAlert_->activateWindow();
+        return;
+    }
+    auto* alert = new QMessageBox(QMessageBox::Critical, QStringLiteral("Tovra"), panicWipeAlertText(),
+                                  QMessageBox::NoButton);
+    alert->setInformativeText(panicWipeAlertDetail());
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* wipe = alert->addButton(panicWipeConfirmTitle(), QMessageBox::AcceptRole);
+    QPushButton* cancel = alert->addButton(panicWipeCancelTitle(), QMessageBox::RejectRole);
+    alert->setDefaultButton(wipe);
+    alert->setEscapeButton(cancel);
+    // Closing the window any other way counts as Cancel: only the first button wipes.
+    connect(alert, &QMessageBox::finished, this, [this, alert, wipe] {
+        if (alert->clickedButton() == wipe) controller_.panicWipe();
+    });
+    panicWipeAlert_ = alert;
+    // A shortcut arrives while another program is in front: the alert comes forward over it.
+    alert->setWindowFlag(Qt::WindowStaysOnTopHint);
+    alert->open();
+    alert->raise();
+    alert->activateWindow();
 }
 
 void AppDelegate::toggleGallery() {

@@ -91,6 +91,13 @@ public:
 
     void runDemoSurfaceChoice();
 
+    // The panic-wipe shortcut's confirmation: a critical alert brought to the front, shown
+    // without a nested event loop. "Wipe Everything" runs the controller's panic wipe; any
+    // other answer does nothing. While it is up another press raises it rather than stacking
+    // a second one.
+    void confirmPanicWipe();
+    QMessageBox* panicWipeAlert() const { return panicWipeAlert_; }
+
     bool galleryWasVisible() const { return galleryWasVisible_; }
     bool floatingShelfWasVisible() const { return floatingShelfWasVisible_; }
     bool isTerminating() const { return terminating_; }
@@ -99,6 +106,13 @@ public:
 
     static QString quitAlertText() { return QStringLiteral("Couldn't clear session history"); }
     static QString quitAlertSuffix() { return QStringLiteral(" Unlock your vault and try again."); }
+    static QString panicWipeAlertText() { return QStringLiteral("Panic-wipe Tovra?"); }
+    static QString panicWipeAlertDetail() {
+        return QStringLiteral("This permanently destroys your entire encrypted history and its keys. This cannot be "
+                              "undone.");
+    }
+    static QString panicWipeConfirmTitle() { return QStringLiteral("Wipe Everything"); }
+    static QString panicWipeCancelTitle() { return QStringLiteral("Cancel"); }
 
 signals:
     // The launch task ended (after the unlock attempt and what follows it).
@@ -140,6 +154,7 @@ private:
     bool floatingShelfWasVisible_ = false;
     bool terminating_ = false;
     QPointer<QMessageBox> quitAlert_;
+    QPointer<QMessageBox> panicWipeAlert_;
 };
 
 }  // namespace tovra

@@ -14,10 +14,6 @@
 #include "crypto/FileSecretStore.h"
 #include "crypto/ResilientKeyProtector.h"
 #include "platform/UnavailableSecureEnclave.h"
-#include "ui/clip/ClipMedia.h"
-#include "ui/clip/ClipViewContext.h"
-#include "ui/clip/NetworkAccess.h"
-#include "ui/clip/WebsiteIcons.h"
 
 namespace tovra {
 namespace {
@@ -52,25 +48,6 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
       input_(settings_, scheduler_, clock_, keyGrabber_, pointer_),
       shortcutLayer_(input_.shortcuts()),
       loginItem_(QCoreApplication::applicationFilePath()) {}
-
-struct ProgramServices::ClipViews {
-    ClipViews(ProgramServices& services, ClipboardController& controller, QThreadPool& pool)
-        : media(controller, pool, IconTheme::fromEnvironment(QIcon::themeName()), ClipMedia::defaultThumbnailCache()),
-          websiteIcons(network, services.settings_, pool),
-          context{controller, services.settings_, pool, services.appIcons_, media, websiteIcons, network,
-                  services.previewCache_, services.preferences_, services.windowSystem_, &services.clicks_, nullptr} {}
-    NetworkAccess network;
-    ClipMedia media;
-    WebsiteIcons websiteIcons;
-    ClipViewContext context;
-};
-
-ProgramServices::~ProgramServices() = default;
-
-ClipViewContext& ProgramServices::clipViews(ClipboardController& controller) {
-    if (!clipViews_) clipViews_ = std::make_unique<ClipViews>(*this, controller, *QThreadPool::globalInstance());
-    return clipViews_->context;
-}
 
 SettingsServices ProgramServices::settingsServices(ClipboardController& controller) {
     return SettingsServices{

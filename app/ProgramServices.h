@@ -32,8 +32,6 @@
 
 namespace tovra {
 
-struct ClipViewContext;
-
 // Every toast on screen, and as a "toast: <message>" line on standard output for logs.
 class LoggedToastCenter final : public ToastCenter {
 public:
@@ -56,7 +54,6 @@ class ProgramServices {
 public:
     // `x11` is absent on a platform other than X11 (offscreen).
     explicit ProgramServices(std::shared_ptr<X11Connection> x11);
-    ~ProgramServices();
 
     // The controller's dependencies over these services and the user's real key store and
     // vault folder.
@@ -64,13 +61,12 @@ public:
 
     Settings& settings() { return settings_; }
     QuickLookCenter& quickLook() { return quickLook_; }
-    // What the clip views draw with (pictures, icons, thumbnails), built on first use with
-    // the controller, which must outlive every view.
-    ClipViewContext& clipViews(ClipboardController& controller);
     ToastCenter& toasts() { return toasts_; }
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
     OnboardingPlatform onboarding() { return {keyboard_, screenshots_, loginItem_}; }
     const Clock& clock() const { return clock_; }
+    AppIconCache& appIcons() { return appIcons_; }
+    WebsitePreviewCache& previewCache() { return previewCache_; }
     ShellInput& input() { return input_; }
     // What the settings window works with: these services, the shortcut table and the
     // autostart entry that starts this program at login.
@@ -102,8 +98,6 @@ private:
     ShellInput input_;
     TableShortcutLayer shortcutLayer_;
     AutostartLoginItem loginItem_;
-    struct ClipViews;
-    std::unique_ptr<ClipViews> clipViews_;
 };
 
 }  // namespace tovra

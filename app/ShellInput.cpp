@@ -31,9 +31,7 @@ void ShellInput::start(AppDelegate& delegate) {
         .captureScreenshot = with([](AppDelegate& d) { d.controller().captureScreenshot(); }),
         .toggleShelf = with([](AppDelegate& d) { d.toggleGallery(); }),
         .toggleFloatingShelf = with([](AppDelegate& d) { d.togglePinboard(); }),
-        // The confirmation alert comes with the panic-wipe surface; until then the shortcut
-        // does nothing rather than wipe unasked.
-        .confirmPanicWipe = nullptr,
+        .confirmPanicWipe = with([](AppDelegate& d) { d.confirmPanicWipe(); }),
         .pasteRecent = with([](AppDelegate& d, int index) { d.controller().pasteRecent(index); }),
     });
     shortcuts_.registerHotkeys(false);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/ClipViewServices.h"
 #include "app/LaunchOptions.h"
 #include "app/LauncherOwner.h"
 #include "app/ProgramServices.h"
@@ -72,12 +73,14 @@ int main(int argc, char** argv) {
 
     ProgramServices services(x11);
     auto controller = std::make_unique<ClipboardController>(services.controllerDependencies(QApplication::arguments()));
+    auto clipViews = std::make_unique<ClipViewServices>(*controller, services.settings(), services.appIcons(),
+                                                        services.previewCache(), services.chrome());
     // The popover reaches the other surfaces through the delegate, which exists before the
     // first tray click builds the popover.
     AppDelegate* popoverDelegate = nullptr;
     SurfaceFactories surfaces = shellSurfaces(*controller, services.settings(), services.toasts(), services.chrome(),
                                               services.onboarding(), services.settingsServices(*controller));
-    surfaces.popover = [&services, &controller, &popoverDelegate]() -> std::unique_ptr<PopoverOwner> {
+    surfaces.popover = [&services, &controller, &clipViews, &popoverDelegate]() -> std::unique_ptr<PopoverOwner> {
         const ChromeServices chrome = services.chrome();
         PopoverActions actions;
         actions.onLibrary = [&popoverDelegate] { popoverDelegate->showLibrary(); };
@@ -86,12 +89,13 @@ int main(int argc, char** argv) {
         actions.openSettings = [&popoverDelegate] { popoverDelegate->settingsWindow().show(); };
         actions.quit = [&popoverDelegate] { popoverDelegate->applicationShouldTerminate(); };
         return std::make_unique<MenuBarPopover>(
-            MenuBarPopoverServices{*controller, chrome.preferences, chrome.windowSystem, chrome.clicks, services.clock()},
+            MenuBarPopoverServices{*controller, chrome.preferences, chrome.windowSystem, chrome.clicks, services.clock(),
+                                   {}, clipThumbnails(clipViews->context())},
             std::move(actions));
     };
-    surfaces.quickPaste = [&services, &controller] {
+    surfaces.quickPaste = [&services, &clipViews] {
         return makeLauncherOwner(services.settings(),
-                                 LauncherServices{services.clipViews(*controller),
+                                 LauncherServices{clipViews->context(),
                                                   [&services](const Clip& clip) { services.quickLook().show(clip); }});
     };
     auto shell = std::make_unique<TovraApp>(
@@ -117,6 +121,7 @@ int main(int argc, char** argv) {
     const bool demo = controller->isDemo();
     const std::filesystem::path demoFolder = controller->vaultDirectory();
     shell.reset();
+    clipViews.reset();
     controller.reset();
     if (demo) {
         // The demo vault's keys lived only in memory; its files are of no further use.

@@ -27,7 +27,8 @@ QFuture<void> ScreenshotStage::prepare(StageState state) {
     controller_.reset();
     const fs::path root = fs::path(folder_.path().toStdString()) / ("stage-" + std::to_string(++generation_));
     fs::create_directories(root / "tmp");
-    const bool demo = state == StageState::locked || state == StageState::populated || state == StageState::none;
+    const bool demo = state == StageState::locked || state == StageState::populated || state == StageState::none ||
+                      state == StageState::unlockFailed;
     controller_ = std::make_unique<ClipboardController>(ControllerDependencies{
         .pasteboard = pasteboard_,
         .frontmost = frontmost_,
@@ -60,6 +61,11 @@ QFuture<void> ScreenshotStage::prepare(StageState state) {
         case StageState::empty:
         case StageState::populated:
             controller_->unlockAndStart().then(controller_.get(), [ready] { ready.finish(); });
+            break;
+        case StageState::unlockFailed:
+            // A recovery passphrase where none was ever set: refused, the vault stays locked.
+            controller_->unlockAndStart(std::string("not the recovery passphrase"))
+                .then(controller_.get(), [ready] { ready.finish(); });
             break;
         case StageState::secret: {
             ClipboardController* controller = controller_.get();

@@ -38,6 +38,7 @@ enum class StageState {
     empty,      // an unlocked vault without clips
     populated,  // the unlocked demo vault with its sample clips
     secret,     // an unlocked vault holding one clip with a secret
+    unlockFailed,  // the demo vault after an unlock that failed: its status holds the error
 };
 
 // Everything a surface needs to be built offscreen: a controller on fakes in one of the

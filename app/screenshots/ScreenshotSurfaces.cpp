@@ -1,8 +1,11 @@
 // The surfaces `make screenshots` renders, one registration each.
+#include <QIcon>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <memory>
 
+#include "app/ClipViewServices.h"
 #include "app/input/TableShortcutLayer.h"
 #include "app/screenshots/ScreenshotRegistry.h"
 #include "platform/fake/FakeKeyGrabber.h"
@@ -15,9 +18,11 @@
 #include "paste/Permissions.h"
 #include "ui/onboarding/OnboardingScreenshots.h"
 #include "ui/settings/LoginItem.h"
-#include "ui/launcher/LauncherClipViews.h"
 #include "ui/launcher/LauncherScreenshots.h"
 #include "ui/library/LibraryScreenshots.h"
+#include "ui/clip/AppIconCache.h"
+#include "ui/clip/DesktopAppIconSource.h"
+#include "ui/popover/PopoverScreenshots.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
@@ -121,6 +126,55 @@ SurfaceShot library(QString state, StageState stage, QString libraryState) {
             }};
 }
 
+// The program's clip views (thumbnails, pictures, icons) over a stage's vault.
+struct StageClipViews {
+    explicit StageClipViews(ScreenshotStage& stage)
+        : icons(IconTheme::fromEnvironment(QIcon::themeName())),
+          appIcons(icons, *QThreadPool::globalInstance()),
+          views(stage.controller(), stage.settings(), appIcons, previewCache, stage.chrome()) {}
+    DesktopAppIconSource icons;
+    AppIconCache appIcons;
+    WebsitePreviewCache previewCache;
+    SystemClock clock;  // the ages of the stage's clips, captured just now
+    ClipViewServices views;
+};
+
+// The tray's popover over the stage's vault, its rows with the program's clip thumbnails.
+SurfaceShot popover(StageState state, QString batch, std::vector<PopoverScreenshots::Picture> pictures) {
+    SurfaceShot shot{QStringLiteral("popover"), std::move(batch), state, nullptr};
+    for (const PopoverScreenshots::Picture& picture : pictures) shot.batchFiles << PopoverScreenshots::fileName(picture.state);
+    shot.renderFiles = [pictures](ScreenshotStage& stage, const QString& folder) {
+        auto parts = std::make_shared<StageClipViews>(stage);
+        ChromeServices chrome = stage.chrome();
+        return PopoverScreenshots::renderPictures(
+                   MenuViewServices{stage.controller(), chrome.preferences, chrome.windowSystem, parts->clock,
+                                    clipThumbnails(parts->views.context())},
+                   folder, pictures, &parts->views.pool())
+            .then([parts](const QStringList& paths) { return paths; });
+    };
+    return shot;
+}
+
+void addPopoverShots(std::vector<SurfaceShot>& shots) {
+    using Picture = PopoverScreenshots::Picture;
+    shots.push_back(popover(StageState::locked, QStringLiteral("locked"), {Picture{QStringLiteral("locked"), {}}}));
+    shots.push_back(popover(StageState::unlockFailed, QStringLiteral("unlock-failed"),
+                            {Picture{QStringLiteral("unlock-failed"), {}}}));
+    shots.push_back(popover(StageState::empty, QStringLiteral("empty-states"),
+                            {
+                                Picture{QStringLiteral("empty"), {}},
+                                Picture{QStringLiteral("no-matches"), {QStringLiteral("invoice"), std::nullopt, std::nullopt}},
+                                Picture{QStringLiteral("empty-category"), {QString(), SmartCategory::screenshots, std::nullopt}},
+                            }));
+    // The demo vault holds a clip with a detected secret, a screenshot, a colour and links.
+    shots.push_back(popover(StageState::populated, QStringLiteral("populated-states"),
+                            {
+                                Picture{QStringLiteral("populated"), {}},
+                                Picture{QStringLiteral("hovered-row"), {QString(), std::nullopt, 1}},
+                                Picture{QStringLiteral("category"), {QString(), SmartCategory::links, std::nullopt}},
+                            }));
+}
+
 // The launcher in each main state, its thumbnails loaded from the stage's vault.
 void addLauncherShots(std::vector<SurfaceShot>& shots) {
     auto stageOf = [](LauncherShot shot) {
@@ -133,11 +187,10 @@ void addLauncherShots(std::vector<SurfaceShot>& shots) {
     };
     for (LauncherShot shot : allLauncherShots) {
         shots.push_back({QStringLiteral("launcher"), launcherShotState(shot), stageOf(shot), {}, [shot](ScreenshotStage& s) {
-                             const ChromeServices chrome = s.chrome();
-                             return renderLauncherShot(shot, std::make_shared<LauncherClipViews>(
-                                                                 s.controller(), s.settings(), chrome.preferences,
-                                                                 chrome.windowSystem, chrome.clicks,
-                                                                 s.folder() + QStringLiteral("/thumbnails")));
+                             auto parts = std::make_shared<StageClipViews>(s);
+                             return renderLauncherShot(shot, parts->views.context()).then([parts](QImage image) {
+                                 return image;
+                             });
                          }});
     }
 }
@@ -155,8 +208,6 @@ std::vector<SurfaceShot> registeredShots() {
         toast(QStringLiteral("pasted-from-app"), QStringLiteral("Pasted"), ToastSymbol::success, QStringLiteral("Editor")),
         toast(QStringLiteral("failure"), QStringLiteral("Couldn\u2019t read that clip"), ToastSymbol::failure),
         toast(QStringLiteral("paste-hint"), QStringLiteral("Copied \u2014 press Ctrl+V to paste"), ToastSymbol::pasteHint),
-        placeholder(QStringLiteral("popover"),
-                    [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::popover, {372, 480}); }),
         placeholder(QStringLiteral("gallery"),
                     [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::gallery, {720, 300}); }),
         placeholder(QStringLiteral("shelf"),
@@ -164,6 +215,7 @@ std::vector<SurfaceShot> registeredShots() {
         settingsWindow(),
     };
     addOnboardingShots(shots);
+    addPopoverShots(shots);
     addLauncherShots(shots);
     for (const QString& state : libraryScreenshotStates()) shots.push_back(library(state, StageState::populated, state));
     shots.push_back(library(QStringLiteral("locked"), StageState::locked, QStringLiteral("list")));

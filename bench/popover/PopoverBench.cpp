@@ -6,6 +6,7 @@
 // text, measured in the same run: what the popover adds is the ratio.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -37,6 +38,12 @@
 #include "platform/fake/FakeSyntheticKeyboard.h"
 #include "platform/fake/FakeWindowSystem.h"
 #include "ui/chrome/Theme.h"
+#include "ui/clip/AppIconCache.h"
+#include "ui/clip/ClipMedia.h"
+#include "ui/clip/ClipViewContext.h"
+#include "ui/clip/DesktopAppIconSource.h"
+#include "ui/clip/NetworkAccess.h"
+#include "ui/clip/WebsiteIcons.h"
 #include "ui/popover/SearchField.h"
 #include "ui/popover/TovraMenuView.h"
 #include "vault/Vault.h"
@@ -103,11 +110,17 @@ struct Program {
             .bundleIdentifier = QStringLiteral("app.tovra"),
             .blobWriter = nullptr,
         });
+        media = std::make_unique<ClipMedia>(*controller, pool, IconTheme(QStringLiteral("hicolor"), {}), QString());
+        context = std::make_unique<ClipViewContext>(ClipViewContext{*controller, settings, pool, appIcons, *media,
+                                                                    websiteIcons, network, previewCache, preferences,
+                                                                    windowSystem, nullptr, nullptr});
     }
+    ~Program() { pool.waitForDone(); }
 
+    // As the program builds it: rows with the shared clip thumbnails.
     std::unique_ptr<TovraMenuView> makeView() {
-        return std::make_unique<TovraMenuView>(MenuViewServices{*controller, preferences, windowSystem, clock},
-                                               PopoverActions{});
+        return std::make_unique<TovraMenuView>(
+            MenuViewServices{*controller, preferences, windowSystem, clock, clipThumbnails(*context)}, PopoverActions{});
     }
 
     Settings settings;
@@ -123,10 +136,28 @@ struct Program {
     WebsitePreviewCache previewCache;
     FakeAccessibilityPreferences preferences;
     FakeWindowSystem windowSystem{true};
+    QThreadPool pool;
+    NetworkAccess network;
+    DesktopAppIconSource iconSource{IconTheme(QStringLiteral("hicolor"), {})};
+    AppIconCache appIcons{iconSource, pool};
+    WebsiteIcons websiteIcons{network, settings, pool};
     std::unique_ptr<ClipboardController> controller;
+    std::unique_ptr<ClipMedia> media;
+    std::unique_ptr<ClipViewContext> context;
 };
 
 double elapsedMs(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
+
+// When a widget was first painted after the watch began (the window exposed and drawn).
+struct FirstPaint final : QObject {
+    explicit FirstPaint(const QElapsedTimer& since) : since(since) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && ms < 0) ms = elapsedMs(since);
+        return false;
+    }
+    const QElapsedTimer& since;
+    double ms = -1;
+};
 
 // The controller's query alone, answered on the main thread.
 double queryMs(ClipboardController& controller, const std::string& text) {
@@ -155,36 +186,51 @@ void measure(int count, bool keystrokes) {
         }
         program.controller->toggleCapture();  // nothing captures behind the measurements
 
-        // show() to a populated, painted popover.
+        // show() to a populated, painted popover, and on to the controller's answer applied.
         std::vector<double> shows;
+        std::vector<double> answers;
         std::vector<double> shownQueries;
         for (int i = 0; i < 25; ++i) {
             QElapsedTimer timer;
             timer.start();
             auto view = program.makeView();
             const double built = elapsedMs(timer);
+            FirstPaint paint(timer);
+            view->installEventFilter(&paint);
             view->show();
             const double shown = elapsedMs(timer);
-            spinUntil([&] { return !view->isReloading() && !view->displayed().empty(); });
-            const double answered = elapsedMs(timer);
+            // Drawn on screen with its clips: the first paint once the list holds them.
+            spinUntil([&] { return !view->displayed().empty(); });
+            if (paint.ms < 0 || view->displayed().empty()) paint.ms = -1;
+            spinUntil([&] { return paint.ms >= 0; });
+            const double populated = paint.ms;
+            view->removeEventFilter(&paint);
+            spinUntil([&] { return !view->isReloading(); });
             view->repaint();
-            const double ms = elapsedMs(timer);
+            const double answered = elapsedMs(timer);
             if (qEnvironmentVariableIsSet("TOVRA_BENCH_TRACE")) {
-                std::printf("show: built %.1f ms, shown %.1f ms, answered %.1f ms, painted %.1f ms\n", built, shown,
-                            answered, ms);
+                std::printf("show: built %.1f ms, shown %.1f ms, populated and painted %.1f ms, answer painted %.1f ms\n",
+                            built, shown, populated, answered);
             }
-            if (i >= 3) shows.push_back(ms);  // the first few warm caches and fonts
+            if (i >= 3) {  // the first few warm caches and fonts
+                shows.push_back(populated);
+                answers.push_back(answered);
+            }
             view.reset();
             QCoreApplication::processEvents();
             if (i >= 3) shownQueries.push_back(queryMs(*program.controller, ""));
         }
         const Stats show = stats(shows);
+        const Stats answer = stats(answers);
         const Stats showRef = stats(shownQueries);
         const double target = count <= 10000 ? 50 : 0;
         std::printf("FIGURE|popover show() to a populated list, %d clips|p50 %.1f ms, p95 %.1f ms|query of the newest "
                     "clips p50 %.1f ms|%.2f|%s|%s\n",
                     count, show.p50, show.p95, showRef.p50, showRef.p50 > 0 ? show.p50 / showRef.p50 : 0,
                     target > 0 ? "<= 50 ms" : "-", target > 0 ? (show.p95 <= target ? "yes" : "NO") : "-");
+        std::printf("FIGURE|popover show() to its own newest-clips answer applied, %d clips|p50 %.1f ms, p95 %.1f ms|query "
+                    "of the newest clips p50 %.1f ms|%.2f|-|-\n",
+                    count, answer.p50, answer.p95, showRef.p50, showRef.p50 > 0 ? answer.p50 / showRef.p50 : 0);
 
         if (keystrokes) {
             auto view = program.makeView();
@@ -208,6 +254,9 @@ void measure(int count, bool keystrokes) {
                                     answered, keys.back(), view->displayed().size());
                     }
                     keyQueries.push_back(queryMs(*program.controller, field->text().toStdString()));
+                    if (qEnvironmentVariableIsSet("TOVRA_BENCH_TRACE")) {
+                        std::printf("  the same query alone: %.1f ms\n", keyQueries.back());
+                    }
                 }
                 view->setSearchText(QString());
                 spinUntil([&] { return !view->isReloading(); });
@@ -215,8 +264,8 @@ void measure(int count, bool keystrokes) {
             const Stats key = stats(keys);
             const Stats keyRef = stats(keyQueries);
             std::printf("FIGURE|popover keystroke to an updated list, %d clips|p50 %.1f ms, p95 %.1f ms|query of the "
-                        "same text p50 %.1f ms|%.2f|<= 30 ms|%s\n",
-                        count, key.p50, key.p95, keyRef.p50, keyRef.p50 > 0 ? key.p50 / keyRef.p50 : 0,
+                        "same text p50 %.1f ms, p95 %.1f ms|%.2f|<= 30 ms|%s\n",
+                        count, key.p50, key.p95, keyRef.p50, keyRef.p95, keyRef.p50 > 0 ? key.p50 / keyRef.p50 : 0,
                         key.p95 <= 30 ? "yes" : "NO");
         }
         program.controller->lock();
@@ -239,8 +288,9 @@ int main(int argc, char** argv) {
         if (std::fgets(text, sizeof text, load)) std::printf("load average at the end of the run: %s", text);
         std::fclose(load);
     }
-    std::printf("NOTE|popover: offscreen platform; show() builds the popover, waits for the controller's newest-clips "
-                "query (at most 1,000 clips) and paints; keystrokes type the vault corpus's selective words letter "
+    std::printf("NOTE|popover: offscreen platform, rows with the shared clip thumbnails; show() builds the popover "
+                "and paints it once it lists clips (at once from the controller's published newest clips), then waits "
+                "for its own newest-clips query (at most 1,000 clips) and paints again; keystrokes type the vault corpus's selective words letter "
                 "by letter, each waiting for its full-text answer and the repaint\n");
     return 0;
 }

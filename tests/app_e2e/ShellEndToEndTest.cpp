@@ -92,7 +92,7 @@ protected:
     std::vector<std::unique_ptr<ChildProcess>> clipboardOwners;
 };
 
-TEST_F(ShellEndToEnd, UnderATrayHostTheIconOpensThePopover) {
+TEST_F(ShellEndToEnd, UnderATrayHostAClickOnTheIconOpensThePopoverThatTakesTheTypedText) {
     home.writeSettings(kOnboarded);
     ChildProcess trayer("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
                                    "--SetDockType", "true"},
@@ -102,6 +102,15 @@ TEST_F(ShellEndToEnd, UnderATrayHostTheIconOpensThePopover) {
                           kDeadline));
 
     auto tovra = startCapturing();
+    copyAndWaitForSave(*tovra, "alpha copied first");
+    // Another program has the keyboard focus when the icon is clicked.
+    ChildProcess editor(TOVRA_HELPER_WINDOW, {"--class", "TovraEditor", "--title", "editor"}, home.environment(),
+                        kDeadline);
+    ASSERT_TRUE(editor.waitForLine([](const QString& line) { return line.startsWith("ready "); }));
+    ASSERT_TRUE(waitUntil(
+        [] { return runTool("xdotool", {"getactivewindow", "getwindowname"}).trimmed() == "editor"; }, kDeadline))
+        << "the editor never came to the front";
+
     // The icon: our small window named "Tovra" inside the tray.
     std::optional<FoundWindow> icon;
     ASSERT_TRUE(waitUntil(
@@ -128,6 +137,23 @@ TEST_F(ShellEndToEnd, UnderATrayHostTheIconOpensThePopover) {
         kDeadline))
         << "the click opened no popover";
     EXPECT_GE(popover->geometry.top(), icon->geometry.bottom()) << "it hangs below the icon";
+
+    // Typing goes to the popover's search field, not to the editor: select what the field
+    // holds and copy it, and the clipboard says what landed there. The keys reach the
+    // popover in order, so the copy sees everything typed before it.
+    runTool("xdotool", {"type", "--delay", "20", "alpha"});
+    runTool("xdotool", {"key", "--delay", "20", "ctrl+a", "ctrl+c"});
+    QByteArray searched;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            searched = runTool("xclip", {"-o", "-selection", "clipboard"});
+            return searched == "alpha";
+        },
+        kDeadline))
+        << "the clipboard holds: " << searched.toStdString();
+    EXPECT_FALSE(editor.hasLine([](const QString& line) { return line.startsWith("text "); }))
+        << "the editor received the typing: " << editor.standardOutput().toStdString();
+    EXPECT_TRUE(popover.has_value() && windowShown("Tovra")) << "typing keeps it open";
 
     ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
     expectCleanExit(*tovra);

@@ -9,9 +9,18 @@
 #include <deque>
 #include <memory>
 
+#include <QThreadPool>
+
 #include "platform/fake/FakeAccessibilityPreferences.h"
+#include "platform/fake/FakeGlobalPointerClicks.h"
 #include "platform/fake/FakeWindowSystem.h"
 #include "tests/controller/OperationsFixture.h"
+#include "tests/ui_clip/LoopbackServer.h"
+#include "ui/clip/AppIconCache.h"
+#include "ui/clip/ClipMedia.h"
+#include "ui/clip/ClipViewContext.h"
+#include "ui/clip/DesktopAppIconSource.h"
+#include "ui/clip/WebsiteIcons.h"
 #include "ui/popover/ClipListView.h"
 #include "ui/popover/TovraMenuView.h"
 
@@ -103,6 +112,27 @@ protected:
     }
 
     Clip storeKind(std::string_view uti, std::string_view data) { return storeItems({itemOf(uti, data)}); }
+
+    // The shared clip thumbnails for the rows (clipThumbnails), loading through a clip view
+    // context whose network reaches only a loopback server. Built once the controller exists.
+    struct Thumbnails {
+        explicit Thumbnails(PopoverTest& t)
+            : media(*t.controller, pool, IconTheme(QStringLiteral("hicolor"), {}),
+                    QString::fromStdString((t.dir / "thumbnails").string())),
+              websiteIcons(network, t.settings, pool),
+              context{*t.controller, t.settings,     pool,          appIcons,        media,   websiteIcons,
+                      network,       t.previewCache, t.preferences, t.windowSystem, &clicks, nullptr} {}
+        ~Thumbnails() { pool.waitForDone(); }
+        LoopbackServer server;
+        LoopbackNetworkAccess network{server.port()};
+        QThreadPool pool;
+        DesktopAppIconSource iconSource{IconTheme(QStringLiteral("hicolor"), {})};
+        AppIconCache appIcons{iconSource, pool};
+        ClipMedia media;
+        WebsiteIcons websiteIcons;
+        FakeGlobalPointerClicks clicks;
+        ClipViewContext context;
+    };
 
     FakeAccessibilityPreferences preferences;
     FakeWindowSystem windowSystem{true};

@@ -1,49 +1,74 @@
-// Renders the popover in its main states into build/screenshots (popover-<state>.png).
+// Pictures the popover in its main states the way `make screenshots` does (renderPictures),
+// into a private folder, and looks at each as a user would: the popover's width, rounded
+// corners that are see-through rather than black, and the state the picture is named for.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
-#include <QThreadPool>
 
-#include "platform/fake/FakeGlobalPointerClicks.h"
+#include "tests/support/TempDir.h"
 #include "tests/ui_clip/ClipViewsFixture.h"
-#include "tests/ui_clip/LoopbackServer.h"
 #include "tests/ui_popover/PopoverFixture.h"
-#include "ui/clip/AppIconCache.h"
-#include "ui/clip/ClipMedia.h"
-#include "ui/clip/ClipViewContext.h"
-#include "ui/clip/DesktopAppIconSource.h"
-#include "ui/clip/WebsiteIcons.h"
+#include "ui/chrome/Theme.h"
 #include "ui/popover/PopoverScreenshots.h"
 
 namespace tovra {
 namespace {
 
+using PopoverScreenshots::Picture;
 using test::itemOf;
 using test::waitFor;
 
-// The rows show the shared clip thumbnails, loading through a clip view context whose network
-// reaches only a loopback server.
+// How many pixels of `image` within `area` are near `colour`.
+int pixelsNear(const QImage& image, const QRect& area, const QColor& colour) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                    std::abs(pixel.blue() - colour.blue()) < 60) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
 class PopoverScreenshotsTest : public test::PopoverTest {
 protected:
-    void openWithThumbnails() {
-        view = std::make_unique<TovraMenuView>(
-            MenuViewServices{*controller, preferences, windowSystem, clock, clipThumbnails(thumbnails->context), held->query()},
-            actions());
-        view->show();
-        ASSERT_TRUE(settled());
+    void SetUp() override {
+        PopoverTest::SetUp();
+        thumbnails = std::make_unique<Thumbnails>(*this);
+    }
+    void TearDown() override {
+        thumbnails.reset();
+        PopoverTest::TearDown();
     }
 
-    void shoot(const QString& state, const PopoverScreenshots::Stage& stage = {}) {
-        PopoverScreenshots::stage(*view, {stage.searchText, stage.category, std::nullopt});
-        ASSERT_TRUE(settled());
-        if (stage.hoveredRow) PopoverScreenshots::stage(*view, stage);
-        ASSERT_TRUE(PopoverScreenshots::save(*view, QStringLiteral(TOVRA_SCREENSHOT_DIR), state));
-        const QImage image(QStringLiteral(TOVRA_SCREENSHOT_DIR "/popover-%1.png").arg(state));
-        ASSERT_FALSE(image.isNull()) << state.toStdString();
-        EXPECT_EQ(image.width(), 372);
-        EXPECT_EQ(image.height(), view->height());
-        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "rounded corner: " << state.toStdString();
-        EXPECT_GT(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 200) << state.toStdString();
+    // Renders the pictures and answers them by state; every one must have been written.
+    std::map<QString, QImage> render(const std::vector<Picture>& pictures) {
+        const QString folder = QString::fromStdString(pictureDir.path().string());
+        QFuture<QStringList> run = PopoverScreenshots::renderPictures(
+            MenuViewServices{*controller, preferences, windowSystem, clock, clipThumbnails(thumbnails->context)}, folder,
+            pictures, &thumbnails->pool);
+        EXPECT_TRUE(waitFor([&] { return run.isFinished(); }));
+        std::map<QString, QImage> images;
+        if (!run.isFinished()) return images;
+        const QStringList written = run.result();
+        for (const Picture& picture : pictures) {
+            const QString path = QDir(folder).filePath(PopoverScreenshots::fileName(picture.state));
+            EXPECT_TRUE(written.contains(path)) << path.toStdString();
+            const QImage image(path);
+            EXPECT_FALSE(image.isNull()) << path.toStdString();
+            EXPECT_EQ(image.width(), 372) << path.toStdString();
+            for (const QPoint corner : {QPoint(0, 0), QPoint(371, 0), QPoint(0, image.height() - 1),
+                                        QPoint(371, image.height() - 1)}) {
+                EXPECT_EQ(qAlpha(image.pixel(corner)), 0) << "a see-through rounded corner: " << path.toStdString();
+            }
+            EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255) << path.toStdString();
+            images[picture.state] = image;
+        }
+        return images;
     }
 
     void storeSample() {
@@ -58,68 +83,68 @@ protected:
         ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 7; }));
     }
 
-    // Built once the controller exists.
-    struct Thumbnails {
-        Thumbnails(PopoverScreenshotsTest& t)
-            : media(*t.controller, pool, IconTheme(QStringLiteral("hicolor"), {}),
-                    QString::fromStdString((t.dir / "thumbnails").string())),
-              websiteIcons(network, t.settings, pool),
-              context{*t.controller, t.settings,     pool,          appIcons,        media,   websiteIcons,
-                      network,       t.previewCache, t.preferences, t.windowSystem, &clicks, nullptr} {}
-        test::LoopbackServer server;
-        test::LoopbackNetworkAccess network{server.port()};
-        QThreadPool pool;
-        DesktopAppIconSource iconSource{IconTheme(QStringLiteral("hicolor"), {})};
-        AppIconCache appIcons{iconSource, pool};
-        ClipMedia media;
-        WebsiteIcons websiteIcons;
-        FakeGlobalPointerClicks clicks;
-        ClipViewContext context;
-    };
-
-    void SetUp() override {
-        PopoverTest::SetUp();
-        thumbnails = std::make_unique<Thumbnails>(*this);
-    }
-    void TearDown() override {
-        view.reset();
-        thumbnails.reset();
-        PopoverTest::TearDown();
-    }
-
+    test::TempDir pictureDir;
     std::unique_ptr<Thumbnails> thumbnails;
 };
 
-TEST_F(PopoverScreenshotsTest, RendersEveryMainState) {
-    preferences.setReduceMotion(true);  // pictures of states at rest, not mid-animation
-    openWithThumbnails();
-    shoot("empty");
-    shoot("no-matches", {QStringLiteral("invoice"), std::nullopt, std::nullopt});
-    shoot("empty-category", {QString(), SmartCategory::screenshots, std::nullopt});
+TEST_F(PopoverScreenshotsTest, EmptyStatesEachShowTheirMessage) {
+    const auto images = render({
+        Picture{"empty", {}},
+        Picture{"no-matches", {QStringLiteral("invoice"), std::nullopt, std::nullopt}},
+        Picture{"empty-category", {QString(), SmartCategory::screenshots, std::nullopt}},
+    });
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_NE(images.at("empty"), images.at("no-matches"));
+    EXPECT_NE(images.at("empty"), images.at("empty-category"));
+}
 
-    PopoverScreenshots::stage(*view, {});
+TEST_F(PopoverScreenshotsTest, PopulatedWithASecretClipAndAHoveredRow) {
     storeSample();
-    ASSERT_TRUE(waitFor([&] { return view->displayed().size() == 7; })) << view->displayed().size();
-    // A pinned clip and one with a detected secret show their markers.
-    bool sawSecret = false;
-    for (const Clip& clip : view->displayed()) sawSecret = sawSecret || clip.containedSecret;
-    EXPECT_TRUE(sawSecret);
-    controller->togglePin(view->displayed().back());
-    ASSERT_TRUE(waitFor([&] { return !view->displayed().empty() && view->displayed().front().pinned; }));
-    thumbnails->pool.waitForDone();  // the thumbnails' pictures
-    QTest::qWait(50);
-    shoot("populated");
-    shoot("hovered-row", {QString(), std::nullopt, 1});
-    shoot("category", {QString(), SmartCategory::text, std::nullopt});
-    PopoverScreenshots::stage(*view, {});
+    const Clip newest = controller->recentClips().front();
+    const Clip oldest = controller->recentClips().back();
+    controller->togglePin(oldest);
+    ASSERT_TRUE(waitFor([&] {
+        return std::any_of(controller->recentClips().begin(), controller->recentClips().end(),
+                           [&](const Clip& clip) { return clip.id == oldest.id && clip.pinned; });
+    }));
+    const auto images = render({
+        Picture{"populated", {}},
+        Picture{"hovered-row", {QString(), std::nullopt, 1}},
+        Picture{"category", {QString(), SmartCategory::text, std::nullopt}},
+    });
+    ASSERT_EQ(images.size(), 3u);
+    const QImage& populated = images.at("populated");
+    const QImage& hovered = images.at("hovered-row");
+    EXPECT_EQ(populated.size(), hovered.size());
+    // The picture clip's row shows the copied blue in its thumbnail.
+    EXPECT_EQ(newest.kind, ClipKind::image);
+    EXPECT_GT(pixelsNear(populated, QRect(0, 0, 80, populated.height()), QColor(30, 120, 220)), 200)
+        << "the image row shows its picture";
+    // Only the second row changes between the two: its actions replace its markers.
+    int changedRows = 0;
+    int lastChanged = -1;
+    for (int y = 0; y < populated.height(); ++y) {
+        for (int x = 0; x < populated.width(); ++x) {
+            if (populated.pixel(x, y) != hovered.pixel(x, y)) {
+                ++changedRows;
+                lastChanged = y;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(changedRows, 20) << "the hovered row is lit and shows its actions";
+    EXPECT_LT(lastChanged, populated.height() - 60) << "nothing below the list changes";
+}
 
+TEST_F(PopoverScreenshotsTest, LockedAndAFailedUnlockInTheDangerColour) {
     controller->lock();
-    ASSERT_TRUE(settled());
-    shoot("locked");
+    const QImage locked = render({Picture{"locked", {}}}).at("locked");
     protector->setRefusesPrompt(true);
     controller->unlockAndStart(std::nullopt);
     ASSERT_TRUE(waitFor([&] { return controller->status().startsWith("Unlock failed: "); }));
-    shoot("unlock-failed");
+    const QImage failed = render({Picture{"unlock-failed", {}}}).at("unlock-failed");
+    EXPECT_EQ(pixelsNear(locked, locked.rect(), Theme::danger()), 0);
+    EXPECT_GT(pixelsNear(failed, failed.rect(), Theme::danger()), 30) << "the error text";
 }
 
 }  // namespace

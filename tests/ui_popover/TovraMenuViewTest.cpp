@@ -213,6 +213,24 @@ TEST_F(TovraMenuViewTest, OutOfOrderAnswersKeepTheNewest) {
     (void)apple;
 }
 
+TEST_F(TovraMenuViewTest, OpensWithThePublishedNewestClipsAndThenAppliesItsOwnAnswer) {
+    const Clip older = storeText("older");
+    const Clip newer = storeText("newer");
+    held->holding = true;
+    open();
+    ASSERT_EQ(held->pending.size(), 1u);
+    EXPECT_TRUE(view->isReloading());
+    // Listed before the answer: no empty list (and no "Nothing captured yet") while it runs.
+    EXPECT_EQ(ids(view->displayed()), ids(controller->recentClips()));
+    EXPECT_EQ(view->displayed().size(), 2u);
+    EXPECT_EQ(view->footer()->countLabel()->text(), "2 clips");
+    // The answer is what stays, even when it differs from what was published.
+    held->release(0, std::vector<Clip>{older});
+    ASSERT_TRUE(waitFor([&] { return !view->isReloading(); }));
+    EXPECT_EQ(ids(view->displayed()), (std::vector<std::int64_t>{older.id}));
+    (void)newer;
+}
+
 TEST_F(TovraMenuViewTest, FooterLinksCloseThePopoverFirstSettingsAndLockDoNot) {
     storeText("x");
     open();

@@ -3,10 +3,12 @@
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace tovra {
 
@@ -48,19 +50,43 @@ QString kindLabel(const Clip& clip) { return label(clip.kind); }
 
 namespace {
 
-// Abbreviated month and day in the default locale's order, in the default time zone.
-QString monthAndDay(Timestamp date) {
-    UErrorCode status = U_ZERO_ERROR;
+// The abbreviated month-and-day format of the default locale. Building it (the locale's
+// pattern generator and date format) costs a millisecond or more, and lists ask for an age
+// on every row they paint: one is kept per thread (ICU formats are not shared between
+// threads) and made again only when the default locale or time zone changes.
+const icu::SimpleDateFormat* monthAndDayFormat() {
+    struct Cached {
+        std::string locale;
+        icu::UnicodeString zone;
+        std::unique_ptr<icu::SimpleDateFormat> format;
+    };
+    thread_local Cached cached;
     const icu::Locale& locale = icu::Locale::getDefault();
+    const std::unique_ptr<icu::TimeZone> defaultZone(icu::TimeZone::createDefault());
+    icu::UnicodeString zone;
+    defaultZone->getID(zone);
+    if (cached.format && cached.locale == locale.getName() && cached.zone == zone) return cached.format.get();
+    cached.format.reset();
+    UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status)) return {};
+    if (U_FAILURE(status)) return nullptr;
     const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"MMMd"), status);
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status)) return {};
+    auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+    if (U_FAILURE(status)) return nullptr;
+    cached.locale = locale.getName();
+    cached.zone = zone;
+    cached.format = std::move(format);
+    return cached.format.get();
+}
+
+// Abbreviated month and day in the default locale's order, in the default time zone.
+QString monthAndDay(Timestamp date) {
+    const icu::SimpleDateFormat* format = monthAndDayFormat();
+    if (format == nullptr) return {};
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
     icu::UnicodeString text;
-    format.format(static_cast<UDate>(millis), text);
+    format->format(static_cast<UDate>(millis), text);
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(text.getBuffer()), text.length());
 }
 

@@ -6,7 +6,6 @@
 #include "controller/Async.h"
 #include "controller/ClipboardController.h"
 #include "ui/chrome/WidgetRender.h"
-#include "ui/launcher/LauncherClipViews.h"
 #include "ui/launcher/LauncherRows.h"
 #include "ui/clip/ClipViewContext.h"
 
@@ -68,13 +67,13 @@ constexpr int kQuietTicks = 3;
 // Polls the staged view until it is ready and its thumbnails stopped loading, then renders.
 class ShotRun final : public QObject {
 public:
-    ShotRun(LauncherShot shot, std::shared_ptr<LauncherClipViews> views, Completion<QImage> done)
-        : shot_(shot), views_(std::move(views)), done_(std::move(done)) {
+    ShotRun(LauncherShot shot, ClipViewContext& views, Completion<QImage> done)
+        : shot_(shot), views_(views), done_(std::move(done)) {
         connect(&timer_, &QTimer::timeout, this, &ShotRun::tick);
         timer_.setInterval(kTickMs);
     }
     void start() {
-        setup_ = stageLauncherShot(shot_, views_->context());
+        setup_ = stageLauncherShot(shot_, views_);
         timer_.start();
     }
 
@@ -88,7 +87,7 @@ private:
             return;
         }
         // Settled: no decoding and no gliding selection for a few ticks in a row.
-        const bool busy = views_->context().pool.activeThreadCount() > 0 || setup_.view->list().isGliding();
+        const bool busy = views_.pool.activeThreadCount() > 0 || setup_.view->list().isGliding();
         quiet_ = busy ? 0 : quiet_ + 1;
         if (quiet_ >= kQuietTicks) finish(renderWidget(*setup_.view));
     }
@@ -100,7 +99,7 @@ private:
     }
 
     LauncherShot shot_;
-    std::shared_ptr<LauncherClipViews> views_;
+    ClipViewContext& views_;
     Completion<QImage> done_;
     LauncherShotSetup setup_;
     QTimer timer_;
@@ -110,10 +109,10 @@ private:
 };
 }  // namespace
 
-QFuture<QImage> renderLauncherShot(LauncherShot shot, std::shared_ptr<LauncherClipViews> views) {
+QFuture<QImage> renderLauncherShot(LauncherShot shot, ClipViewContext& views) {
     Completion<QImage> done;
     auto* run = new ShotRun(shot, views, done);
-    ClipboardController& controller = views->context().controller;
+    ClipboardController& controller = views.controller;
     if (shot != LauncherShot::snippets) {
         run->start();
         return done.future();

@@ -11,7 +11,6 @@
 namespace tovra {
 
 struct ClipViewContext;
-class LauncherClipViews;
 
 // The launcher staged for offscreen pictures (`make screenshots`). The caller fills the
 // controller first (clips, snippets, locked or not), then waits with its own deadline until
@@ -37,6 +36,7 @@ QString launcherShotState(LauncherShot shot);
 // Stages and renders one shot over `views`' controller once its answers and thumbnails have
 // landed (the snippets shot first adds two snippets when the vault has none); the picture
 // arrives from the event loop, a null image when the shot never got ready.
-QFuture<QImage> renderLauncherShot(LauncherShot shot, std::shared_ptr<LauncherClipViews> views);
+// `views` must outlive the future.
+QFuture<QImage> renderLauncherShot(LauncherShot shot, ClipViewContext& views);
 
 }  // namespace tovra

@@ -182,14 +182,10 @@ void ClipRowView::paintEvent(QPaintEvent*) {
     const int blockHeight = previewMetrics.height() + textSpacing + sourceMetrics.height();
     int y = (height() - blockHeight) / 2;
 
-    // One line of preview: line breaks become spaces, the end is cut.
-    QString preview = QString::fromStdString(clip_.preview);
-    preview.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    preview.replace(QLatin1Char('\t'), QLatin1Char(' '));
     painter.setFont(previewFont());
     painter.setPen(Theme::primaryText());
     painter.drawText(QRect(textLeft, y, textWidth, previewMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     previewMetrics.elidedText(preview, Qt::ElideRight, textWidth));
+                     elidedPreview(previewMetrics, textWidth));
     y += previewMetrics.height() + textSpacing;
 
     // Source line: application · age, each part in its own shade, cut when too long.
@@ -219,6 +215,19 @@ void ClipRowView::paintEvent(QPaintEvent*) {
         painter.setOpacity(entrance_ * (1 - swap_));
         for (const auto& [area, mark] : markerRects()) SymbolIcon::paint(painter, QRectF(area), mark.symbol, mark.colour);
     }
+}
+
+const QString& ClipRowView::elidedPreview(const QFontMetrics& metrics, int width) {
+    // Cutting a preview of up to 280 characters measures all of it: done once per clip and
+    // width, not on every paint (hover, press and scrolling repaint rows often).
+    if (elided_.preview != clip_.preview || elided_.width != width) {
+        // One line of preview: line breaks become spaces, the end is cut.
+        QString preview = QString::fromStdString(clip_.preview);
+        preview.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        preview.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        elided_ = {clip_.preview, width, metrics.elidedText(preview, Qt::ElideRight, width)};
+    }
+    return elided_.text;
 }
 
 std::vector<std::pair<QRect, ClipRowPresenter::Marker>> ClipRowView::markerRects() const {

@@ -13,6 +13,7 @@
 #include "ui/popover/ClipRowPresenter.h"
 #include "ui/popover/RowThumbnail.h"
 
+class QFontMetrics;
 class QMenu;
 
 namespace tovra {
@@ -93,6 +94,7 @@ private:
     void applySwap(qreal value);
     int trailingWidth() const;
     std::vector<std::pair<QRect, ClipRowPresenter::Marker>> markerRects() const;
+    const QString& elidedPreview(const QFontMetrics& metrics, int width);
 
     const AccessibilityPreferences& preferences_;
     const Clock& clock_;
@@ -102,6 +104,12 @@ private:
     bool hovering_ = false;
     qreal swap_ = 0;
     qreal entrance_ = 1;
+    struct ElidedPreview {
+        std::string preview;
+        int width = -1;
+        QString text;
+    };
+    ElidedPreview elided_;
     RowThumbnail* thumbnail_ = nullptr;
     std::array<SymbolButton*, 3> buttons_{};
     std::unique_ptr<RowHighlight::State> highlight_;

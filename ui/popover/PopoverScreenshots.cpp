@@ -2,13 +2,94 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QPromise>
+#include <QThreadPool>
+#include <QTimer>
 
+#include <memory>
+
+#include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/WidgetRender.h"
 #include "ui/popover/ClipListView.h"
-#include "ui/popover/TovraMenuView.h"
 
 namespace tovra::PopoverScreenshots {
+namespace {
+
+// The desktop's preferences with motion reduced: entrances, swaps and the breathing dot are
+// pictured at rest rather than part-way.
+class SettledMotion final : public AccessibilityPreferences {
+public:
+    explicit SettledMotion(AccessibilityPreferences& desktop) : desktop_(desktop) {}
+    bool reduceMotion() const override { return true; }
+    bool reduceTransparency() const override { return desktop_.reduceTransparency(); }
+    ObserverID addObserver(std::function<void()> changed) override { return desktop_.addObserver(std::move(changed)); }
+    void removeObserver(ObserverID id) override { desktop_.removeObserver(id); }
+
+private:
+    AccessibilityPreferences& desktop_;
+};
+
+// How long a picture waits for its loads before it is taken as it is.
+constexpr qint64 kLoadDeadlineMs = 10000;
+// Loads count as landed once nothing is pending for this many looks in a row.
+constexpr int kQuietLooks = 3;
+
+// Deletes itself once the last picture is written.
+struct Run final : QObject {
+    explicit Run(AccessibilityPreferences& desktop) : settled(desktop) {}
+
+    SettledMotion settled;
+    std::unique_ptr<TovraMenuView> view;
+    QThreadPool* pool = nullptr;
+    QString folder;
+    std::vector<Picture> pictures;
+    std::size_t next = 0;
+    bool hoverStaged = false;
+    int quiet = 0;
+    QElapsedTimer waited;
+    QTimer poll;
+    QStringList written;
+    QPromise<QStringList> promise;
+
+    bool loadsLanded() {
+        const bool idle = !view->isReloading() && (pool == nullptr || pool->activeThreadCount() == 0);
+        quiet = idle ? quiet + 1 : 0;
+        return quiet >= kQuietLooks || waited.elapsed() > kLoadDeadlineMs;
+    }
+
+    void begin(const Picture& picture) {
+        stage(*view, {picture.stage.searchText, picture.stage.category, std::nullopt});
+        hoverStaged = false;
+        quiet = 0;
+        waited.start();
+    }
+
+    // One look of the poll: stages, waits, renders, moves on.
+    void step() {
+        if (next >= pictures.size()) {
+            poll.stop();
+            view.reset();
+            promise.addResult(written);
+            promise.finish();
+            deleteLater();
+            return;
+        }
+        if (!loadsLanded()) return;
+        const Picture& picture = pictures[next];
+        if (picture.stage.hoveredRow && !hoverStaged) {
+            // The rows of the settled list are the ones hovered.
+            stage(*view, picture.stage);
+            hoverStaged = true;
+            return;
+        }
+        if (save(*view, folder, picture.state)) written << QDir(folder).filePath(fileName(picture.state));
+        if (++next < pictures.size()) begin(pictures[next]);
+    }
+};
+
+}  // namespace
 
 void stage(TovraMenuView& view, const Stage& stage) {
     view.setSearchText(stage.searchText);
@@ -28,10 +109,34 @@ QImage render(TovraMenuView& view) {
     return renderWidget(view);
 }
 
+QString fileName(const QString& state) { return QStringLiteral("popover-%1.png").arg(state); }
+
 bool save(TovraMenuView& view, const QString& folder, const QString& state) {
-    const QString path = QDir(folder).filePath(QStringLiteral("popover-%1.png").arg(state));
+    const QString path = QDir(folder).filePath(fileName(state));
     if (!QDir().mkpath(folder)) return false;
     return render(view).save(path, "PNG");
+}
+
+QFuture<QStringList> renderPictures(MenuViewServices services, const QString& folder, std::vector<Picture> pictures,
+                                    QThreadPool* thumbnailPool) {
+    auto* run = new Run(services.preferences);
+    run->pool = thumbnailPool;
+    run->folder = folder;
+    run->pictures = std::move(pictures);
+    run->promise.start();
+    QFuture<QStringList> future = run->promise.future();
+    run->view = std::make_unique<TovraMenuView>(MenuViewServices{services.controller, run->settled,
+                                                                 services.windowSystem, services.clock,
+                                                                 std::move(services.thumbnails),
+                                                                 std::move(services.query)},
+                                                PopoverActions{});
+    run->view->setAttribute(Qt::WA_DontShowOnScreen);
+    run->view->show();
+    if (!run->pictures.empty()) run->begin(run->pictures.front());
+    run->poll.setInterval(10);
+    QObject::connect(&run->poll, &QTimer::timeout, run, [run] { run->step(); });
+    run->poll.start();
+    return future;
 }
 
 }  // namespace tovra::PopoverScreenshots

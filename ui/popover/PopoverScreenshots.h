@@ -1,14 +1,18 @@
 #pragma once
+#include <QFuture>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 #include "core/SmartCategory.h"
+#include "ui/popover/TovraMenuView.h"
+
+class QThreadPool;
 
 namespace tovra {
-
-class TovraMenuView;
 
 // Pictures of the popover for `make screenshots` and for checking its look by eye. The
 // controller's part of a state (locked, a failed unlock, the clips) is set up by the caller;
@@ -22,6 +26,12 @@ struct Stage {
     std::optional<int> hoveredRow;
 };
 
+// One picture: "popover-<state>.png" of the popover staged so.
+struct Picture {
+    QString state;
+    Stage stage;
+};
+
 // Types the search, chooses the pill and hovers the row the stage names. The list follows
 // once the controller has answered (TovraMenuView::isReloading).
 void stage(TovraMenuView& view, const Stage& stage);
@@ -30,6 +40,14 @@ void stage(TovraMenuView& view, const Stage& stage);
 QImage render(TovraMenuView& view);
 // "<folder>/popover-<state>.png"; false when it cannot be written.
 bool save(TovraMenuView& view, const QString& folder, const QString& state);
+QString fileName(const QString& state);
+
+// Builds one popover over `services` (motion settled, so pictures show states at rest) and
+// renders each picture in turn into `folder`, each once the controller's answer and the
+// thumbnails' loads (on `thumbnailPool`, when given) have landed. The future, finished on the
+// main thread, gives the paths written; a picture that could not be written is missing.
+QFuture<QStringList> renderPictures(MenuViewServices services, const QString& folder, std::vector<Picture> pictures,
+                                    QThreadPool* thumbnailPool = nullptr);
 
 }  // namespace PopoverScreenshots
 }  // namespace tovra

@@ -172,7 +172,11 @@ void TovraMenuView::apply(std::uint64_t token, std::vector<Clip> clips) {
     if (!tokens_.isCurrent(token)) return;  // a newer reload was asked for
     awaiting_ = 0;
     // The category is read now, after the answer, so a pill chosen meanwhile counts.
-    displayed_ = MenuPresenter::filtered(std::move(clips), category_);
+    display(MenuPresenter::filtered(std::move(clips), category_));
+}
+
+void TovraMenuView::display(std::vector<Clip> clips) {
+    displayed_ = std::move(clips);
     list_->setClips(displayed_);
     refreshFooter();
     refreshEmptyState();
@@ -196,6 +200,11 @@ void TovraMenuView::showEvent(QShowEvent* event) {
     search_->lineEdit()->setFocus(Qt::OtherFocusReason);
     lastKey_ = searchKey();
     reload();
+    if (searchText_.isEmpty()) {
+        // Without a search the answer is the newest clips, which the controller has already
+        // published: they are listed at once, and the answer (normally the same list) follows.
+        display(MenuPresenter::filtered(controller_.recentClips(), category_));
+    }
 }
 
 void TovraMenuView::hideEvent(QHideEvent* event) {

@@ -101,6 +101,8 @@ protected:
 private:
     void reload();
     void apply(std::uint64_t token, std::vector<Clip> clips);
+    // Lists `clips` (the displayed clips) and updates the count and the empty state.
+    void display(std::vector<Clip> clips);
     void keyChanged();
     void refreshLockState();
     void refreshHeader();
