@@ -67,6 +67,17 @@ protected:
         return front && front->processID == editor.pid();
     }
 
+    // The text field of another program in front, and the unlocked vault.
+    ChildProcess& startEditorAndUnlock() {
+        ChildProcess& editor = start(TOVRA_HELPER_WINDOW, {"--class", "TovraEditor", "--title", "editor"}, "editor");
+        EXPECT_TRUE(editor.waitForLine([](const QString& line) { return line.startsWith("ready "); }));
+        EXPECT_TRUE(waitUntil([&] { return editorIsFront(editor); }, kDeadline)) << "the editor never came to the front";
+        const QFuture<void> unlocked = controller->unlockAndStart();
+        EXPECT_TRUE(waitUntil([&] { return unlocked.isFinished(); }, kDeadline));
+        EXPECT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+        return editor;
+    }
+
     // Presses the shortcut and waits until the launcher holds the keyboard with its list.
     void openByShortcut(std::size_t rows) {
         xdotool({"key", "--clearmodifiers", "shift+super+v"});
@@ -87,13 +98,8 @@ protected:
 
 TEST_F(LauncherX11Test, TypingNarrowsAndReturnPastesIntoTheFieldThatKeptTheFocus) {
     ASSERT_TRUE(keyboard->isTrusted()) << "the X server has no XTEST";
-    ChildProcess& editor = start(TOVRA_HELPER_WINDOW, {"--class", "TovraEditor", "--title", "editor"}, "editor");
-    ASSERT_TRUE(editor.waitForLine([](const QString& line) { return line.startsWith("ready "); }));
-    ASSERT_TRUE(waitUntil([&] { return editorIsFront(editor); }, kDeadline)) << "the editor never came to the front";
-
-    const QFuture<void> unlocked = controller->unlockAndStart();
-    ASSERT_TRUE(waitUntil([&] { return unlocked.isFinished(); }, kDeadline));
-    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    ChildProcess& editor = startEditorAndUnlock();
+    ASSERT_FALSE(HasFailure());
     copyElsewhere("apple pie");
     copyElsewhere("banana split");
     copyElsewhere("cherry tart");
@@ -121,11 +127,8 @@ TEST_F(LauncherX11Test, TypingNarrowsAndReturnPastesIntoTheFieldThatKeptTheFocus
 }
 
 TEST_F(LauncherX11Test, AnOutsideClickAndASecondShortcutCloseIt) {
-    ChildProcess& editor = start(TOVRA_HELPER_WINDOW, {"--class", "TovraEditor", "--title", "editor"}, "editor");
-    ASSERT_TRUE(editor.waitForLine([](const QString& line) { return line.startsWith("ready "); }));
-    ASSERT_TRUE(waitUntil([&] { return editorIsFront(editor); }, kDeadline));
-    const QFuture<void> unlocked = controller->unlockAndStart();
-    ASSERT_TRUE(waitUntil([&] { return unlocked.isFinished(); }, kDeadline));
+    startEditorAndUnlock();
+    ASSERT_FALSE(HasFailure());
     copyElsewhere("one");
 
     openByShortcut(1);
@@ -142,11 +145,8 @@ TEST_F(LauncherX11Test, AnOutsideClickAndASecondShortcutCloseIt) {
 }
 
 TEST_F(LauncherX11Test, QuickLookBorrowsTheKeyboardAndGivesItBack) {
-    ChildProcess& editor = start(TOVRA_HELPER_WINDOW, {"--class", "TovraEditor", "--title", "editor"}, "editor");
-    ASSERT_TRUE(editor.waitForLine([](const QString& line) { return line.startsWith("ready "); }));
-    ASSERT_TRUE(waitUntil([&] { return editorIsFront(editor); }, kDeadline));
-    const QFuture<void> unlocked = controller->unlockAndStart();
-    ASSERT_TRUE(waitUntil([&] { return unlocked.isFinished(); }, kDeadline));
+    ChildProcess& editor = startEditorAndUnlock();
+    ASSERT_FALSE(HasFailure());
     copyElsewhere("looked at");
     copyElsewhere("newest");
 
