@@ -6,6 +6,8 @@
 #include "controller/Async.h"
 #include "controller/ClipboardController.h"
 #include "ui/chrome/WidgetRender.h"
+#include "ui/launcher/ActionPaletteOverlay.h"
+#include "ui/launcher/LauncherMotion.h"
 #include "ui/launcher/LauncherRows.h"
 #include "ui/clip/ClipViewContext.h"
 
@@ -86,8 +88,10 @@ private:
             renderWidget(*setup_.view);  // paints the rows once: their thumbnails start loading
             return;
         }
-        // Settled: no decoding and no gliding selection for a few ticks in a row.
-        const bool busy = views_.pool.activeThreadCount() > 0 || setup_.view->list().isGliding();
+        // Settled: no decoding and no animation for a few ticks in a row.
+        QuickPasteView& view = *setup_.view;
+        const bool busy = views_.pool.activeThreadCount() > 0 || view.list().isGliding() || view.palette().isEntering() ||
+                          view.crossfade().isRunning();
         quiet_ = busy ? 0 : quiet_ + 1;
         if (quiet_ >= kQuietTicks) finish(renderWidget(*setup_.view));
     }
