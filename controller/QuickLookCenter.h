@@ -4,7 +4,7 @@
 
 namespace tovra {
 
-// The Quick Look preview panel, as far as the controller needs it. Main thread only.
+// The Quick Look preview panel, as the controller and the shell use it. Main thread only.
 class QuickLookCenter {
 public:
     virtual ~QuickLookCenter() = default;
