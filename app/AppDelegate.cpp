@@ -55,7 +55,6 @@ WindowOwner& AppDelegate::settingsWindow() {
             .onCheckUpdates = {},
             .onReplaySetup = [self] { if (self) self->replaySetup(); },
             .onPreviewGallery = [self](bool nearDock) { if (self) self->previewGallery(nearDock); },
-            .onSendFeedback = {},
         });
     }
     return *settingsWindow_;

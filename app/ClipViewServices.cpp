@@ -2,16 +2,23 @@
 
 #include <QIcon>
 
+#include "ui/clip/IconTheme.h"
+
 namespace tovra {
 
-ClipViewServices::ClipViewServices(ClipboardController& controller, Settings& settings, AppIconCache& appIcons,
-                                   WebsitePreviewCache& previewCache, const ChromeServices& chrome)
-    : media_(controller, pool_, IconTheme::fromEnvironment(QIcon::themeName()), ClipMedia::defaultThumbnailCache()),
-      websiteIcons_(network_, settings, pool_),
-      context_{controller, settings,     pool_,          appIcons,       media_,        websiteIcons_,
-               network_,   previewCache, chrome.preferences, chrome.windowSystem, chrome.clicks, nullptr} {}
+ClipViewServices::ClipViewServices(Parts parts, QString thumbnailCache)
+    : media_(parts.controller, pool_, IconTheme::fromEnvironment(QIcon::themeName()), std::move(thumbnailCache)),
+      websiteIcons_(network_, parts.settings, pool_),
+      context_{parts.controller, parts.settings,     pool_,         parts.appIcons,    media_,
+               websiteIcons_,    network_,           parts.previewCache, parts.accessibility, parts.windowSystem,
+               parts.globalClicks, nullptr} {
+    quickLook_ = std::make_unique<PanelQuickLookCenter>(context_);
+    context_.quickLook = quickLook_.get();
+}
 
-// Decodes still running hold the media and icons: let them end first.
-ClipViewServices::~ClipViewServices() { pool_.waitForDone(); }
+ClipViewServices::~ClipViewServices() {
+    // Decoding jobs still running report to the media object: let them finish first.
+    pool_.waitForDone();
+}
 
 }  // namespace tovra

@@ -1,27 +1,41 @@
 #pragma once
 #include <QThreadPool>
 
+#include <memory>
+
 #include "ui/clip/ClipMedia.h"
 #include "ui/clip/ClipViewContext.h"
 #include "ui/clip/NetworkAccess.h"
+#include "ui/clip/PanelQuickLookCenter.h"
 #include "ui/clip/WebsiteIcons.h"
-#include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
 
+class AccessibilityPreferences;
 class AppIconCache;
 class ClipboardController;
+class GlobalPointerClicks;
 class Settings;
 class WebsitePreviewCache;
+class WindowSystem;
 
-// What the clip views of every surface load through (thumbnails, file pictures, website
-// icons), built once after the controller by the composition root (and by the screenshots
-// program). Its pool decodes pictures off the main thread. Main thread only; must outlive
-// the surfaces and be dropped before the controller (the pool's work reads clips through it).
+// What the clip views of the surfaces (thumbnails, cards, Quick Look from a card) run on:
+// a pool for decoding, pictures, the network with its host policy, website icons, and the
+// context that hands them out. Built once the controller exists; outlives the surfaces.
+// Main thread only.
 class ClipViewServices {
 public:
-    ClipViewServices(ClipboardController& controller, Settings& settings, AppIconCache& appIcons,
-                     WebsitePreviewCache& previewCache, const ChromeServices& chrome);
+    struct Parts {
+        ClipboardController& controller;
+        Settings& settings;
+        AppIconCache& appIcons;
+        WebsitePreviewCache& previewCache;
+        AccessibilityPreferences& accessibility;
+        WindowSystem& windowSystem;
+        GlobalPointerClicks* globalClicks;
+    };
+    // `thumbnailCache`: the desktop's thumbnail folder (read only).
+    ClipViewServices(Parts parts, QString thumbnailCache = ClipMedia::defaultThumbnailCache());
     ~ClipViewServices();
 
     ClipViewContext& context() { return context_; }
@@ -33,6 +47,7 @@ private:
     ClipMedia media_;
     WebsiteIcons websiteIcons_;
     ClipViewContext context_;
+    std::unique_ptr<PanelQuickLookCenter> quickLook_;
 };
 
 }  // namespace tovra

@@ -14,6 +14,7 @@
 #include "crypto/FileSecretStore.h"
 #include "crypto/ResilientKeyProtector.h"
 #include "platform/UnavailableSecureEnclave.h"
+#include "ui/onboarding/FeedbackSheet.h"
 
 namespace tovra {
 namespace {
@@ -57,8 +58,19 @@ SettingsServices ProgramServices::settingsServices(ClipboardController& controll
         .loginItem = loginItem_,
         .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
         .makerSite = SettingsServices::buildMakerSite(),
-        .feedbackAvailable = SettingsServices::buildFeedbackAvailable(),
+        .feedbackSheet = FeedbackEndpoint::fromBuild().available()
+                             ? std::function<QWidget*(QWidget*)>([this](QWidget* parent) -> QWidget* {
+                                   if (!feedback_) feedback_ = std::make_unique<FeedbackClient>();
+                                   return new FeedbackSheet(*feedback_, preferences_, windowSystem_, parent);
+                               })
+                             : nullptr,
+        .preferences = &preferences_,
+        .windowSystem = &windowSystem_,
     };
+}
+
+ClipViewServices::Parts ProgramServices::clipViewParts(ClipboardController& controller) {
+    return {controller, settings_, appIcons_, previewCache_, preferences_, windowSystem_, &clicks_};
 }
 
 ControllerDependencies ProgramServices::controllerDependencies(const QStringList& arguments) {

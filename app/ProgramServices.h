@@ -25,9 +25,11 @@
 #include "ui/chrome/PanelToastCenter.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/DesktopAppIconSource.h"
+#include "app/ClipViewServices.h"
 #include "app/ShellInput.h"
 #include "app/input/TableShortcutLayer.h"
 #include "ui/settings/SettingsServices.h"
+#include "ui/onboarding/FeedbackClient.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
@@ -71,6 +73,9 @@ public:
     // What the settings window works with: these services, the shortcut table and the
     // autostart entry that starts this program at login.
     SettingsServices settingsServices(ClipboardController& controller);
+    // What the clip views of the surfaces run on, for the composition root to build once
+    // the controller exists.
+    ClipViewServices::Parts clipViewParts(ClipboardController& controller);
 
 private:
     std::shared_ptr<X11Connection> x11_;
@@ -98,6 +103,8 @@ private:
     ShellInput input_;
     TableShortcutLayer shortcutLayer_;
     AutostartLoginItem loginItem_;
+    // The feedback service, made when the first feedback sheet is.
+    std::unique_ptr<FeedbackClient> feedback_;
 };
 
 }  // namespace tovra

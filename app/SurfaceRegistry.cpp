@@ -61,7 +61,7 @@ SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settin
         .library = [&controller, &settings, &toasts]() -> std::unique_ptr<WindowOwner> {
             return std::make_unique<LibraryWindowController>(LibraryServices{controller, settings, toasts, nullptr, {}});
         },
-        .floatingShelf = [chrome, &controller] { return makePlaceholderShelf(chrome, controller); },
+        .floatingShelf = {},  // the composition root's: its tiles need the clip views' services
         .settings = [settingsServices](SettingsActions actions) -> std::unique_ptr<WindowOwner> {
             return std::make_unique<SettingsWindowOwner>(settingsServices, std::move(actions));
         },

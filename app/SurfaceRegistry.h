@@ -31,6 +31,7 @@ struct SurfaceFactories {
     std::function<std::unique_ptr<OnboardingOwner>()> onboarding;
     std::function<std::unique_ptr<ReleaseNotesOwner>()> releaseNotes;
     std::function<std::unique_ptr<WindowOwner>()> library;
+    // Set by the composition root: the shelf's tiles need the clip views' services.
     std::function<std::unique_ptr<PanelOwner>()> floatingShelf;
     // The settings window runs the delegate's actions (set up again, preview the gallery).
     std::function<std::unique_ptr<WindowOwner>(SettingsActions)> settings;

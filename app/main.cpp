@@ -21,6 +21,7 @@
 #include "controller/ClipboardController.h"
 #include "platform/linux/X11Connection.h"
 #include "ui/chrome/Theme.h"
+#include "ui/gallery/FloatingShelfController.h"
 #include "ui/launcher/QuickPasteController.h"
 
 int main(int argc, char** argv) {
@@ -73,8 +74,8 @@ int main(int argc, char** argv) {
 
     ProgramServices services(x11);
     auto controller = std::make_unique<ClipboardController>(services.controllerDependencies(QApplication::arguments()));
-    auto clipViews = std::make_unique<ClipViewServices>(*controller, services.settings(), services.appIcons(),
-                                                        services.previewCache(), services.chrome());
+    // Thumbnails, cards and Quick Look of every surface; dropped before the controller.
+    auto clipViews = std::make_unique<ClipViewServices>(services.clipViewParts(*controller));
     // The popover reaches the other surfaces through the delegate, which exists before the
     // first tray click builds the popover.
     AppDelegate* popoverDelegate = nullptr;
@@ -97,6 +98,9 @@ int main(int argc, char** argv) {
         return makeLauncherOwner(services.settings(),
                                  LauncherServices{clipViews->context(),
                                                   [&services](const Clip& clip) { services.quickLook().show(clip); }});
+    };
+    surfaces.floatingShelf = [&clipViews]() -> std::unique_ptr<PanelOwner> {
+        return std::make_unique<FloatingShelfController>(clipViews->context());
     };
     auto shell = std::make_unique<TovraApp>(
         AppDelegateDependencies{

@@ -58,6 +58,7 @@ public:
     ClipboardController& controller() { return *controller_; }
     Settings& settings() { return *settings_; }
     ToastCenter& toasts() { return toasts_; }
+    WebsitePreviewCache& previewCache() { return previewCache_; }
     ChromeServices chrome() { return {preferences_, windowSystem_, &clicks_}; }
     ManualScheduler& chromeScheduler() { return chromeScheduler_; }
     ManualClock& chromeClock() { return chromeClock_; }

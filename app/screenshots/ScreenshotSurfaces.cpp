@@ -8,6 +8,7 @@
 #include "app/ClipViewServices.h"
 #include "app/input/TableShortcutLayer.h"
 #include "app/screenshots/ScreenshotRegistry.h"
+#include "controller/ClipboardController.h"
 #include "platform/fake/FakeKeyGrabber.h"
 #include "ui/settings/AutostartLoginItem.h"
 #include "ui/settings/SettingsScreenshots.h"
@@ -23,6 +24,7 @@
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/DesktopAppIconSource.h"
 #include "ui/popover/PopoverScreenshots.h"
+#include "ui/gallery/ShelfScreenshots.h"
 #include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
@@ -57,8 +59,8 @@ SurfaceShot placeholder(QString surface, Make make) {
 // nothing (a fake grabber) and the login item looks at the stage's own config folder.
 SurfaceShot settingsWindow() {
     SurfaceShot shot{QStringLiteral("settings"), QStringLiteral("all"), StageState::populated, nullptr};
-    for (const char* name : {"general", "shortcuts", "privacy", "snippets", "security", "security-passphrase-error",
-                             "shortcuts-refused"}) {
+    for (const char* name : {"general", "general-end", "shortcuts", "privacy", "privacy-end", "snippets", "security",
+                             "security-passphrase-error", "shortcuts-refused"}) {
         shot.batchFiles << QStringLiteral("settings-%1.png").arg(QLatin1String(name));
     }
     shot.renderFiles = [](ScreenshotStage& stage, const QString& folder) {
@@ -73,16 +75,33 @@ SurfaceShot settingsWindow() {
             AutostartLoginItem loginItem;
         };
         auto parts = std::make_shared<Parts>(stage);
+        // The refused binding: a combination another program holds.
+        parts->grabber.holdElsewhere(KeyChord{Qt::Key_K, controlModifier | altModifier});
+        parts->table.registerHotkeys(false);
+        const QString maker = SettingsServices::buildMakerSite();
         SettingsServices services{
             .controller = stage.controller(),
             .settings = stage.settings(),
             .shortcuts = parts->layer,
             .loginItem = parts->loginItem,
             .openUrl = [](const QUrl&) {},
-            .makerSite = SettingsServices::buildMakerSite(),
-            .feedbackAvailable = SettingsServices::buildFeedbackAvailable(),
+            // Every row the General tab can have, whatever this build was configured with.
+            .makerSite = maker.isEmpty() ? QStringLiteral("https://tovra.example") : maker,
+            .feedbackSheet = [](QWidget*) -> QWidget* { return nullptr; },
+            .preferences = &stage.chrome().preferences,
+            .windowSystem = &stage.chrome().windowSystem,
         };
-        return renderSettingsScreenshots(services, folder).then([parts](const QStringList& paths) { return paths; });
+        ClipboardController& controller = stage.controller();
+        QFuture<void> seeded = controller.createSnippet("sig", "Signature", "Best regards,\nAna")
+                                   .then(&controller, [&controller] {
+                                       return controller.createSnippet("addr", "", "1 Main Street, Springfield");
+                                   })
+                                   .unwrap();
+        return seeded.then(&controller, [services, folder, parts] {
+                         return renderSettingsScreenshots(services, folder, QKeySequence(QStringLiteral("Ctrl+Alt+K")));
+                     })
+            .unwrap()
+            .then([parts](const QStringList& paths) { return paths; });
     };
     return shot;
 }
@@ -126,25 +145,24 @@ SurfaceShot library(QString state, StageState stage, QString libraryState) {
             }};
 }
 
-// The program's clip views (thumbnails, pictures, icons) over a stage's vault.
-struct StageClipViews {
-    explicit StageClipViews(ScreenshotStage& stage)
-        : icons(IconTheme::fromEnvironment(QIcon::themeName())),
-          appIcons(icons, *QThreadPool::globalInstance()),
-          views(stage.controller(), stage.settings(), appIcons, previewCache, stage.chrome()) {}
-    DesktopAppIconSource icons;
-    AppIconCache appIcons;
-    WebsitePreviewCache previewCache;
-    SystemClock clock;  // the ages of the stage's clips, captured just now
-    ClipViewServices views;
-};
-
 // The tray's popover over the stage's vault, its rows with the program's clip thumbnails.
 SurfaceShot popover(StageState state, QString batch, std::vector<PopoverScreenshots::Picture> pictures) {
     SurfaceShot shot{QStringLiteral("popover"), std::move(batch), state, nullptr};
     for (const PopoverScreenshots::Picture& picture : pictures) shot.batchFiles << PopoverScreenshots::fileName(picture.state);
     shot.renderFiles = [pictures](ScreenshotStage& stage, const QString& folder) {
-        auto parts = std::make_shared<StageClipViews>(stage);
+        struct Parts {
+            explicit Parts(ScreenshotStage& stage)
+                : icons(IconTheme::fromEnvironment(QIcon::themeName())),
+                  appIcons(icons, *QThreadPool::globalInstance()),
+                  views({stage.controller(), stage.settings(), appIcons, previewCache, stage.chrome().preferences,
+                          stage.chrome().windowSystem, stage.chrome().clicks}) {}
+            DesktopAppIconSource icons;
+            AppIconCache appIcons;
+            WebsitePreviewCache previewCache;
+            SystemClock clock;  // the ages of the stage's clips, captured just now
+            ClipViewServices views;
+        };
+        auto parts = std::make_shared<Parts>(stage);
         ChromeServices chrome = stage.chrome();
         return PopoverScreenshots::renderPictures(
                    MenuViewServices{stage.controller(), chrome.preferences, chrome.windowSystem, parts->clock,
@@ -175,6 +193,70 @@ void addPopoverShots(std::vector<SurfaceShot>& shots) {
                             }));
 }
 
+// The clip views of one picture, over the stage's controller (no desktop icons or thumbnails).
+struct StageClipViews {
+    explicit StageClipViews(ScreenshotStage& stage)
+        : iconSource(IconTheme(QStringLiteral("hicolor"), {})),
+          appIcons(iconSource, *QThreadPool::globalInstance()),
+          services({stage.controller(), stage.settings(), appIcons, stage.previewCache(), stage.chrome().preferences,
+                    stage.chrome().windowSystem, stage.chrome().clicks},
+                   stage.folder() + QStringLiteral("/thumbnails")) {}
+    DesktopAppIconSource iconSource;
+    AppIconCache appIcons;
+    ClipViewServices services;
+};
+
+std::vector<std::int64_t> recentIDs(ClipboardController& controller) {
+    std::vector<std::int64_t> ids;
+    for (const Clip& clip : controller.recentClips()) ids.push_back(clip.id);
+    return ids;
+}
+
+// The pinned shelf: empty, with the demo clips pinned, and with thousands pinned.
+void addShelfShots(std::vector<SurfaceShot>& shots) {
+    const auto shelf = [](QString state, StageState stage, std::function<QFuture<void>(ScreenshotStage&)> prepare,
+                          bool many) {
+        return SurfaceShot{QStringLiteral("shelf"), std::move(state), stage, {}, [prepare, many](ScreenshotStage& s) {
+                               auto views = std::make_shared<StageClipViews>(s);
+                               ClipViewContext& context = views->services.context();
+                               return prepare(s).then(&s.controller(), [views, &context, many] {
+                                   FloatingShelfLoads loads;
+                                   if (many) {
+                                       loads.pinned = [] { return QtFuture::makeReadyFuture(ShelfScreenshots::manyPinned(2500)); };
+                                   }
+                                   return ShelfScreenshots::shelf(context, loads).then([views](QImage image) { return image; });
+                               }).unwrap();
+                           }};
+    };
+    const auto nothing = [](ScreenshotStage&) { return QtFuture::makeReadyFuture(); };
+    const auto pinAll = [](ScreenshotStage& s) { return s.controller().setPinned(recentIDs(s.controller()), true); };
+    shots.push_back(shelf(QStringLiteral("empty"), StageState::empty, nothing, false));
+    shots.push_back(shelf(QStringLiteral("populated"), StageState::populated, pinAll, false));
+    shots.push_back(shelf(QStringLiteral("many"), StageState::populated, nothing, true));
+}
+
+// The widgets dashboard over the gallery's full list: populated (a few favourites) and empty.
+void addWidgetsShots(std::vector<SurfaceShot>& shots) {
+    const auto widgets = [](QString state, StageState stage) {
+        return SurfaceShot{QStringLiteral("widgets"), std::move(state), stage, {}, [](ScreenshotStage& s) {
+                               auto views = std::make_shared<StageClipViews>(s);
+                               ClipboardController& controller = s.controller();
+                               std::vector<std::int64_t> favourites = recentIDs(controller);
+                               if (favourites.size() > 4) favourites.resize(4);
+                               return controller.setPinned(favourites, true)
+                                   .then(&controller, [&controller] { return controller.libraryClips(ClipFilters::none, ""); })
+                                   .unwrap()
+                                   .then(&controller, [views](std::vector<Clip> clips) {
+                                       return ShelfScreenshots::widgets(views->services.context(), std::move(clips), {})
+                                           .then([views](QImage image) { return image; });
+                                   })
+                                   .unwrap();
+                           }};
+    };
+    shots.push_back(widgets(QStringLiteral("populated"), StageState::populated));
+    shots.push_back(widgets(QStringLiteral("empty"), StageState::empty));
+}
+
 // The launcher in each main state, its thumbnails loaded from the stage's vault.
 void addLauncherShots(std::vector<SurfaceShot>& shots) {
     auto stageOf = [](LauncherShot shot) {
@@ -187,8 +269,8 @@ void addLauncherShots(std::vector<SurfaceShot>& shots) {
     };
     for (LauncherShot shot : allLauncherShots) {
         shots.push_back({QStringLiteral("launcher"), launcherShotState(shot), stageOf(shot), {}, [shot](ScreenshotStage& s) {
-                             auto parts = std::make_shared<StageClipViews>(s);
-                             return renderLauncherShot(shot, parts->views.context()).then([parts](QImage image) {
+                             auto views = std::make_shared<StageClipViews>(s);
+                             return renderLauncherShot(shot, views->services.context()).then([views](QImage image) {
                                  return image;
                              });
                          }});
@@ -210,12 +292,12 @@ std::vector<SurfaceShot> registeredShots() {
         toast(QStringLiteral("paste-hint"), QStringLiteral("Copied \u2014 press Ctrl+V to paste"), ToastSymbol::pasteHint),
         placeholder(QStringLiteral("gallery"),
                     [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::gallery, {720, 300}); }),
-        placeholder(QStringLiteral("shelf"),
-                    [](ScreenshotStage& s) { return panel(s, Role::passive, PlaceholderTitles::shelf, {320, 420}); }),
         settingsWindow(),
     };
     addOnboardingShots(shots);
     addPopoverShots(shots);
+    addShelfShots(shots);
+    addWidgetsShots(shots);
     addLauncherShots(shots);
     for (const QString& state : libraryScreenshotStates()) shots.push_back(library(state, StageState::populated, state));
     shots.push_back(library(QStringLiteral("locked"), StageState::locked, QStringLiteral("list")));

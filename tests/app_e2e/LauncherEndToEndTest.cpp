@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "tests/app_e2e/ProgramHome.h"
+#include "tests/app_e2e/ProgramFixture.h"
 #include "tests/app_e2e/ProgramWindows.h"
 #include "tests/support/qt/ChildProcess.h"
 #include "tests/support/qt/WaitUntil.h"
@@ -22,17 +22,16 @@ namespace tovra {
 namespace {
 
 using test::ChildProcess;
-using test::kProgramDeadline;
 using test::runTool;
 using test::waitUntil;
 using test::windowShown;
 
 const QString kLauncher = QStringLiteral("Tovra Quick Paste");
 
-class LauncherEndToEnd : public ::testing::Test {
+class LauncherEndToEnd : public test::ProgramFixture {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
+        ProgramFixture::SetUp();
         // A user who finished the first run and saw this release's notes: no window is up.
         home.writeSettings({{"didOnboard", "true"}, {"lastReleaseAcknowledged", "2.1.0"}});
     }
@@ -43,14 +42,14 @@ protected:
     }
 
     std::unique_ptr<ChildProcess> launch(const QString& program, const QStringList& arguments = {}) {
-        auto child = std::make_unique<ChildProcess>(program, arguments, home.environment(), kProgramDeadline);
+        auto child = std::make_unique<ChildProcess>(program, arguments, home.environment(), kDeadline);
         EXPECT_TRUE(child->started()) << program.toStdString();
         return child;
     }
 
     void startProgram() {
-        tovra = launch(TOVRA_PROGRAM);
-        ASSERT_TRUE(waitUntil([&] { return tovra->standardError().contains("tovra: capturing into"); }, kProgramDeadline))
+        tovra = start();
+        ASSERT_TRUE(waitUntil([&] { return capturing(*tovra); }, kDeadline))
             << tovra->standardError().toStdString();
     }
 
@@ -59,10 +58,10 @@ protected:
         QProcessEnvironment environment = home.environment();
         environment.insert("RESOURCE_NAME", "editor");
         editor = std::make_unique<ChildProcess>(TOVRA_HELPER_WINDOW, QStringList{"--class", "TovraEditor", "--title", "editor"},
-                                                environment, kProgramDeadline);
+                                                environment, kDeadline);
         ASSERT_TRUE(editor->started());
         ASSERT_TRUE(editor->waitForLine([](const QString& line) { return line.startsWith("ready "); }));
-        ASSERT_TRUE(waitUntil([&] { return editorHasFocus(); }, kProgramDeadline)) << "the editor never got the focus";
+        ASSERT_TRUE(waitUntil([&] { return editorHasFocus(); }, kDeadline)) << "the editor never got the focus";
     }
 
     bool editorHasFocus() {
@@ -77,7 +76,7 @@ protected:
         xclip->process().write(text);
         xclip->process().closeWriteChannel();
         ASSERT_TRUE(waitUntil([&] { return tovra->standardOutput().count("toast: Saved to Tovra") > before; },
-                              kProgramDeadline))
+                              kDeadline))
             << tovra->standardOutput().toStdString() << tovra->standardError().toStdString();
         clipboardOwners.push_back(std::move(xclip));
     }
@@ -87,11 +86,10 @@ protected:
 
     void openLauncher() {
         pressShortcut();
-        ASSERT_TRUE(waitUntil([] { return windowShown(kLauncher); }, kProgramDeadline))
+        ASSERT_TRUE(waitUntil([] { return windowShown(kLauncher); }, kDeadline))
             << tovra->standardError().toStdString();
     }
 
-    test::ProgramHome home;
     std::unique_ptr<ChildProcess> tovra;
     std::unique_ptr<ChildProcess> editor;
     std::vector<std::unique_ptr<ChildProcess>> clipboardOwners;
@@ -114,7 +112,7 @@ TEST_F(LauncherEndToEnd, TypingNarrowsAndReturnPastesIntoTheFieldThatKeptTheFocu
         << "the field never received the paste: " << tovra->standardOutput().toStdString();
     EXPECT_FALSE(editor->hasLine([](const QString& line) { return line == "text b"; }))
         << "the typed query leaked into the field";
-    EXPECT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kProgramDeadline));
+    EXPECT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline));
 
     // The keyboard is free again: typing reaches the field.
     xdotool({"type", "--delay", "30", "!"});
@@ -131,11 +129,11 @@ TEST_F(LauncherEndToEnd, AnOutsideClickAndASecondShortcutCloseIt) {
     const QRect frame = test::visibleWindows(kLauncher).front().geometry;
     const QPoint outside = frame.left() > 20 ? QPoint(5, 5) : frame.bottomRight() + QPoint(5, 5);
     xdotool({"mousemove", "--sync", QString::number(outside.x()), QString::number(outside.y()), "click", "1"});
-    ASSERT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kProgramDeadline)) << "an outside click left it open";
+    ASSERT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline)) << "an outside click left it open";
 
     openLauncher();
     pressShortcut();
-    ASSERT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kProgramDeadline)) << "the second shortcut left it open";
+    ASSERT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline)) << "the second shortcut left it open";
 
     EXPECT_FALSE(tovra->finished());
 }

@@ -7,8 +7,8 @@
 
 namespace tovra::test {
 
-QByteArray runTool(const QString& program, const QStringList& arguments) {
-    ChildProcess tool(program, arguments, QProcessEnvironment::systemEnvironment(), kProgramDeadline);
+QByteArray runTool(const QString& program, const QStringList& arguments, std::chrono::milliseconds deadline) {
+    ChildProcess tool(program, arguments, QProcessEnvironment::systemEnvironment(), deadline);
     if (!tool.started() || !tool.waitForExit()) return {};
     return tool.standardOutput();
 }
@@ -27,6 +27,12 @@ std::vector<FoundWindow> visibleWindows(const QString& name) {
                                    match.captured(4).toInt())});
     }
     return found;
+}
+
+bool windowShown(const QString& name) { return !visibleWindows(name).empty(); }
+
+bool titleShown(const QString& pattern) {
+    return !runTool("xdotool", {"search", "--onlyvisible", "--name", pattern}).trimmed().isEmpty();
 }
 
 }  // namespace tovra::test

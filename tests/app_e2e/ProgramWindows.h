@@ -1,5 +1,5 @@
 #pragma once
-// What the program under test shows on the X server, read with the X command-line tools.
+// The program's windows as the X server sees them, found with the X command-line tools.
 #include <QByteArray>
 #include <QRect>
 #include <QString>
@@ -10,20 +10,22 @@
 
 namespace tovra::test {
 
-inline constexpr std::chrono::milliseconds kProgramDeadline{20000};
-
-// Runs a tool to its end (within the deadline) and returns its standard output.
-QByteArray runTool(const QString& program, const QStringList& arguments);
-
 // One of our windows on screen.
 struct FoundWindow {
     QString id;
     QRect geometry;
 };
 
+// Runs a tool to its end (bounded by `deadline`) and gives its standard output.
+QByteArray runTool(const QString& program, const QStringList& arguments,
+                   std::chrono::milliseconds deadline = std::chrono::milliseconds(20000));
+
 // Our viewable windows named exactly `name`, with their global geometry, from the window
 // tree (tray icons are embedded in the tray host, so a search by name does not find them).
 std::vector<FoundWindow> visibleWindows(const QString& name);
-inline bool windowShown(const QString& name) { return !visibleWindows(name).empty(); }
+bool windowShown(const QString& name);
+
+// Whether a viewable window's title matches the regular expression `pattern` (xdotool search).
+bool titleShown(const QString& pattern);
 
 }  // namespace tovra::test

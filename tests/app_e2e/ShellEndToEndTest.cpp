@@ -1,8 +1,9 @@
-// The tray program on a real X server: the tray icon under a tray host, a second launch, the
-// self-test beside a running copy, the quit signals and a socket left by a crashed copy.
+// The tray program on a real X server: the tray icon under a tray host, its popover and the
+// popover's way to the settings window, a second launch, the self-test beside a running copy,
+// the quit signals and a socket left by a crashed copy.
 #include <gtest/gtest.h>
 
-#include <QRect>
+#include <QRegularExpression>
 
 #include <signal.h>
 #include <unistd.h>
@@ -15,7 +16,7 @@
 #include "crypto/ResilientKeyProtector.h"
 #include "crypto/VaultKeyManager.h"
 #include "platform/UnavailableSecureEnclave.h"
-#include "tests/app_e2e/ProgramHome.h"
+#include "tests/app_e2e/ProgramFixture.h"
 #include "tests/app_e2e/ProgramWindows.h"
 #include "tests/support/LeftoverSocket.h"
 #include "tests/support/qt/ChildProcess.h"
@@ -26,37 +27,22 @@ namespace tovra {
 namespace {
 
 using test::ChildProcess;
-using test::ProgramHome;
+using test::FoundWindow;
+using test::runTool;
+using test::visibleWindows;
 using test::waitUntil;
-
-constexpr std::chrono::milliseconds kDeadline{20000};
+using test::windowShown;
 
 // Settings of a user who finished the first-run flow and saw this release's notes, so no
 // window is up after the launch.
 const std::map<std::string, std::string> kOnboarded{{"didOnboard", "true"}, {"lastReleaseAcknowledged", "2.1.0"}};
 
-using test::runTool;
-using test::visibleWindows;
-using test::windowShown;
-using test::FoundWindow;
-
-class ShellEndToEnd : public ::testing::Test {
+class ShellEndToEnd : public test::ProgramFixture {
 protected:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
-    }
-
-    std::unique_ptr<ChildProcess> start(const QStringList& arguments = {}) {
-        auto tovra = std::make_unique<ChildProcess>(TOVRA_PROGRAM, arguments, home.environment(), kDeadline);
-        EXPECT_TRUE(tovra->started());
-        return tovra;
-    }
-
     // Starts the program and waits until it has unlocked and captures.
     std::unique_ptr<ChildProcess> startCapturing() {
         auto tovra = start();
-        EXPECT_TRUE(waitUntil([&] { return tovra->standardError().contains("tovra: capturing into"); }, kDeadline))
-            << tovra->standardError().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return capturing(*tovra); }, kDeadline)) << tovra->standardError().toStdString();
         return tovra;
     }
 
@@ -82,17 +68,10 @@ protected:
         return vault.count();
     }
 
-    static void expectCleanExit(ChildProcess& process) {
-        ASSERT_TRUE(process.waitForExit());
-        EXPECT_EQ(process.process().exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.process().exitCode(), 0) << process.standardError().toStdString();
-    }
-
-    ProgramHome home;
     std::vector<std::unique_ptr<ChildProcess>> clipboardOwners;
 };
 
-TEST_F(ShellEndToEnd, UnderATrayHostAClickOnTheIconOpensThePopoverThatTakesTheTypedText) {
+TEST_F(ShellEndToEnd, UnderATrayHostTheIconOpensThePopoverThatTakesTheTypedTextAndWhoseGearOpensTheSettings) {
     home.writeSettings(kOnboarded);
     ChildProcess trayer("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
                                    "--SetDockType", "true"},
@@ -155,6 +134,17 @@ TEST_F(ShellEndToEnd, UnderATrayHostAClickOnTheIconOpensThePopoverThatTakesTheTy
         << "the editor received the typing: " << editor.standardOutput().toStdString();
     EXPECT_TRUE(popover.has_value() && windowShown("Tovra")) << "typing keeps it open";
 
+    // The footer's gear: the second 18-point icon from the right, inside the 14-point inset,
+    // 8 points apart, 8 above the bottom edge (of the popover as the search left it).
+    QRect panel = popover->geometry;
+    for (const FoundWindow& window : visibleWindows("Tovra")) {
+        if (window.geometry.width() == 372) panel = window.geometry;
+    }
+    const QPoint gear(panel.left() + panel.width() - 14 - 18 - 8 - 9, panel.top() + panel.height() - 8 - 9);
+    runTool("xdotool", {"mousemove", "--sync", QString::number(gear.x()), QString::number(gear.y()), "click", "1"});
+    ASSERT_TRUE(waitUntil([] { return windowShown("Tovra Settings"); }, kDeadline)) << "the gear opened no settings";
+    EXPECT_EQ(visibleWindows("Tovra Settings").front().geometry.size(), QSize(560, 540));
+
     ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
     expectCleanExit(*tovra);
 }
@@ -168,6 +158,25 @@ TEST_F(ShellEndToEnd, TheQuickPasteShortcutOpensTheLauncherThatTakesTheKeyboard)
     // The panel holds the keyboard: Escape reaches it, not the application in front.
     runTool("xdotool", {"key", "Escape"});
     EXPECT_TRUE(waitUntil([] { return !windowShown("Tovra Quick Paste"); }, kDeadline));
+    ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
+    expectCleanExit(*tovra);
+}
+
+TEST_F(ShellEndToEnd, ThePinnedShelfShortcutTogglesTheShelfAtTheRightEdge) {
+    home.writeSettings(kOnboarded);
+    auto tovra = startCapturing();
+    runTool("xdotool", {"key", "--clearmodifiers", "alt+super+s"});
+    std::vector<FoundWindow> shelf;
+    ASSERT_TRUE(waitUntil([&] { return !(shelf = visibleWindows("Tovra Pinned Shelf")).empty(); }, kDeadline))
+        << tovra->standardError().toStdString();
+    EXPECT_EQ(shelf[0].geometry.size(), QSize(136, 440));
+    const QString root = QString::fromUtf8(runTool("xwininfo", {"-root"}));
+    static const QRegularExpression width(R"(Width: (\d+))");
+    const int screenWidth = width.match(root).captured(1).toInt();
+    EXPECT_EQ(shelf[0].geometry.right() + 1, screenWidth - 16) << "16 in from the right edge";
+    // The shelf holds no keyboard grab, so the shortcut reaches the program again and closes it.
+    runTool("xdotool", {"key", "--clearmodifiers", "alt+super+s"});
+    EXPECT_TRUE(waitUntil([] { return !windowShown("Tovra Pinned Shelf"); }, kDeadline));
     ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
     expectCleanExit(*tovra);
 }

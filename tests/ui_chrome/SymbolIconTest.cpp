@@ -66,6 +66,24 @@ TEST(SymbolIconTest, DrawnSymbolsHaveNoSvgAndUnknownNamesDrawNothing) {
     EXPECT_EQ(tintedPixels(blank, Qt::white), 0);
 }
 
+// The raised hand is our own drawing: across its upper part a row crosses the separate fingers.
+TEST(SymbolIconTest, TheRaisedHandShowsFingers) {
+    for (const char* name : {"hand.raised", "hand.raised.fill"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(SymbolIcon::svgResource(QString::fromLatin1(name)));
+        const QImage image = SymbolIcon::pixmap(QString::fromLatin1(name), 64, Qt::white).toImage();
+        const int row = 64 * 5 / 16;
+        int runs = 0;
+        bool inside = false;
+        for (int x = 0; x < image.width(); ++x) {
+            const bool on = qAlpha(image.pixel(x, row)) > 128;
+            if (on && !inside) ++runs;
+            inside = on;
+        }
+        EXPECT_GE(runs, 4);
+    }
+}
+
 TEST(SymbolIconTest, HighDensityPixmapsHaveMorePixelsAndTheSameLogicalSize) {
     const QPixmap sharp = SymbolIcon::pixmap(QStringLiteral("star.fill"), 16, Qt::white, 2.0);
     EXPECT_EQ(sharp.size(), QSize(32, 32));

@@ -174,7 +174,7 @@ TEST_F(OnboardingFixture, PicturesOfEveryStepTheWhatsNewWindowAndEachSheetState)
     EXPECT_EQ(names, (QStringList{"onboarding-welcome", "onboarding-shortcut", "onboarding-accessibility",
                                   "onboarding-screenshots", "onboarding-import", "onboarding-done", "whats-new-shown",
                                   "feedback-editing", "feedback-invalid-email", "feedback-sending", "feedback-sent",
-                                  "feedback-failed"}));
+                                  "feedback-not-confirmed", "feedback-failed"}));
     for (const QString& path : written) {
         const QImage image(path);
         EXPECT_FALSE(image.isNull()) << path.toStdString();

@@ -27,7 +27,8 @@ protected:
           layer(table),
           loginItem(QStringLiteral("/usr/bin/tovra"), QString::fromStdString((configHome / "config").string())) {}
 
-    SettingsServices services(QString makerSite = QStringLiteral("https://tovra.example")) {
+    SettingsServices services(QString makerSite = QStringLiteral("https://tovra.example"),
+                              std::function<QWidget*(QWidget*)> feedbackSheet = {}) {
         return SettingsServices{
             .controller = *controller,
             .settings = harness.settings,
@@ -35,13 +36,15 @@ protected:
             .loginItem = loginItem,
             .openUrl = [this](const QUrl& url) { opened.push_back(url); },
             .makerSite = std::move(makerSite),
-            .feedbackAvailable = true,
+            .feedbackSheet = std::move(feedbackSheet),
         };
     }
 
     // A shown window on the offscreen platform.
-    std::unique_ptr<SettingsWindow> window(SettingsActions actions = {}, QString makerSite = QStringLiteral("https://tovra.example")) {
-        auto made = std::make_unique<SettingsWindow>(services(std::move(makerSite)), std::move(actions));
+    std::unique_ptr<SettingsWindow> window(SettingsActions actions = {}, QString makerSite = QStringLiteral("https://tovra.example"),
+                                           std::function<QWidget*(QWidget*)> feedbackSheet = {}) {
+        auto made = std::make_unique<SettingsWindow>(services(std::move(makerSite), std::move(feedbackSheet)),
+                                                     std::move(actions));
         made->show();
         return made;
     }

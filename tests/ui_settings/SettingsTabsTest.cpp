@@ -8,11 +8,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
+#include "platform/fake/FakeAccessibilityPreferences.h"
+#include "platform/fake/FakeWindowSystem.h"
 #include "tests/ui_settings/SettingsFixture.h"
+#include "ui/chrome/FrostedSurface.h"
 #include "ui/chrome/Theme.h"
 #include "ui/settings/GeneralSettings.h"
 #include "ui/settings/PrivacySettings.h"
@@ -308,18 +312,55 @@ TEST_F(SettingsWindowTest, MakerLinksGoToTheBuildAddressAndHideWithoutOne) {
     GeneralSettings* plain = bare->view()->general();
     for (QPushButton* link : plain->linkButtons()) EXPECT_FALSE(link->isVisible());
     EXPECT_FALSE(plain->updatesButton()->isVisible());
-    EXPECT_FALSE(plain->feedbackButton()->isVisible());  // no feedback action handed in
+    EXPECT_FALSE(plain->feedbackButton()->isVisible());  // no feedback service in this build
+}
+
+// "Send feedback…" shows the sheet the shell builds, over the settings window; while it is up
+// another click brings the same sheet forward, and once it is closed the next click builds a
+// fresh one.
+TEST_F(SettingsWindowTest, SendFeedbackShowsOneSheetAtATimeOverTheWindow) {
+    std::vector<QWidget*> parents;
+    auto sheets = [&](QWidget* parent) -> QWidget* {
+        parents.push_back(parent);
+        auto* sheet = new QWidget(parent, Qt::Dialog);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->resize(470, 540);
+        return sheet;
+    };
+    auto win = window({}, QStringLiteral("https://tovra.example"), sheets);
+    GeneralSettings* tab = win->view()->general();
+    ASSERT_TRUE(tab->feedbackButton()->isVisible());
+    EXPECT_EQ(tab->feedbackSheet(), nullptr);
+
+    tab->feedbackButton()->click();
+    QPointer<QWidget> first = tab->feedbackSheet();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(parents, std::vector<QWidget*>{win.get()});
+    // Window frames may differ by a few pixels.
+    EXPECT_NEAR(first->frameGeometry().top(), win->frameGeometry().top(), 8);
+    EXPECT_NEAR(first->frameGeometry().center().x(), win->frameGeometry().center().x(), 8);
+
+    tab->feedbackButton()->click();
+    EXPECT_EQ(parents.size(), 1u);
+    EXPECT_EQ(tab->feedbackSheet(), first.data());
+
+    first->close();
+    ASSERT_TRUE(waitFor([&] { return first.isNull(); }));
+    EXPECT_EQ(tab->feedbackSheet(), nullptr);
+    tab->feedbackButton()->click();
+    EXPECT_EQ(parents.size(), 2u);
+    ASSERT_NE(tab->feedbackSheet(), nullptr);
+    EXPECT_TRUE(tab->feedbackSheet()->isVisible());
 }
 
 TEST_F(SettingsWindowTest, HoverPickerAndTheShellActions) {
     std::vector<bool> previews;
     int replays = 0;
-    int feedback = 0;
     SettingsActions actions{
         .onCheckUpdates = {},
         .onReplaySetup = [&] { ++replays; },
         .onPreviewGallery = [&](bool nearDock) { previews.push_back(nearDock); },
-        .onSendFeedback = [&] { ++feedback; },
     };
     harness.settings.setValue(QStringLiteral("hoverAccessLocation"), QStringLiteral("Top"));  // no raw value
     auto win = window(std::move(actions));
@@ -338,9 +379,60 @@ TEST_F(SettingsWindowTest, HoverPickerAndTheShellActions) {
     EXPECT_EQ(previews, (std::vector<bool>{false, true, true}));
 
     tab->guideButton()->click();
-    tab->feedbackButton()->click();
     EXPECT_EQ(replays, 1);
-    EXPECT_EQ(feedback, 1);
+}
+
+// With a compositor the window is see-through and the tabs sit on the translucent frost; under
+// Reduce Transparency it is the opaque window colour.
+TEST_F(SettingsWindowTest, TheWindowSitsOnTheFrostedBackdrop) {
+    FakeAccessibilityPreferences preferences;
+    FakeWindowSystem windows(true);
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        preferences.setReduceTransparency(reduce);
+        SettingsServices frosted = services();
+        frosted.preferences = &preferences;
+        frosted.windowSystem = &windows;
+        SettingsWindow win(frosted, {});
+        auto* backdrop = win.findChild<FrostedSurface*>();
+        ASSERT_NE(backdrop, nullptr);
+        EXPECT_TRUE(backdrop->isAncestorOf(win.view()->tabs()));
+        EXPECT_EQ(backdrop->backdrop(), reduce ? Backdrop::opaque : Backdrop::translucent);
+        EXPECT_EQ(win.testAttribute(Qt::WA_TranslucentBackground), !reduce);
+        // Nothing in the form paints over the frost: its empty space lets the desktop through.
+        win.show();
+        QImage image(win.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        win.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const int alpha = qAlpha(image.pixel(win.width() / 2, win.height() - 20));
+        if (reduce) {
+            EXPECT_EQ(alpha, 255);
+        } else {
+            EXPECT_LT(alpha, 250);
+        }
+    }
+}
+
+// A section whose first rows are hidden starts with its first shown row: no hairline above it.
+TEST(SettingsFormTest, HairlinesSeparateOnlyShownRows) {
+    SettingsForm form;
+    FormSection* section = form.addSection(QStringLiteral("Rows"));
+    auto* first = new QLabel(QStringLiteral("first"));
+    auto* second = new QLabel(QStringLiteral("second"));
+    auto* third = new QLabel(QStringLiteral("third"));
+    for (QWidget* row : {first, second, third}) section->addRow(row);
+    form.show();
+    EXPECT_FALSE(section->hairlineAbove(first)->isVisible());
+    EXPECT_TRUE(section->hairlineAbove(second)->isVisible());
+    EXPECT_TRUE(section->hairlineAbove(third)->isVisible());
+
+    first->hide();
+    EXPECT_FALSE(section->hairlineAbove(second)->isVisible());
+    EXPECT_TRUE(section->hairlineAbove(third)->isVisible());
+    second->hide();
+    EXPECT_FALSE(section->hairlineAbove(third)->isVisible());
+    first->show();
+    EXPECT_TRUE(section->hairlineAbove(third)->isVisible());
 }
 
 // ---- Renders for `make screenshots`
@@ -356,7 +448,8 @@ TEST_F(SettingsWindowTest, RendersEveryTabAndTheErrorStates) {
     auto render = renderSettingsScreenshots(services(), folder);
     ASSERT_TRUE(settle(render));
     const QStringList written = render.result();
-    const QStringList names{"settings-general", "settings-shortcuts", "settings-shortcuts-refused", "settings-privacy",
+    const QStringList names{"settings-general",  "settings-general-end", "settings-shortcuts",
+                            "settings-shortcuts-refused", "settings-privacy", "settings-privacy-end",
                             "settings-snippets", "settings-security", "settings-security-passphrase-error"};
     ASSERT_EQ(written.size(), names.size());
     for (const QString& name : names) {

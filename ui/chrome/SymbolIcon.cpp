@@ -50,12 +50,17 @@ QPainterPath starPath() {
     return path;
 }
 
-void drawStarSlash(QPainter& painter, const QColor& tint) {
-    QPen pen(tint, 1.3);
+// Outlines are drawn round-jointed and round-capped, unfilled.
+void useOutlinePen(QPainter& painter, const QColor& tint, qreal width) {
+    QPen pen(tint, width);
     pen.setJoinStyle(Qt::RoundJoin);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
+}
+
+void drawStarSlash(QPainter& painter, const QColor& tint) {
+    useOutlinePen(painter, tint, 1.3);
     QPainterPath slash;
     slash.moveTo(1.5, 1.5);
     slash.lineTo(14.5, 14.5);
@@ -80,12 +85,62 @@ void drawAppDashed(QPainter& painter, const QColor& tint) {
     painter.drawRoundedRect(QRectF(1.1, 1.1, 13.8, 13.8), 3.4, 3.4);
 }
 
+// A round-capped bar from `from` to `to`, as a filled outline.
+QPainterPath capsule(QPointF from, QPointF to, double width) {
+    QPainterPath line;
+    line.moveTo(from);
+    line.lineTo(to);
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(line).simplified();
+}
+
+// A raised open hand, palm to the viewer, thumb on the left (the set has none). Wide fingers
+// touch, so the outline is a mitten whose fingers are parted by lines.
+QPainterPath raisedHandPath(double fingerWidth) {
+    constexpr double fingerX[4] = {5.15, 7.55, 9.95, 12.3};
+    constexpr double fingerTop[4] = {3.0, 1.7, 2.3, 3.9};
+    QPainterPath hand;
+    for (int i = 0; i < 4; ++i)
+        hand = hand.united(capsule({fingerX[i], fingerTop[i] + fingerWidth / 2}, {fingerX[i], 9.0}, fingerWidth));
+    hand = hand.united(capsule({2.5, 7.2}, {5.0, 11.2}, fingerWidth + 0.1));
+    const double left = fingerX[0] - fingerWidth / 2;
+    const double right = fingerX[3] + fingerWidth / 2;
+    QPainterPath palm;
+    palm.moveTo(left, 7.5);
+    palm.lineTo(right, 7.5);
+    palm.lineTo(right, 10.4);
+    palm.cubicTo(right, 13.6, 11.4, 15.2, 8.6, 15.2);
+    palm.cubicTo(6.4, 15.2, 5.2, 14.2, 4.2, 12.6);
+    palm.lineTo(3.6, 11.6);
+    palm.lineTo(left, 9.5);
+    palm.closeSubpath();
+    return hand.united(palm).simplified();
+}
+
+void drawRaisedHandFill(QPainter& painter, const QColor& tint) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tint);
+    painter.drawPath(raisedHandPath(1.75));
+}
+
+void drawRaisedHand(QPainter& painter, const QColor& tint) {
+    useOutlinePen(painter, tint, 1.1);
+    painter.drawPath(raisedHandPath(2.4));
+    for (const QPointF valley : {QPointF(6.35, 3.4), QPointF(8.75, 3.4), QPointF(11.15, 4.4)})
+        painter.drawLine(valley, QPointF(valley.x(), 8.2));
+}
+
 using Drawer = std::function<void(QPainter&, const QColor&)>;
 
 const QHash<QString, Drawer>& drawnSymbols() {
     static const QHash<QString, Drawer> drawn{
         {QStringLiteral("star.slash"), drawStarSlash},
         {QStringLiteral("app.dashed"), drawAppDashed},
+        {QStringLiteral("hand.raised"), drawRaisedHand},
+        {QStringLiteral("hand.raised.fill"), drawRaisedHandFill},
     };
     return drawn;
 }

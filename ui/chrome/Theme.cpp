@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <QWidget>
 
 namespace tovra::Theme {
 
@@ -85,6 +86,18 @@ QPalette darkPalette() {
         palette.setColor(QPalette::Disabled, role, tertiaryText());
     }
     return palette;
+}
+
+void styleCheckBox(QWidget& checkBox) {
+    QPalette palette = checkBox.palette();
+    palette.setColor(QPalette::Base, QColor(58, 58, 63));
+    // The rim is drawn in a darker shade of the window colour, which the box never fills.
+    palette.setColor(QPalette::Window, QColor(150, 150, 156));
+    palette.setColor(QPalette::Active, QPalette::Text, accent());
+    palette.setColor(QPalette::Inactive, QPalette::Text, accent());
+    palette.setColor(QPalette::Disabled, QPalette::Base, QColor(40, 40, 44));
+    palette.setColor(QPalette::Disabled, QPalette::Window, QColor(90, 90, 96));
+    checkBox.setPalette(palette);
 }
 
 void applyTo(QApplication& application) {

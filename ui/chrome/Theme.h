@@ -3,6 +3,7 @@
 #include <QPalette>
 
 class QApplication;
+class QWidget;
 
 namespace tovra {
 
@@ -27,6 +28,9 @@ QColor tertiaryText();
 
 // The fixed dark palette of every surface.
 QPalette darkPalette();
+// A check box whose box shows on the dark surfaces: a lighter box with a visible rim (the
+// style draws both from the palette) and an accent check mark.
+void styleCheckBox(QWidget& checkBox);
 // Fusion style plus the dark palette, so renders look alike on every desktop.
 void applyTo(QApplication& application);
 

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -18,6 +17,7 @@
 
 #include "ui/chrome/FrostedSurface.h"
 #include "ui/chrome/Theme.h"
+#include "ui/onboarding/FeedbackSpinner.h"
 #include "ui/onboarding/SurfaceWidgets.h"
 
 namespace tovra {
@@ -60,8 +60,12 @@ QWidget* segmented(const QString& label, const QStringList& titles, QButtonGroup
 
 FeedbackSheet::FeedbackSheet(FeedbackTransport& transport, AccessibilityPreferences& preferences,
                              WindowSystem& windowSystem, QWidget* parent)
+    : FeedbackSheet(transport, preferences, windowSystem, fromBuild(build::supportEmail), parent) {}
+
+FeedbackSheet::FeedbackSheet(FeedbackTransport& transport, AccessibilityPreferences& preferences,
+                             WindowSystem& windowSystem, QString supportEmail, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      model_(transport, fromBuild(build::supportEmail), QCoreApplication::applicationVersion()) {
+      model_(transport, std::move(supportEmail), QCoreApplication::applicationVersion()) {
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Feedback"));
     FrostedSurface* backdrop = surface::frostedWindow(*this, QSize(470, 540), preferences, windowSystem);
@@ -149,10 +153,7 @@ QWidget* FeedbackSheet::buildForm() {
 
     auto* sendRow = new QHBoxLayout;
     sendRow->addStretch(1);
-    progress_ = new QProgressBar;
-    progress_->setRange(0, 0);
-    progress_->setTextVisible(false);
-    progress_->setFixedSize(44, 6);
+    progress_ = new FeedbackSpinner;
     sendRow->addWidget(progress_, 0, Qt::AlignVCenter);
     send_ = surface::prominentButton(QString::fromUtf8(FeedbackSheetModel::sendTitle));
     send_->setObjectName(QStringLiteral("send"));

@@ -8,12 +8,12 @@ class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
 
 namespace tovra {
 
 class AccessibilityPreferences;
+class FeedbackSpinner;
 class WindowSystem;
 
 // The feedback sheet: a window-modal 470 × 540 panel over its parent window with the report
@@ -23,8 +23,11 @@ class WindowSystem;
 class FeedbackSheet : public QWidget {
     Q_OBJECT
 public:
+    // The not-confirmed message names this build's support address.
     FeedbackSheet(FeedbackTransport& transport, AccessibilityPreferences& preferences, WindowSystem& windowSystem,
                   QWidget* parent = nullptr);
+    FeedbackSheet(FeedbackTransport& transport, AccessibilityPreferences& preferences, WindowSystem& windowSystem,
+                  QString supportEmail, QWidget* parent = nullptr);
     ~FeedbackSheet() override;
 
     FeedbackSheetModel& model() { return model_; }
@@ -63,7 +66,7 @@ private:
     QPlainTextEdit* message_ = nullptr;
     QLineEdit* email_ = nullptr;
     QLabel* error_ = nullptr;
-    QProgressBar* progress_ = nullptr;
+    FeedbackSpinner* progress_ = nullptr;
     QPushButton* send_ = nullptr;
     QPushButton* done_ = nullptr;
     QPushButton* attribution_ = nullptr;

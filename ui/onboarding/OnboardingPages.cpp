@@ -261,16 +261,18 @@ QWidget* importStep(const OnboardingPageState& state, const std::function<void()
     return page;
 }
 
-// The seal in two levels: white check on the accent seal.
+// The seal in two levels: a white check in the accent seal. The seal's check is cut out, so a
+// white disc under its middle shows through exactly there.
 QLabel* sealSymbol(int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
+    const qreal disc = size * 0.56;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF((size - disc) / 2, (size - disc) / 2, disc, disc));
     SymbolIcon::paint(painter, QRectF(0, 0, size, size), QStringLiteral("checkmark.seal.fill"), Theme::accent());
-    const qreal check = size * 0.42;
-    SymbolIcon::paint(painter, QRectF((size - check) / 2, (size - check) / 2 + size * 0.02, check, check),
-                      QStringLiteral("checkmark"), Qt::white);
     painter.end();
     auto* label = new QLabel;
     label->setPixmap(pixmap);
@@ -292,6 +294,7 @@ QWidget* done(const OnboardingPageState& state, const std::function<void(bool)>&
                                        Theme::secondaryText())));
     auto* box = new QCheckBox(QStringLiteral("Open Tovra automatically at login"));
     box->setObjectName(QStringLiteral("launchAtLogin"));
+    Theme::styleCheckBox(*box);
     box->setChecked(state.launchAtLogin);
     QObject::connect(box, &QCheckBox::toggled, box, [setLaunchAtLogin](bool on) { setLaunchAtLogin(on); });
     textAndBox->addWidget(box, 0, Qt::AlignHCenter);

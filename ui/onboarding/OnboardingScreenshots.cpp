@@ -56,13 +56,13 @@ QImage whatsNew(AccessibilityPreferences& preferences, WindowSystem& windowSyste
 }
 
 const QStringList& feedbackStates() {
-    static const QStringList states{"editing", "invalid-email", "sending", "sent", "failed"};
+    static const QStringList states{"editing", "invalid-email", "sending", "sent", "not-confirmed", "failed"};
     return states;
 }
 
 QImage feedback(AccessibilityPreferences& preferences, WindowSystem& windowSystem, const QString& state) {
     ScriptedFeedbackTransport transport;
-    FeedbackSheet sheet(transport, preferences, windowSystem);
+    FeedbackSheet sheet(transport, preferences, windowSystem, QStringLiteral("support@tovra.example"));
     sheet.model().start();
     sheet.messageEditor()->setPlainText(
         QStringLiteral("The launcher opens on the wrong screen when two monitors are attached."));
@@ -73,6 +73,7 @@ QImage feedback(AccessibilityPreferences& preferences, WindowSystem& windowSyste
     }
     if (state != "editing") sheet.model().submit();
     if (transport.pending && state == "sent") transport.pending(FeedbackOutcome::delivered);
+    if (transport.pending && state == "not-confirmed") transport.pending(FeedbackOutcome::notConfirmed);
     if (transport.pending && state == "failed") transport.pending(FeedbackOutcome::failedInTransit);
     return picture(sheet);
 }

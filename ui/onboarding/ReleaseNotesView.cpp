@@ -94,7 +94,7 @@ ReleaseNotesView::ReleaseNotesView(AccessibilityPreferences& preferences, Window
     features->addWidget(feature(QStringLiteral("sidebar.right"), QStringLiteral("A closer look at every clip"),
                                 QStringLiteral("A side-by-side Library with larger previews and source details.")));
     features->addWidget(feature(QStringLiteral("cursorarrow.motionlines"), QStringLiteral("A shortcut for your pointer"),
-                                QStringLiteral("Choose top edge, Dock edge, or both in General settings.")));
+                                QStringLiteral("Choose top edge, panel edge, or both in General settings.")));
     features->addWidget(feature(QStringLiteral("play.rectangle"), QStringLiteral("Links with more context"),
                                 QStringLiteral("Optional website icons and real YouTube preview thumbnails.")));
     layout->addLayout(features);

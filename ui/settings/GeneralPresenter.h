@@ -13,9 +13,11 @@ namespace tovra {
 namespace GeneralPresenter {
 
 inline constexpr const char* loginToggle = "Open Tovra at login";
+// A no-break space keeps "the T" on one line (the letter alone at a line's end reads as a
+// stray character).
 inline constexpr const char* loginCaption =
-    "A clipboard manager only helps while it's running. Tovra is invisible until you need it \u2014 just the T in "
-    "your system tray.";
+    "A clipboard manager only helps while it's running. Tovra is invisible until you need it \u2014 just the\u00a0T "
+    "in your system tray.";
 inline constexpr const char* loginFailurePrefix = "Couldn't update the login item: ";
 
 struct HoverChoice {

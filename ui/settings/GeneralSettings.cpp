@@ -54,17 +54,12 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, SettingsActio
     FormSection* startup = form->addSection(QStringLiteral("Startup"));
     login_ = new QCheckBox(QString::fromUtf8(G::loginToggle));
     login_->setChecked(services_.loginItem.isEnabled());
-    startup->addRow(login_);
-    auto* captions = new QWidget;
-    auto* captionLayout = new QVBoxLayout(captions);
-    captionLayout->setContentsMargins(0, 0, 0, 0);
-    captionLayout->setSpacing(3);
-    captionLayout->addWidget(captionLabel(QString::fromUtf8(G::loginCaption)));
+    QWidget* startupRow = toggleWithCaption(login_, QString::fromUtf8(G::loginCaption));
     noteLabel_ = captionLabel(QString());
     setCaptionColor(noteLabel_, QColor(255, 159, 10));  // orange
     noteLabel_->hide();
-    captionLayout->addWidget(noteLabel_);
-    startup->addRow(captions);
+    startupRow->layout()->addWidget(noteLabel_);
+    startup->addRow(startupRow);
 
     FormSection* quick = form->addSection(QStringLiteral("Quick access"));
     hover_ = new QComboBox;
@@ -75,7 +70,7 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, SettingsActio
     quick->addRow(leadingRow(preview_));
     quick->addRow(captionLabel(QString::fromUtf8(G::hoverCaption)));
 
-    const bool hasFeedback = services_.feedbackAvailable && actions_.onSendFeedback;
+    const bool hasFeedback = static_cast<bool>(services_.feedbackSheet);
     bool hasLinks = false;
     for (const auto& link : G::links) hasLinks = hasLinks || G::makerPage(services_.makerSite, link.path).has_value();
     FormSection* tovra = form->addSection(QStringLiteral("Tovra 2"));
@@ -114,9 +109,7 @@ GeneralSettings::GeneralSettings(const SettingsServices& services, SettingsActio
     connect(preview_, &QPushButton::clicked, this, [this] {
         if (actions_.onPreviewGallery) actions_.onPreviewGallery(G::previewNearDock(services_.settings.hoverAccessLocation()));
     });
-    connect(feedback_, &QPushButton::clicked, this, [this] {
-        if (actions_.onSendFeedback) actions_.onSendFeedback();
-    });
+    connect(feedback_, &QPushButton::clicked, this, &GeneralSettings::showFeedback);
     connect(updates_, &QPushButton::clicked, this, [this] {
         if (actions_.onCheckUpdates) {
             actions_.onCheckUpdates();
@@ -150,6 +143,22 @@ void GeneralSettings::loginToggled(bool enabled) {
     }
     noteLabel_->setText(note_);
     noteLabel_->setVisible(!note_.isEmpty());
+}
+
+void GeneralSettings::showFeedback() {
+    if (!services_.feedbackSheet) return;
+    if (!sheet_) {
+        QWidget* over = window();
+        sheet_ = services_.feedbackSheet(over);
+        if (!sheet_) return;
+        // A sheet hangs from the top of the window it belongs to, centred across it.
+        sheet_->adjustSize();
+        const QRect frame = over->frameGeometry();
+        sheet_->move(frame.x() + (frame.width() - sheet_->width()) / 2, frame.y());
+    }
+    sheet_->show();
+    sheet_->raise();
+    sheet_->activateWindow();
 }
 
 void GeneralSettings::syncHover() {

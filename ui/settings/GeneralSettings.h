@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
@@ -25,12 +26,16 @@ public:
     QComboBox* hoverPicker() const { return hover_; }
     QPushButton* previewButton() const { return preview_; }
     QPushButton* feedbackButton() const { return feedback_; }
+    // The feedback sheet while it is shown (it deletes itself when closed).
+    QWidget* feedbackSheet() const { return sheet_; }
     const std::vector<QPushButton*>& linkButtons() const { return links_; }
     QPushButton* updatesButton() const { return updates_; }
     QPushButton* guideButton() const { return guide_; }
 
     // The user changed "Open Tovra at login" to `enabled`.
     void loginToggled(bool enabled);
+    // "Send feedback…": shows the sheet over the settings window, or brings it forward.
+    void showFeedback();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,6 +53,7 @@ private:
     QComboBox* hover_;
     QPushButton* preview_;
     QPushButton* feedback_;
+    QPointer<QWidget> sheet_;
     std::vector<QPushButton*> links_;
     QPushButton* updates_;
     QPushButton* guide_;

@@ -20,16 +20,6 @@ namespace {
 
 namespace P = PrivacyPresenter;
 
-QWidget* toggleWithCaption(QCheckBox* toggle, const QString& caption) {
-    auto* holder = new QWidget;
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(3);
-    layout->addWidget(toggle);
-    layout->addWidget(captionLabel(caption));
-    return holder;
-}
-
 template <std::size_t N>
 QComboBox* picker(const std::array<P::Choice, N>& choices) {
     auto* box = new QComboBox;

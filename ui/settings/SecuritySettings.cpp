@@ -36,10 +36,10 @@ SecuritySettings::SecuritySettings(ClipboardController& controller, Settings& se
 
     FormSection* unlocking = form->addSection(QString::fromUtf8(S::unlockingHeader));
     toggle_ = new QCheckBox(QString::fromUtf8(S::requireToggle));
-    unlocking->addRow(toggle_);
-    unlocking->addRow(captionLabel(QString::fromUtf8(S::requireCaption)));
+    QWidget* toggleRow = toggleWithCaption(toggle_, QString::fromUtf8(S::requireCaption));
     authLabel_ = captionLabel(QString());
-    unlocking->addRow(authLabel_);
+    toggleRow->layout()->addWidget(authLabel_);
+    unlocking->addRow(toggleRow);
 
     recoverySection_ = form->addSection(QString::fromUtf8(S::recoveryUnlockHeader));
     recoveryUnlock_ = secureField(S::recoveryUnlockPlaceholder);

@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsForm.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QPainter>
 #include <QHBoxLayout>
@@ -49,6 +50,17 @@ void setCaptionColor(QLabel* label, const QColor& color) {
     label->setPalette(palette);
 }
 
+QWidget* toggleWithCaption(QCheckBox* toggle, const QString& caption) {
+    Theme::styleCheckBox(*toggle);
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    layout->addWidget(toggle);
+    layout->addWidget(captionLabel(caption));
+    return holder;
+}
+
 QHBoxLayout* trailingRow(QWidget* leading, QWidget* trailing) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -96,12 +108,8 @@ FormSection::FormSection(const QString& header, QWidget* parent) : QWidget(paren
 }
 
 void FormSection::addRow(QWidget* row) {
-    if (rows_++ == 0) {
-        row->setParent(card_);
-        cardLayout_->addWidget(row);
-        return;
-    }
-    // Later rows carry their hairline above them and hide with it.
+    // Each row carries the hairline above it and hides with it; only a row with a shown row
+    // before it shows its hairline, so a hidden first row leaves no line at the card's top.
     auto* holder = new QWidget(card_);
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -117,12 +125,33 @@ void FormSection::addRow(QWidget* row) {
     if (row->testAttribute(Qt::WA_WState_ExplicitShowHide) && row->isHidden()) holder->hide();
     row->installEventFilter(this);
     cardLayout_->addWidget(holder);
+    rows_.push_back({row, holder, line});
+    updateHairlines();
+}
+
+QFrame* FormSection::hairlineAbove(const QWidget* row) const {
+    for (const Row& entry : rows_) {
+        if (entry.row == row) return entry.line;
+    }
+    return nullptr;
+}
+
+void FormSection::updateHairlines() {
+    bool shownBefore = false;
+    for (const Row& entry : rows_) {
+        if (entry.holder->isHidden()) continue;
+        entry.line->setVisible(shownBefore);
+        shownBefore = true;
+    }
 }
 
 bool FormSection::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
-        if (auto* row = qobject_cast<QWidget*>(watched); row && row->parentWidget() && row->parentWidget() != card_) {
-            row->parentWidget()->setVisible(event->type() == QEvent::ShowToParent);
+        for (const Row& entry : rows_) {
+            if (entry.row != watched) continue;
+            entry.holder->setVisible(event->type() == QEvent::ShowToParent);
+            updateHairlines();
+            break;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -148,11 +177,12 @@ SettingsForm::SettingsForm(QWidget* parent) : QScrollArea(parent) {
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     content_ = new QWidget;
-    content_->setAutoFillBackground(false);
     layout_ = new QVBoxLayout(content_);
     layout_->setContentsMargins(kInset, kInset, kInset, kInset);
     layout_->setSpacing(18);
     setWidget(content_);
+    // setWidget() turns the content's background filling on; the form must stay see-through.
+    content_->setAutoFillBackground(false);
 }
 
 FormSection* SettingsForm::addSection(const QString& header) {

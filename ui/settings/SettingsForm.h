@@ -4,6 +4,9 @@
 #include <QScrollArea>
 #include <QString>
 
+#include <vector>
+
+class QCheckBox;
 class QVBoxLayout;
 class QHBoxLayout;
 
@@ -34,16 +37,25 @@ public:
     void setFooter(const QString& text);
     QLabel* footer() const { return footer_; }
     QLabel* header() const { return header_; }
+    // The hairline drawn above `row` (shown only when a shown row precedes it).
+    QFrame* hairlineAbove(const QWidget* row) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Row {
+        QWidget* row;
+        QWidget* holder;
+        QFrame* line;
+    };
+    void updateHairlines();
+
     QLabel* header_;
     QFrame* card_;
     QVBoxLayout* cardLayout_;
     QLabel* footer_;
-    int rows_ = 0;
+    std::vector<Row> rows_;
 };
 
 class SettingsForm : public QScrollArea {
@@ -66,6 +78,9 @@ private:
 QLabel* captionLabel(const QString& text, QWidget* parent = nullptr);
 QLabel* calloutLabel(const QString& text, QWidget* parent = nullptr, bool medium = false);
 void setCaptionColor(QLabel* label, const QColor& color);
+// A toggle with its caption right under it, as one row. More lines (an outcome message) go
+// into the holder's vertical layout.
+QWidget* toggleWithCaption(QCheckBox* toggle, const QString& caption);
 // A row of one widget on the left, flexible space, and `trailing` on the right.
 QHBoxLayout* trailingRow(QWidget* leading, QWidget* trailing);
 // A row holding `leading` at its natural size on the left.

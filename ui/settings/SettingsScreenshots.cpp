@@ -5,14 +5,17 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPromise>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <memory>
 
 #include "ui/chrome/WidgetRender.h"
+#include "ui/settings/GeneralSettings.h"
 #include "ui/settings/GlobalShortcutLayer.h"
 #include "ui/settings/PrivacySettings.h"
 #include "ui/settings/SecuritySettings.h"
+#include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/ShortcutRecorder.h"
 #include "ui/settings/ShortcutsSettings.h"
@@ -39,15 +42,24 @@ struct ScreenshotRun {
 
 void afterEvents(QObject* context, std::function<void()> next) { QTimer::singleShot(0, context, std::move(next)); }
 
+// A tab taller than the window, scrolled to its end (or back to its top).
+void scrollTab(QWidget* tab, bool toEnd) {
+    if (auto* form = tab->findChild<SettingsForm*>()) {
+        QScrollBar* bar = form->verticalScrollBar();
+        bar->setValue(toEnd ? bar->maximum() : bar->minimum());
+    }
+}
+
 }  // namespace
 
-QFuture<QStringList> renderSettingsScreenshots(SettingsServices services, const QString& folder) {
+QFuture<QStringList> renderSettingsScreenshots(SettingsServices services, const QString& folder,
+                                               QKeySequence heldElsewhere) {
     auto run = std::make_shared<ScreenshotRun>();
     run->folder = folder;
     run->promise.start();
     QFuture<QStringList> future = run->promise.future();
     // Every optional button shows: the shell's actions do nothing here.
-    SettingsActions actions{.onCheckUpdates = {}, .onReplaySetup = [] {}, .onPreviewGallery = [](bool) {}, .onSendFeedback = [] {}};
+    SettingsActions actions{.onCheckUpdates = {}, .onReplaySetup = [] {}, .onPreviewGallery = [](bool) {}};
     run->window = std::make_unique<SettingsWindow>(services, std::move(actions));
     run->window->setAttribute(Qt::WA_DontShowOnScreen);
     run->window->show();
@@ -86,20 +98,28 @@ QFuture<QStringList> renderSettingsScreenshots(SettingsServices services, const 
     };
     auto privacy = [run, view, snippets] {
         auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(view->privacy(), &PrivacySettings::statsLoaded, view, [run, connection, snippets] {
+        *connection = QObject::connect(view->privacy(), &PrivacySettings::statsLoaded, view, [run, view, connection, snippets] {
             QObject::disconnect(*connection);
             run->save(QStringLiteral("settings-privacy"));
+            scrollTab(view->privacy(), true);
+            run->save(QStringLiteral("settings-privacy-end"));
+            scrollTab(view->privacy(), false);
             snippets();
         });
         view->setCurrentTab(SettingsView::Tab::privacy);
     };
-    afterEvents(view, [run, view, services, privacy] {
+    afterEvents(view, [run, view, services, privacy, heldElsewhere] {
         run->save(QStringLiteral("settings-general"));
+        scrollTab(view->general(), true);
+        run->save(QStringLiteral("settings-general-end"));
+        scrollTab(view->general(), false);
         view->setCurrentTab(SettingsView::Tab::shortcuts);
-        afterEvents(view, [run, view, services, privacy] {
+        afterEvents(view, [run, view, services, privacy, heldElsewhere] {
             run->save(QStringLiteral("settings-shortcuts"));
-            // A combination another name already uses is refused without being stored.
-            const QKeySequence taken = services.shortcuts.binding(QStringLiteral("toggleShelf"));
+            // A combination another program holds, or one another name already uses.
+            const QKeySequence taken = !heldElsewhere.isEmpty()
+                                           ? heldElsewhere
+                                           : services.shortcuts.binding(QStringLiteral("toggleShelf"));
             if (ShortcutRecorder* recorder = view->shortcuts()->recorder(QStringLiteral("quickPaste"));
                 recorder && !taken.isEmpty()) {
                 emit recorder->recorded(taken);

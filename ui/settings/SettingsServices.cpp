@@ -8,8 +8,4 @@ QString SettingsServices::buildMakerSite() {
     return QString::fromUtf8(build::makerSite.data(), qsizetype(build::makerSite.size()));
 }
 
-bool SettingsServices::buildFeedbackAvailable() {
-    return !build::feedbackBase.empty() && !build::feedbackProjectKey.empty();
-}
-
 }  // namespace tovra

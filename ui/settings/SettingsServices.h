@@ -4,12 +4,16 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace tovra {
 
+class AccessibilityPreferences;
 class ClipboardController;
 class GlobalShortcutLayer;
 class LoginItem;
 class Settings;
+class WindowSystem;
 
 // The shell's actions the settings window runs; they report nothing back.
 struct SettingsActions {
@@ -20,8 +24,6 @@ struct SettingsActions {
     std::function<void()> onReplaySetup;
     // Opens the notch gallery, at the panel edge when true, else at the top.
     std::function<void(bool nearDock)> onPreviewGallery;
-    // Shows the feedback sheet. Unset, or no feedback service in this build: no button.
-    std::function<void()> onSendFeedback;
 };
 
 // What the settings window works with; everything is owned by the shell and outlives it.
@@ -35,12 +37,17 @@ struct SettingsServices {
     std::function<void(const QUrl&)> openUrl;
     // The maker's https origin; empty hides its links.
     QString makerSite;
-    // Whether this build has a feedback service.
-    bool feedbackAvailable = false;
+    // Builds the feedback sheet as a window-modal sheet over `parent`, not yet shown; the sheet
+    // deletes itself when it is closed. Unset (no feedback service in this build): the General
+    // tab offers no "Send feedback…".
+    std::function<QWidget*(QWidget* parent)> feedbackSheet;
+    // What the frosted window backdrop follows (Reduce Transparency, a compositor). Unset: the
+    // opaque window colour.
+    AccessibilityPreferences* preferences = nullptr;
+    WindowSystem* windowSystem = nullptr;
 
-    // The build's maker address and feedback service.
+    // The build's maker address.
     static QString buildMakerSite();
-    static bool buildFeedbackAvailable();
 };
 
 }  // namespace tovra

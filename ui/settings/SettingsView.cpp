@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ui/chrome/FrostedSurface.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
 #include "ui/settings/GeneralSettings.h"
@@ -27,9 +28,20 @@ SettingsView::SettingsView(SettingsServices services, SettingsActions actions, Q
     palette.setColor(QPalette::HighlightedText, Theme::onAccent());
     setPalette(palette);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    QWidget* content = this;
+    if (services_.preferences && services_.windowSystem) {
+        // The tabs sit on the frosted window backdrop, which the forms let show through.
+        setAutoFillBackground(false);
+        auto* backdrop = new FrostedSurface(*services_.preferences, *services_.windowSystem, this);
+        backdrop->setCornerRadius(0);
+        root->addWidget(backdrop);
+        content = backdrop;
+    }
+    auto* layout = content == this ? root : new QVBoxLayout(content);
     layout->setContentsMargins(0, 8, 0, 0);
-    tabs_ = new QTabWidget(this);
+    tabs_ = new QTabWidget(content);
     tabs_->setDocumentMode(true);
     tabs_->tabBar()->setExpanding(false);
     tabs_->tabBar()->setDrawBase(false);
@@ -71,6 +83,7 @@ SettingsWindow::SettingsWindow(SettingsServices services, SettingsActions action
     view_ = new SettingsView(std::move(services), std::move(actions), this);
     layout->addWidget(view_);
     setFixedSize(SettingsView::width, SettingsView::height);
+    if (auto* frosted = view_->findChild<FrostedSurface*>()) FrostedSurface::prepareWindow(*this, frosted->backdrop());
     auto* close = new QShortcut(QKeySequence::Close, this);
     connect(close, &QShortcut::activated, this, &QWidget::hide);
 }

@@ -64,9 +64,12 @@ SnippetsSettings::SnippetsSettings(ClipboardController& controller, QWidget* par
     commit_ = new QPushButton(QString::fromUtf8(S::addTitle));
     commit_->setDefault(false);
     commit_->setAutoDefault(false);
+    // Prominent while it can be pressed; the disabled look stays the palette's own grey.
     QPalette prominent = commit_->palette();
-    prominent.setColor(QPalette::Button, Theme::accent());
-    prominent.setColor(QPalette::ButtonText, Theme::onAccent());
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        prominent.setColor(group, QPalette::Button, Theme::accent());
+        prominent.setColor(group, QPalette::ButtonText, Theme::onAccent());
+    }
     commit_->setPalette(prominent);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cancel_);

@@ -292,11 +292,6 @@ std::unique_ptr<GalleryOwner> makePlaceholderGallery(ChromeServices chrome, Clip
     return std::make_unique<PlaceholderGalleryOwner>(chrome, controller);
 }
 
-std::unique_ptr<PanelOwner> makePlaceholderShelf(ChromeServices chrome, ClipboardController& controller) {
-    return std::make_unique<PlaceholderPanelOwner>(chrome, FloatingPanel::Role::passive, PlaceholderTitles::shelf,
-                                                   QSize(320, 420), controller);
-}
-
 std::unique_ptr<WindowOwner> makePlaceholderLibrary(ClipboardController& controller) {
     return std::make_unique<PlaceholderWindowOwner>(PlaceholderTitles::library, QSize(960, 620), &controller);
 }

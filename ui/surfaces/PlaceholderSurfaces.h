@@ -54,7 +54,6 @@ namespace PlaceholderTitles {
 inline const QString popover = QStringLiteral("Tovra");
 inline const QString launcher = QStringLiteral("Quick Paste");
 inline const QString gallery = QStringLiteral("Gallery");
-inline const QString shelf = QStringLiteral("Shelf");
 inline const QString library = QStringLiteral("Tovra Library");
 inline const QString settings = QStringLiteral("Tovra Settings");
 inline const QString onboarding = QStringLiteral("Welcome to Tovra");
@@ -66,7 +65,6 @@ inline const QString whatsNew = QStringLiteral("What\u2019s New in Tovra");
 std::unique_ptr<PopoverOwner> makePlaceholderPopover(ChromeServices chrome);
 std::unique_ptr<PanelOwner> makePlaceholderLauncher(ChromeServices chrome, ClipboardController& controller);
 std::unique_ptr<GalleryOwner> makePlaceholderGallery(ChromeServices chrome, ClipboardController& controller);
-std::unique_ptr<PanelOwner> makePlaceholderShelf(ChromeServices chrome, ClipboardController& controller);
 std::unique_ptr<WindowOwner> makePlaceholderLibrary(ClipboardController& controller);
 std::unique_ptr<WindowOwner> makePlaceholderSettings();
 std::unique_ptr<OnboardingOwner> makePlaceholderOnboarding();

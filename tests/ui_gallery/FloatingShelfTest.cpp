@@ -1,0 +1,281 @@
+// The pinned shelf: its texts and looks, the newest-answer rule of its loads, the paste target
+// taken at each tile press, and the panel's lifecycle (passive, placed, raised, dropped).
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include "tests/ui_gallery/ShelfFixture.h"
+#include "ui/chrome/WidgetRender.h"
+#include "ui/gallery/FloatingShelfController.h"
+#include "ui/gallery/FloatingShelfList.h"
+#include "ui/gallery/FloatingShelfText.h"
+#include "ui/gallery/FloatingShelfView.h"
+
+namespace tovra {
+namespace {
+
+using test::HeldClipLoads;
+using test::settle;
+using test::valueClip;
+using test::waitFor;
+
+std::vector<std::int64_t> ids(const std::vector<Clip>& clips) {
+    std::vector<std::int64_t> out;
+    for (const Clip& clip : clips) out.push_back(clip.id);
+    return out;
+}
+
+TEST(FloatingShelfTextTest, OriginSitsSixteenInsideTheRightEdgeAndCentresVertically) {
+    const struct {
+        QRect area;
+        QPoint origin;
+    } cases[] = {
+        {QRect(0, 0, 1920, 1080), QPoint(1920 - 152, 540 - 220)},
+        {QRect(0, 32, 1280, 768), QPoint(1280 - 152, 32 + 384 - 220)},  // a panel on top
+        {QRect(1920, 0, 1024, 768), QPoint(1920 + 1024 - 152, 384 - 220)},
+        {QRect(0, 0, 800, 300), QPoint(800 - 152, 150 - 220)},  // shorter than the shelf
+    };
+    for (const auto& c : cases) EXPECT_EQ(FloatingShelfText::origin(c.area), c.origin) << c.area.height();
+}
+
+TEST(FloatingShelfTextTest, TileTextsAndLooks) {
+    const Clip clip = valueClip(7, ClipKind::text, "ship it");
+    EXPECT_EQ(FloatingShelfText::tileHelp(clip), QStringLiteral("ship it"));
+    EXPECT_EQ(FloatingShelfText::tileAccessibleName(clip), QStringLiteral("Paste ship it"));
+
+    const auto rest = FloatingShelfText::tileLook(0);
+    const auto hovered = FloatingShelfText::tileLook(1);
+    EXPECT_NEAR(rest.fill.alphaF(), 0.05, 0.005);
+    EXPECT_NEAR(rest.border.alphaF(), 0.07, 0.005);
+    EXPECT_NEAR(hovered.fill.alphaF(), 0.09, 0.005);
+    EXPECT_NEAR(hovered.border.alphaF(), 0.14, 0.005);
+    EXPECT_EQ(FloatingShelfText::tileLook(2), hovered);  // clamped
+
+    EXPECT_EQ(FloatingShelfText::tileEntry(0), (FloatingShelfText::TileEntry{0.94, 0}));
+    EXPECT_EQ(FloatingShelfText::tileEntry(1), (FloatingShelfText::TileEntry{1, 1}));
+}
+
+class FloatingShelfTest : public test::ShelfFixture {
+protected:
+    void TearDown() override {
+        shelf.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void open(FloatingShelfLoads loads = {}) {
+        shelf = std::make_unique<FloatingShelfController>(context, std::move(loads));
+        shelf->show();
+        ASSERT_TRUE(shelf->isVisible());
+    }
+    FloatingShelfView& view() { return *shelf->view(); }
+
+    std::unique_ptr<FloatingShelfController> shelf;
+};
+
+TEST_F(FloatingShelfTest, APassivePanelAtTheRightEdgeThatShowsThePinnedClipsNewestFirst) {
+    unlock();
+    const Clip first = store("first pinned");
+    store("not pinned");
+    const Clip second = store("second pinned");
+    pin({first, second});
+
+    open();
+    FloatingPanel* panel = shelf->shelfPanel();
+    EXPECT_EQ(panel->role(), FloatingPanel::Role::passive);
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(panel->size(), QSize(136, 440));
+    EXPECT_EQ(panel->pos(), FloatingShelfText::origin(QGuiApplication::primaryScreen()->availableGeometry()));
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Tovra Pinned Shelf"));
+    EXPECT_EQ(view().closeButton().toolTip(), QStringLiteral("Close pinned shelf"));
+
+    ASSERT_TRUE(waitFor([&] { return view().list().clips().size() == 2; }));
+    EXPECT_EQ(ids(view().list().clips()), (std::vector<std::int64_t>{second.id, first.id}));
+    EXPECT_FALSE(view().showsEmptyState());
+    const QModelIndex row = view().list().model()->index(0, 0);
+    EXPECT_EQ(row.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Paste second pinned"));
+    EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), QStringLiteral("second pinned"));
+
+    // Pinning elsewhere changes the recent clips, which reloads the shelf.
+    const Clip third = store("pinned later");
+    pin({third});
+    ASSERT_TRUE(waitFor([&] { return view().list().clips().size() == 3; }));
+    EXPECT_EQ(view().list().clips().front().id, third.id);
+}
+
+TEST_F(FloatingShelfTest, NoPinnedClipsOrALockedVaultShowTheEmptyState) {
+    open();  // locked
+    ASSERT_TRUE(waitFor([&] { return view().state().loaded(); }));
+    EXPECT_TRUE(view().showsEmptyState());
+    EXPECT_EQ(view().emptyText(), QStringLiteral("Favorite clips show up here"));
+    shelf->hide();
+
+    unlock();
+    store("never pinned");
+    open();
+    ASSERT_TRUE(waitFor([&] { return view().state().loaded(); }));
+    EXPECT_TRUE(view().showsEmptyState());
+}
+
+TEST_F(FloatingShelfTest, OnlyTheNewestLoadIsApplied) {
+    unlock();
+    HeldClipLoads held;
+    open({held.load()});
+    ASSERT_EQ(held.calls.size(), 1u);
+    store("a capture reloads");
+    ASSERT_EQ(held.calls.size(), 2u);
+
+    const std::vector<Clip> newer{valueClip(2, ClipKind::text, "newer", true)};
+    const std::vector<Clip> older{valueClip(1, ClipKind::text, "older", true)};
+    held.answer(1, newer);
+    ASSERT_TRUE(waitFor([&] { return view().list().clips().size() == 1; }));
+    held.answer(0, older);  // finishes after the newer one: dropped
+    QTest::qWait(50);
+    EXPECT_EQ(view().state().clips(), newer);
+    EXPECT_TRUE(view().state().loaded());
+}
+
+TEST_F(FloatingShelfTest, ATilePressPastesIntoTheApplicationInFrontAtThatMoment) {
+    unlock();
+    const Clip clip = store("pasted from the shelf");
+    pin({clip});
+    const auto editor = FakeFrontmostApplication::makeApplication("org.example.Editor", "Editor", 101, 1);
+    const auto terminal = FakeFrontmostApplication::makeApplication("org.example.Terminal", "Terminal", 102, 2);
+    h.frontmost.setFrontmost(editor);
+    open();
+    ASSERT_TRUE(controller->pasteTarget());
+    EXPECT_EQ(controller->pasteTarget()->source.bundleID, "org.example.Editor");
+    ASSERT_TRUE(waitFor([&] { return view().list().clips().size() == 1; }));
+
+    // The shelf never took the focus: the user switched to the terminal since it opened.
+    h.frontmost.setFrontmost(terminal);
+    const std::size_t writes = h.pasteboard.writes().size();
+    view().list().onPress(view().list().clips().front());
+    ASSERT_TRUE(controller->pasteTarget());
+    EXPECT_EQ(controller->pasteTarget()->source.bundleID, "org.example.Terminal");
+    ASSERT_TRUE(waitFor([&] { return h.pasteboard.writes().size() > writes; }));
+    EXPECT_TRUE(shelf->isVisible()) << "the shelf stays open after a paste";
+}
+
+TEST_F(FloatingShelfTest, AClickOnATileRunsThePressAndAClickBesideTheTilesDoesNot) {
+    unlock();
+    const Clip clip = store("clicked tile");
+    pin({clip});
+    open();
+    FloatingShelfList& list = view().list();
+    ASSERT_TRUE(waitFor([&] { return list.clips().size() == 1; }));
+    std::vector<std::int64_t> pressed;
+    list.onPress = [&](const Clip& c) { pressed.push_back(c.id); };
+    const QPoint centre = list.tileRect(0).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(pressed, std::vector<std::int64_t>{clip.id});
+    // A press outside every tile does nothing.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(2, list.viewport()->height() - 2));
+    EXPECT_EQ(pressed.size(), 1u);
+}
+
+TEST_F(FloatingShelfTest, ShowWhileUpRaisesWithoutRebuildingAndRemembersTheTargetAgain) {
+    unlock();
+    h.frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.example.One", "One", 1, 1));
+    int announced = 0;
+    shelf = std::make_unique<FloatingShelfController>(context);
+    shelf->onWillShow = [&] { ++announced; };
+    shelf->show();
+    FloatingPanel* panel = shelf->shelfPanel();
+    panel->move(panel->pos() - QPoint(40, 40));  // the user dragged it
+    const QPoint moved = panel->pos();
+    const std::uint64_t loads = view().state().loadsStarted();
+
+    h.frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.example.Two", "Two", 2, 2));
+    shelf->show();
+    EXPECT_EQ(shelf->shelfPanel(), panel);
+    EXPECT_EQ(panel->pos(), moved);
+    EXPECT_EQ(view().state().loadsStarted(), loads) << "no reload";
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(controller->pasteTarget()->source.bundleID, "org.example.Two");
+}
+
+TEST_F(FloatingShelfTest, CloseButtonOutsideClickAndLockHideIt) {
+    unlock();
+    pin({store("one")});
+    open();
+    QTest::mouseClick(&view().closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !shelf->isVisible(); }));
+    EXPECT_FALSE(shelf->outsideClicks().isArmed());
+
+    shelf->show();
+    const QRect frame = shelf->shelfPanel()->frameGeometry();
+    clicks.press(1, frame.left() - 50, frame.top() + 10);
+    ASSERT_TRUE(waitFor([&] { return !shelf->isVisible(); })) << "an outside click keeps it";
+
+    shelf->show();
+    FloatingShelfView* shown = shelf->view();
+    ASSERT_TRUE(waitFor([&] { return shown->list().clips().size() == 1; }));
+    controller->lock();
+    EXPECT_FALSE(shelf->isVisible());
+    EXPECT_TRUE(shown->state().clips().empty());
+    shelf->hide();  // harmless when hidden
+}
+
+TEST_F(FloatingShelfTest, AnUnpinnedTileShrinksAwayUnlessMotionIsReduced) {
+    unlock();
+    const Clip a = store("a");
+    const Clip b = store("b");
+    const Clip c = store("c");
+    pin({a, b, c});
+    open();
+    FloatingShelfList& list = view().list();
+    ASSERT_TRUE(waitFor([&] { return list.clips().size() == 3 && !list.entering(); }));
+
+    ASSERT_TRUE(settle(controller->setPinned({b.id}, false)));
+    ASSERT_TRUE(waitFor([&] { return view().state().clips().size() == 2; }));
+    EXPECT_EQ(ids(list.clips()), (std::vector<std::int64_t>{c.id, b.id, a.id})) << "it leaves from where it stood";
+    EXPECT_TRUE(list.entering());
+    ASSERT_TRUE(waitFor([&] { return list.clips().size() == 2; }));
+    EXPECT_EQ(ids(list.clips()), (std::vector<std::int64_t>{c.id, a.id}));
+
+    accessibility.setReduceMotion(true);
+    ASSERT_TRUE(settle(controller->setPinned({a.id}, false)));
+    ASSERT_TRUE(waitFor([&] { return view().state().clips().size() == 1; }));
+    EXPECT_EQ(ids(list.clips()), std::vector<std::int64_t>{c.id});
+    EXPECT_FALSE(list.entering());
+}
+
+TEST_F(FloatingShelfTest, AReloadKeepsThePlaceTheUserScrolledTo) {
+    unlock();
+    auto pinned = std::make_shared<std::vector<Clip>>();
+    for (int i = 0; i < 300; ++i) pinned->push_back(valueClip(50'000 + i, ClipKind::text, "row " + std::to_string(i), true));
+    open({[pinned] { return QtFuture::makeReadyFuture(*pinned); }});
+    FloatingShelfList& list = view().list();
+    ASSERT_TRUE(waitFor([&] { return list.clips().size() == 300; }));
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum() / 2);
+    const int scrolled = list.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    pinned->insert(pinned->begin(), valueClip(49'999, ClipKind::text, "newly pinned", true));
+    store("a capture reloads the shelf");
+    ASSERT_TRUE(waitFor([&] { return list.clips().size() == 301; }));
+    EXPECT_EQ(list.verticalScrollBar()->value(), scrolled);
+}
+
+TEST_F(FloatingShelfTest, ThousandsOfPinnedClipsPaintOnlyTheTilesInView) {
+    std::vector<Clip> many;
+    for (int i = 0; i < 5000; ++i) many.push_back(valueClip(10'000 + i, ClipKind::text, "pinned " + std::to_string(i), true));
+    open({[many] { return QtFuture::makeReadyFuture(many); }});
+    FloatingShelfList& list = view().list();
+    ASSERT_TRUE(waitFor([&] { return list.clips().size() == 5000; }));
+    renderWidget(*shelf->shelfPanel());
+    const int perView = list.viewport()->height() / FloatingShelfList::rowHeight() + 2;
+    EXPECT_GT(list.thumbnailCount(), 0);
+    EXPECT_LE(list.thumbnailCount(), perView);
+    // Scrolling to the end paints the last tiles, still without a loader per clip.
+    list.scrollToBottom();
+    renderWidget(*shelf->shelfPanel());
+    EXPECT_LE(list.thumbnailCount(), 2 * perView);
+    EXPECT_TRUE(list.tileRect(4999).intersects(list.viewport()->rect()));
+}
+
+}  // namespace
+}  // namespace tovra

@@ -1,0 +1,243 @@
+// The widgets dashboard: its sections as tables, the newest favourites answer only, the
+// favourite cards' actions, the swatch chips (colour load, texts, copying the stored clip)
+// and the type tiles.
+#include <QApplication>
+#include <QListView>
+#include <QTest>
+
+#include "tests/ui_gallery/ShelfFixture.h"
+#include "ui/gallery/SwatchChip.h"
+#include "ui/gallery/TypeTile.h"
+#include "ui/gallery/WidgetsBento.h"
+
+namespace tovra {
+namespace {
+
+using test::HeldClipLoads;
+using test::valueClip;
+using test::settle;
+using test::waitFor;
+using Kind = BentoSection::Kind;
+
+std::vector<Kind> kinds(const std::vector<BentoSection>& sections) {
+    std::vector<Kind> out;
+    for (const BentoSection& s : sections) out.push_back(s.kind);
+    return out;
+}
+
+class WidgetsBentoTest : public test::ShelfFixture {
+protected:
+    std::unique_ptr<WidgetsBentoPresenter> presenter(std::vector<Clip> all, std::vector<Clip> pinned) {
+        WidgetsBentoPresenter::Inputs inputs;
+        inputs.allClips = std::move(all);
+        inputs.favorites = [pinned] { return QtFuture::makeReadyFuture(pinned); };
+        auto made = std::make_unique<WidgetsBentoPresenter>(*controller, std::move(inputs));
+        made->appear();
+        EXPECT_TRUE(waitFor([&] { return made->favoritesLoaded(); }));
+        return made;
+    }
+};
+
+TEST_F(WidgetsBentoTest, SectionsFollowTheListAndTheFavourites) {
+    const Clip text = valueClip(1, ClipKind::text, "hello");
+    const Clip rich = valueClip(2, ClipKind::richText, "rich");
+    const Clip red = valueClip(3, ClipKind::color, "#FF0000");
+    const Clip redAgain = valueClip(4, ClipKind::color, "#FF0000");
+    const Clip file = valueClip(5, ClipKind::file, "/tmp/a");
+    const Clip link = valueClip(6, ClipKind::link, "https://example.org");
+    const Clip star = valueClip(9, ClipKind::text, "starred", true);
+
+    const struct {
+        const char* name;
+        std::vector<Clip> all;
+        std::vector<Clip> pinned;
+        std::vector<BentoSection> sections;
+    } cases[] = {
+        {"empty list, no favourites", {}, {}, {{Kind::favorite, "Favorite", "star.fill", 0, 0}}},
+        {"favourites but a search that matches nothing", {}, {star}, {{Kind::favorite, "Favorite", "star.fill", 1, 0}}},
+        {"two equal colours count twice",
+         {file, red, text, redAgain},
+         {star},
+         {{Kind::favorite, "Favorite", "star.fill", 1, 0},
+          {Kind::palette, "Palette", "paintpalette.fill", 2, 1},
+          {Kind::byType, "By type", "square.grid.2x2.fill", std::nullopt, 2}}},
+        {"no colours: By type keeps its index",
+         {link, text},
+         {},
+         {{Kind::favorite, "Favorite", "star.fill", 0, 0},
+          {Kind::byType, "By type", "square.grid.2x2.fill", std::nullopt, 2}}},
+    };
+    for (const auto& c : cases) {
+        auto p = presenter(c.all, c.pinned);
+        EXPECT_EQ(p->sections(), c.sections) << c.name;
+    }
+
+    // Type tiles: category order, whatever the list order; each with its clips in list order.
+    auto p = presenter({file, link, rich, red, text, redAgain}, {});
+    const std::vector<BentoTypeTile> tiles = p->typeTiles();
+    ASSERT_EQ(tiles.size(), 4u);
+    EXPECT_EQ(tiles[0], (BentoTypeTile{SmartCategory::text, {rich, text}}));
+    EXPECT_EQ(tiles[1], (BentoTypeTile{SmartCategory::links, {link}}));
+    EXPECT_EQ(tiles[2], (BentoTypeTile{SmartCategory::colors, {red, redAgain}}));
+    EXPECT_EQ(tiles[3], (BentoTypeTile{SmartCategory::files, {file}}));
+    EXPECT_EQ(TypeTile::countText(tiles[0].clips), QStringLiteral("2"));
+    EXPECT_EQ(TypeTile::previewText(tiles[0].clips), QStringLiteral("rich"));
+    EXPECT_EQ(TypeTile::previewText({}), QString());
+    EXPECT_EQ(p->palette(), (std::vector<Clip>{red, redAgain}));
+}
+
+TEST_F(WidgetsBentoTest, AnOlderFavouritesAnswerNeverReplacesANewerOne) {
+    unlock();
+    HeldClipLoads held;
+    WidgetsBentoPresenter::Inputs inputs;
+    inputs.favorites = held.load();
+    WidgetsBentoPresenter p(*controller, std::move(inputs));
+    p.appear();
+    store("a capture reloads the favourites");
+    ASSERT_EQ(held.calls.size(), 2u);
+
+    const std::vector<Clip> newer{valueClip(2, ClipKind::text, "newer", true), valueClip(1, ClipKind::text, "a", true)};
+    held.answer(1, newer);
+    ASSERT_TRUE(waitFor([&] { return p.pinned() == newer; }));
+    held.answer(0, {valueClip(1, ClipKind::text, "a", true)});
+    QTest::qWait(50);
+    EXPECT_EQ(p.pinned(), newer);
+    EXPECT_EQ(p.sections().front().count, 2);
+}
+
+TEST_F(WidgetsBentoTest, AFavouriteClickClosesTheGalleryThenPastes) {
+    unlock();
+    const Clip clip = store("favourite to paste");
+    std::vector<std::string> events;
+    WidgetsBentoPresenter::Inputs inputs;
+    inputs.onClose = [&] { events.push_back("close, writes " + std::to_string(h.pasteboard.writes().size())); };
+    WidgetsBentoPresenter p(*controller, std::move(inputs));
+    const std::size_t writes = h.pasteboard.writes().size();
+    const ClipCardActions actions = p.favoriteActions(clip);
+    EXPECT_FALSE(actions.onStack) << "no paste stack from the dashboard";
+    actions.onPaste();
+    ASSERT_EQ(events, std::vector<std::string>{"close, writes " + std::to_string(writes)});
+    ASSERT_TRUE(waitFor([&] { return h.pasteboard.writes().size() > writes; }));
+}
+
+TEST_F(WidgetsBentoTest, TheDashboardShowsItsSectionsAndATilePickIsTheGallerysCategory) {
+    unlock();
+    store("plain words");
+    const Clip color = store("#abc");
+    std::vector<SmartCategory> picked;
+    WidgetsBentoPresenter::Inputs inputs;
+    inputs.allClips = controller->recentClips();
+    inputs.onSelectCategory = [&](SmartCategory category) { picked.push_back(category); };
+    WidgetsBento bento(context, std::move(inputs));
+    bento.resize(900, 600);
+    bento.show();
+    ASSERT_TRUE(waitFor([&] { return bento.settled(); }));
+
+    EXPECT_EQ(kinds(bento.shownSections()), (std::vector<Kind>{Kind::favorite, Kind::palette, Kind::byType}));
+    EXPECT_EQ(bento.badgeText(Kind::favorite), QStringLiteral("0"));
+    EXPECT_EQ(bento.badgeText(Kind::palette), QStringLiteral("1"));
+    EXPECT_TRUE(bento.showsHint());
+    EXPECT_EQ(bento.hintText(), QStringLiteral("Tap the star on any card and it lives here \u2014 your hand-picked set."));
+    ASSERT_EQ(bento.tiles().size(), 2u);
+    EXPECT_EQ(bento.tiles()[0]->category(), SmartCategory::text);
+    EXPECT_EQ(bento.tiles()[1]->category(), SmartCategory::colors);
+    QTest::mouseClick(bento.tiles()[1], Qt::LeftButton);
+    EXPECT_EQ(picked, std::vector<SmartCategory>{SmartCategory::colors});
+
+    // Pinning anywhere reloads the favourites: the hint gives way to the card strip.
+    ASSERT_TRUE(settle(controller->setPinned({color.id}, true)));
+    ASSERT_TRUE(waitFor([&] { return !bento.showsHint(); }));
+    EXPECT_EQ(bento.badgeText(Kind::favorite), QStringLiteral("1"));
+    EXPECT_EQ(bento.favoriteStrip().model()->rowCount(), 1);
+
+    // A search that matches nothing: only the favourites remain.
+    bento.setAllClips({});
+    EXPECT_EQ(kinds(bento.shownSections()), std::vector<Kind>{Kind::favorite});
+}
+
+TEST_F(WidgetsBentoTest, SectionsRevealOneAfterAnotherOrAreInPlaceUnderReduceMotion) {
+    WidgetsBento moving(context, {});
+    moving.resize(600, 400);
+    moving.show();
+    EXPECT_FALSE(moving.revealed()) << "sections fade in and rise into place";
+    ASSERT_TRUE(waitFor([&] { return moving.revealed(); }));
+
+    accessibility.setReduceMotion(true);
+    WidgetsBento still(context, {});
+    still.resize(600, 400);
+    still.show();
+    EXPECT_TRUE(still.revealed());
+}
+
+TEST(SwatchChipLookTest, HoverStrengthensBorderGrowsAndCastsAShadow) {
+    const SwatchChip::Look rest = SwatchChip::look(0);
+    const SwatchChip::Look hovered = SwatchChip::look(1);
+    EXPECT_NEAR(rest.border.alphaF(), 0.14, 0.005);
+    EXPECT_EQ(rest.borderWidth, 1);
+    EXPECT_EQ(rest.scale, 1);
+    EXPECT_EQ(rest.shadow.alpha(), 0);
+    EXPECT_NEAR(hovered.border.alphaF(), 0.45, 0.005);
+    EXPECT_EQ(hovered.borderWidth, 1.5);
+    EXPECT_EQ(hovered.scale, 1.05);
+    EXPECT_NEAR(hovered.shadow.alphaF(), 0.3, 0.005);
+    EXPECT_NEAR(SwatchChip::emptyFill().alphaF(), 0.3, 0.005);
+    EXPECT_EQ(SwatchChip::hexTextColor(), QColor(Qt::white));
+
+    EXPECT_EQ(SwatchChip::help(QStringLiteral("#AABBCC")), QStringLiteral("#AABBCC \u2014 click to copy"));
+    EXPECT_EQ(SwatchChip::help(std::nullopt), QStringLiteral("Color \u2014 click to copy"));
+
+    const TypeTile::Look tileRest = TypeTile::look(0);
+    const TypeTile::Look tileHovered = TypeTile::look(1);
+    EXPECT_NEAR(tileRest.fill.alphaF(), 0.05, 0.005);
+    EXPECT_NEAR(tileHovered.fill.alphaF(), 0.08, 0.005);
+    EXPECT_NEAR(tileRest.border.alphaF(), 0.08, 0.005);
+    EXPECT_NEAR(tileHovered.border.alphaF(), 0.14, 0.005);
+    EXPECT_EQ(tileHovered.scale, 1.015);
+}
+
+TEST_F(WidgetsBentoTest, ASwatchChipLoadsItsColourAndCopiesTheStoredClip) {
+    unlock();
+    const struct {
+        const char* text;
+        std::optional<QString> hex;
+        std::optional<QColor> color;
+    } cases[] = {
+        {"#abc", QStringLiteral("#AABBCC"), QColor(0xAA, 0xBB, 0xCC)},
+        {"rgb(255, 136, 0)", QStringLiteral("#FF8800"), QColor(255, 136, 0)},
+        {"#nothex", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Clip clip = store(c.text);
+        clip.kind = ClipKind::color;  // what the dashboard hands a chip: a colour clip of its list
+        SwatchChip chip(context, clip);
+        ASSERT_TRUE(waitFor([&] { return chip.loaded(); })) << c.text;
+        EXPECT_EQ(chip.hex(), c.hex) << c.text;
+        EXPECT_EQ(chip.color(), c.color) << c.text;
+        EXPECT_EQ(chip.toolTip(), SwatchChip::help(c.hex)) << c.text;
+
+        // The click copies the clip's own item (its stored text), never the hex text.
+        const std::size_t toasts = h.toasts.shown.size();
+        h.pasteboard.copyTextFromOtherApplication("something else");
+        QTest::mouseClick(&chip, Qt::LeftButton, {}, chip.rect().center());
+        ASSERT_TRUE(waitFor([&] { return h.toasts.shown.size() > toasts; })) << c.text;
+        EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Copied"));
+        ASSERT_EQ(h.pasteboard.content().size(), 1u);
+        const PasteboardItem& item = h.pasteboard.content()[0];
+        const auto text = std::find_if(item.begin(), item.end(),
+                                       [](const PasteboardEntry& e) { return e.uti == "public.utf8-plain-text"; });
+        ASSERT_NE(text, item.end());
+        EXPECT_EQ(std::string(text->data.begin(), text->data.end()), c.text);
+    }
+}
+
+TEST_F(WidgetsBentoTest, AChipStaysGreyWhileLocked) {
+    SwatchChip chip(context, valueClip(42, ClipKind::color, "#FFFFFF"));
+    ASSERT_TRUE(waitFor([&] { return chip.loaded(); }));
+    EXPECT_FALSE(chip.color());
+    EXPECT_EQ(chip.toolTip(), QStringLiteral("Color \u2014 click to copy"));
+    QTest::mouseClick(&chip, Qt::LeftButton, {}, chip.rect().center());  // nothing to copy, nothing breaks
+    EXPECT_TRUE(h.toasts.shown.empty());
+}
+
+}  // namespace
+}  // namespace tovra

@@ -1,0 +1,27 @@
+#include "ui/gallery/FloatingShelfText.h"
+
+#include "ui/gallery/TileHover.h"
+
+namespace tovra::FloatingShelfText {
+
+QString tileHelp(const Clip& clip) { return QString::fromStdString(clip.preview); }
+
+QString tileAccessibleName(const Clip& clip) { return QStringLiteral("Paste ") + QString::fromStdString(clip.preview); }
+
+QPoint origin(const QRect& availableArea) {
+    using namespace FloatingShelfLayout;
+    return {availableArea.x() + availableArea.width() - width - edgeInset,
+            availableArea.y() + availableArea.height() / 2 - height / 2};
+}
+
+TileLook tileLook(qreal hover) {
+    const qreal h = qBound<qreal>(0, hover, 1);
+    return {whiteAt(between(0.05, 0.09, h)), whiteAt(between(0.07, 0.14, h))};
+}
+
+TileEntry tileEntry(qreal progress) {
+    const qreal p = qBound<qreal>(0, progress, 1);
+    return {between(FloatingShelfLayout::tileEntryScale, 1, p), p};
+}
+
+}  // namespace tovra::FloatingShelfText

@@ -1,0 +1,119 @@
+#include "ui/gallery/TypeTile.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "ui/chrome/PressableButtonStyle.h"
+#include "ui/chrome/SymbolIcon.h"
+#include "ui/chrome/Theme.h"
+#include "ui/gallery/TileTextLines.h"
+
+namespace tovra {
+namespace {
+
+QFont pixelFont(int pixels, QFont::Weight weight) {
+    QFont f;
+    f.setPixelSize(pixels);
+    f.setWeight(weight);
+    return f;
+}
+
+}  // namespace
+
+TypeTile::Look TypeTile::look(qreal hover) {
+    const qreal h = qBound<qreal>(0, hover, 1);
+    return {whiteAt(between(0.05, 0.08, h)), whiteAt(between(0.08, 0.14, h)), between(1, 1.015, h)};
+}
+
+QString TypeTile::countText(const std::vector<Clip>& clips) { return QString::number(clips.size()); }
+
+QString TypeTile::previewText(const std::vector<Clip>& clips) {
+    return clips.empty() ? QString() : QString::fromStdString(clips.front().preview);
+}
+
+TypeTile::TypeTile(const AccessibilityPreferences& preferences, SmartCategory category, std::vector<Clip> clips,
+                   QWidget* parent)
+    : QAbstractButton(parent), category_(category), clips_(std::move(clips)), hover_([this] { update(); }) {
+    setFixedHeight(height);
+    setMinimumWidth(120);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QString::fromUtf8(title(category_).data(), static_cast<qsizetype>(title(category_).size())));
+    PressableButtonStyle::attach(*this, preferences);
+}
+
+void TypeTile::enterEvent(QEnterEvent* event) {
+    hover_.setHovering(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void TypeTile::leaveEvent(QEvent* event) {
+    hover_.setHovering(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+void TypeTile::paintEvent(QPaintEvent*) {
+    const qreal hover = hover_.progress();
+    const Look l = look(hover);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF tile = QRectF(rect()).adjusted(1, 1, -1, -1);
+    painter.translate(tile.center());
+    painter.scale(l.scale, l.scale);
+    painter.translate(-tile.center());
+
+    QPainterPath shape;
+    shape.addRoundedRect(tile, radius, radius);
+    painter.fillPath(shape, l.fill);
+    QPainterPath border;
+    border.addRoundedRect(tile.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    painter.setPen(QPen(l.border, 1));
+    painter.drawPath(border);
+
+    const QRectF content = tile.adjusted(padding, padding, -padding, -padding);
+    // Header row: symbol badge, title, then the count (or the chevron while hovered).
+    const QRectF badge(content.left(), content.top(), 24, 24);
+    QPainterPath badgeShape;
+    badgeShape.addRoundedRect(badge, 7, 7);
+    painter.fillPath(badgeShape, withOpacity(Theme::accent(), 0.14));
+    const QString symbol = QString::fromUtf8(symbolName(category_).data(), static_cast<qsizetype>(symbolName(category_).size()));
+    SymbolIcon::paint(painter, QRectF(badge.center() - QPointF(5.5, 5.5), QSizeF(11, 11)), symbol, Theme::accent());
+
+    const QFont titleFont = pixelFont(13, QFont::DemiBold);
+    painter.setFont(titleFont);
+    painter.setPen(Theme::primaryText());
+    const QRectF titleRect(badge.right() + 8, badge.top(), content.width() - 24 - 8 - 40, 24);
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     QString::fromUtf8(title(category_).data(), static_cast<qsizetype>(title(category_).size())));
+
+    // The count fades out and the chevron fades in from the leading side as the pointer enters.
+    QFont countFont = pixelFont(12, QFont::Medium);
+    painter.setFont(countFont);
+    painter.setPen(withOpacity(Theme::secondaryText(), 1 - hover));
+    const QRectF trailing(content.right() - 40, badge.top(), 40, 24);
+    painter.drawText(trailing, Qt::AlignRight | Qt::AlignVCenter, countText(clips_));
+    if (hover > 0) {
+        const qreal shift = (1 - hover) * -6;
+        painter.save();
+        painter.setOpacity(hover);
+        SymbolIcon::paint(painter, QRectF(trailing.right() - 10 + shift, trailing.center().y() - 5, 10, 10),
+                          QStringLiteral("chevron.right"), Theme::accent());
+        painter.restore();
+    }
+
+    const QString preview = previewText(clips_);
+    if (!preview.isEmpty()) {
+        const QFont previewFont = pixelFont(12, QFont::Normal);
+        painter.setFont(previewFont);
+        painter.setPen(Theme::secondaryText());
+        const QFontMetricsF metrics(previewFont);
+        qreal y = badge.bottom() + 8;
+        for (const QString& line : tileTextLines(preview, previewFont, static_cast<int>(content.width()), 2)) {
+            painter.drawText(QRectF(content.left(), y, content.width(), metrics.lineSpacing()),
+                             Qt::AlignLeft | Qt::AlignTop, line);
+            y += metrics.lineSpacing();
+        }
+    }
+}
+
+}  // namespace tovra

@@ -1,0 +1,108 @@
+#include "ui/gallery/WidgetsBentoPresenter.h"
+
+#include <QPointer>
+
+#include "controller/ClipboardController.h"
+#include "core/ClipFilters.h"
+
+namespace tovra {
+
+WidgetsBentoPresenter::WidgetsBentoPresenter(ClipboardController& controller, Inputs inputs, QObject* parent)
+    : QObject(parent), controller_(controller), inputs_(std::move(inputs)) {
+    if (!inputs_.favorites) {
+        inputs_.favorites = [&controller] {
+            ClipFilters filters;
+            filters.pinnedOnly = true;
+            return controller.libraryClips(filters, "");
+        };
+    }
+    connect(&controller_, &ClipboardController::recentClipsChanged, this, &WidgetsBentoPresenter::loadFavorites);
+}
+
+void WidgetsBentoPresenter::appear() {
+    loadFavorites();
+    appeared_ = true;
+}
+
+void WidgetsBentoPresenter::setAllClips(std::vector<Clip> clips) {
+    if (clips == inputs_.allClips) return;
+    inputs_.allClips = std::move(clips);
+    emit listChanged();
+}
+
+void WidgetsBentoPresenter::setCollections(std::vector<Collection> collections) {
+    if (collections == inputs_.collections) return;
+    inputs_.collections = std::move(collections);
+    emit listChanged();
+}
+
+void WidgetsBentoPresenter::loadFavorites() {
+    const std::uint64_t token = ++token_;
+    QPointer<WidgetsBentoPresenter> self(this);
+    inputs_.favorites().then(this, [self, token](std::vector<Clip> clips) {
+        if (!self || token != self->token_) return;
+        self->answered_ = token;
+        if (clips == self->pinned_) return;
+        self->pinned_ = std::move(clips);
+        emit self->pinnedChanged();
+    });
+}
+
+std::vector<Clip> WidgetsBentoPresenter::palette() const {
+    std::vector<Clip> colors;
+    for (const Clip& clip : inputs_.allClips) {
+        if (clip.kind == ClipKind::color) colors.push_back(clip);
+    }
+    return colors;
+}
+
+std::vector<SmartCategory> WidgetsBentoPresenter::activeCategories() const {
+    return tovra::activeCategories(inputs_.allClips);
+}
+
+std::vector<BentoTypeTile> WidgetsBentoPresenter::typeTiles() const {
+    std::vector<BentoTypeTile> tiles;
+    for (SmartCategory category : activeCategories()) tiles.push_back({category, filter(inputs_.allClips, category)});
+    return tiles;
+}
+
+std::vector<BentoSection> WidgetsBentoPresenter::sections() const {
+    std::vector<BentoSection> sections{{BentoSection::Kind::favorite, QStringLiteral("Favorite"),
+                                        QStringLiteral("star.fill"), static_cast<int>(pinned_.size()), 0}};
+    const std::size_t colors = palette().size();
+    if (colors > 0) {
+        sections.push_back({BentoSection::Kind::palette, QStringLiteral("Palette"), QStringLiteral("paintpalette.fill"),
+                            static_cast<int>(colors), 1});
+    }
+    if (!activeCategories().empty()) {
+        sections.push_back({BentoSection::Kind::byType, QStringLiteral("By type"), QStringLiteral("square.grid.2x2.fill"),
+                            std::nullopt, 2});
+    }
+    return sections;
+}
+
+ClipCardActions WidgetsBentoPresenter::favoriteActions(const Clip& clip) const {
+    ClipboardController* controller = &controller_;
+    const std::function<void()> onClose = inputs_.onClose;
+    ClipCardActions actions;
+    actions.onPaste = [controller, onClose, clip] {
+        // The gallery closes first, so the user's application is in front when the paste lands.
+        if (onClose) onClose();
+        controller->paste(clip);
+    };
+    actions.onCopy = [controller, clip] { controller->copyToClipboard(clip); };
+    actions.onTogglePin = [controller, clip] { controller->togglePin(clip); };
+    actions.onDelete = [controller, clip] { controller->deleteClip(clip); };
+    // The card's "Add to Collection" files the favourite like the gallery's own cards do.
+    actions.collections = inputs_.collections;
+    actions.onAssign = [controller, clip](std::optional<std::int64_t> collectionID) {
+        controller->assign(clip, collectionID);
+    };
+    return actions;
+}
+
+void WidgetsBentoPresenter::selectCategory(SmartCategory category) const {
+    if (inputs_.onSelectCategory) inputs_.onSelectCategory(category);
+}
+
+}  // namespace tovra

@@ -1,0 +1,134 @@
+#pragma once
+#include <QFuture>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/Clip.h"
+#include "core/SmartCategory.h"
+#include "ui/clip/ClipCard.h"
+
+namespace tovra {
+
+class ClipboardController;
+
+// The dashboard's fixed sizes, in device-independent pixels.
+namespace WidgetsBentoLayout {
+inline constexpr int padding = 18;
+inline constexpr int sectionSpacing = 20;
+inline constexpr int sectionInnerSpacing = 10;
+inline constexpr int headerSpacing = 6;
+inline constexpr int headerTextSize = 13;
+inline constexpr int badgeTextSize = 11;
+inline constexpr int badgeHorizontal = 7, badgeVertical = 2;
+inline constexpr double badgeFillOpacity = 0.06;
+inline constexpr int favoriteSpacing = 12;
+inline constexpr int favoriteHeight = 196;
+inline constexpr int paletteSpacing = 8;
+inline constexpr int gridMinimumColumn = 168;
+inline constexpr int gridSpacing = 12;
+inline constexpr int hintSpacing = 10;
+inline constexpr int hintHorizontal = 14;
+inline constexpr int hintMinimumHeight = 84;
+inline constexpr int hintCircle = 32;
+inline constexpr int hintSymbolSize = 15;
+inline constexpr double hintSymbolOpacity = 0.8;
+inline constexpr qreal hintRadius = 12;
+inline constexpr double hintFillOpacity = 0.04, hintBorderOpacity = 0.06;
+inline constexpr int edgeFade = 14;
+inline constexpr int revealOffset = 14;
+inline constexpr int revealStepMs = 60;
+}  // namespace WidgetsBentoLayout
+
+// One section of the dashboard as it is drawn.
+struct BentoSection {
+    enum class Kind { favorite, palette, byType };
+    Kind kind;
+    QString title;
+    QString symbol;
+    std::optional<int> count;  // the badge; none for "By type"
+    int index;                 // its place in the reveal order, fixed per kind
+    bool operator==(const BentoSection&) const = default;
+};
+
+// One "By type" tile: the category and the clips of the list it contains, in list order.
+struct BentoTypeTile {
+    SmartCategory category;
+    std::vector<Clip> clips;
+    bool operator==(const BentoTypeTile&) const = default;
+};
+
+namespace WidgetsBentoText {
+inline const QString hintText =
+    QStringLiteral("Tap the star on any card and it lives here \u2014 your hand-picked set.");
+inline const QString hintSymbol = QStringLiteral("star");
+}  // namespace WidgetsBentoText
+
+// Where the favourites come from: the controller's pinned-only query in the program; tests
+// put a seam here that holds answers.
+using BentoFavoritesLoad = std::function<QFuture<std::vector<Clip>>()>;
+
+// What the widgets dashboard shows: the favourites it loads itself, and the palette and type
+// tiles derived from the gallery's list on every call (nothing cached). The favourites reload
+// whenever the controller's recent clips change; an answer applies only while its load is the
+// newest one started, so a slow older answer never replaces a newer list. Main thread only.
+class WidgetsBentoPresenter final : public QObject {
+    Q_OBJECT
+public:
+    struct Inputs {
+        std::vector<Clip> allClips;
+        std::vector<Collection> collections;
+        std::function<void(SmartCategory)> onSelectCategory;
+        std::function<void()> onClose;
+        BentoFavoritesLoad favorites;  // empty: the controller's query
+    };
+
+    WidgetsBentoPresenter(ClipboardController& controller, Inputs inputs, QObject* parent = nullptr);
+
+    // The dashboard came on screen: the first favourites load; the sections reveal.
+    void appear();
+    bool appeared() const { return appeared_; }
+
+    // The gallery reloaded its list or its collections.
+    void setAllClips(std::vector<Clip> clips);
+    void setCollections(std::vector<Collection> collections);
+
+    const std::vector<Clip>& allClips() const { return inputs_.allClips; }
+    const std::vector<Collection>& collections() const { return inputs_.collections; }
+    const std::vector<Clip>& pinned() const { return pinned_; }
+    std::uint64_t favoritesLoadsStarted() const { return token_; }
+    // Whether the newest favourites load has answered.
+    bool favoritesLoaded() const { return answered_ == token_ && token_ > 0; }
+
+    // Colour clips of the list, in list order (equal colours each keep their chip).
+    std::vector<Clip> palette() const;
+    std::vector<SmartCategory> activeCategories() const;
+    std::vector<BentoTypeTile> typeTiles() const;
+    std::vector<BentoSection> sections() const;
+
+    // A favourite card's actions: a click closes the gallery, then pastes; copy, favourite
+    // and delete go to the controller; "Add to Collection" files it through the controller.
+    ClipCardActions favoriteActions(const Clip& clip) const;
+    // A type tile was pressed.
+    void selectCategory(SmartCategory category) const;
+
+signals:
+    void pinnedChanged();
+    void listChanged();
+
+private:
+    void loadFavorites();
+
+    ClipboardController& controller_;
+    Inputs inputs_;
+    std::vector<Clip> pinned_;
+    bool appeared_ = false;
+    std::uint64_t token_ = 0;
+    std::uint64_t answered_ = 0;
+};
+
+}  // namespace tovra
