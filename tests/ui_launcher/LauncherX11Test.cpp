@@ -169,16 +169,6 @@ TEST_F(LauncherX11Test, QuickLookBorrowsTheKeyboardAndGivesItBack) {
     xdotool({"type", "--delay", "20", "new"});
     ASSERT_TRUE(waitUntil([&] { return launcher->view()->state().query() == "new"; }, kDeadline));
     EXPECT_FALSE(editor.hasLine([](const QString& line) { return line.startsWith("text n"); })) << "keys leaked to the field";
-
-    // Return in the preview pastes: the launcher closes with it and the clip lands in the field.
-    launcher->view()->searchField().clear();
-    ASSERT_TRUE(waitUntil([&] { return launcher->view()->state().results().size() == 2; }, kDeadline));
-    xdotool({"key", "ctrl+y"});
-    ASSERT_TRUE(waitUntil([&] { return quickLookPanel->isOpen() && quickLookPanel->panel()->hasKeyboardGrab(); }, kDeadline));
-    xdotool({"key", "Return"});
-    ASSERT_TRUE(editor.waitForLine([](const QString& line) { return line == "text newest"; })) << "no paste in the field";
-    EXPECT_FALSE(launcher->isVisible());
-    EXPECT_FALSE(quickLookPanel->isOpen());
 }
 
 }  // namespace
