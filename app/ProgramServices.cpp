@@ -34,7 +34,7 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
       keyboard_(x11_, QGuiApplication::clipboard()),
       windowSystem_(x11_),
       iconSource_(IconTheme::fromEnvironment(QIcon::themeName())),
-      appIcons_(iconSource_, *QThreadPool::globalInstance()),
+      appIcons_(iconSource_, iconPool_),
       panelToasts_(preferences_, windowSystem_, scheduler_, clock_,
                    [this](const std::optional<QString>& bundleID, const std::optional<QString>& appName, int size) {
                        const std::optional<QImage> icon = appIcons_.icon(bundleID, appName);

@@ -92,6 +92,9 @@ private:
     X11GlobalPointerClicks clicks_;
     // The toast shows the source application's icon once the cache has read it.
     DesktopAppIconSource iconSource_;
+    // Icon lookups read the source on this pool; it is declared after the source so that its
+    // destruction waits for them before the source goes.
+    QThreadPool iconPool_;
     AppIconCache appIcons_;
     PanelToastCenter panelToasts_;
     ConsoleToastCenter consoleToasts_;

@@ -46,7 +46,7 @@ private:
 
 SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ToastCenter& toasts,
                                ChromeServices chrome, OnboardingPlatform onboarding,
-                               SettingsServices settingsServices) {
+                               SettingsServices settingsServices, ClipViewContext& clipViews) {
     return SurfaceFactories{
         .popover = [chrome] { return makePlaceholderPopover(chrome); },
         // The launcher is made by the composition root, which owns its clip views.
@@ -58,8 +58,9 @@ SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settin
         .releaseNotes = [&settings, chrome]() -> std::unique_ptr<ReleaseNotesOwner> {
             return std::make_unique<WhatsNewOwner>(settings, chrome);
         },
-        .library = [&controller, &settings, &toasts]() -> std::unique_ptr<WindowOwner> {
-            return std::make_unique<LibraryWindowController>(LibraryServices{controller, settings, toasts, nullptr, {}});
+        .library = [&controller, &settings, &toasts, &clipViews]() -> std::unique_ptr<WindowOwner> {
+            return std::make_unique<LibraryWindowController>(
+                LibraryServices{controller, settings, toasts, clipViews, nullptr, {}});
         },
         .floatingShelf = {},  // the composition root's: its tiles need the clip views' services
         .settings = [settingsServices](SettingsActions actions) -> std::unique_ptr<WindowOwner> {

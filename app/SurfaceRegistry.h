@@ -9,6 +9,7 @@
 namespace tovra {
 
 class ClipboardController;
+struct ClipViewContext;
 class LoginItem;
 class ScreenshotTool;
 class Settings;
@@ -37,9 +38,10 @@ struct SurfaceFactories {
     std::function<std::unique_ptr<WindowOwner>(SettingsActions)> settings;
 };
 
-// The program's surfaces. The references (and those in `onboarding` and `settingsServices`)
-// must outlive every owner made.
+// The program's surfaces. The references (and those in `onboarding`, `settingsServices` and
+// `clipViews`) must outlive every owner made.
 SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settings, ToastCenter& toasts,
-                               ChromeServices chrome, OnboardingPlatform onboarding, SettingsServices settingsServices);
+                               ChromeServices chrome, OnboardingPlatform onboarding, SettingsServices settingsServices,
+                               ClipViewContext& clipViews);
 
 }  // namespace tovra

@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     // first tray click builds the popover.
     AppDelegate* popoverDelegate = nullptr;
     SurfaceFactories surfaces = shellSurfaces(*controller, services.settings(), services.toasts(), services.chrome(),
-                                              services.onboarding(), services.settingsServices(*controller));
+                                              services.onboarding(), services.settingsServices(*controller),
+                                              clipViews->context());
     surfaces.popover = [&services, &controller, &clipViews, &popoverDelegate]() -> std::unique_ptr<PopoverOwner> {
         const ChromeServices chrome = services.chrome();
         PopoverActions actions;

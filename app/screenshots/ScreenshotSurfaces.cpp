@@ -138,10 +138,29 @@ void addOnboardingShots(std::vector<SurfaceShot>& shots) {
     }
 }
 
+// The clip views of one library picture: application icons only from the stage's own
+// (empty) folder, so every picture looks the same on every machine.
+struct LibraryShotParts {
+    explicit LibraryShotParts(ScreenshotStage& stage)
+        : iconSource(IconTheme(QStringLiteral("hicolor"), {stage.folder() + QStringLiteral("/icons")})),
+          appIcons(iconSource, iconPool),
+          clipViews(ClipViewServices::Parts{stage.controller(), stage.settings(), appIcons, previewCache,
+                                            stage.chrome().preferences, stage.chrome().windowSystem,
+                                            stage.chrome().clicks}) {}
+    DesktopAppIconSource iconSource;
+    QThreadPool iconPool;  // ends the lookups still running before the source goes
+    AppIconCache appIcons;
+    WebsitePreviewCache previewCache;
+    ClipViewServices clipViews;
+};
+
 // The library window, loaded from the stage's vault.
 SurfaceShot library(QString state, StageState stage, QString libraryState) {
     return {QStringLiteral("library"), std::move(state), stage, {}, [libraryState](ScreenshotStage& s) {
-                return renderLibrary(LibraryServices{s.controller(), s.settings(), s.toasts(), nullptr, {}}, libraryState);
+                auto parts = std::make_shared<LibraryShotParts>(s);
+                return renderLibrary(
+                    LibraryServices{s.controller(), s.settings(), s.toasts(), parts->clipViews.context(), nullptr, {}},
+                    libraryState, parts);
             }};
 }
 

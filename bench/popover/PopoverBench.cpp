@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/UiBench.h"
 #include "bench/vault/VaultCorpus.h"
 #include "controller/ClipboardController.h"
 #include "controller/ConsoleToastCenter.h"
@@ -53,37 +54,10 @@ namespace {
 using namespace tovra;
 namespace fs = std::filesystem;
 
-struct Stats {
-    double p50 = 0;
-    double p95 = 0;
-};
-
-Stats stats(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * (ms.size() - 1) + 0.5))]; };
-    return {at(0.5), at(0.95)};
-}
-
-// Runs the event loop until `done` holds (the program's own loop, not a nested one).
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-// A vault as a first run creates it, filled with `count` clips.
-void seed(const fs::path& folder, int count) {
-    VaultKeyManager keys(std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
-                         std::make_shared<FileSecretStore>(folder / "keys"));
-    SymmetricKey key = keys.firstRunCreateVault(false).get();
-    Vault vault(folder, std::move(key));
-    bench::VaultCorpus(7).fill(vault, count);
-    vault.dbPool()->writeWithoutTransaction([](Connection& db) { db.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
-}
+using bench::elapsedMs;
+using bench::spinUntil;
+using bench::stats;
+using bench::Stats;
 
 struct Program {
     explicit Program(const fs::path& folder)
@@ -146,7 +120,6 @@ struct Program {
     std::unique_ptr<ClipViewContext> context;
 };
 
-double elapsedMs(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
 
 // When a widget was first painted after the watch began (the window exposed and drawn).
 struct FirstPaint final : QObject {
@@ -175,7 +148,7 @@ void measure(int count, bool keystrokes) {
     fs::create_directories(folder / "tmp");
     std::printf("seeding %d clips…\n", count);
     std::fflush(stdout);
-    seed(folder, count);
+    bench::seedVault(folder, count);
     {
         Program program(folder);
         QFuture<void> unlock = program.controller->unlockAndStart(std::nullopt);

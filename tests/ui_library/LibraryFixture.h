@@ -9,10 +9,15 @@
 #include <vector>
 
 #include "controller/Async.h"
+#include "platform/fake/FakeAccessibilityPreferences.h"
+#include "platform/fake/FakeWindowSystem.h"
 #include "tests/controller/OperationsFixture.h"
 #include "ui/library/LibraryLoads.h"
 #include "ui/library/LibraryState.h"
+#include "ui/clip/AppIconCache.h"
+#include "ui/clip/DesktopAppIconSource.h"
 #include "ui/library/LibraryWindow.h"
+#include "app/ClipViewServices.h"
 
 namespace tovra::test {
 
@@ -71,10 +76,17 @@ protected:
     void SetUp() override {
         OperationsTest::SetUp();
         loads = std::make_unique<HeldLoads>(*controller);
+        clipViews = std::make_unique<ClipViewServices>(ClipViewServices::Parts{
+            *controller, settings, appIcons, previewCache, accessibility, windowSystem, nullptr});
     }
     void TearDown() override {
         window.reset();
         state.reset();
+        clipViews.reset();
+    }
+
+    LibraryServices services(LibraryLoads* reads) {
+        return LibraryServices{*controller, settings, toasts, clipViews->context(), reads, {}};
     }
 
     LibraryState& makeState() {
@@ -82,7 +94,7 @@ protected:
         return *state;
     }
     LibraryWindow& makeWindow() {
-        window = std::make_unique<LibraryWindow>(LibraryServices{*controller, settings, toasts, loads.get(), {}});
+        window = std::make_unique<LibraryWindow>(services(loads.get()));
         window->resize(1040, 680);
         window->show();
         return *window;
@@ -105,6 +117,14 @@ protected:
         return {};
     }
 
+    // Application icons only from the test's own folder.
+    DesktopAppIconSource iconSource{IconTheme(QStringLiteral("hicolor"), {QString::fromStdString((dir / "share").string())})};
+    // Declared between the two: it finishes the lookups still running before the source goes.
+    QThreadPool iconPool;
+    AppIconCache appIcons{iconSource, iconPool};
+    FakeAccessibilityPreferences accessibility;
+    FakeWindowSystem windowSystem;
+    std::unique_ptr<ClipViewServices> clipViews;
     std::unique_ptr<HeldLoads> loads;
     std::unique_ptr<LibraryState> state;
     std::unique_ptr<LibraryWindow> window;

@@ -248,7 +248,7 @@ TEST_F(LibraryWindowTest, ALockEmptiesTheWindowAndKeepsItOpen) {
 
 TEST_F(LibraryWindowTest, WindowControllerBuildsOnceAndKeepsStateAcrossClose) {
     storeText("alpha");
-    LibraryWindowController owner(LibraryServices{*controller, settings, toasts, loads.get(), {}});
+    LibraryWindowController owner(services(loads.get()));
     EXPECT_EQ(owner.window(), nullptr);
     owner.show();
     LibraryWindow* first = owner.window();
@@ -307,7 +307,11 @@ TEST_F(LibraryRenderTest, RendersListGridEmptyStatesAndLocked) {
     test::settle(controller->createCollection("Work"));
     const QString folder = QStringLiteral(TOVRA_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
-    auto services = [this] { return LibraryServices{*controller, settings, toasts, nullptr, [this] { return clock.now(); }}; };
+    auto services = [this] {
+        LibraryServices made = LibraryTest::services(nullptr);
+        made.now = [this] { return clock.now(); };
+        return made;
+    };
     QStringList states = libraryScreenshotStates();
     ASSERT_EQ(states.size(), 8);
     states << "locked";

@@ -9,8 +9,11 @@
 #include "ui/chrome/RowHighlight.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/clip/ClipThumbnail.h"
+#include "ui/clip/ThumbnailLoader.h"
 #include "ui/library/LibraryDrag.h"
 #include "ui/library/LibraryPresenter.h"
+#include "ui/library/LibraryThumbnails.h"
 
 namespace tovra {
 
@@ -20,14 +23,14 @@ LibraryClipModel::LibraryClipModel(ClipboardController& controller, QObject* par
 void LibraryClipModel::setClips(const std::vector<Clip>& clips) {
     beginResetModel();
     clips_ = clips;
+    rows_.clear();
+    rows_.reserve(static_cast<qsizetype>(clips_.size()));
+    for (std::size_t row = 0; row < clips_.size(); ++row) rows_.insert(clips_[row].id, static_cast<int>(row));
     endResetModel();
 }
 
 int LibraryClipModel::rowOf(std::int64_t id) const {
-    for (std::size_t row = 0; row < clips_.size(); ++row) {
-        if (clips_[row].id == id) return static_cast<int>(row);
-    }
-    return -1;
+    return rows_.value(id, -1);
 }
 
 int LibraryClipModel::rowCount(const QModelIndex& parent) const {
@@ -62,22 +65,12 @@ QMimeData* LibraryClipModel::mimeData(const QModelIndexList& indexes) const {
 
 // ---- rows
 
-LibraryRowDelegate::LibraryRowDelegate(const LibraryClipModel& model, std::function<Timestamp()> now, QObject* parent)
-    : QStyledItemDelegate(parent), model_(model), now_(std::move(now)) {}
+LibraryRowDelegate::LibraryRowDelegate(const LibraryClipModel& model, ClipViewContext& context,
+                                       LibraryThumbnails& thumbnails, std::function<Timestamp()> now, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model), context_(context), thumbnails_(thumbnails), now_(std::move(now)) {}
 
 QSize LibraryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return {option.rect.width() > 0 ? option.rect.width() : 300, rowHeight};
-}
-
-void paintKindTile(QPainter& painter, const QRectF& rect, const Clip& clip) {
-    QPainterPath tile;
-    tile.addRoundedRect(rect, 7, 7);
-    painter.fillPath(tile, QColor(255, 255, 255, 18));
-    painter.setPen(QPen(QColor(255, 255, 255, 28), 1));
-    painter.drawPath(tile);
-    const qreal inset = rect.width() * 0.27;
-    SymbolIcon::paint(painter, rect.adjusted(inset, inset, -inset, -inset), symbolName(clip.kind),
-                      Theme::secondaryText());
 }
 
 void LibraryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -91,7 +84,8 @@ void LibraryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     const QRectF content = row.adjusted(10, 3, -10, -3);
     const QRectF thumb(content.left(), content.center().y() - thumbnailSize / 2.0, thumbnailSize, thumbnailSize);
-    paintKindTile(*painter, thumb, clip);
+    const ThumbnailLoader& loader = thumbnails_.loader(clip);
+    ClipThumbnail::paintState(*painter, thumb, context_, clip, loader.image(), loader.swatch());
 
     qreal right = content.right();
     const qreal mark = 11;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractListModel>
+#include <QHash>
 #include <QStyledItemDelegate>
 
 #include <vector>
@@ -10,6 +11,8 @@
 namespace tovra {
 
 class ClipboardController;
+struct ClipViewContext;
+class LibraryThumbnails;
 
 // The listed clips for the list and the grid: one row per clip, no widget per clip. Drags
 // carry the controller's drag payload of the dragged clips.
@@ -35,25 +38,26 @@ public:
 private:
     ClipboardController& controller_;
     std::vector<Clip> clips_;
+    QHash<qint64, int> rows_;
 };
 
-// Paints one list row: a thumbnail, the preview over "<app> · <age>", then the secret lock
-// and the favourite star.
+// Paints one list row: the clip's thumbnail, the preview over "<app> · <age>", then the
+// secret lock and the favourite star.
 class LibraryRowDelegate final : public QStyledItemDelegate {
 public:
     static constexpr int rowHeight = 46;
     static constexpr int thumbnailSize = 34;
 
-    LibraryRowDelegate(const LibraryClipModel& model, std::function<Timestamp()> now, QObject* parent = nullptr);
+    LibraryRowDelegate(const LibraryClipModel& model, ClipViewContext& context, LibraryThumbnails& thumbnails,
+                       std::function<Timestamp()> now, QObject* parent = nullptr);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     const LibraryClipModel& model_;
+    ClipViewContext& context_;
+    LibraryThumbnails& thumbnails_;
     std::function<Timestamp()> now_;
 };
-
-// Draws a clip's square thumbnail placeholder: the kind's symbol on a tinted tile.
-void paintKindTile(QPainter& painter, const QRectF& rect, const Clip& clip);
 
 }  // namespace tovra

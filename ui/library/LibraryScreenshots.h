@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "ui/library/LibraryWindow.h"
 
 namespace tovra {
@@ -15,7 +17,8 @@ namespace tovra {
 QStringList libraryScreenshotStates();
 
 // Builds a 1040 × 680 library window offscreen, loads it, brings it into `state` and renders
-// it. The picture arrives from the event loop; a null image for an unknown state.
-QFuture<QImage> renderLibrary(LibraryServices services, const QString& state);
+// it. The picture arrives from the event loop; a null image for an unknown state. `holds` is
+// kept until the window is gone (the owner of what `services` refers to).
+QFuture<QImage> renderLibrary(LibraryServices services, const QString& state, std::shared_ptr<void> holds = {});
 
 }  // namespace tovra

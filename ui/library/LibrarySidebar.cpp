@@ -19,6 +19,8 @@
 #include "ui/chrome/RowHighlight.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/clip/AppIconCache.h"
+#include "ui/clip/SourceBadge.h"
 #include "ui/library/LibraryDrag.h"
 #include "ui/library/LibraryPresenter.h"
 #include "ui/library/LibraryState.h"
@@ -36,7 +38,7 @@ constexpr int headerHeight = 30;
 // a drop target under a drag in the accent colour with a larger symbol.
 class SidebarDelegate final : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    SidebarDelegate(AppIconCache& appIcons, QObject* parent) : QStyledItemDelegate(parent), appIcons_(appIcons) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const auto row = static_cast<LibrarySidebar::Row>(index.data(LibrarySidebar::RowRole).toInt());
@@ -78,7 +80,16 @@ public:
         if (targeted) tint = Theme::accent();
         const qreal side = targeted ? 14 * 1.12 : 14;
         const QPointF centre(rect.left() + 8 + 7, rect.center().y());
-        SymbolIcon::paint(*painter, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), symbol, tint);
+        if (row == LibrarySidebar::Row::app) {
+            // The application's own icon at 16 points, or the fallback symbol.
+            const QVariant name = index.data(LibrarySidebar::AppNameRole);
+            SourceAppIcon::paint(*painter, QRectF(centre.x() - 8, centre.y() - 8, 16, 16), appIcons_,
+                                 QString::fromStdString(index.data(LibrarySidebar::SelectionRole).value<LibrarySelection>().bundleID),
+                                 name.isValid() ? std::optional<QString>(name.toString()) : std::nullopt,
+                                 QStringLiteral("app.dashed"));
+        } else {
+            SymbolIcon::paint(*painter, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), symbol, tint);
+        }
 
         const qint64 badge = index.data(LibrarySidebar::BadgeRole).toLongLong();
         qreal right = rect.right() - 8;
@@ -101,13 +112,18 @@ public:
                           QFontMetricsF(option.font).elidedText(title, Qt::ElideRight, text.width()));
         painter->restore();
     }
+
+private:
+    AppIconCache& appIcons_;
 };
 
 }  // namespace
 
-LibrarySidebar::LibrarySidebar(LibraryState& state, QWidget* parent) : QListWidget(parent), state_(state) {
+LibrarySidebar::LibrarySidebar(LibraryState& state, AppIconCache& appIcons, QWidget* parent)
+    : QListWidget(parent), state_(state) {
     setObjectName(QStringLiteral("LibrarySidebar"));
-    setItemDelegate(new SidebarDelegate(this));
+    setItemDelegate(new SidebarDelegate(appIcons, this));
+    connect(&appIcons, &AppIconCache::iconFound, viewport(), qOverload<>(&QWidget::update));
     setFrameShape(QFrame::NoFrame);
     setAcceptDrops(true);
     setDropIndicatorShown(false);
@@ -146,6 +162,12 @@ void LibrarySidebar::addRow(Row row, const QString& title, const QString& symbol
     item->setToolTip(row == Row::header ? QString() : title);
 }
 
+void LibrarySidebar::addAppRow(const SourceSummary& source) {
+    const QString title = QString::fromStdString(source.name ? *source.name : source.bundleID);
+    addRow(Row::app, title, QStringLiteral("app.dashed"), LibrarySelection::app(source.bundleID), source.count);
+    if (source.name) item(count() - 1)->setData(AppNameRole, QString::fromStdString(*source.name));
+}
+
 void LibrarySidebar::rebuild() {
     rebuilding_ = true;
     targeted_ = nullptr;
@@ -162,11 +184,7 @@ void LibrarySidebar::rebuild() {
     }
     if (!state_.sources().empty()) {
         addRow(Row::header, QStringLiteral("Apps"), {}, std::nullopt);
-        for (const SourceSummary& source : state_.sources()) {
-            const QString title = QString::fromStdString(source.name ? *source.name : source.bundleID);
-            addRow(Row::app, title, QStringLiteral("app.dashed"), LibrarySelection::app(source.bundleID), source.count,
-                   Theme::accent());
-        }
+        for (const SourceSummary& source : state_.sources()) addAppRow(source);
     }
     addRow(Row::header, QStringLiteral("Collections"), {}, std::nullopt);
     for (const Collection& collection : state_.collections()) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "core/Clip.h"
 #include "ui/library/LibrarySelection.h"
 
 class QLineEdit;
@@ -11,6 +12,7 @@ class QToolButton;
 
 namespace tovra {
 
+class AppIconCache;
 class LibraryState;
 
 // The source list: Library (All Clips, Pinned), Types, Apps (only with sources) and
@@ -20,10 +22,11 @@ class LibrarySidebar final : public QListWidget {
     Q_OBJECT
 
 public:
-    enum Role { RowRole = Qt::UserRole + 1, SelectionRole, TargetedRole, BadgeRole, SymbolRole, TintRole };
+    enum Role { RowRole = Qt::UserRole + 1, SelectionRole, TargetedRole, BadgeRole, SymbolRole, TintRole, AppNameRole };
     enum class Row { header, all, pinned, kind, app, collection, newCollection };
 
-    explicit LibrarySidebar(LibraryState& state, QWidget* parent = nullptr);
+    // Apps rows show the applications' icons from `appIcons`.
+    LibrarySidebar(LibraryState& state, AppIconCache& appIcons, QWidget* parent = nullptr);
 
     // Rebuilds the rows from the state's lists.
     void rebuild();
@@ -49,6 +52,7 @@ private:
     void syncNewCollectionRow();
     void addRow(Row row, const QString& title, const QString& symbol, std::optional<LibrarySelection> selection,
                 std::int64_t badge = 0, QColor tint = {});
+    void addAppRow(const SourceSummary& source);
 
     LibraryState& state_;
     QWidget* newRow_ = nullptr;

@@ -10,8 +10,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QResizeEvent>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -25,8 +23,11 @@
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
 #include "ui/library/LibraryClipModel.h"
-#include "ui/library/LibraryGridDelegate.h"
-#include "ui/library/LibraryInspectorPane.h"
+#include "ui/clip/AppIconCache.h"
+#include "ui/clip/ClipInspector.h"
+#include "ui/clip/ClipViewContext.h"
+#include "ui/library/LibraryCardGrid.h"
+#include "ui/library/LibraryThumbnails.h"
 #include "ui/library/LibrarySidebar.h"
 
 namespace tovra {
@@ -86,7 +87,7 @@ LibraryWindow::LibraryWindow(LibraryServices services, QWidget* parent)
     auto* split = new QSplitter(Qt::Horizontal);
     split->setChildrenCollapsible(false);
     split->setHandleWidth(1);
-    sidebar_ = new LibrarySidebar(*state_);
+    sidebar_ = new LibrarySidebar(*state_, services_.clipViews.appIcons);
     sidebar_->setMinimumWidth(210);
     sidebar_->setMaximumWidth(300);
     split->addWidget(sidebar_);
@@ -238,7 +239,13 @@ QWidget* LibraryWindow::buildDetail() {
     list_ = new MarginListView(6);
     list_->setObjectName(QStringLiteral("LibraryList"));
     list_->setModel(model_);
-    list_->setItemDelegate(new LibraryRowDelegate(*model_, services_.now, list_));
+    thumbnails_ = new LibraryThumbnails(services_.clipViews, LibraryRowDelegate::thumbnailSize, list_);
+    list_->setItemDelegate(new LibraryRowDelegate(*model_, services_.clipViews, *thumbnails_, services_.now, list_));
+    connect(thumbnails_, &LibraryThumbnails::changed, list_, [this](qint64 id) {
+        const int row = model_->rowOf(id);
+        if (row >= 0) list_->viewport()->update(list_->visualRect(model_->index(row)));
+    });
+    connect(&services_.clipViews.appIcons, &AppIconCache::iconFound, list_->viewport(), qOverload<>(&QWidget::update));
     list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setDragEnabled(true);
@@ -271,10 +278,9 @@ QWidget* LibraryWindow::buildDetail() {
     placeholderLayout->addWidget(placeholderMessage);
     placeholderLayout->addStretch(1);
     inspector_->addWidget(placeholder);
-    inspectorHost_ = new QWidget;
-    auto* hostLayout = new QVBoxLayout(inspectorHost_);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    inspector_->addWidget(inspectorHost_);
+    // One inspector, told each chosen clip: another clip starts it from empty.
+    inspectorView_ = new ClipInspector(services_.clipViews);
+    inspector_->addWidget(inspectorView_);
     listSplit->addWidget(list_);
     listSplit->addWidget(inspector_);
     listSplit->setStretchFactor(1, 1);
@@ -282,40 +288,11 @@ QWidget* LibraryWindow::buildDetail() {
     listPage_ = listSplit;
     detail_->addWidget(listPage_);
 
-    // Grid of painted cards.
-    // The cards' half spacing plus the view's margin make the grid's margin.
-    grid_ = new MarginListView(LibraryGridDelegate::margin - LibraryGridDelegate::spacing / 2);
-    grid_->setObjectName(QStringLiteral("LibraryGrid"));
-    grid_->setModel(model_);
-    gridDelegate_ = new LibraryGridDelegate(*model_, services_.now, grid_);
-    grid_->setItemDelegate(gridDelegate_);
-    grid_->setViewMode(QListView::IconMode);
-    grid_->setFlow(QListView::LeftToRight);
-    grid_->setWrapping(true);
-    grid_->setResizeMode(QListView::Adjust);
-    grid_->setMovement(QListView::Static);
-    grid_->setUniformItemSizes(true);
-    grid_->setSelectionMode(QAbstractItemView::NoSelection);
-    grid_->setDragEnabled(true);
-    grid_->setDragDropMode(QAbstractItemView::DragOnly);
-    grid_->setMouseTracking(true);
-    grid_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    grid_->verticalScrollBar()->setSingleStep(24);
+    // Grid of the shared clip cards.
+    grid_ = new LibraryCardGrid(services_.clipViews, *model_, [this](const Clip& clip) { return cardActions(clip); });
     makeTransparent(*grid_);
-    grid_->viewport()->installEventFilter(this);
     detail_->addWidget(grid_);
     return detail_;
-}
-
-bool LibraryWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (grid_ && watched == grid_->viewport() && event->type() == QEvent::Resize) syncGridWidth();
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void LibraryWindow::syncGridWidth() {
-    const int width = LibraryGridDelegate::cardWidth(grid_->viewport()->width());
-    gridDelegate_->setCardWidth(width);
-    grid_->setGridSize(QSize(width + LibraryGridDelegate::spacing, LibraryGridDelegate::cardHeight + LibraryGridDelegate::spacing));
 }
 
 LibraryWindow::Page LibraryWindow::page() const {
@@ -381,12 +358,7 @@ void LibraryWindow::syncInspector() {
         inspector_->setCurrentIndex(0);
         return;
     }
-    // A new clip gets a fresh inspector, so nothing loaded for the last one shows.
-    auto* current = inspectorHost_->findChild<LibraryInspectorPane*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!current || current->clipID() != clip->id) {
-        delete current;
-        inspectorHost_->layout()->addWidget(new LibraryInspectorPane(*clip, services_.controller, services_.settings));
-    }
+    inspectorView_->setClip(*clip);
     inspector_->setCurrentIndex(1);
 }
 
@@ -436,16 +408,30 @@ void LibraryWindow::fillCollectionMenu(QMenu& menu, const std::vector<LibraryPre
     }
 }
 
+std::function<void()> LibraryWindow::whenOpen(std::function<void()> run) {
+    ClipboardController& controller = services_.controller;
+    return [&controller, run = std::move(run)] {
+        if (controller.isUnlocked()) run();
+    };
+}
+
+ClipCardActions LibraryWindow::cardActions(const Clip& clip) {
+    ClipboardController& controller = services_.controller;
+    ClipCardActions actions;
+    actions.onPaste = whenOpen([&controller, clip] { controller.paste(clip); });
+    actions.onCopy = whenOpen([&controller, clip] { controller.copyToClipboard(clip); });
+    actions.onTogglePin = whenOpen([&controller, clip] { controller.togglePin(clip); });
+    actions.onDelete = whenOpen([&controller, clip] { controller.deleteClip(clip); });
+    // Filing from a card reloads the whole library once the clip is filed.
+    actions.onAssign = [state = state_.get(), clip](std::optional<std::int64_t> id) { state->assign(clip, id, true); };
+    actions.collections = state_->collections();
+    return actions;
+}
+
 std::unique_ptr<QMenu> LibraryWindow::rowMenu(const Clip& clip) {
     using Entry = LibraryPresenter::MenuEntry;
     auto menu = std::make_unique<QMenu>(this);
     ClipboardController& controller = services_.controller;
-    // Plain actions do nothing while the vault is closed.
-    auto whenOpen = [&controller](std::function<void()> run) {
-        return [&controller, run] {
-            if (controller.isUnlocked()) run();
-        };
-    };
     for (const Entry& entry : LibraryPresenter::rowMenu(clip, state_->collections())) {
         QIcon icon = entry.symbol.isEmpty()
                          ? QIcon()

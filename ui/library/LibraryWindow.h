@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/Types.h"
+#include "ui/clip/ClipCard.h"
 #include "ui/library/LibraryLoads.h"
 #include "ui/library/LibraryPresenter.h"
 #include "ui/library/LibraryState.h"
@@ -22,15 +23,20 @@ class QToolButton;
 
 namespace tovra {
 
+struct ClipViewContext;
+class ClipInspector;
+class LibraryCardGrid;
 class LibraryClipModel;
-class LibraryGridDelegate;
 class LibrarySidebar;
+class LibraryThumbnails;
 
 // What the library window needs from the rest of the program.
 struct LibraryServices {
     ClipboardController& controller;
     Settings& settings;
     ToastCenter& toasts;
+    // The shared clip views' services (cards, inspector, thumbnails, app icons).
+    ClipViewContext& clipViews;
     // The reads of the reloads; the controller's when absent.
     LibraryLoads* loads = nullptr;
     std::function<Timestamp()> now;
@@ -51,7 +57,9 @@ public:
     LibraryState& state() { return *state_; }
     LibrarySidebar& sidebar() { return *sidebar_; }
     QListView& listView() { return *list_; }
-    QListView& gridView() { return *grid_; }
+    LibraryCardGrid& gridView() { return *grid_; }
+    ClipInspector& inspector() { return *inspectorView_; }
+    LibraryThumbnails& thumbnails() { return *thumbnails_; }
     QToolBar& toolbar() { return *toolbar_; }
     QLineEdit& searchField() { return *searchField_; }
     // Which page the detail pane shows.
@@ -69,6 +77,8 @@ public:
     QAction& deleteAction() { return *deleteAction_; }
     QAction& gridAction() { return *gridAction_; }
     QAction& listAction() { return *listAction_; }
+    // What a grid card's buttons and menus do with its clip.
+    ClipCardActions cardActions(const Clip& clip);
     // The row menu of one clip, as it would pop up.
     std::unique_ptr<QMenu> rowMenu(const Clip& clip);
     // The confirmation of a bulk delete while it is open.
@@ -93,17 +103,16 @@ private:
     void syncEmptyState();
     void syncInspector();
     void syncViewMode();
-    void syncGridWidth();
     void fillCollectionMenu(QMenu& menu, const std::vector<LibraryPresenter::MenuEntry>& items,
                             const std::function<void(std::optional<std::int64_t>)>& choose);
     void showRowMenu(const QPoint& position);
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Runs `run` only while the vault is open.
+    std::function<void()> whenOpen(std::function<void()> run);
 
     LibraryServices services_;
     std::unique_ptr<ControllerLoads> ownLoads_;
     std::unique_ptr<LibraryState> state_;
     LibraryClipModel* model_ = nullptr;
-    LibraryGridDelegate* gridDelegate_ = nullptr;
     LibrarySidebar* sidebar_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QLabel* title_ = nullptr;
@@ -123,10 +132,11 @@ private:
     QPushButton* emptyAction_ = nullptr;
     QWidget* listPage_ = nullptr;
     QListView* list_ = nullptr;
-    QListView* grid_ = nullptr;
+    LibraryCardGrid* grid_ = nullptr;
     QStackedWidget* inspector_ = nullptr;
     QLabel* placeholderTitle_ = nullptr;
-    QWidget* inspectorHost_ = nullptr;
+    ClipInspector* inspectorView_ = nullptr;
+    LibraryThumbnails* thumbnails_ = nullptr;
     QMessageBox* confirmation_ = nullptr;
     bool syncing_ = false;
 };

@@ -13,6 +13,13 @@ void LibraryWindowController::show() {
     // A paste started from the library goes to the application the user came from.
     services_.controller.rememberPasteTarget();
     if (!window_) build();
+    if (!window_->isVisible()) {
+        // Each time the window appears it reloads the clips of the chosen entry and search at
+        // once, so the list fills without waiting for the sidebar's lists, and everything
+        // (collections and sources, then the clips again). The reload started last decides.
+        window_->state().reloadClips();
+        window_->state().reloadAll();
+    }
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -33,8 +40,6 @@ void LibraryWindowController::build() {
     QObject::connect(window_.get(), &LibraryWindow::hidden, window_.get(), [this] {
         services_.settings.setValue(QLatin1String(frameKey), window_->saveGeometry());
     });
-    // Loads everything once; later changes arrive through the controller's recent clips.
-    window_->state().reloadAll();
 }
 
 }  // namespace tovra

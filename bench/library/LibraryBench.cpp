@@ -1,0 +1,234 @@
+// The library window's two user-facing costs, on the offscreen platform (the software
+// renderer):
+//  - opening it: from the window controller's show() to the list populated with 5,000 clips
+//    and painted, over a vault of 100,000 realistic clips (the vault benchmark's corpus);
+//  - scrolling its grid of 5,000 cards: the longest frame (what arrived is delivered, the
+//    grid moves by one wheel step and the whole viewport is painted) over the whole grid.
+// The reference is the controller's own query for the same 5,000 clips, measured in the same
+// run: what the window adds is the ratio.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/support/UiBench.h"
+#include "bench/vault/VaultCorpus.h"
+#include "controller/ClipboardController.h"
+#include "controller/ConsoleToastCenter.h"
+#include "controller/QtScheduler.h"
+#include "controller/Settings.h"
+#include "controller/WebsitePreviewCache.h"
+#include "crypto/FileSecretStore.h"
+#include "crypto/ResilientKeyProtector.h"
+#include "crypto/VaultKeyManager.h"
+#include "platform/Clock.h"
+#include "platform/UnavailableSecureEnclave.h"
+#include "platform/fake/FakeAccessibilityPreferences.h"
+#include "platform/fake/FakeFrontmostApplication.h"
+#include "platform/fake/FakeHtmlToText.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeScreenshotTool.h"
+#include "platform/fake/FakeSyntheticKeyboard.h"
+#include "platform/fake/FakeWindowSystem.h"
+#include "ui/chrome/Theme.h"
+#include "ui/clip/AppIconCache.h"
+#include "ui/clip/DesktopAppIconSource.h"
+#include "ui/library/LibraryCardGrid.h"
+#include "ui/library/LibraryWindowController.h"
+#include "app/ClipViewServices.h"
+#include "vault/Vault.h"
+
+namespace {
+
+using namespace tovra;
+namespace fs = std::filesystem;
+
+constexpr std::size_t listed = 5000;
+// 100,000 clips; 10,000 for quick trials (TOVRA_BENCH_QUICK).
+int vaultClips() { return qEnvironmentVariableIsSet("TOVRA_BENCH_QUICK") ? 10000 : 100000; }
+
+using bench::elapsedMs;
+using bench::spinUntil;
+using bench::stats;
+using bench::Stats;
+
+// The controller over fakes on the seeded vault, and the clip views' services.
+struct Program {
+    explicit Program(const fs::path& folder)
+        : settings(QString::fromStdString((folder / "Tovra.conf").string())),
+          toasts(stdout),
+          iconSource(IconTheme(QStringLiteral("hicolor"), {})),
+          appIcons(iconSource, iconPool) {
+        controller = std::make_unique<ClipboardController>(ControllerDependencies{
+            .pasteboard = pasteboard,
+            .frontmost = frontmost,
+            .scheduler = scheduler,
+            .clock = clock,
+            .keyboard = keyboard,
+            .html = html,
+            .screenshots = screenshots,
+            .settings = settings,
+            .toasts = toasts,
+            .quickLook = quickLook,
+            .previewCache = previewCache,
+            .keyProtector = std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
+            .secretStore = std::make_shared<FileSecretStore>(folder / "keys"),
+            .vaultDirectory = folder,
+            .temporaryDirectory = folder / "tmp",
+            .arguments = {QStringLiteral("tovra")},
+            .demoEnvironmentValue = std::nullopt,
+            .bundleIdentifier = QStringLiteral("app.tovra"),
+            .blobWriter = nullptr,
+        });
+        clipViews = std::make_unique<ClipViewServices>(ClipViewServices::Parts{
+            *controller, settings, appIcons, previewCache, preferences, windowSystem, nullptr});
+    }
+    ~Program() {
+        clipViews.reset();
+        controller.reset();
+    }
+
+    LibraryServices services() { return LibraryServices{*controller, settings, toasts, clipViews->context(), nullptr, {}}; }
+
+    Settings settings;
+    FakePasteboard pasteboard;
+    FakeFrontmostApplication frontmost;
+    QtScheduler scheduler;
+    SystemClock clock;
+    FakeSyntheticKeyboard keyboard;
+    FakeHtmlToText html;
+    FakeScreenshotTool screenshots;
+    ConsoleToastCenter toasts;
+    NoQuickLookCenter quickLook;
+    WebsitePreviewCache previewCache;
+    FakeAccessibilityPreferences preferences;
+    FakeWindowSystem windowSystem{true};
+    DesktopAppIconSource iconSource;
+    QThreadPool iconPool;  // ends the lookups still running before the source goes
+    AppIconCache appIcons;
+    std::unique_ptr<ClipboardController> controller;
+    std::unique_ptr<ClipViewServices> clipViews;
+};
+
+bool trace() { return qEnvironmentVariableIsSet("TOVRA_BENCH_TRACE"); }
+
+// show() on a fresh window controller to the list populated and painted.
+void measureOpening(Program& program) {
+    std::vector<double> opens;
+    std::vector<double> queries;
+    for (int i = 0; i < 12; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        auto owner = std::make_unique<LibraryWindowController>(program.services());
+        owner->show();
+        LibraryWindow& window = *owner->window();
+        const double shown = elapsedMs(timer);
+        spinUntil([&] { return window.state().clips().size() == listed && window.page() == LibraryWindow::Page::list; });
+        const double answered = elapsedMs(timer);
+        window.repaint();
+        const double ms = elapsedMs(timer);
+        if (trace()) std::printf("open: shown %.1f ms, answered %.1f ms, painted %.1f ms\n", shown, answered, ms);
+        if (i >= 2) opens.push_back(ms);  // the first runs warm caches and fonts
+        owner.reset();
+        QCoreApplication::processEvents();
+
+        QElapsedTimer query;
+        query.start();
+        QFuture<std::vector<Clip>> answer = program.controller->libraryClips(ClipFilters{}, "");
+        spinUntil([&] { return answer.isFinished(); });
+        if (i >= 2) queries.push_back(elapsedMs(query));
+    }
+    const Stats open = stats(opens);
+    const Stats query = stats(queries);
+    std::printf("FIGURE|library show() to a populated list of %zu, %d clips|p50 %.1f ms, p95 %.1f ms|library query of "
+                "%zu clips p50 %.1f ms|%.2f|<= 250 ms|%s\n",
+                listed, vaultClips(), open.p50, open.p95, listed, query.p50, query.p50 > 0 ? open.p50 / query.p50 : 0,
+                open.p95 <= 250 ? "yes" : "NO");
+}
+
+// The grid of 5,000 cards scrolled from top to bottom, one wheel step per frame.
+void measureScrolling(Program& program) {
+    LibraryWindowController owner(program.services());
+    owner.show();
+    LibraryWindow& window = *owner.window();
+    spinUntil([&] { return window.state().clips().size() == listed; });
+    QElapsedTimer switching;
+    switching.start();
+    window.state().setViewMode(LibraryViewMode::grid);
+    window.repaint();
+    const double switched = elapsedMs(switching);
+    LibraryCardGrid& grid = window.gridView();
+    QScrollBar& bar = *grid.verticalScrollBar();
+    // Qt's wheel step: three single steps.
+    const int step = 3 * bar.singleStep();
+    std::vector<double> frames;
+    int value = 0;
+    while (value < bar.maximum()) {
+        value = std::min(bar.maximum(), value + step);
+        QElapsedTimer frame;
+        frame.start();
+        QCoreApplication::processEvents();
+        const double delivered = elapsedMs(frame);
+        bar.setValue(value);
+        const double moved = elapsedMs(frame);
+        grid.viewport()->repaint();
+        frames.push_back(elapsedMs(frame));
+        if (trace() && frames.back() > 16) {
+            std::printf("frame at %d: delivered %.1f ms, moved %.1f ms, painted %.1f ms\n", value, delivered, moved,
+                        frames.back());
+        }
+    }
+    const Stats scroll = stats(frames);
+    std::printf("FIGURE|library grid of %zu cards scrolled, longest frame (%zu frames, software renderer)|%.1f ms "
+                "(p50 %.1f ms, p95 %.1f ms)|-|-|<= 16 ms|%s\n",
+                listed, frames.size(), scroll.worst, scroll.p50, scroll.p95, scroll.worst <= 16 ? "yes" : "NO");
+    std::printf("FIGURE|library switch from list to the grid of %zu cards, painted|%.1f ms|-|-|-|-\n", listed, switched);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tovra::Theme::applyTo(app);
+    const fs::path folder = fs::temp_directory_path() / ("tovra-library-bench-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "tmp");
+    std::printf("seeding %d clips…\n", vaultClips());
+    std::fflush(stdout);
+    bench::seedVault(folder, vaultClips());
+    {
+        Program program(folder);
+        QFuture<void> unlock = program.controller->unlockAndStart(std::nullopt);
+        if (!spinUntil([&] { return unlock.isFinished(); }) || !program.controller->isUnlocked()) {
+            std::fprintf(stderr, "library bench: the vault did not open: %s\n",
+                         program.controller->status().toStdString().c_str());
+            fs::remove_all(folder);
+            return 1;
+        }
+        program.controller->toggleCapture();  // nothing captures behind the measurements
+        measureOpening(program);
+        measureScrolling(program);
+        program.controller->lock();
+    }
+    fs::remove_all(folder);
+    if (FILE* load = std::fopen("/proc/loadavg", "r")) {
+        // Other work on the machine moves every figure; say how busy it was.
+        char text[128] = {};
+        if (std::fgets(text, sizeof text, load)) std::printf("load average at the end of the run: %s", text);
+        std::fclose(load);
+    }
+    std::printf("NOTE|library: offscreen platform (software renderer), 1040 x 680 window; opening builds the window, "
+                "loads collections, sources and 5,000 clips and paints; scrolling moves the grid by one wheel step "
+                "(72 px) per frame from top to bottom, each frame delivering what arrived and painting the viewport\n");
+    return 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// What the surfaces' benchmarks share: a vault seeded as a first run creates it, the
+// program's own event loop run until a condition holds, and percentiles of timings.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "bench/vault/VaultCorpus.h"
+#include "crypto/FileSecretStore.h"
+#include "crypto/ResilientKeyProtector.h"
+#include "crypto/VaultKeyManager.h"
+#include "platform/UnavailableSecureEnclave.h"
+#include "vault/Vault.h"
+
+namespace tovra::bench {
+
+struct Stats {
+    double p50 = 0;
+    double p95 = 0;
+    double worst = 0;
+};
+
+inline Stats stats(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * (ms.size() - 1) + 0.5))]; };
+    return {at(0.5), at(0.95), ms.back()};
+}
+
+inline double elapsedMs(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
+
+// Runs the event loop until `done` holds (the program's own loop, not a nested one).
+inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// A vault as a first run creates it, filled with `count` clips of the vault benchmark's corpus.
+inline void seedVault(const std::filesystem::path& folder, int count) {
+    VaultKeyManager keys(std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
+                         std::make_shared<FileSecretStore>(folder / "keys"));
+    SymmetricKey key = keys.firstRunCreateVault(false).get();
+    Vault vault(folder, std::move(key));
+    VaultCorpus(7).fill(vault, count);
+    vault.dbPool()->writeWithoutTransaction([](Connection& db) { db.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
+}
+
+}  // namespace tovra::bench
