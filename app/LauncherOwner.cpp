@@ -9,11 +9,7 @@ namespace {
 
 class LauncherOwner final : public PanelOwner {
 public:
-    LauncherOwner(ClipboardController& controller, Settings& settings, ChromeServices chrome,
-                  std::function<void(const Clip&)> showQuickLook)
-        : settings_(settings),
-          launcher_(controller,
-                    LauncherServices{chrome.preferences, chrome.windowSystem, chrome.clicks, std::move(showQuickLook)}) {
+    LauncherOwner(Settings& settings, LauncherServices services) : settings_(settings), launcher_(std::move(services)) {
         launcher_.onWillShow = [this] {
             if (onWillShow) onWillShow();
         };
@@ -37,9 +33,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PanelOwner> makeLauncherOwner(ClipboardController& controller, Settings& settings, ChromeServices chrome,
-                                              std::function<void(const Clip&)> showQuickLook) {
-    return std::make_unique<LauncherOwner>(controller, settings, chrome, std::move(showQuickLook));
+std::unique_ptr<PanelOwner> makeLauncherOwner(Settings& settings, LauncherServices services) {
+    return std::make_unique<LauncherOwner>(settings, std::move(services));
 }
 
 }  // namespace tovra

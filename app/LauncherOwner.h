@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 
 #include "ui/surfaces/PlaceholderSurfaces.h"
@@ -7,13 +6,10 @@
 
 namespace tovra {
 
-class ClipboardController;
-struct Clip;
 class Settings;
+struct LauncherServices;
 
-// The shell's owner of the quick-paste launcher; `showQuickLook` opens the Quick Look preview
-// of a clip (none: the launcher's Quick Look commands do nothing).
-std::unique_ptr<PanelOwner> makeLauncherOwner(ClipboardController& controller, Settings& settings, ChromeServices chrome,
-                                              std::function<void(const Clip&)> showQuickLook = {});
+// The shell's owner of the quick-paste launcher.
+std::unique_ptr<PanelOwner> makeLauncherOwner(Settings& settings, LauncherServices services);
 
 }  // namespace tovra

@@ -1,9 +1,7 @@
 #include "app/SurfaceRegistry.h"
 
-#include "app/LauncherOwner.h"
 #include "app/SettingsWindowOwner.h"
 #include "ui/clip/ClipViewContext.h"
-#include "ui/clip/PanelQuickLookCenter.h"
 #include "paste/Permissions.h"
 #include "ui/library/LibraryWindowController.h"
 #include "ui/onboarding/OnboardingController.h"
@@ -52,11 +50,8 @@ SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settin
                                SettingsServices settingsServices, ClipViewContext& clipViews) {
     return SurfaceFactories{
         .popover = [chrome] { return makePlaceholderPopover(chrome); },
-        .quickPaste = [chrome, &controller, &settings, &clipViews] {
-            return makeLauncherOwner(controller, settings, chrome, [&clipViews](const Clip& clip) {
-                if (clipViews.quickLook) clipViews.quickLook->show(clip);
-            });
-        },
+        // The launcher is made by the composition root, which owns its clip views.
+        .quickPaste = {},
         .notchShelf = [chrome, &controller] { return makePlaceholderGallery(chrome, controller); },
         .onboarding = [&controller, &settings, chrome, onboarding]() -> std::unique_ptr<OnboardingOwner> {
             return std::make_unique<FirstRunOwner>(controller, settings, chrome, onboarding);

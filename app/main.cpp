@@ -12,6 +12,7 @@
 #include "app/ClipViewServices.h"
 #include "app/GalleryOwner.h"
 #include "app/LaunchOptions.h"
+#include "app/LauncherOwner.h"
 #include "app/ProgramServices.h"
 #include "app/SelfTest.h"
 #include "app/SingleInstance.h"
@@ -23,6 +24,7 @@
 #include "platform/linux/X11Connection.h"
 #include "ui/chrome/Theme.h"
 #include "ui/gallery/FloatingShelfController.h"
+#include "ui/launcher/QuickPasteController.h"
 
 int main(int argc, char** argv) {
     using namespace tovra;
@@ -100,6 +102,11 @@ int main(int argc, char** argv) {
             MenuBarPopoverServices{*controller, chrome.preferences, chrome.windowSystem, chrome.clicks, services.clock(),
                                    {}, clipThumbnails(clipViews->context())},
             std::move(actions));
+    };
+    surfaces.quickPaste = [&services, &clipViews] {
+        return makeLauncherOwner(services.settings(),
+                                 LauncherServices{clipViews->context(),
+                                                  [&services](const Clip& clip) { services.quickLook().show(clip); }});
     };
     surfaces.floatingShelf = [&clipViews]() -> std::unique_ptr<PanelOwner> {
         return std::make_unique<FloatingShelfController>(clipViews->context());

@@ -21,6 +21,7 @@ private:
 // No preview panel is ever open in the console program.
 class NoQuickLookCenter final : public QuickLookCenter {
 public:
+    void show(const Clip&) override {}
     void hide() override {}
 };
 

@@ -20,6 +20,7 @@
 #include "ui/onboarding/OnboardingScreenshots.h"
 #include "ui/settings/LoginItem.h"
 #include "ui/gallery/GalleryScreenshots.h"
+#include "ui/launcher/LauncherScreenshots.h"
 #include "ui/library/LibraryScreenshots.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/ClipMedia.h"
@@ -30,7 +31,6 @@
 #include "ui/clip/WebsiteIcons.h"
 #include "ui/popover/PopoverScreenshots.h"
 #include "ui/gallery/ShelfScreenshots.h"
-#include "ui/surfaces/PlaceholderSurfaces.h"
 
 namespace tovra {
 namespace {
@@ -48,15 +48,6 @@ SurfaceShot toast(QString state, QString message, QString symbol, std::optional<
                             app);
                 stage.chromeScheduler().advance(600ms);
                 return renderWidget(*toasts.panel());
-            }};
-}
-
-// A surface not built yet: its titled placeholder frame.
-template <typename Make>
-SurfaceShot placeholder(QString surface, Make make) {
-    return {std::move(surface), QStringLiteral("placeholder"), StageState::locked, [make](ScreenshotStage& stage) {
-                std::unique_ptr<QWidget> widget = make(stage);
-                return renderWidget(*widget);
             }};
 }
 
@@ -295,27 +286,41 @@ void addWidgetsShots(std::vector<SurfaceShot>& shots) {
     shots.push_back(widgets(QStringLiteral("empty"), StageState::empty));
 }
 
-std::unique_ptr<QWidget> panel(ScreenshotStage& stage, FloatingPanel::Role role, const QString& title, QSize size) {
-    return std::make_unique<PlaceholderPanel>(stage.chrome(), role, title, size);
+// The launcher in each main state, its thumbnails loaded from the stage's vault.
+void addLauncherShots(std::vector<SurfaceShot>& shots) {
+    auto stageOf = [](LauncherShot shot) {
+        switch (shot) {
+        case LauncherShot::empty: return StageState::empty;
+        case LauncherShot::secret: return StageState::secret;
+        case LauncherShot::locked: return StageState::locked;
+        default: return StageState::populated;
+        }
+    };
+    for (LauncherShot shot : allLauncherShots) {
+        shots.push_back({QStringLiteral("launcher"), launcherShotState(shot), stageOf(shot), {}, [shot](ScreenshotStage& s) {
+                             auto views = std::make_shared<StageClipViews>(s);
+                             return renderLauncherShot(shot, views->services.context()).then([views](QImage image) {
+                                 return image;
+                             });
+                         }});
+    }
 }
 
 }  // namespace
 
 std::vector<SurfaceShot> registeredShots() {
-    using Role = FloatingPanel::Role;
     std::vector<SurfaceShot> shots{
         toast(QStringLiteral("copied"), QStringLiteral("Copied"), ToastSymbol::success),
         toast(QStringLiteral("pasted-from-app"), QStringLiteral("Pasted"), ToastSymbol::success, QStringLiteral("Editor")),
         toast(QStringLiteral("failure"), QStringLiteral("Couldn\u2019t read that clip"), ToastSymbol::failure),
         toast(QStringLiteral("paste-hint"), QStringLiteral("Copied \u2014 press Ctrl+V to paste"), ToastSymbol::pasteHint),
-        placeholder(QStringLiteral("launcher"),
-                    [](ScreenshotStage& s) { return panel(s, Role::keyboard, PlaceholderTitles::launcher, {640, 420}); }),
         settingsWindow(),
     };
     addOnboardingShots(shots);
     addPopoverShots(shots);
     addShelfShots(shots);
     addWidgetsShots(shots);
+    addLauncherShots(shots);
     for (const QString& state : libraryScreenshotStates()) shots.push_back(library(state, StageState::populated, state));
     shots.push_back(library(QStringLiteral("locked"), StageState::locked, QStringLiteral("list")));
     shots.push_back(library(QStringLiteral("empty"), StageState::empty, QStringLiteral("list")));

@@ -41,10 +41,6 @@
 namespace tovra {
 namespace {
 
-struct NoQuickLook final : QuickLookCenter {
-    void hide() override {}
-};
-
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 120000) {
     QElapsedTimer timer;
     timer.start();
@@ -79,7 +75,7 @@ int run(int clips) {
     FakeScreenshotTool screenshots;
     Settings settings(dir.filePath("Tovra.conf"));
     ConsoleToastCenter toasts(stderr);
-    NoQuickLook quickLook;
+    NoQuickLookCenter quickLook;
     WebsitePreviewCache previews;
     ClipboardController controller(ControllerDependencies{
         .pasteboard = pasteboard, .frontmost = frontmost, .scheduler = scheduler, .clock = clock,

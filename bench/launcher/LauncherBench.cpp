@@ -1,12 +1,16 @@
 // Launcher figures at 10,000 and 100,000 clips:
 //  - show(): from the call to a painted panel showing the newest clips;
 //  - keystroke: from one typed character to the painted list of its answer;
-//  - reference: the controller's bare search for the same text (the floor a keystroke waits on).
+//  - reference: the controller's bare search for the same text (the floor a keystroke waits on);
+//  - the main thread's CPU time per keystroke (load on other threads does not count).
 // Offscreen; the vault is filled by the vault benchmark's generator under a software key.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,23 +36,32 @@
 #include "platform/fake/FakeScreenshotTool.h"
 #include "platform/fake/FakeSyntheticKeyboard.h"
 #include "platform/fake/FakeWindowSystem.h"
+#include "ui/launcher/LauncherClipViews.h"
+#include "ui/launcher/LauncherText.h"
 #include "ui/launcher/QuickPasteController.h"
 
 namespace tovra {
 namespace {
 
-struct NoQuickLook final : QuickLookCenter {
-    void hide() override {}
-};
-
+// Sleeps between events (a timer wakes it for the deadline), so the main thread's CPU time
+// counts only the work done on it.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 120000) {
     QElapsedTimer timer;
     timer.start();
+    QTimer wake;
+    wake.start(5);
     while (!condition()) {
         if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// CPU time the calling thread has used, in milliseconds.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -75,7 +88,7 @@ int run(int clips) {
     FakeScreenshotTool screenshots;
     Settings settings(dir.filePath("Tovra.conf"));
     ConsoleToastCenter toasts(stderr);
-    NoQuickLook quickLook;
+    NoQuickLookCenter quickLook;
     WebsitePreviewCache previews;
     ClipboardController controller(ControllerDependencies{
         .pasteboard = pasteboard, .frontmost = frontmost, .scheduler = scheduler, .clock = clock,
@@ -91,7 +104,8 @@ int run(int clips) {
     FakeAccessibilityPreferences preferences;
     preferences.setReduceMotion(true);  // measure the work, not the fade
     FakeWindowSystem windowSystem(false);
-    QuickPasteController launcher(controller, LauncherServices{preferences, windowSystem, nullptr, {}});
+    LauncherClipViews views(controller, settings, preferences, windowSystem, nullptr, dir.filePath("thumbnails"));
+    QuickPasteController launcher(LauncherServices{views.context(), {}});
 
     // show() to a painted list; the reference is the controller's bare read of the newest clips.
     std::vector<double> shows, bareShows;
@@ -113,7 +127,7 @@ int run(int clips) {
     }
 
     // One character typed to the painted answer; the same searches bare through the controller.
-    std::vector<double> keys, bare;
+    std::vector<double> keys, bare, keyCpu, headerPass;
     launcher.show();
     waitUntil([&] { return !launcher.view()->state().results().empty(); });
     QLineEdit& field = launcher.view()->searchField();
@@ -128,11 +142,18 @@ int run(int clips) {
                 auto connection = QObject::connect(&state, &QuickPasteState::listChanged, [&] { landed = true; });
                 QElapsedTimer timer;
                 timer.start();
+                const double cpuBefore = threadCpuMs();
                 field.setText(text);
                 if (!waitUntil([&] { return landed; })) return 1;
                 launcher.view()->repaint();
                 keys.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+                keyCpu.push_back(threadCpuMs() - cpuBefore);
                 QObject::disconnect(connection);
+                // What formatting every row's header label cost per answer (the list's former way).
+                QElapsedTimer headers;
+                headers.start();
+                LauncherText::sectionHeaders(state.results(), std::chrono::system_clock::now(), Calendar::current());
+                headerPass.push_back(static_cast<double>(headers.nsecsElapsed()) / 1e6);
 
                 QElapsedTimer bareTimer;
                 bareTimer.start();
@@ -160,6 +181,10 @@ int run(int clips) {
                 "%.2f ms|%.2f|%s|%s\n",
                 clips, keyP50, keyP95, bareP50, bareP95, ratio, small ? "<= 30 ms" : "<= 1.5x",
                 small ? (keyP95 <= 30 ? "yes" : "NO") : (ratio <= 1.5 ? "yes" : "NO"));
+    std::printf("FIGURE|launcher main-thread CPU per keystroke, %d clips|p50 %.2f ms, p95 %.2f ms|labelling every row "
+                "(former header pass) p50 %.2f ms, p95 %.2f ms|%.2f|-|-\n",
+                clips, percentile(keyCpu, 0.5), percentile(keyCpu, 0.95), percentile(headerPass, 0.5),
+                percentile(headerPass, 0.95), percentile(keyCpu, 0.5) / percentile(headerPass, 0.5));
     std::fflush(stdout);
     return 0;
 }

@@ -155,9 +155,14 @@ TEST_F(ShellEndToEnd, TheQuickPasteShortcutOpensTheLauncherThatTakesTheKeyboard)
     // Shortcuts are registered before the unlock starts, so they work by now.
     runTool("xdotool", {"key", "--clearmodifiers", "shift+super+v"});
     ASSERT_TRUE(waitUntil([] { return windowShown("Tovra Quick Paste"); }, kDeadline)) << tovra->standardError().toStdString();
-    // The panel holds the keyboard: Escape reaches it, not the application in front.
-    runTool("xdotool", {"key", "Escape"});
-    EXPECT_TRUE(waitUntil([] { return !windowShown("Tovra Quick Paste"); }, kDeadline));
+    // The panel holds the keyboard: Escape reaches it, not the application in front. The grab
+    // follows the window's mapping by a moment, so an Escape pressed before it is pressed again.
+    EXPECT_TRUE(waitUntil(
+        [] {
+            runTool("xdotool", {"key", "Escape"});
+            return !windowShown("Tovra Quick Paste");
+        },
+        kDeadline));
     ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
     expectCleanExit(*tovra);
 }

@@ -29,7 +29,9 @@ public:
 
 class RecordingQuickLookCenter final : public QuickLookCenter {
 public:
+    void show(const Clip& clip) override { shown.push_back(clip.id); }
     void hide() override { ++hides; }
+    std::vector<std::int64_t> shown;
     int hides = 0;
 };
 

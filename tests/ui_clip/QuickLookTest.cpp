@@ -114,7 +114,7 @@ TEST_F(QuickLookTest, LockCloses) {
 }
 
 TEST_F(QuickLookTest, TheControllerReachesThePanelThroughItsForwarder) {
-    // Before the panel exists (no target) the controller's hide is a harmless no-op.
+    // Before the panel exists (no target) the controller's show and hide are harmless no-ops.
     forwarder.setTarget(nullptr);
     quickLook.show(clipOf(ClipKind::text));
     forwarder.hide();
@@ -124,6 +124,14 @@ TEST_F(QuickLookTest, TheControllerReachesThePanelThroughItsForwarder) {
     forwarder.hide();
     EXPECT_FALSE(quickLook.isOpen());
     EXPECT_FALSE(quickLook.watchesClicks());
+    // The shell opens previews through the same forwarder.
+    forwarder.show(clipOf(ClipKind::text));
+    EXPECT_TRUE(quickLook.isOpen());
+    forwarder.hide();
+    forwarder.setTarget(nullptr);
+    forwarder.show(clipOf(ClipKind::text));
+    EXPECT_FALSE(quickLook.isOpen()) << "without a target there is no panel to open";
+    forwarder.setTarget(&quickLook);
 
     // The lock closes the panel itself, before it publishes the locked state (the view's own
     // reaction to the lock would come only with that signal).

@@ -14,6 +14,7 @@
 
 #include "ui/launcher/ActionPaletteOverlay.h"
 #include "ui/launcher/LauncherBars.h"
+#include "ui/launcher/LauncherClipViews.h"
 #include "ui/launcher/LauncherRows.h"
 #include "ui/launcher/QuickPasteController.h"
 
@@ -26,13 +27,16 @@ protected:
         keyboard.setTrusted(true);
         frontmost.setFrontmost(editor);
         preferences.setReduceMotion(true);
-        launcher = std::make_unique<QuickPasteController>(
-            *controller, LauncherServices{preferences, windowSystem, &clicks,
-                                          [this](const Clip& clip) { quickLooks.push_back(clip.id); }});
+        views = std::make_unique<LauncherClipViews>(*controller, settings, preferences, windowSystem, &clicks,
+                                                    QString::fromStdString((dir / "thumbnails").string()));
+        launcher = std::make_unique<QuickPasteController>(LauncherServices{views->context(), [this](const Clip& clip) {
+                                                                               quickLook.show(clip);
+                                                                           }});
     }
     void TearDown() override {
         launcher.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        views.reset();
     }
 
     // Stores texts oldest first, so the last is the newest row.
@@ -78,7 +82,7 @@ protected:
     FakeAccessibilityPreferences preferences;
     FakeWindowSystem windowSystem{true};
     FakeGlobalPointerClicks clicks;
-    std::vector<std::int64_t> quickLooks;
+    std::unique_ptr<LauncherClipViews> views;
     std::unique_ptr<QuickPasteController> launcher;
 };
 

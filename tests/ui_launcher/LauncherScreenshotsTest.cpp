@@ -13,7 +13,7 @@ namespace {
 class LauncherScreenshotsTest : public test::LauncherTest {
 protected:
     QImage shoot(LauncherShot shot) {
-        auto setup = stageLauncherShot(shot, *controller, preferences, windowSystem);
+        auto setup = stageLauncherShot(shot, views->context());
         EXPECT_TRUE(test::waitFor(setup.ready, 5000)) << launcherShotFileName(shot);
         QApplication::processEvents();
         const QString path = QStringLiteral(TOVRA_SCREENSHOT_DIR "/") + launcherShotFileName(shot);

@@ -5,84 +5,40 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QWindow>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
-#include "controller/ClipboardController.h"
-#include "controller/ConsoleToastCenter.h"
-#include "controller/QtScheduler.h"
-#include "controller/Settings.h"
-#include "controller/WebsitePreviewCache.h"
-#include "crypto/FileSecretStore.h"
-#include "crypto/SoftwareKeyProtector.h"
-#include "platform/Clock.h"
 #include "platform/fake/FakeAccessibilityPreferences.h"
-#include "platform/linux/LinuxPasteboard.h"
-#include "platform/linux/LinuxScreenshotTool.h"
-#include "platform/linux/QtHtmlToText.h"
-#include "platform/linux/X11Connection.h"
-#include "platform/linux/X11FrontmostApplication.h"
 #include "platform/linux/X11GlobalPointerClicks.h"
 #include "platform/linux/X11KeyGrabber.h"
-#include "platform/linux/X11SyntheticKeyboard.h"
 #include "platform/linux/X11WindowSystem.h"
-#include "tests/controller/RecordingServices.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/qt/ChildProcess.h"
-#include "tests/support/qt/WaitUntil.h"
+#include "tests/app_e2e/X11ControllerFixture.h"
+#include "ui/clip/PanelQuickLookCenter.h"
+#include "ui/launcher/LauncherClipViews.h"
 #include "ui/launcher/QuickPasteController.h"
 
 namespace tovra {
 namespace {
 
-namespace fs = std::filesystem;
-constexpr std::chrono::milliseconds kDeadline{20000};
 using test::ChildProcess;
 using test::waitUntil;
 
-class LauncherX11Test : public ::testing::Test {
+class LauncherX11Test : public test::X11ControllerFixture {
 protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
-        x11 = X11Connection::open("xcb");
-        ASSERT_TRUE(x11);
-        pasteboard = std::make_unique<LinuxPasteboard>(QGuiApplication::clipboard());
-        frontmost = std::make_unique<X11FrontmostApplication>(x11);
-        keyboard = std::make_unique<X11SyntheticKeyboard>(x11);
+        X11ControllerFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         windowSystem = std::make_unique<X11WindowSystem>(x11);
         clicks = std::make_unique<X11GlobalPointerClicks>();
         grabber = std::make_unique<X11KeyGrabber>("xcb");
-        settings = std::make_unique<Settings>(QString::fromStdString((dir / "Tovra.conf").string()));
-        fs::create_directories(dir / "tmp");
-        QGuiApplication::setDesktopFileName("app.tovra");
-        controller = std::make_unique<ClipboardController>(ControllerDependencies{
-            .pasteboard = *pasteboard,
-            .frontmost = *frontmost,
-            .scheduler = scheduler,
-            .clock = clock,
-            .keyboard = *keyboard,
-            .html = html,
-            .screenshots = screenshots,
-            .settings = *settings,
-            .toasts = toasts,
-            .quickLook = quickLook,
-            .previewCache = previewCache,
-            .keyProtector = std::make_shared<SoftwareKeyProtector>(),
-            .secretStore = std::make_shared<FileSecretStore>(dir / "keys"),
-            .vaultDirectory = dir / "Tovra",
-            .temporaryDirectory = dir / "tmp",
-            .arguments = {QStringLiteral("tovra")},
-            .demoEnvironmentValue = std::nullopt,
-            .bundleIdentifier = QStringLiteral("app.tovra"),
-            .blobWriter = nullptr,
-        });
         preferences.setReduceMotion(true);
+        views = std::make_unique<LauncherClipViews>(*controller, *settings, preferences, *windowSystem, clicks.get(),
+                                                    QString::fromStdString((dir / "thumbnails").string()));
+        quickLookPanel = std::make_unique<PanelQuickLookCenter>(views->context());
         launcher = std::make_unique<QuickPasteController>(
-            *controller, LauncherServices{preferences, *windowSystem, clicks.get(), {}});
+            LauncherServices{views->context(), [this](const Clip& clip) { quickLookPanel->show(clip); }});
         // The shell's wiring of the quickPaste shortcut, with its default binding.
         launcher->setToggleShortcut(QKeySequence(QStringLiteral("Shift+Meta+V")));
         const KeyGrabResult grab = grabber->grab(KeyChord{Qt::Key_V, shiftModifier | superModifier}, [this] {
@@ -93,19 +49,11 @@ protected:
 
     void TearDown() override {
         launcher.reset();
+        quickLookPanel.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        views.reset();
         grabber.reset();
-        controller.reset();
-        helpers.clear();
-    }
-
-    ChildProcess& start(const QString& program, const QStringList& arguments, const QString& resourceName = {}) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        if (!resourceName.isEmpty()) environment.insert("RESOURCE_NAME", resourceName);
-        helpers.push_back(std::make_unique<ChildProcess>(program, arguments, environment, kDeadline));
-        EXPECT_TRUE(helpers.back()->started()) << program.toStdString();
-        return *helpers.back();
+        X11ControllerFixture::TearDown();
     }
 
     // Runs xdotool to its end (the event loop keeps running meanwhile).
@@ -114,17 +62,20 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return run.finished(); }, kDeadline)) << arguments.join(' ').toStdString();
     }
 
-    void copyElsewhere(const std::string& text) {
-        const fs::path file = dir / ("copy" + std::to_string(helpers.size()));
-        std::ofstream(file) << text;
-        const std::size_t before = controller->recentClips().size();
-        start("xclip", {"-quiet", "-selection", "clipboard", "-i", QString::fromStdString(file.string())});
-        ASSERT_TRUE(waitUntil([&] { return controller->recentClips().size() == before + 1; }, kDeadline)) << text;
-    }
-
     bool editorIsFront(const ChildProcess& editor) {
         const auto front = frontmost->frontmostApplication();
         return front && front->processID == editor.pid();
+    }
+
+    // The text field of another program in front, and the unlocked vault.
+    ChildProcess& startEditorAndUnlock() {
+        ChildProcess& editor = start(TOVRA_HELPER_WINDOW, {"--class", "TovraEditor", "--title", "editor"}, "editor");
+        EXPECT_TRUE(editor.waitForLine([](const QString& line) { return line.startsWith("ready "); }));
+        EXPECT_TRUE(waitUntil([&] { return editorIsFront(editor); }, kDeadline)) << "the editor never came to the front";
+        const QFuture<void> unlocked = controller->unlockAndStart();
+        EXPECT_TRUE(waitUntil([&] { return unlocked.isFinished(); }, kDeadline));
+        EXPECT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+        return editor;
     }
 
     // Presses the shortcut and waits until the launcher holds the keyboard with its list.
@@ -136,37 +87,19 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return launcher->view()->state().results().size() == rows; }, kDeadline));
     }
 
-    test::TempDir dir;
-    std::shared_ptr<X11Connection> x11;
-    std::unique_ptr<LinuxPasteboard> pasteboard;
-    std::unique_ptr<X11FrontmostApplication> frontmost;
-    std::unique_ptr<X11SyntheticKeyboard> keyboard;
     std::unique_ptr<X11WindowSystem> windowSystem;
     std::unique_ptr<X11GlobalPointerClicks> clicks;
     std::unique_ptr<X11KeyGrabber> grabber;
-    std::unique_ptr<Settings> settings;
-    QtScheduler scheduler;
-    SystemClock clock;
-    QtHtmlToText html;
-    LinuxScreenshotTool screenshots;
-    test::RecordingToastCenter toasts;
-    NoQuickLookCenter quickLook;
-    WebsitePreviewCache previewCache;
     FakeAccessibilityPreferences preferences;
-    std::unique_ptr<ClipboardController> controller;
+    std::unique_ptr<LauncherClipViews> views;
+    std::unique_ptr<PanelQuickLookCenter> quickLookPanel;
     std::unique_ptr<QuickPasteController> launcher;
-    std::vector<std::unique_ptr<ChildProcess>> helpers;
 };
 
 TEST_F(LauncherX11Test, TypingNarrowsAndReturnPastesIntoTheFieldThatKeptTheFocus) {
     ASSERT_TRUE(keyboard->isTrusted()) << "the X server has no XTEST";
-    ChildProcess& editor = start(TOVRA_HELPER_WINDOW, {"--class", "TovraEditor", "--title", "editor"}, "editor");
-    ASSERT_TRUE(editor.waitForLine([](const QString& line) { return line.startsWith("ready "); }));
-    ASSERT_TRUE(waitUntil([&] { return editorIsFront(editor); }, kDeadline)) << "the editor never came to the front";
-
-    const QFuture<void> unlocked = controller->unlockAndStart();
-    ASSERT_TRUE(waitUntil([&] { return unlocked.isFinished(); }, kDeadline));
-    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    ChildProcess& editor = startEditorAndUnlock();
+    ASSERT_FALSE(HasFailure());
     copyElsewhere("apple pie");
     copyElsewhere("banana split");
     copyElsewhere("cherry tart");
@@ -194,11 +127,8 @@ TEST_F(LauncherX11Test, TypingNarrowsAndReturnPastesIntoTheFieldThatKeptTheFocus
 }
 
 TEST_F(LauncherX11Test, AnOutsideClickAndASecondShortcutCloseIt) {
-    ChildProcess& editor = start(TOVRA_HELPER_WINDOW, {"--class", "TovraEditor", "--title", "editor"}, "editor");
-    ASSERT_TRUE(editor.waitForLine([](const QString& line) { return line.startsWith("ready "); }));
-    ASSERT_TRUE(waitUntil([&] { return editorIsFront(editor); }, kDeadline));
-    const QFuture<void> unlocked = controller->unlockAndStart();
-    ASSERT_TRUE(waitUntil([&] { return unlocked.isFinished(); }, kDeadline));
+    startEditorAndUnlock();
+    ASSERT_FALSE(HasFailure());
     copyElsewhere("one");
 
     openByShortcut(1);
@@ -212,6 +142,33 @@ TEST_F(LauncherX11Test, AnOutsideClickAndASecondShortcutCloseIt) {
     ASSERT_TRUE(waitUntil([&] { return !launcher->isVisible(); }, kDeadline)) << "the second shortcut did not close it";
     // Once closed, the global shortcut opens it again.
     openByShortcut(1);
+}
+
+TEST_F(LauncherX11Test, QuickLookBorrowsTheKeyboardAndGivesItBack) {
+    ChildProcess& editor = startEditorAndUnlock();
+    ASSERT_FALSE(HasFailure());
+    copyElsewhere("looked at");
+    copyElsewhere("newest");
+
+    openByShortcut(2);
+    launcher->view()->state().moveSelection(+1);
+    xdotool({"key", "ctrl+y"});
+    ASSERT_TRUE(waitUntil([&] { return quickLookPanel->isOpen() && quickLookPanel->panel()->hasKeyboardGrab(); }, kDeadline))
+        << "the preview never took the keyboard";
+    EXPECT_TRUE(waitUntil([&] { return quickLookPanel->view()->displayedText() == "looked at"; }, kDeadline))
+        << "not the selected clip: " << quickLookPanel->view()->displayedText().toStdString();
+    EXPECT_TRUE(launcher->isVisible()) << "Quick Look leaves the launcher open beneath";
+    EXPECT_FALSE(launcher->panel()->hasKeyboardGrab());
+
+    // Escape closes the preview only; the launcher takes the keyboard back and typing reaches it.
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitUntil([&] { return !quickLookPanel->isOpen(); }, kDeadline));
+    ASSERT_TRUE(waitUntil([&] { return launcher->panel() && launcher->panel()->hasKeyboardGrab(); }, kDeadline))
+        << "the keyboard did not come back";
+    EXPECT_TRUE(launcher->isVisible());
+    xdotool({"type", "--delay", "20", "new"});
+    ASSERT_TRUE(waitUntil([&] { return launcher->view()->state().query() == "new"; }, kDeadline));
+    EXPECT_FALSE(editor.hasLine([](const QString& line) { return line.startsWith("text n"); })) << "keys leaked to the field";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QWindow>
 
 #include "tests/ui_launcher/LauncherFixture.h"
+#include "ui/launcher/LauncherMotion.h"
 
 namespace tovra {
 namespace {
@@ -51,6 +52,28 @@ TEST_F(QuickPasteControllerTest, FadesInUnlessReduceMotion) {
     preferences.setReduceMotion(true);
     launcher->show();
     EXPECT_DOUBLE_EQ(launcher->panel()->windowOpacity(), 1.0);
+}
+
+TEST_F(QuickPasteControllerTest, EntrySnippetModeAndPaletteAnimateUnlessReduceMotion) {
+    storeTexts({"one", "two"});
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce motion" : "motion");
+        preferences.setReduceMotion(reduce);
+        open(2);
+        auto* entry = qobject_cast<LauncherScaleFade*>(view().graphicsEffect());
+        EXPECT_EQ(entry != nullptr, !reduce) << "the content grows in from 98 %";
+        if (entry) {
+            EXPECT_LT(entry->progress(), 1.0);
+            EXPECT_TRUE(waitFor([&] { return view().graphicsEffect() == nullptr; }, 3000)) << "the effect goes at rest";
+        }
+        type(";");
+        EXPECT_EQ(view().crossfade().isRunning(), !reduce) << "the list dissolves into the snippets";
+        view().searchField().clear();
+        ASSERT_TRUE(waitForRows(2));
+        state().openPalette();
+        EXPECT_EQ(view().palette().isEntering(), !reduce) << "the palette card grows in";
+        launcher->hide();
+    }
 }
 
 TEST_F(QuickPasteControllerTest, AnOutsideClickClosesAndAClickInsideDoesNot) {

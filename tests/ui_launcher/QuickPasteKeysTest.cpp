@@ -129,7 +129,7 @@ TEST_F(QuickPasteKeysTest, CtrlShortcutsQuickLookPinAndQuickPick) {
     openWithThree();
     press(Qt::Key_Down);
     EXPECT_TRUE(press(Qt::Key_Y, Qt::ControlModifier));
-    EXPECT_EQ(quickLooks, (std::vector<std::int64_t>{clips[1].id}));
+    EXPECT_EQ(quickLook.shown, (std::vector<std::int64_t>{clips[1].id}));
 
     EXPECT_TRUE(press(Qt::Key_P, Qt::ControlModifier));
     ASSERT_TRUE(waitFor([&] { return !state().results().empty() && state().results()[0].pinned; }));
@@ -178,7 +178,7 @@ TEST_F(QuickPasteKeysTest, WhileThePaletteIsOpenOnlyItsKeysAndCtrlPActOnTheLaunc
     press(Qt::Key_Backspace, Qt::ControlModifier);
     press(Qt::Key_1, Qt::ControlModifier);
     press(Qt::Key_K, Qt::ControlModifier);
-    EXPECT_TRUE(quickLooks.empty());
+    EXPECT_TRUE(quickLook.shown.empty());
     EXPECT_TRUE(launcher->isVisible());
     EXPECT_EQ(state().paletteIndex(), 0);
     press(Qt::Key_A, Qt::NoModifier, false, "a");
@@ -202,7 +202,7 @@ TEST_F(QuickPasteKeysTest, EachPaletteRowClosesAsItShould) {
     int postedBefore = 0;
     const std::vector<Row> rows{
         {2, "Copy", After::paletteClosed, [&] { return test::lastWrittenText(pasteboard) == "gamma"; }},
-        {3, "Quick Look", After::paletteClosed, [&] { return quickLooks.size() == 1; }},
+        {3, "Quick Look", After::paletteClosed, [&] { return quickLook.shown.size() == 1; }},
         {4, "Favorite", After::paletteClosed, [&] { return controller->recentClips().front().pinned; }},
         {17, "Delete", After::paletteClosed, [&] { return controller->recentClips().size() == 2; }},
         {5, "Transform \u00B7 UPPERCASE", After::launcherClosed, [&] { return test::lastWrittenText(pasteboard) == "BETA"; }},

@@ -3,6 +3,8 @@
 
 #include "tests/ui_launcher/LauncherFixture.h"
 #include "ui/launcher/LauncherRows.h"
+#include "ui/clip/ThumbnailLoader.h"
+#include "ui/launcher/LauncherThumbnails.h"
 
 namespace tovra {
 namespace {
@@ -146,7 +148,7 @@ TEST_F(QuickPasteRefreshTest, OpeningWhileLockedShowsTheEmptyStateAndKeysDoNothi
              {Qt::Key_Y, Qt::ControlModifier}, {Qt::Key_1, Qt::ControlModifier}})
         press(key, modifiers);
     EXPECT_TRUE(launcher->isVisible());
-    EXPECT_TRUE(quickLooks.empty());
+    EXPECT_TRUE(quickLook.shown.empty());
     EXPECT_EQ(keyboard.pasteAttempts(), 0);
 }
 
@@ -167,6 +169,50 @@ TEST_F(QuickPasteRefreshTest, BadQueriesStayResponsiveAndFindNothingWrong) {
     }
     view().searchField().setText("");
     EXPECT_TRUE(waitForRows(2)) << "still searching after the bad input";
+}
+
+}  // namespace
+}  // namespace tovra
+
+namespace tovra {
+namespace {
+
+class LauncherThumbnailsTest : public test::LauncherTest {
+protected:
+    void paintList() { view().list().viewport()->repaint(); }
+};
+
+TEST_F(LauncherThumbnailsTest, VisibleRowsLoadTheirPicturesOnceAndSecretsLoadNothing) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 30; ++i) texts.push_back("filler " + std::to_string(i));
+    storeTexts(texts);
+    const Clip secret = storeText("export GITHUB_TOKEN=ghp_aB3dE5fG7hJ9kL1mN3pQ5rS7tU9vW1xY3zA5");
+    const Clip color = storeText("#D9F69D");
+    ASSERT_EQ(color.kind, ClipKind::color);
+    ASSERT_TRUE(secret.containedSecret);
+    open(32);
+    paintList();
+
+    LauncherThumbnails& thumbnails = view().thumbnails();
+    EXPECT_LT(thumbnails.loaderCount(), 15u) << "only the rows on screen load";
+    const ThumbnailLoader* swatch = thumbnails.loader(color.id);
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_TRUE(waitFor([&] { return swatch->swatch().has_value(); })) << "the colour's swatch arrives";
+    ASSERT_NE(thumbnails.loader(secret.id), nullptr);
+    EXPECT_FALSE(thumbnails.loader(secret.id)->swatch() || thumbnails.loader(secret.id)->image());
+
+    // A refresh that brings the same clips back keeps their loaders (nothing is loaded again).
+    storeText("newest");
+    ASSERT_TRUE(waitForRows(33));
+    paintList();
+    EXPECT_EQ(thumbnails.loader(color.id), swatch);
+    EXPECT_TRUE(swatch->swatch().has_value());
+
+    // Rows scrolled away let go of theirs.
+    view().list().scrollToBottom();
+    paintList();
+    EXPECT_EQ(thumbnails.loader(color.id), nullptr);
+    EXPECT_LT(thumbnails.loaderCount(), 15u);
 }
 
 }  // namespace

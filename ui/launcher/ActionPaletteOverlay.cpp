@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "ui/chrome/Motion.h"
 #include "ui/chrome/RowHighlight.h"
 #include "ui/chrome/Shadow.h"
 #include "ui/chrome/SymbolIcon.h"
@@ -24,8 +25,16 @@ constexpr int listInset = 6;
 constexpr int rowGap = 1;
 }  // namespace
 
-ActionPaletteOverlay::ActionPaletteOverlay(QuickPasteState& state, QWidget* parent) : QWidget(parent), state_(state) {
+ActionPaletteOverlay::ActionPaletteOverlay(QuickPasteState& state, const AccessibilityPreferences& preferences,
+                                           QWidget* parent)
+    : QWidget(parent), state_(state), preferences_(preferences) {
     setFocusPolicy(Qt::StrongFocus);
+    entry_.setStartValue(0.0);
+    entry_.setEndValue(1.0);
+    connect(&entry_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        entered_ = value.toReal();
+        update();
+    });
     setMouseTracking(true);
     hide();
 }
@@ -37,6 +46,11 @@ void ActionPaletteOverlay::sync() {
     rows_ = rows;
     if (shown) {
         if (parentWidget()) setGeometry(parentWidget()->rect());
+        if (isHidden()) {
+            Motion::quick().apply(entry_, preferences_);
+            entered_ = entry_.duration() > 0 ? 0 : 1;
+            if (entry_.duration() > 0) entry_.start();
+        }
         keepHighlightVisible();
         show();
         raise();
@@ -84,8 +98,14 @@ void ActionPaletteOverlay::keepHighlightVisible() {
 void ActionPaletteOverlay::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), withAlpha(Qt::black, 0.35));
+    const qreal entered = std::clamp(entered_, 0.0, 1.0);
+    painter.fillRect(rect(), withAlpha(Qt::black, 0.35 * entered));
     const QRect card = cardRect();
+    painter.setOpacity(entered);
+    const qreal scale = 0.96 + 0.04 * entered_;
+    painter.translate(QRectF(card).center());
+    painter.scale(scale, scale);
+    painter.translate(-QRectF(card).center());
     QPainterPath shape;
     shape.addRoundedRect(QRectF(card), 14, 14);
     paintDropShadow(painter, shape, withAlpha(Qt::black, 0.4), 24, QPointF(0, 10));

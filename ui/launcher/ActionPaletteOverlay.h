@@ -1,10 +1,12 @@
 #pragma once
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include "ui/launcher/LauncherText.h"
 
 namespace tovra {
 
+class AccessibilityPreferences;
 class QuickPasteState;
 
 // The action palette laid over the whole launcher: a dim layer (a click on it closes the
@@ -19,13 +21,14 @@ public:
     static constexpr int maxListHeight = 260;
     static constexpr int headerHeight = 38;
 
-    ActionPaletteOverlay(QuickPasteState& state, QWidget* parent = nullptr);
+    ActionPaletteOverlay(QuickPasteState& state, const AccessibilityPreferences& preferences, QWidget* parent = nullptr);
 
     // Follows the state (rows, highlight, shown or not).
     void sync();
     QRect cardRect() const;
     // The row at `index`, in this widget's coordinates (clipped to the list area).
     QRect rowRect(int index) const;
+    bool isEntering() const { return entry_.state() == QAbstractAnimation::Running; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,6 +43,10 @@ private:
     void keepHighlightVisible();
 
     QuickPasteState& state_;
+    const AccessibilityPreferences& preferences_;
+    // The palette fades in while its card grows from 96 % (0 → 1; at 1 under Reduce Motion).
+    QVariantAnimation entry_;
+    qreal entered_ = 1;
     std::vector<LauncherText::PaletteRow> rows_;
     int scroll_ = 0;
     int hovered_ = -1;

@@ -13,6 +13,7 @@
 #include "ui/chrome/Theme.h"
 #include "ui/launcher/LauncherPaint.h"
 #include "ui/launcher/LauncherText.h"
+#include "ui/launcher/LauncherThumbnails.h"
 #include "ui/launcher/QuickPasteState.h"
 
 namespace tovra {
@@ -22,26 +23,23 @@ using LauncherPaint::withAlpha;
 
 using namespace LauncherRowMetrics;
 
-namespace {
-const std::optional<QString> noHeader;
-}  // namespace
-
 // ---- model
 
 LauncherListModel::LauncherListModel(const QuickPasteState& state, QObject* parent)
-    : QAbstractListModel(parent), state_(state) {}
+    : QAbstractListModel(parent), state_(state), labels_(Calendar::current()) {}
 
 void LauncherListModel::reload() {
     beginResetModel();
     snippetMode_ = state_.snippetMode();
     if (snippetMode_) {
         snippets_ = state_.matchingSnippets();
-        clips_.clear();
-        headers_.clear();
+        clipCount_ = 0;
+        breaks_.clear();
     } else {
-        clips_ = state_.results();
         snippets_.clear();
-        headers_ = LauncherText::sectionHeaders(clips_, std::chrono::system_clock::now(), Calendar::current());
+        clipCount_ = static_cast<int>(state_.results().size());
+        breaks_ = labels_.breaks(state_.results());
+        now_ = std::chrono::system_clock::now();
     }
     selection_ = state_.selection();
     endResetModel();
@@ -56,17 +54,18 @@ void LauncherListModel::setSelection(int selection) {
 
 int LauncherListModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
-    return static_cast<int>(snippetMode_ ? snippets_.size() : clips_.size());
+    return snippetMode_ ? static_cast<int>(snippets_.size()) : clipCount_;
 }
 
 QVariant LauncherListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     switch (role) {
     case Qt::DisplayRole:
-        return snippetMode_ ? QString::fromStdString(snippets_[static_cast<std::size_t>(index.row())].keyword)
-                            : LauncherText::oneLine(clips_[static_cast<std::size_t>(index.row())].preview);
+        if (const Snippet* s = snippet(index.row())) return QString::fromStdString(s->keyword);
+        if (const Clip* c = clip(index.row())) return LauncherText::oneLine(c->preview);
+        return {};
     case headerRole:
-        if (const auto& text = header(index.row())) return *text;
+        if (const auto text = header(index.row())) return *text;
         return {};
     case selectedRole:
         return index.row() == selection_;
@@ -76,23 +75,30 @@ QVariant LauncherListModel::data(const QModelIndex& index, int role) const {
 }
 
 const Clip* LauncherListModel::clip(int row) const {
-    return !snippetMode_ && row >= 0 && row < rowCount() ? &clips_[static_cast<std::size_t>(row)] : nullptr;
+    if (snippetMode_ || row < 0 || row >= clipCount_ || row >= static_cast<int>(state_.results().size())) return nullptr;
+    return &state_.results()[static_cast<std::size_t>(row)];
 }
 
 const Snippet* LauncherListModel::snippet(int row) const {
     return snippetMode_ && row >= 0 && row < rowCount() ? &snippets_[static_cast<std::size_t>(row)] : nullptr;
 }
 
-const std::optional<QString>& LauncherListModel::header(int row) const {
-    if (snippetMode_ || row < 0 || row >= static_cast<int>(headers_.size())) return noHeader;
-    return headers_[static_cast<std::size_t>(row)];
+bool LauncherListModel::hasHeader(int row) const {
+    return !snippetMode_ && row >= 0 && row < static_cast<int>(breaks_.size()) && breaks_[static_cast<std::size_t>(row)];
+}
+
+std::optional<QString> LauncherListModel::header(int row) const {
+    const Clip* c = clip(row);
+    if (!c || !hasHeader(row)) return std::nullopt;
+    return labels_.label(*c, now_);
 }
 
 // ---- delegate
 
 QSize LauncherRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const bool header = index.data(LauncherListModel::headerRole).isValid();
-    return {option.rect.width(), rowHeight + rowSpacing + (header ? headerHeight : 0)};
+    // Called for every row on each layout: no header text is formatted here.
+    const auto* model = static_cast<const LauncherListModel*>(index.model());
+    return {option.rect.width(), rowHeight + rowSpacing + (model->hasHeader(index.row()) ? headerHeight : 0)};
 }
 
 void LauncherRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -144,14 +150,11 @@ int paintTrailing(QPainter& painter, const QRect& rect, bool selected, const std
 }
 }  // namespace
 
-void LauncherRowDelegate::paintClipRow(QPainter& painter, const QRect& rect, const Clip& clip, bool selected, bool hovered) {
+void LauncherRowDelegate::paintClipRow(QPainter& painter, const QRect& rect, const Clip& clip, bool selected,
+                                       bool hovered) const {
     paintHover(painter, rect, hovered);
-    // Thumbnail: the kind's symbol on a faint tile.
     const QRectF thumb(rect.left() + 12, rect.center().y() - thumbnailSize / 2.0, thumbnailSize, thumbnailSize);
-    QPainterPath tile;
-    tile.addRoundedRect(thumb, 6, 6);
-    painter.fillPath(tile, withAlpha(Qt::white, 0.07));
-    SymbolIcon::paint(painter, thumb.adjusted(6, 6, -6, -6), symbolName(clip.kind), Theme::secondaryText());
+    thumbnails_.paint(painter, thumb, clip);
 
     std::vector<std::pair<QString, QColor>> marks;
     if (clip.pinned) marks.emplace_back(QStringLiteral("pin.fill"), Theme::accent());
@@ -204,10 +207,12 @@ void LauncherRowDelegate::paintSnippetRow(QPainter& painter, const QRect& rect, 
 
 // ---- view
 
-LauncherListView::LauncherListView(const AccessibilityPreferences& preferences, LauncherListModel& model, QWidget* parent)
-    : QListView(parent), preferences_(preferences), model_(model) {
+LauncherListView::LauncherListView(const AccessibilityPreferences& preferences, LauncherListModel& model,
+                                   LauncherThumbnails& thumbnails, QWidget* parent)
+    : QListView(parent), preferences_(preferences), model_(model), thumbnails_(thumbnails) {
     setModel(&model_);
-    setItemDelegate(new LauncherRowDelegate(this));
+    setItemDelegate(new LauncherRowDelegate(thumbnails_, this));
+    connect(&thumbnails_, &LauncherThumbnails::changed, viewport(), qOverload<>(&QWidget::update));
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
@@ -232,7 +237,7 @@ LauncherListView::LauncherListView(const AccessibilityPreferences& preferences, 
 QRectF LauncherListView::contentRect(int row) const {
     if (row < 0 || row >= model_.rowCount()) return {};
     QRect rect = visualRect(model_.index(row));
-    if (model_.header(row)) rect.setTop(rect.top() + headerHeight);
+    if (model_.hasHeader(row)) rect.setTop(rect.top() + headerHeight);
     rect.setHeight(rowHeight);
     return QRectF(rect).translated(horizontalOffset(), verticalOffset());
 }
@@ -269,6 +274,21 @@ void LauncherListView::paintEvent(QPaintEvent* event) {
         painter.fillPath(path, withAlpha(Theme::accent(), RowHighlight::selectedFillOpacity));
     }
     QListView::paintEvent(event);
+    // Rows that left the screen let go of their pictures.
+    thumbnails_.retain(visibleClipIDs());
+}
+
+std::unordered_set<std::int64_t> LauncherListView::visibleClipIDs() const {
+    std::unordered_set<std::int64_t> ids;
+    if (model_.snippetMode()) return ids;
+    const QModelIndex first = indexAt(QPoint(1, 0));
+    if (!first.isValid()) return ids;
+    const int bottom = viewport()->height();
+    for (int row = first.row(); row < model_.rowCount(); ++row) {
+        if (visualRect(model_.index(row)).top() >= bottom) break;
+        if (const Clip* clip = model_.clip(row)) ids.insert(clip->id);
+    }
+    return ids;
 }
 
 }  // namespace tovra

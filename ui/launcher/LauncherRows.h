@@ -5,13 +5,16 @@
 #include <QVariantAnimation>
 
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Clip.h"
+#include "ui/launcher/LauncherText.h"
 
 namespace tovra {
 
 class AccessibilityPreferences;
+class LauncherThumbnails;
 class QuickPasteState;
 
 // Row sizes of the launcher list (device-independent pixels).
@@ -24,7 +27,8 @@ constexpr int rowSpacing = 2;
 }  // namespace LauncherRowMetrics
 
 // The list's rows as the delegate paints them: clips (with their section headers) or the
-// matching snippets, whichever the launcher's mode shows.
+// matching snippets, whichever the launcher's mode shows. The clips are the state's own
+// list (not copied); a header's text is formatted only when it is drawn.
 class LauncherListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -32,7 +36,7 @@ public:
 
     explicit LauncherListModel(const QuickPasteState& state, QObject* parent = nullptr);
 
-    // Takes the state's current list (and recomputes the headers).
+    // Takes the state's current list (and places the headers).
     void reload();
     void setSelection(int selection);
 
@@ -42,15 +46,18 @@ public:
     bool snippetMode() const { return snippetMode_; }
     const Clip* clip(int row) const;
     const Snippet* snippet(int row) const;
-    const std::optional<QString>& header(int row) const;
+    bool hasHeader(int row) const;
+    std::optional<QString> header(int row) const;
     int selection() const { return selection_; }
 
 private:
     const QuickPasteState& state_;
     bool snippetMode_ = false;
-    std::vector<Clip> clips_;
+    int clipCount_ = 0;
     std::vector<Snippet> snippets_;
-    std::vector<std::optional<QString>> headers_;
+    std::vector<bool> breaks_;
+    mutable LauncherText::SectionLabels labels_;
+    Timestamp now_{};
     int selection_ = 0;
 };
 
@@ -59,13 +66,17 @@ private:
 class LauncherRowDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    explicit LauncherRowDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
+    LauncherRowDelegate(LauncherThumbnails& thumbnails, QObject* parent = nullptr)
+        : QStyledItemDelegate(parent), thumbnails_(thumbnails) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    static void paintClipRow(QPainter& painter, const QRect& rect, const Clip& clip, bool selected, bool hovered);
+    void paintClipRow(QPainter& painter, const QRect& rect, const Clip& clip, bool selected, bool hovered) const;
     static void paintSnippetRow(QPainter& painter, const QRect& rect, const Snippet& snippet, bool selected, bool hovered);
     static void paintHeader(QPainter& painter, const QRect& rect, const QString& text);
+
+private:
+    LauncherThumbnails& thumbnails_;
 };
 
 // The list view: paints the selection background that glides from row to row (with the
@@ -73,13 +84,15 @@ public:
 class LauncherListView final : public QListView {
     Q_OBJECT
 public:
-    LauncherListView(const AccessibilityPreferences& preferences, LauncherListModel& model, QWidget* parent = nullptr);
+    LauncherListView(const AccessibilityPreferences& preferences, LauncherListModel& model,
+                     LauncherThumbnails& thumbnails, QWidget* parent = nullptr);
 
     // Moves the background to the model's selection; `animated` false jumps.
     void followSelection(bool animated);
     // The row part (without its header) of `row`, in viewport coordinates.
     QRect rowRect(int row) const;
     QRectF glideRect() const { return glide_; }
+    bool isGliding() const { return animation_.state() == QAbstractAnimation::Running; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -87,8 +100,12 @@ protected:
 private:
     QRectF contentRect(int row) const;
 
+    // The clips of the rows on screen now (their thumbnails stay loaded).
+    std::unordered_set<std::int64_t> visibleClipIDs() const;
+
     const AccessibilityPreferences& preferences_;
     LauncherListModel& model_;
+    LauncherThumbnails& thumbnails_;
     QVariantAnimation animation_;
     QRectF glide_;  // content coordinates
 };

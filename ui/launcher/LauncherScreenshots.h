@@ -1,4 +1,8 @@
 #pragma once
+#include <QFuture>
+#include <QImage>
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -6,9 +10,7 @@
 
 namespace tovra {
 
-class AccessibilityPreferences;
-class ClipboardController;
-class WindowSystem;
+struct ClipViewContext;
 
 // The launcher staged for offscreen pictures (`make screenshots`). The caller fills the
 // controller first (clips, snippets, locked or not), then waits with its own deadline until
@@ -21,10 +23,20 @@ struct LauncherShotSetup {
     std::function<bool()> ready;
 };
 
-LauncherShotSetup stageLauncherShot(LauncherShot shot, ClipboardController& controller,
-                                    AccessibilityPreferences& preferences, WindowSystem& windowSystem);
+LauncherShotSetup stageLauncherShot(LauncherShot shot, ClipViewContext& views);
 
-// File name of a shot ("launcher-results.png", …).
+// Every shot in the order `make screenshots` renders them.
+inline constexpr LauncherShot allLauncherShots[] = {LauncherShot::empty,   LauncherShot::results, LauncherShot::snippets,
+                                                    LauncherShot::palette, LauncherShot::secret,  LauncherShot::locked};
+
+// File name of a shot ("launcher-results.png", …) and its state alone ("results", …).
 const char* launcherShotFileName(LauncherShot shot);
+QString launcherShotState(LauncherShot shot);
+
+// Stages and renders one shot over `views`' controller once its answers and thumbnails have
+// landed (the snippets shot first adds two snippets when the vault has none); the picture
+// arrives from the event loop, a null image when the shot never got ready.
+// `views` must outlive the future.
+QFuture<QImage> renderLauncherShot(LauncherShot shot, ClipViewContext& views);
 
 }  // namespace tovra

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <limits>
 #include <unordered_map>
 
 #include "ui/chrome/ClipFormat.h"
@@ -66,29 +67,59 @@ EmptyState emptyState(bool snippetMode, bool queryEmpty) {
 
 std::vector<std::optional<QString>> sectionHeaders(const std::vector<Clip>& clips, Timestamp now,
                                                    const Calendar& calendar) {
-    // Formatting dates is costly and lists are long: one label per local calendar day.
-    const QTimeZone zone(QByteArray::fromStdString(calendar.timeZoneID));
-    std::unordered_map<qint64, QString> labels;
-    auto labelOf = [&](const Clip& clip) -> QString {
-        if (clip.pinned) return QStringLiteral("PINNED");
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clip.capturedAt.time_since_epoch()).count();
-        const QDateTime at = zone.isValid() ? QDateTime::fromMSecsSinceEpoch(ms, zone) : QDateTime::fromMSecsSinceEpoch(ms);
-        const qint64 day = at.date().toJulianDay();
-        auto it = labels.find(day);
-        if (it == labels.end())
-            it = labels.emplace(day, QString::fromStdString(ClipTimeline::label(false, clip.capturedAt, now, calendar))).first;
-        return it->second;
-    };
+    SectionLabels labels(calendar);
+    const std::vector<bool> breaks = labels.breaks(clips);
     std::vector<std::optional<QString>> out;
     out.reserve(clips.size());
-    QString previous;
     for (std::size_t i = 0; i < clips.size(); ++i) {
-        QString label = labelOf(clips[i]);
-        if (i == 0 || label != previous) out.emplace_back(label);
+        if (breaks[i]) out.emplace_back(labels.label(clips[i], now));
         else out.emplace_back(std::nullopt);
-        previous = std::move(label);
     }
     return out;
+}
+
+namespace {
+constexpr std::int64_t pinnedKey = std::numeric_limits<std::int64_t>::min();
+
+std::int64_t dayOf(Timestamp at, const QTimeZone& zone) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+    const QDateTime local = zone.isValid() ? QDateTime::fromMSecsSinceEpoch(ms, zone) : QDateTime::fromMSecsSinceEpoch(ms);
+    return local.date().toJulianDay();
+}
+}  // namespace
+
+SectionLabels::SectionLabels(Calendar calendar)
+    : calendar_(std::move(calendar)), zoneID_(QByteArray::fromStdString(calendar_.timeZoneID)) {}
+
+std::int64_t SectionLabels::key(const Clip& clip) const {
+    if (clip.pinned) return pinnedKey;
+    return dayOf(clip.capturedAt, QTimeZone(zoneID_));
+}
+
+std::vector<bool> SectionLabels::breaks(const std::vector<Clip>& clips) const {
+    const QTimeZone zone(zoneID_);
+    std::vector<bool> out(clips.size(), false);
+    std::int64_t previous = 0;
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        const std::int64_t current = clips[i].pinned ? pinnedKey : dayOf(clips[i].capturedAt, zone);
+        out[i] = i == 0 || current != previous;
+        previous = current;
+    }
+    return out;
+}
+
+const QString& SectionLabels::label(const Clip& clip, Timestamp now) {
+    // "TODAY" and "YESTERDAY" move with the day of `now`.
+    const std::int64_t today = dayOf(now, QTimeZone(zoneID_));
+    if (today != today_) {
+        labels_.clear();
+        today_ = today;
+    }
+    const std::int64_t k = key(clip);
+    auto it = labels_.find(k);
+    if (it == labels_.end())
+        it = labels_.emplace(k, QString::fromStdString(ClipTimeline::label(clip.pinned, clip.capturedAt, now, calendar_))).first;
+    return it->second;
 }
 
 QString metaLine(const Clip& clip) {

@@ -1,7 +1,10 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,26 @@ EmptyState emptyState(bool snippetMode, bool queryEmpty);
 // One header per label change (the first row always has one); absent where none.
 std::vector<std::optional<QString>> sectionHeaders(const std::vector<Clip>& clips, Timestamp now,
                                                    const Calendar& calendar);
+
+// The section headers of a list without formatting a label per row: a clip's label is fixed
+// by its key (pinned, or its local calendar day), so where the headers go follows from the
+// keys alone and a label is formatted only for a header that is drawn, once per day.
+class SectionLabels {
+public:
+    explicit SectionLabels(Calendar calendar);
+    // Whether each clip starts a section (the first one always does).
+    std::vector<bool> breaks(const std::vector<Clip>& clips) const;
+    // The header text of `clip` as of `now` (cached per key while the day of `now` holds).
+    const QString& label(const Clip& clip, Timestamp now);
+
+private:
+    std::int64_t key(const Clip& clip) const;
+
+    Calendar calendar_;
+    QByteArray zoneID_;
+    std::int64_t today_ = 0;
+    std::unordered_map<std::int64_t, QString> labels_;
+};
 
 // "<application or kind label> · <time>", the time in the locale's short time format.
 QString metaLine(const Clip& clip);

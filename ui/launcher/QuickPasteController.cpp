@@ -11,6 +11,9 @@
 #include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/launcher/QuickPasteView.h"
+#include "ui/chrome/Motion.h"
+#include "ui/launcher/LauncherMotion.h"
+#include "ui/clip/ClipViewContext.h"
 
 namespace tovra {
 
@@ -27,8 +30,11 @@ bool matches(const QKeySequence& sequence, const QKeyEvent& event) {
 }
 }  // namespace
 
-QuickPasteController::QuickPasteController(ClipboardController& controller, LauncherServices services, QObject* parent)
-    : QObject(parent), controller_(controller), services_(std::move(services)), outsideClicks_(services_.globalClicks) {}
+QuickPasteController::QuickPasteController(LauncherServices services, QObject* parent)
+    : QObject(parent),
+      controller_(services.views.controller),
+      services_(std::move(services)),
+      outsideClicks_(services_.views.globalClicks) {}
 
 QuickPasteController::~QuickPasteController() { hide(); }
 
@@ -37,15 +43,18 @@ void QuickPasteController::show() {
     if (panel_) return;
     if (onWillShow) onWillShow();
 
-    auto* panel = new FloatingPanel(services_.preferences, services_.windowSystem, FloatingPanel::Role::keyboard);
+    auto* panel = new FloatingPanel(services_.views.accessibility, services_.views.windowSystem, FloatingPanel::Role::keyboard);
     panel->setAttribute(Qt::WA_DeleteOnClose, false);
     panel->setWindowTitle(QStringLiteral("Tovra Quick Paste"));
     QPointer<QuickPasteController> self(this);
     QuickPasteState::Hooks hooks{
         .onClose = [self] { if (self) self->hide(); },
-        .showQuickLook = services_.showQuickLook,
+        .showQuickLook = services_.showQuickLook ? std::function<void(const Clip&)>([self](const Clip& clip) {
+                             if (self) self->openQuickLook(clip);
+                         })
+                                                 : std::function<void(const Clip&)>(),
     };
-    auto* view = new QuickPasteView(controller_, services_.preferences, services_.windowSystem, std::move(hooks), panel);
+    auto* view = new QuickPasteView(services_.views, std::move(hooks), panel);
     view->setToggleMatcher([self](const QKeyEvent& event) { return self && matches(self->toggle_, event); });
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -59,7 +68,7 @@ void QuickPasteController::show() {
         panel->move(area.center() - QPoint(QuickPasteView::viewWidth / 2, QuickPasteView::viewHeight / 2));
     }
 
-    const bool fade = !services_.preferences.reduceMotion();
+    const bool fade = !services_.views.accessibility.reduceMotion();
     panel->setWindowOpacity(fade ? 0.0 : 1.0);
     panel_ = panel;
     view_ = view;
@@ -72,11 +81,30 @@ void QuickPasteController::show() {
         animation->setEasingCurve(QEasingCurve::OutCubic);
         animation->start(QAbstractAnimation::DeleteWhenStopped);
     }
+    // The content grows from 98 % while it fades in.
+    LauncherScaleFade::play(*view, 0.98, Motion::smooth(), services_.views.accessibility);
     outsideClicks_.start(panel, [self] { if (self) self->hide(); });
     emit visibilityChanged(true);
 }
 
+void QuickPasteController::openQuickLook(const Clip& clip) {
+    if (!panel_) return;
+    QPointer<QuickPasteController> self(this);
+    loan_ = std::make_unique<LauncherKeyboardLoan>(
+        *panel_,
+        [self] {
+            if (self && self->panel_) self->panel_->present();
+        },
+        [self] {
+            if (self) self->hide();
+        });
+    services_.showQuickLook(clip);
+    if (loan_) loan_->opened();
+}
+
 void QuickPasteController::hide() {
+    // Runs from the loan's own callback too: it goes once that returns.
+    if (loan_) loan_.release()->deleteLater();
     outsideClicks_.stop();
     if (!panel_) return;
     FloatingPanel* panel = panel_;

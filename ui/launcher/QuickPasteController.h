@@ -9,6 +9,7 @@
 #include "core/Clip.h"
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/chrome/OutsideClickMonitor.h"
+#include "ui/launcher/LauncherKeyboardLoan.h"
 #include "ui/launcher/QuickPasteView.h"
 
 class QPropertyAnimation;
@@ -17,15 +18,16 @@ namespace tovra {
 
 class AccessibilityPreferences;
 class ClipboardController;
+struct ClipViewContext;
 class GlobalPointerClicks;
 class WindowSystem;
 
-// What the launcher needs besides the clipboard controller, handed in by the shell.
+// What the launcher needs, handed in by the shell: the clip views' services (the controller,
+// preferences, window system, outside clicks — null there: seen through focus only — and
+// thumbnails) and the way to open the Quick Look preview of a clip.
 struct LauncherServices {
-    AccessibilityPreferences& preferences;
-    WindowSystem& windowSystem;
-    GlobalPointerClicks* globalClicks = nullptr;     // null: outside clicks seen through focus only
-    std::function<void(const Clip&)> showQuickLook;  // opens the Quick Look preview of a clip
+    ClipViewContext& views;
+    std::function<void(const Clip&)> showQuickLook;
 };
 
 // Owns the quick-paste launcher: builds a fresh panel and view on every show(), fades it in,
@@ -38,7 +40,7 @@ class QuickPasteController final : public QObject {
 public:
     static constexpr int fadeInMs = 160;
 
-    QuickPasteController(ClipboardController& controller, LauncherServices services, QObject* parent = nullptr);
+    explicit QuickPasteController(LauncherServices services, QObject* parent = nullptr);
     ~QuickPasteController() override;
 
     // Remembers the paste target; opens the launcher unless it is open already.
@@ -57,16 +59,24 @@ public:
     QuickPasteView* view() const { return view_; }
     OutsideClickMonitor& outsideClicks() { return outsideClicks_; }
 
+    // The keyboard lent to an open Quick Look preview, or null.
+    const LauncherKeyboardLoan* keyboardLoan() const { return loan_.get(); }
+
 signals:
     void visibilityChanged(bool visible);
 
 private:
+    // Opens the preview above the launcher, which stays open and gets the keyboard back when
+    // the preview closes.
+    void openQuickLook(const Clip& clip);
+
     ClipboardController& controller_;
     LauncherServices services_;
     OutsideClickMonitor outsideClicks_;
     QPointer<FloatingPanel> panel_;
     QPointer<QuickPasteView> view_;
     QKeySequence toggle_;
+    std::unique_ptr<LauncherKeyboardLoan> loan_;
 };
 
 }  // namespace tovra

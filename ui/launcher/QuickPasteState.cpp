@@ -1,6 +1,7 @@
 #include "ui/launcher/QuickPasteState.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "controller/ClipboardController.h"
 
@@ -139,11 +140,27 @@ void QuickPasteState::startRefresh(Keep keep) {
         emit listChanged();
         return;
     }
+    // Keystrokes that come while a search runs are coalesced: its answer is stale by its
+    // token, and one search for the newest text follows it.
+    if (searching_) {
+        rerun_ = keep;
+        return;
+    }
+    search(token, keep);
+}
+
+void QuickPasteState::search(const QUuid& token, Keep keep) {
+    searching_ = true;
     std::optional<std::int64_t> keptID;
     if (keep == Keep::clipID)
         if (const auto clip = selectedClip()) keptID = clip->id;
     controller_.query(query_.toStdString(), std::nullopt).then(this, [this, token, keptID](std::vector<Clip> clips) {
-        if (token != requestID_) return;
+        searching_ = false;
+        if (token != requestID_) {
+            if (const auto next = std::exchange(rerun_, std::nullopt); next && !snippetMode()) search(requestID_, *next);
+            return;
+        }
+        rerun_.reset();
         if (category_) clips = filter(clips, *category_);
         results_ = std::move(clips);
         const int last = std::max(static_cast<int>(results_.size()) - 1, 0);
@@ -154,6 +171,10 @@ void QuickPasteState::startRefresh(Keep keep) {
         }
         emit listChanged();
         setSelection(next);
+    }).onCanceled(this, [this] {
+        // No answer at all: the next refresh must not wait for one.
+        searching_ = false;
+        if (const auto next = std::exchange(rerun_, std::nullopt); next && !snippetMode()) search(requestID_, *next);
     });
 }
 

@@ -92,6 +92,7 @@ signals:
 private:
     enum class Keep { index, clipID };
     void startRefresh(Keep keep);
+    void search(const QUuid& token, Keep keep);
     void setSelection(int selection);
     void setSearchFocused(bool focused);
     void runPaletteRow(const LauncherText::PaletteRow& row, const Clip& clip);
@@ -111,6 +112,8 @@ private:
     std::vector<Snippet> snippets_;
     bool searchFocused_ = false;
     bool appeared_ = false;
+    bool searching_ = false;           // a search is running
+    std::optional<Keep> rerun_;        // a newer refresh waits for it
 };
 
 }  // namespace tovra

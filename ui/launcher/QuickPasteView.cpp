@@ -14,6 +14,10 @@
 #include "ui/launcher/ActionPaletteOverlay.h"
 #include "ui/launcher/LauncherBars.h"
 #include "ui/launcher/LauncherRows.h"
+#include "ui/launcher/LauncherMotion.h"
+#include "ui/chrome/Motion.h"
+#include "ui/launcher/LauncherThumbnails.h"
+#include "ui/clip/ClipViewContext.h"
 
 namespace tovra {
 
@@ -29,10 +33,11 @@ QFrame* divider(QWidget* parent) {
 }
 }  // namespace
 
-QuickPasteView::QuickPasteView(ClipboardController& controller, AccessibilityPreferences& preferences,
-                               WindowSystem& windowSystem, QuickPasteState::Hooks hooks, QWidget* parent)
-    : QWidget(parent), preferences_(preferences) {
-    state_ = new QuickPasteState(controller, std::move(hooks), this);
+QuickPasteView::QuickPasteView(ClipViewContext& views, QuickPasteState::Hooks hooks, QWidget* parent)
+    : QWidget(parent), preferences_(views.accessibility) {
+    AccessibilityPreferences& preferences = views.accessibility;
+    WindowSystem& windowSystem = views.windowSystem;
+    state_ = new QuickPasteState(views.controller, std::move(hooks), this);
     setFixedSize(viewWidth, viewHeight);
     setAttribute(Qt::WA_TranslucentBackground);
 
@@ -81,7 +86,8 @@ QuickPasteView::QuickPasteView(ClipboardController& controller, AccessibilityPre
 
     stack_ = new QStackedWidget(surface_);
     model_ = new LauncherListModel(*state_, this);
-    list_ = new LauncherListView(preferences, *model_, stack_);
+    thumbnails_ = new LauncherThumbnails(views, LauncherRowMetrics::thumbnailSize, this);
+    list_ = new LauncherListView(preferences, *model_, *thumbnails_, stack_);
     empty_ = new LauncherEmptyState(stack_);
     stack_->addWidget(list_);
     stack_->addWidget(empty_);
@@ -90,7 +96,11 @@ QuickPasteView::QuickPasteView(ClipboardController& controller, AccessibilityPre
     hints_ = new HintsBar(surface_);
     column->addWidget(hints_);
 
-    palette_ = new ActionPaletteOverlay(*state_, this);
+    crossfade_ = new LauncherCrossfade(surface_);
+    palette_ = new ActionPaletteOverlay(*state_, preferences, this);
+    // The list has its real height from the start, so the first scroll to the selection
+    // measures against it (also when the view is rendered without being shown).
+    column->activate();
 
     connect(search_, &QLineEdit::textChanged, state_, [this](const QString& text) { state_->setQuery(text); });
     connect(clear_, &QToolButton::clicked, state_, [this] { state_->setQuery(QString()); });
@@ -125,6 +135,8 @@ void QuickPasteView::appear() {
 bool QuickPasteView::showsList() const { return stack_->currentWidget() == list_; }
 
 void QuickPasteView::syncList() {
+    // Between clips and snippets the list dissolves into the other.
+    if (model_->snippetMode() != state_->snippetMode()) crossfade_->start(*stack_, Motion::quick(), preferences_);
     model_->reload();
     const int rows = state_->rowCount();
     stack_->setCurrentWidget(rows > 0 ? static_cast<QWidget*>(list_) : static_cast<QWidget*>(empty_));

@@ -16,7 +16,10 @@ class AccessibilityPreferences;
 class ActionPaletteOverlay;
 class CategoryBar;
 class ClipboardController;
+struct ClipViewContext;
+class LauncherThumbnails;
 class LauncherEmptyState;
+class LauncherCrossfade;
 class FrostedSurface;
 class HintsBar;
 class LauncherListModel;
@@ -34,8 +37,8 @@ public:
     static constexpr int viewHeight = 510;
     static constexpr int cornerRadius = 18;
 
-    QuickPasteView(ClipboardController& controller, AccessibilityPreferences& preferences, WindowSystem& windowSystem,
-                   QuickPasteState::Hooks hooks, QWidget* parent = nullptr);
+    // `views` (the controller, preferences, thumbnails) must outlive the view.
+    QuickPasteView(ClipViewContext& views, QuickPasteState::Hooks hooks, QWidget* parent = nullptr);
     ~QuickPasteView() override;
 
     // Keys that close the launcher from inside it (its own global toggle, which cannot fire
@@ -51,9 +54,11 @@ public:
     CategoryBar& categoryBar() { return *categories_; }
     LauncherListView& list() { return *list_; }
     LauncherListModel& listModel() { return *model_; }
+    LauncherThumbnails& thumbnails() { return *thumbnails_; }
     LauncherEmptyState& emptyState() { return *empty_; }
     HintsBar& hintsBar() { return *hints_; }
     ActionPaletteOverlay& palette() { return *palette_; }
+    LauncherCrossfade& crossfade() { return *crossfade_; }
     bool showsList() const;
     // Whether the last key pressed inside the launcher was taken by its key table (else it
     // went on to the search field).
@@ -76,10 +81,12 @@ private:
     CategoryBar* categories_;
     QStackedWidget* stack_;
     LauncherListModel* model_;
+    LauncherThumbnails* thumbnails_;
     LauncherListView* list_;
     LauncherEmptyState* empty_;
     HintsBar* hints_;
     ActionPaletteOverlay* palette_;
+    LauncherCrossfade* crossfade_;
     std::function<bool(const QKeyEvent&)> toggleMatcher_;
     bool lastKeyConsumed_ = false;
 };

@@ -1,0 +1,142 @@
+// The real program's launcher over another process's focused text field: Shift+Super+V opens
+// it while the field keeps the X focus, typing narrows the list, Return pastes the chosen
+// clip into the field and the keyboard is free again; an outside click and a second shortcut
+// each close it. Every wait is for a condition with a deadline; the
+// program, the field and the clipboard owners are killed when the test ends.
+#include <gtest/gtest.h>
+
+#include <QPoint>
+#include <QRect>
+
+#include <signal.h>
+
+#include <memory>
+#include <vector>
+
+#include "tests/app_e2e/ProgramFixture.h"
+#include "tests/app_e2e/ProgramWindows.h"
+#include "tests/support/qt/ChildProcess.h"
+#include "tests/support/qt/WaitUntil.h"
+
+namespace tovra {
+namespace {
+
+using test::ChildProcess;
+using test::runTool;
+using test::waitUntil;
+using test::windowShown;
+
+const QString kLauncher = QStringLiteral("Tovra Quick Paste");
+
+class LauncherEndToEnd : public test::ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        // A user who finished the first run and saw this release's notes: no window is up.
+        home.writeSettings({{"didOnboard", "true"}, {"lastReleaseAcknowledged", "2.1.0"}});
+    }
+
+    void TearDown() override {
+        if (tovra && !tovra->finished()) ::kill(static_cast<pid_t>(tovra->pid()), SIGTERM);
+        if (tovra) tovra->waitForExit();
+    }
+
+    std::unique_ptr<ChildProcess> launch(const QString& program, const QStringList& arguments = {}) {
+        auto child = std::make_unique<ChildProcess>(program, arguments, home.environment(), kDeadline);
+        EXPECT_TRUE(child->started()) << program.toStdString();
+        return child;
+    }
+
+    void startProgram() {
+        tovra = start();
+        ASSERT_TRUE(waitUntil([&] { return capturing(*tovra); }, kDeadline))
+            << tovra->standardError().toStdString();
+    }
+
+    // The text field of another program, in front with the X focus.
+    void startEditor() {
+        QProcessEnvironment environment = home.environment();
+        environment.insert("RESOURCE_NAME", "editor");
+        editor = std::make_unique<ChildProcess>(TOVRA_HELPER_WINDOW, QStringList{"--class", "TovraEditor", "--title", "editor"},
+                                                environment, kDeadline);
+        ASSERT_TRUE(editor->started());
+        ASSERT_TRUE(editor->waitForLine([](const QString& line) { return line.startsWith("ready "); }));
+        ASSERT_TRUE(waitUntil([&] { return editorHasFocus(); }, kDeadline)) << "the editor never got the focus";
+    }
+
+    bool editorHasFocus() {
+        const QByteArray pid = runTool("xdotool", {"getwindowfocus", "getwindowpid"}).trimmed();
+        return pid == QByteArray::number(editor->pid());
+    }
+
+    // Another program copies `text`; waits for the program's "Saved" line.
+    void copy(const QByteArray& text) {
+        const qsizetype before = tovra->standardOutput().count("toast: Saved to Tovra");
+        auto xclip = launch("xclip", {"-selection", "clipboard", "-quiet"});
+        xclip->process().write(text);
+        xclip->process().closeWriteChannel();
+        ASSERT_TRUE(waitUntil([&] { return tovra->standardOutput().count("toast: Saved to Tovra") > before; },
+                              kDeadline))
+            << tovra->standardOutput().toStdString() << tovra->standardError().toStdString();
+        clipboardOwners.push_back(std::move(xclip));
+    }
+
+    static void xdotool(const QStringList& arguments) { runTool("xdotool", arguments); }
+    static void pressShortcut() { xdotool({"key", "--clearmodifiers", "shift+super+v"}); }
+
+    void openLauncher() {
+        pressShortcut();
+        ASSERT_TRUE(waitUntil([] { return windowShown(kLauncher); }, kDeadline))
+            << tovra->standardError().toStdString();
+    }
+
+    std::unique_ptr<ChildProcess> tovra;
+    std::unique_ptr<ChildProcess> editor;
+    std::vector<std::unique_ptr<ChildProcess>> clipboardOwners;
+};
+
+TEST_F(LauncherEndToEnd, TypingNarrowsAndReturnPastesIntoTheFieldThatKeptTheFocus) {
+    startProgram();
+    startEditor();
+    for (const char* text : {"apple pie", "banana split", "cherry tart"}) copy(text);
+
+    openLauncher();
+    EXPECT_TRUE(editorHasFocus()) << "the launcher took the X focus";
+
+    // "cherry tart" is the newest and first row: only the narrowed list makes Return paste
+    // "banana split".
+    xdotool({"type", "--delay", "30", "banana"});
+    ASSERT_TRUE(windowShown(kLauncher));
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(editor->waitForLine([](const QString& line) { return line == "text banana split"; }))
+        << "the field never received the paste: " << tovra->standardOutput().toStdString();
+    EXPECT_FALSE(editor->hasLine([](const QString& line) { return line == "text b"; }))
+        << "the typed query leaked into the field";
+    EXPECT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline));
+
+    // The keyboard is free again: typing reaches the field.
+    xdotool({"type", "--delay", "30", "!"});
+    ASSERT_TRUE(editor->waitForLine([](const QString& line) { return line == "text banana split!"; }))
+        << "the keyboard stayed grabbed";
+}
+
+TEST_F(LauncherEndToEnd, AnOutsideClickAndASecondShortcutCloseIt) {
+    startProgram();
+    startEditor();
+    copy("one");
+
+    openLauncher();
+    const QRect frame = test::visibleWindows(kLauncher).front().geometry;
+    const QPoint outside = frame.left() > 20 ? QPoint(5, 5) : frame.bottomRight() + QPoint(5, 5);
+    xdotool({"mousemove", "--sync", QString::number(outside.x()), QString::number(outside.y()), "click", "1"});
+    ASSERT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline)) << "an outside click left it open";
+
+    openLauncher();
+    pressShortcut();
+    ASSERT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline)) << "the second shortcut left it open";
+
+    EXPECT_FALSE(tovra->finished());
+}
+
+}  // namespace
+}  // namespace tovra
