@@ -1,7 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "ui/surfaces/PlaceholderSurfaces.h"
+#include "ui/surfaces/ChromeServices.h"
+#include "ui/surfaces/SurfaceOwners.h"
 #include "ui/surfaces/SurfaceOwners.h"
 
 namespace tovra {

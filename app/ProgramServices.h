@@ -31,7 +31,8 @@
 #include "app/input/TableShortcutLayer.h"
 #include "ui/settings/SettingsServices.h"
 #include "ui/onboarding/FeedbackClient.h"
-#include "ui/surfaces/PlaceholderSurfaces.h"
+#include "ui/surfaces/ChromeServices.h"
+#include "ui/surfaces/SurfaceOwners.h"
 
 namespace tovra {
 

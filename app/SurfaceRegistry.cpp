@@ -7,7 +7,8 @@
 #include "ui/onboarding/OnboardingController.h"
 #include "ui/onboarding/ReleaseNotesController.h"
 #include "ui/onboarding/ReleaseNotesView.h"
-#include "ui/surfaces/PlaceholderSurfaces.h"
+#include "ui/surfaces/ChromeServices.h"
+#include "ui/surfaces/SurfaceOwners.h"
 
 namespace tovra {
 namespace {
@@ -49,10 +50,10 @@ SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settin
                                ChromeServices chrome, OnboardingPlatform onboarding,
                                SettingsServices settingsServices, ClipViewContext& clipViews) {
     return SurfaceFactories{
-        .popover = [chrome] { return makePlaceholderPopover(chrome); },
-        // The launcher is made by the composition root, which owns its clip views.
+        // Made by the composition root (see SurfaceFactories).
+        .popover = {},
         .quickPaste = {},
-        .notchShelf = [chrome, &controller] { return makePlaceholderGallery(chrome, controller); },
+        .notchShelf = {},
         .onboarding = [&controller, &settings, chrome, onboarding]() -> std::unique_ptr<OnboardingOwner> {
             return std::make_unique<FirstRunOwner>(controller, settings, chrome, onboarding);
         },
@@ -63,7 +64,7 @@ SurfaceFactories shellSurfaces(ClipboardController& controller, Settings& settin
             return std::make_unique<LibraryWindowController>(
                 LibraryServices{controller, settings, toasts, clipViews, nullptr, {}});
         },
-        .floatingShelf = {},  // the composition root's: its tiles need the clip views' services
+        .floatingShelf = {},
         .settings = [settingsServices](SettingsActions actions) -> std::unique_ptr<WindowOwner> {
             return std::make_unique<SettingsWindowOwner>(settingsServices, std::move(actions));
         },

@@ -3,7 +3,8 @@
 #include <memory>
 
 #include "ui/settings/SettingsServices.h"
-#include "ui/surfaces/PlaceholderSurfaces.h"
+#include "ui/surfaces/ChromeServices.h"
+#include "ui/surfaces/SurfaceOwners.h"
 #include "ui/surfaces/SurfaceOwners.h"
 
 namespace tovra {
@@ -23,8 +24,8 @@ struct OnboardingPlatform {
     LoginItem& loginItem;
 };
 
-// How the shell creates each surface owner, on first use. A surface that gets built replaces
-// its placeholder here, in one line.
+// How the shell creates each surface owner, on first use. The popover, launcher, gallery and
+// shelf are set by the composition root, which owns the clip views their rows and cards use.
 struct SurfaceFactories {
     std::function<std::unique_ptr<PopoverOwner>()> popover;
     std::function<std::unique_ptr<PanelOwner>()> quickPaste;
@@ -32,7 +33,6 @@ struct SurfaceFactories {
     std::function<std::unique_ptr<OnboardingOwner>()> onboarding;
     std::function<std::unique_ptr<ReleaseNotesOwner>()> releaseNotes;
     std::function<std::unique_ptr<WindowOwner>()> library;
-    // Set by the composition root: the shelf's tiles need the clip views' services.
     std::function<std::unique_ptr<PanelOwner>()> floatingShelf;
     // The settings window runs the delegate's actions (set up again, preview the gallery).
     std::function<std::unique_ptr<WindowOwner>(SettingsActions)> settings;

@@ -22,7 +22,8 @@
 #include "platform/fake/FakeWindowSystem.h"
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
-#include "ui/surfaces/PlaceholderSurfaces.h"
+#include "ui/surfaces/ChromeServices.h"
+#include "ui/surfaces/SurfaceOwners.h"
 
 namespace tovra {
 
