@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "app/ClipViewServices.h"
-#include "bench/vault/VaultCorpus.h"
+#include "bench/support/BenchController.h"
+#include "bench/support/UiBench.h"
 #include "controller/ClipboardController.h"
 #include "controller/ConsoleToastCenter.h"
 #include "controller/QtScheduler.h"
@@ -41,61 +42,21 @@
 namespace tovra {
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 120000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
-
-double percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
-}
-
 int run(int clips) {
     QTemporaryDir dir;
     const std::filesystem::path folder = dir.path().toStdString();
-    auto protector = std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>());
-    auto store = std::make_shared<FileSecretStore>(folder / "data" / "keys");
-    {
-        VaultKeyManager keys(protector, store);
-        Vault vault(folder / "data", keys.firstRunCreateVault(false).get());
-        bench::VaultCorpus(11).fill(vault, clips);
-    }
-    FakePasteboard pasteboard;
-    FakeFrontmostApplication frontmost;
-    QtScheduler scheduler;
-    SystemClock clock;
-    FakeSyntheticKeyboard keyboard;
-    FakeHtmlToText html;
-    FakeScreenshotTool screenshots;
-    Settings settings(dir.filePath("Tovra.conf"));
-    ConsoleToastCenter toasts(stderr);
-    NoQuickLookCenter quickLook;
-    WebsitePreviewCache previews;
-    ClipboardController controller(ControllerDependencies{
-        .pasteboard = pasteboard, .frontmost = frontmost, .scheduler = scheduler, .clock = clock,
-        .keyboard = keyboard, .html = html, .screenshots = screenshots, .settings = settings, .toasts = toasts,
-        .quickLook = quickLook, .previewCache = previews, .keyProtector = protector, .secretStore = store,
-        .vaultDirectory = folder / "data", .temporaryDirectory = folder, .arguments = {}, .demoEnvironmentValue = {},
-        .bundleIdentifier = QStringLiteral("app.tovra"), .blobWriter = nullptr});
-    auto unlocked = controller.unlockAndStart();
-    if (!waitUntil([&] { return unlocked.isFinished(); }) || !controller.isUnlocked()) {
-        std::fprintf(stderr, "unlock failed: %s\n", controller.status().toUtf8().constData());
-        return 1;
-    }
+    bench::seedVault(folder / "data", clips);
+    bench::BenchController program(folder / "data", folder / "Tovra.conf");
+    if (!program.unlock()) return 1;
+    ClipboardController& controller = *program.controller;
     FakeAccessibilityPreferences preferences;
     preferences.setReduceMotion(true);  // measure the work, not the fade and the card entry
     FakeWindowSystem windowSystem(false);
-    QThreadPool pool;
     DesktopAppIconSource iconSource(IconTheme(QStringLiteral("hicolor"), {}));
+    QThreadPool pool;  // ends the lookups still running before the source goes
     AppIconCache appIcons(iconSource, pool);
-    ClipViewServices clipViews({controller, settings, appIcons, previews, preferences, windowSystem, nullptr});
-    NotchShelfController gallery(GalleryServices{.controller = controller, .toasts = toasts, .clipViews = clipViews.context()});
+    ClipViewServices clipViews({controller, program.settings, appIcons, program.previewCache, preferences, windowSystem, nullptr});
+    NotchShelfController gallery(GalleryServices{.controller = controller, .toasts = program.toasts, .clipViews = clipViews.context()});
 
     const bool trace = !qEnvironmentVariableIsEmpty("TOVRA_BENCH_TRACE");
     std::vector<double> shows, bare;
@@ -104,13 +65,13 @@ int run(int clips) {
         QElapsedTimer bareTimer;
         bareTimer.start();
         auto loaded = controller.libraryClips(ClipFilters::none, std::string());
-        if (!waitUntil([&] { return loaded.isFinished(); })) return 1;
+        if (!bench::spinUntil([&] { return loaded.isFinished(); })) return 1;
         bare.push_back(static_cast<double>(bareTimer.nsecsElapsed()) / 1e6);
         if (trace) {
             QElapsedTimer collectionsTimer;
             collectionsTimer.start();
             auto collections = controller.loadCollections();
-            if (!waitUntil([&] { return collections.isFinished(); })) return 1;
+            if (!bench::spinUntil([&] { return collections.isFinished(); })) return 1;
             std::fprintf(stderr, "bare list %.1f collections %.1f\n", bare.back(),
                          static_cast<double>(collectionsTimer.nsecsElapsed()) / 1e6);
         }
@@ -119,7 +80,7 @@ int run(int clips) {
         timer.start();
         gallery.show(nullptr, false);
         const double built = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        if (!waitUntil([&] { return gallery.view() && !gallery.view()->strip().clips().empty(); })) return 1;
+        if (!bench::spinUntil([&] { return gallery.view() && !gallery.view()->strip().clips().empty(); })) return 1;
         const double filled = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         gallery.panel()->repaint();
         if (trace) std::fprintf(stderr, "built %.1f filled %.1f painted %.1f\n", built, filled, static_cast<double>(timer.nsecsElapsed()) / 1e6);
@@ -129,8 +90,8 @@ int run(int clips) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    const double p50 = percentile(shows, 0.5), p95 = percentile(shows, 0.95);
-    const double bareP50 = percentile(bare, 0.5), bareP95 = percentile(bare, 0.95);
+    const double p50 = bench::percentile(shows, 0.5), p95 = bench::percentile(shows, 0.95);
+    const double bareP50 = bench::percentile(bare, 0.5), bareP95 = bench::percentile(bare, 0.95);
     const bool large = clips >= 100000;
     std::printf("FIGURE|gallery shortcut to visible panel with a painted strip (%zu cards), %d clips|p50 %.2f ms, p95 "
                 "%.2f ms|bare list read p50 %.2f ms, p95 %.2f ms|%.2f|%s|%s\n",

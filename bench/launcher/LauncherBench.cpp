@@ -17,7 +17,8 @@
 #include <functional>
 #include <vector>
 
-#include "bench/vault/VaultCorpus.h"
+#include "bench/support/BenchController.h"
+#include "bench/support/UiBench.h"
 #include "controller/ClipboardController.h"
 #include "controller/ConsoleToastCenter.h"
 #include "controller/QtScheduler.h"
@@ -45,17 +46,6 @@ namespace {
 
 // Sleeps between events (a timer wakes it for the deadline), so the main thread's CPU time
 // counts only the work done on it.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 120000) {
-    QElapsedTimer timer;
-    timer.start();
-    QTimer wake;
-    wake.start(5);
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 // CPU time the calling thread has used, in milliseconds.
 double threadCpuMs() {
@@ -64,43 +54,15 @@ double threadCpuMs() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-double percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
-}
 
 int run(int clips) {
     QTemporaryDir dir;
     const std::filesystem::path folder = dir.path().toStdString();
-    auto protector = std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>());
-    auto store = std::make_shared<FileSecretStore>(folder / "data" / "keys");
-    {
-        VaultKeyManager keys(protector, store);
-        Vault vault(folder / "data", keys.firstRunCreateVault(false).get());
-        bench::VaultCorpus(7).fill(vault, clips);
-    }
-    FakePasteboard pasteboard;
-    FakeFrontmostApplication frontmost;
-    QtScheduler scheduler;
-    SystemClock clock;
-    FakeSyntheticKeyboard keyboard;
-    FakeHtmlToText html;
-    FakeScreenshotTool screenshots;
-    Settings settings(dir.filePath("Tovra.conf"));
-    ConsoleToastCenter toasts(stderr);
-    NoQuickLookCenter quickLook;
-    WebsitePreviewCache previews;
-    ClipboardController controller(ControllerDependencies{
-        .pasteboard = pasteboard, .frontmost = frontmost, .scheduler = scheduler, .clock = clock,
-        .keyboard = keyboard, .html = html, .screenshots = screenshots, .settings = settings, .toasts = toasts,
-        .quickLook = quickLook, .previewCache = previews, .keyProtector = protector, .secretStore = store,
-        .vaultDirectory = folder / "data", .temporaryDirectory = folder, .arguments = {}, .demoEnvironmentValue = {},
-        .bundleIdentifier = QStringLiteral("app.tovra"), .blobWriter = nullptr});
-    auto unlocked = controller.unlockAndStart();
-    if (!waitUntil([&] { return unlocked.isFinished(); }) || !controller.isUnlocked()) {
-        std::fprintf(stderr, "unlock failed: %s\n", controller.status().toUtf8().constData());
-        return 1;
-    }
+    bench::seedVault(folder / "data", clips);
+    bench::BenchController program(folder / "data", folder / "Tovra.conf");
+    if (!program.unlock()) return 1;
+    ClipboardController& controller = *program.controller;
+    Settings& settings = program.settings;
     FakeAccessibilityPreferences preferences;
     preferences.setReduceMotion(true);  // measure the work, not the fade
     FakeWindowSystem windowSystem(false);
@@ -113,13 +75,13 @@ int run(int clips) {
         QElapsedTimer bareTimer;
         bareTimer.start();
         auto newest = controller.query(std::string(), std::nullopt);
-        if (!waitUntil([&] { return newest.isFinished(); })) return 1;
+        if (!bench::spinUntil([&] { return newest.isFinished(); })) return 1;
         bareShows.push_back(static_cast<double>(bareTimer.nsecsElapsed()) / 1e6);
 
         QElapsedTimer timer;
         timer.start();
         launcher.show();
-        if (!waitUntil([&] { return !launcher.view()->state().results().empty(); })) return 1;
+        if (!bench::spinUntil([&] { return !launcher.view()->state().results().empty(); })) return 1;
         launcher.view()->repaint();
         shows.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         launcher.hide();
@@ -129,7 +91,7 @@ int run(int clips) {
     // One character typed to the painted answer; the same searches bare through the controller.
     std::vector<double> keys, bare, keyCpu, headerPass;
     launcher.show();
-    waitUntil([&] { return !launcher.view()->state().results().empty(); });
+    bench::spinUntil([&] { return !launcher.view()->state().results().empty(); });
     QLineEdit& field = launcher.view()->searchField();
     QuickPasteState& state = launcher.view()->state();
     std::vector<std::string> queries = bench::VaultCorpus::broadQueries();
@@ -144,7 +106,7 @@ int run(int clips) {
                 timer.start();
                 const double cpuBefore = threadCpuMs();
                 field.setText(text);
-                if (!waitUntil([&] { return landed; })) return 1;
+                if (!bench::spinUntil([&] { return landed; })) return 1;
                 launcher.view()->repaint();
                 keys.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
                 keyCpu.push_back(threadCpuMs() - cpuBefore);
@@ -158,20 +120,20 @@ int run(int clips) {
                 QElapsedTimer bareTimer;
                 bareTimer.start();
                 auto answer = controller.query(text.toStdString(), std::nullopt);
-                if (!waitUntil([&] { return answer.isFinished(); })) return 1;
+                if (!bench::spinUntil([&] { return answer.isFinished(); })) return 1;
                 bare.push_back(static_cast<double>(bareTimer.nsecsElapsed()) / 1e6);
             }
             field.setText(QString());
-            waitUntil([&] { return state.results().size() > 0; });
+            bench::spinUntil([&] { return state.results().size() > 0; });
         }
     }
     launcher.hide();
 
-    const double showP50 = percentile(shows, 0.5), showP95 = percentile(shows, 0.95);
-    const double keyP50 = percentile(keys, 0.5), keyP95 = percentile(keys, 0.95);
-    const double bareP50 = percentile(bare, 0.5), bareP95 = percentile(bare, 0.95);
+    const double showP50 = bench::percentile(shows, 0.5), showP95 = bench::percentile(shows, 0.95);
+    const double keyP50 = bench::percentile(keys, 0.5), keyP95 = bench::percentile(keys, 0.95);
+    const double bareP50 = bench::percentile(bare, 0.5), bareP95 = bench::percentile(bare, 0.95);
     const bool small = clips <= 10000;
-    const double bareShowP50 = percentile(bareShows, 0.5), bareShowP95 = percentile(bareShows, 0.95);
+    const double bareShowP50 = bench::percentile(bareShows, 0.5), bareShowP95 = bench::percentile(bareShows, 0.95);
     std::printf("FIGURE|launcher show() to painted list, %d clips|p50 %.2f ms, p95 %.2f ms|bare newest-clips read p50 %.2f ms, "
                 "p95 %.2f ms|%.2f|%s|%s\n",
                 clips, showP50, showP95, bareShowP50, bareShowP95, showP50 / bareShowP50, small ? "<= 100 ms" : "-",
@@ -183,8 +145,8 @@ int run(int clips) {
                 small ? (keyP95 <= 30 ? "yes" : "NO") : (ratio <= 1.5 ? "yes" : "NO"));
     std::printf("FIGURE|launcher main-thread CPU per keystroke, %d clips|p50 %.2f ms, p95 %.2f ms|labelling every row "
                 "(former header pass) p50 %.2f ms, p95 %.2f ms|%.2f|-|-\n",
-                clips, percentile(keyCpu, 0.5), percentile(keyCpu, 0.95), percentile(headerPass, 0.5),
-                percentile(headerPass, 0.95), percentile(keyCpu, 0.5) / percentile(headerPass, 0.5));
+                clips, bench::percentile(keyCpu, 0.5), bench::percentile(keyCpu, 0.95), bench::percentile(headerPass, 0.5),
+                bench::percentile(headerPass, 0.95), bench::percentile(keyCpu, 0.5) / bench::percentile(headerPass, 0.5));
     std::fflush(stdout);
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchController.h"
 #include "bench/support/UiBench.h"
 #include "bench/vault/VaultCorpus.h"
 #include "controller/ClipboardController.h"
@@ -62,33 +63,11 @@ using bench::stats;
 using bench::Stats;
 
 // The controller over fakes on the seeded vault, and the clip views' services.
-struct Program {
+struct Program : bench::BenchController {
     explicit Program(const fs::path& folder)
-        : settings(QString::fromStdString((folder / "Tovra.conf").string())),
-          toasts(stdout),
+        : BenchController(folder, folder / "Tovra.conf"),
           iconSource(IconTheme(QStringLiteral("hicolor"), {})),
           appIcons(iconSource, iconPool) {
-        controller = std::make_unique<ClipboardController>(ControllerDependencies{
-            .pasteboard = pasteboard,
-            .frontmost = frontmost,
-            .scheduler = scheduler,
-            .clock = clock,
-            .keyboard = keyboard,
-            .html = html,
-            .screenshots = screenshots,
-            .settings = settings,
-            .toasts = toasts,
-            .quickLook = quickLook,
-            .previewCache = previewCache,
-            .keyProtector = std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
-            .secretStore = std::make_shared<FileSecretStore>(folder / "keys"),
-            .vaultDirectory = folder,
-            .temporaryDirectory = folder / "tmp",
-            .arguments = {QStringLiteral("tovra")},
-            .demoEnvironmentValue = std::nullopt,
-            .bundleIdentifier = QStringLiteral("app.tovra"),
-            .blobWriter = nullptr,
-        });
         clipViews = std::make_unique<ClipViewServices>(ClipViewServices::Parts{
             *controller, settings, appIcons, previewCache, preferences, windowSystem, nullptr});
     }
@@ -99,23 +78,11 @@ struct Program {
 
     LibraryServices services() { return LibraryServices{*controller, settings, toasts, clipViews->context(), nullptr, {}}; }
 
-    Settings settings;
-    FakePasteboard pasteboard;
-    FakeFrontmostApplication frontmost;
-    QtScheduler scheduler;
-    SystemClock clock;
-    FakeSyntheticKeyboard keyboard;
-    FakeHtmlToText html;
-    FakeScreenshotTool screenshots;
-    ConsoleToastCenter toasts;
-    NoQuickLookCenter quickLook;
-    WebsitePreviewCache previewCache;
     FakeAccessibilityPreferences preferences;
     FakeWindowSystem windowSystem{true};
     DesktopAppIconSource iconSource;
     QThreadPool iconPool;  // ends the lookups still running before the source goes
     AppIconCache appIcons;
-    std::unique_ptr<ClipboardController> controller;
     std::unique_ptr<ClipViewServices> clipViews;
 };
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchController.h"
 #include "bench/support/UiBench.h"
 #include "bench/vault/VaultCorpus.h"
 #include "controller/ClipboardController.h"
@@ -59,31 +60,8 @@ using bench::spinUntil;
 using bench::stats;
 using bench::Stats;
 
-struct Program {
-    explicit Program(const fs::path& folder)
-        : settings(QString::fromStdString((folder / "Tovra.conf").string())),
-          toasts(stdout) {
-        controller = std::make_unique<ClipboardController>(ControllerDependencies{
-            .pasteboard = pasteboard,
-            .frontmost = frontmost,
-            .scheduler = scheduler,
-            .clock = clock,
-            .keyboard = keyboard,
-            .html = html,
-            .screenshots = screenshots,
-            .settings = settings,
-            .toasts = toasts,
-            .quickLook = quickLook,
-            .previewCache = previewCache,
-            .keyProtector = std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
-            .secretStore = std::make_shared<FileSecretStore>(folder / "keys"),
-            .vaultDirectory = folder,
-            .temporaryDirectory = folder / "tmp",
-            .arguments = {QStringLiteral("tovra")},
-            .demoEnvironmentValue = std::nullopt,
-            .bundleIdentifier = QStringLiteral("app.tovra"),
-            .blobWriter = nullptr,
-        });
+struct Program : bench::BenchController {
+    explicit Program(const fs::path& folder) : BenchController(folder, folder / "Tovra.conf") {
         media = std::make_unique<ClipMedia>(*controller, pool, IconTheme(QStringLiteral("hicolor"), {}), QString());
         context = std::make_unique<ClipViewContext>(ClipViewContext{*controller, settings, pool, appIcons, *media,
                                                                     websiteIcons, network, previewCache, preferences,
@@ -97,17 +75,6 @@ struct Program {
             MenuViewServices{*controller, preferences, windowSystem, clock, clipThumbnails(*context)}, PopoverActions{});
     }
 
-    Settings settings;
-    FakePasteboard pasteboard;
-    FakeFrontmostApplication frontmost;
-    QtScheduler scheduler;
-    SystemClock clock;
-    FakeSyntheticKeyboard keyboard;
-    FakeHtmlToText html;
-    FakeScreenshotTool screenshots;
-    ConsoleToastCenter toasts;
-    NoQuickLookCenter quickLook;
-    WebsitePreviewCache previewCache;
     FakeAccessibilityPreferences preferences;
     FakeWindowSystem windowSystem{true};
     QThreadPool pool;
@@ -115,7 +82,6 @@ struct Program {
     DesktopAppIconSource iconSource{IconTheme(QStringLiteral("hicolor"), {})};
     AppIconCache appIcons{iconSource, pool};
     WebsiteIcons websiteIcons{network, settings, pool};
-    std::unique_ptr<ClipboardController> controller;
     std::unique_ptr<ClipMedia> media;
     std::unique_ptr<ClipViewContext> context;
 };

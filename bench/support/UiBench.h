@@ -31,6 +31,12 @@ inline Stats stats(std::vector<double> ms) {
     return {at(0.5), at(0.95), ms.back()};
 }
 
+// The `p` quantile (0 to 1) of `values`, the lower neighbour when it falls between two.
+inline double percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
 inline double elapsedMs(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
 
 // Runs the event loop until `done` holds (the program's own loop, not a nested one).

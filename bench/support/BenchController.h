@@ -1,0 +1,74 @@
+#pragma once
+// The controller over the platform fakes on a vault folder, as the surfaces' benchmarks run
+// it: the vault's keys are read from `<vault>/keys`, the settings from `settingsFile`.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "bench/support/UiBench.h"
+#include "controller/ClipboardController.h"
+#include "controller/ConsoleToastCenter.h"
+#include "controller/QtScheduler.h"
+#include "controller/Settings.h"
+#include "controller/WebsitePreviewCache.h"
+#include "crypto/FileSecretStore.h"
+#include "crypto/ResilientKeyProtector.h"
+#include "platform/Clock.h"
+#include "platform/UnavailableSecureEnclave.h"
+#include "platform/fake/FakeFrontmostApplication.h"
+#include "platform/fake/FakeHtmlToText.h"
+#include "platform/fake/FakePasteboard.h"
+#include "platform/fake/FakeScreenshotTool.h"
+#include "platform/fake/FakeSyntheticKeyboard.h"
+
+namespace tovra::bench {
+
+struct BenchController {
+    BenchController(const std::filesystem::path& vault, const std::filesystem::path& settingsFile)
+        : settings(QString::fromStdString(settingsFile.string())) {
+        controller = std::make_unique<ClipboardController>(ControllerDependencies{
+            .pasteboard = pasteboard,
+            .frontmost = frontmost,
+            .scheduler = scheduler,
+            .clock = clock,
+            .keyboard = keyboard,
+            .html = html,
+            .screenshots = screenshots,
+            .settings = settings,
+            .toasts = toasts,
+            .quickLook = quickLook,
+            .previewCache = previewCache,
+            .keyProtector = std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
+            .secretStore = std::make_shared<FileSecretStore>(vault / "keys"),
+            .vaultDirectory = vault,
+            .temporaryDirectory = vault / "tmp",
+            .arguments = {QStringLiteral("tovra")},
+            .demoEnvironmentValue = std::nullopt,
+            .bundleIdentifier = QStringLiteral("app.tovra"),
+            .blobWriter = nullptr,
+        });
+    }
+
+    // Unlocks the vault and starts capture; false (said on standard error) when that fails.
+    bool unlock() {
+        auto unlocked = controller->unlockAndStart();
+        if (spinUntil([&] { return unlocked.isFinished(); }, 120000) && controller->isUnlocked()) return true;
+        std::fprintf(stderr, "unlock failed: %s\n", controller->status().toUtf8().constData());
+        return false;
+    }
+
+    Settings settings;
+    FakePasteboard pasteboard;
+    FakeFrontmostApplication frontmost;
+    QtScheduler scheduler;
+    SystemClock clock;
+    FakeSyntheticKeyboard keyboard;
+    FakeHtmlToText html;
+    FakeScreenshotTool screenshots;
+    ConsoleToastCenter toasts{stderr};
+    NoQuickLookCenter quickLook;
+    WebsitePreviewCache previewCache;
+    std::unique_ptr<ClipboardController> controller;
+};
+
+}  // namespace tovra::bench
