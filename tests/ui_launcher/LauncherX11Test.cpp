@@ -169,6 +169,20 @@ TEST_F(LauncherX11Test, QuickLookBorrowsTheKeyboardAndGivesItBack) {
     xdotool({"type", "--delay", "20", "new"});
     ASSERT_TRUE(waitUntil([&] { return launcher->view()->state().query() == "new"; }, kDeadline));
     EXPECT_FALSE(editor.hasLine([](const QString& line) { return line.startsWith("text n"); })) << "keys leaked to the field";
+
+    // Return in the preview pastes the clip it shows: the launcher closes with it and the clip
+    // lands in the field.
+    launcher->view()->searchField().clear();
+    ASSERT_TRUE(waitUntil([&] { return launcher->view()->state().results().size() == 2; }, kDeadline));
+    xdotool({"key", "ctrl+y"});
+    ASSERT_TRUE(waitUntil([&] { return quickLookPanel->isOpen() && quickLookPanel->panel()->hasKeyboardGrab(); }, kDeadline));
+    ASSERT_TRUE(waitUntil([&] { return !quickLookPanel->view()->displayedText().isEmpty(); }, kDeadline));
+    const QString previewed = quickLookPanel->view()->displayedText();
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(editor.waitForLine([&](const QString& line) { return line == QStringLiteral("text ") + previewed; }))
+        << "no paste of \"" << previewed.toStdString() << "\" in the field: " << editor.standardOutput().toStdString();
+    EXPECT_FALSE(launcher->isVisible());
+    EXPECT_FALSE(quickLookPanel->isOpen());
 }
 
 }  // namespace
