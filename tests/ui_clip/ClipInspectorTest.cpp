@@ -5,7 +5,7 @@ namespace tovra::test {
 namespace {
 
 using ClipInspectorTest = ClipViewsFixture;
-using Rule = ClipInspector::PreviewRule;
+using Card = ClipInspector::PreviewCard;
 
 TEST_F(ClipInspectorTest, SecretClipLoadsNothingAndShowsTheSensitiveCard) {
     h.settings.setRichLinkPreviewsEnabled(true);
@@ -13,7 +13,7 @@ TEST_F(ClipInspectorTest, SecretClipLoadsNothingAndShowsTheSensitiveCard) {
     const Clip secret = clipOf(ClipKind::text, true);
     inspector.setClip(secret);
     QTest::qWait(300);
-    EXPECT_EQ(inspector.previewRule(), Rule::secret);
+    EXPECT_EQ(inspector.previewCard(), Card::secret);
     EXPECT_TRUE(inspector.text().isEmpty()) << "the full text was never asked for";
     const QStringList texts = shownTexts(inspector);
     EXPECT_TRUE(texts.contains(QStringLiteral("Sensitive content")));
@@ -36,12 +36,12 @@ TEST_F(ClipInspectorTest, SecretClipLoadsNothingAndShowsTheSensitiveCard) {
 TEST_F(ClipInspectorTest, ImageClipThenTextClipShowsTheText) {
     ClipInspector inspector(context);
     inspector.setClip(clipOf(ClipKind::image));
-    ASSERT_TRUE(waitFor([&] { return inspector.previewRule() == Rule::picture; }));
+    ASSERT_TRUE(waitFor([&] { return inspector.previewCard() == Card::picture; }));
     const Clip text = clipOf(ClipKind::text);
     inspector.setClip(text);
     EXPECT_FALSE(inspector.image().has_value()) << "nothing of the last clip stays";
     ASSERT_TRUE(waitFor([&] { return inspector.text() == QStringLiteral("Plain words to read"); }));
-    EXPECT_EQ(inspector.previewRule(), Rule::text);
+    EXPECT_EQ(inspector.previewCard(), Card::text);
     EXPECT_TRUE(shownTexts(inspector).contains(QStringLiteral("Plain words to read")));
 }
 
@@ -51,13 +51,13 @@ TEST_F(ClipInspectorTest, LockClearsWhatIsShown) {
     ASSERT_TRUE(waitFor([&] { return inspector.image().has_value(); }));
     controller->lock();
     EXPECT_FALSE(inspector.image().has_value());
-    EXPECT_EQ(inspector.previewRule(), Rule::unavailable);
+    EXPECT_EQ(inspector.previewCard(), Card::unavailable);
 }
 
 TEST_F(ClipInspectorTest, ColourClipShowsSwatchHexAndRgb) {
     ClipInspector inspector(context);
     inspector.setClip(clipOf(ClipKind::color));
-    ASSERT_TRUE(waitFor([&] { return inspector.previewRule() == Rule::color; }));
+    ASSERT_TRUE(waitFor([&] { return inspector.previewCard() == Card::color; }));
     EXPECT_EQ(inspector.color()->hex, QStringLiteral("#999999"));
     EXPECT_TRUE(shownTexts(inspector).contains(inspector.color()->rgb));
 }

@@ -135,7 +135,7 @@ TEST_F(LibraryDetailTest, TheInspectorShowsTheOneChosenClipAndActsOnIt) {
     // The reload chose the first listed clip (the newest).
     ASSERT_TRUE(inspector.clip().has_value());
     EXPECT_EQ(inspector.clip()->id, second.id);
-    EXPECT_EQ(inspector.previewRule(), ClipInspector::PreviewRule::text);
+    EXPECT_EQ(inspector.previewCard(), ClipInspector::PreviewCard::text);
     EXPECT_TRUE(inspector.isVisibleTo(&win));
     ASSERT_TRUE(waitFor([&] { return inspector.text() == "second words"; }));
 

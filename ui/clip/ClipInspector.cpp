@@ -249,14 +249,14 @@ void ClipInspector::locked() {
     rebuild();
 }
 
-ClipInspector::PreviewRule ClipInspector::previewRule() const {
-    if (!clip_) return PreviewRule::unavailable;
-    if (clip_->containedSecret) return PreviewRule::secret;
-    if (clip_->kind == ClipKind::link) return PreviewRule::link;
-    if (image_) return PreviewRule::picture;
-    if (color_) return PreviewRule::color;
-    if (ClipViewText::groupOf(clip_->kind) != KindGroup::picture) return PreviewRule::text;
-    return PreviewRule::unavailable;
+ClipInspector::PreviewCard ClipInspector::previewCard() const {
+    if (!clip_) return PreviewCard::unavailable;
+    if (clip_->containedSecret) return PreviewCard::secret;
+    if (clip_->kind == ClipKind::link) return PreviewCard::link;
+    if (image_) return PreviewCard::picture;
+    if (color_) return PreviewCard::color;
+    if (ClipViewText::groupOf(clip_->kind) != KindGroup::picture) return PreviewCard::text;
+    return PreviewCard::unavailable;
 }
 
 std::vector<ClipViewText::InfoRow> ClipInspector::informationRows() const {
@@ -316,9 +316,9 @@ QWidget* ClipInspector::buildPreview() {
     column->setContentsMargins(0, 0, 0, 0);
     const Clip& clip = *clip_;
     const QString preview = QString::fromStdString(clip.preview);
-    switch (previewRule()) {
-    case PreviewRule::secret: column->addWidget(makeSensitiveCard(preview, 13, box)); break;
-    case PreviewRule::link: {
+    switch (previewCard()) {
+    case PreviewCard::secret: column->addWidget(makeSensitiveCard(preview, 13, box)); break;
+    case PreviewCard::link: {
         column->setSpacing(14);
         if (website_ && websiteImage_) {
             column->addWidget(new PictureView(*websiteImage_, 240, 10, box));
@@ -355,8 +355,8 @@ QWidget* ClipInspector::buildPreview() {
         }
         break;
     }
-    case PreviewRule::picture: column->addWidget(new PictureView(*image_, 300, 10, box)); break;
-    case PreviewRule::color: {
+    case PreviewCard::picture: column->addWidget(new PictureView(*image_, 300, 10, box)); break;
+    case PreviewCard::color: {
         column->setSpacing(14);
         auto* swatch = new SwatchView(color_->color, 12, QColor(255, 255, 255, 30), box);
         swatch->setFixedHeight(130);
@@ -369,7 +369,7 @@ QWidget* ClipInspector::buildPreview() {
         column->addWidget(rgb);
         break;
     }
-    case PreviewRule::text: {
+    case PreviewCard::text: {
         auto* body = makeLabel(text_.isEmpty() ? preview : text_, 14, QFont::Normal, Theme::primaryText(), true,
                                clip.kind == ClipKind::code);
         body->setWordWrap(true);
@@ -378,7 +378,7 @@ QWidget* ClipInspector::buildPreview() {
         column->addStretch();
         break;
     }
-    case PreviewRule::unavailable:
+    case PreviewCard::unavailable:
         column->addWidget(makeUnavailable(symbolName(clip.kind), QStringLiteral("Preview unavailable"),
                                           QStringLiteral("You can still copy the saved content or file reference."),
                                           box));

@@ -25,7 +25,7 @@ struct ClipViewContext;
 class WebsitePreviewLoader;
 class SourceBadgeWidget;
 
-// The library's detail pane for one clip: a preview card (the first rule that applies:
+// The library's detail pane for one clip: a preview card (the first of these that fits:
 // "Sensitive content" for a clip that held a secret, the link card, the picture, the colour,
 // the text, "Preview unavailable"), the "Information" list and the pin / Copy / delete bar.
 // Showing another clip starts from empty and cancels the link-preview loader; every async
@@ -33,7 +33,7 @@ class SourceBadgeWidget;
 class ClipInspector final : public QWidget {
     Q_OBJECT
 public:
-    enum class PreviewRule { secret, link, picture, color, text, unavailable };
+    enum class PreviewCard { secret, link, picture, color, text, unavailable };
 
     ClipInspector(ClipViewContext& context, QWidget* parent = nullptr);
     ~ClipInspector() override;
@@ -42,7 +42,7 @@ public:
     const std::optional<Clip>& clip() const { return clip_; }
 
     // What is shown, for tests and screenshots.
-    PreviewRule previewRule() const;
+    PreviewCard previewCard() const;
     const QString& text() const { return text_; }
     const std::optional<QImage>& image() const { return image_; }
     const std::optional<ClipColorParser::Formats>& color() const { return color_; }

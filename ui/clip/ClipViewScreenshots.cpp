@@ -169,12 +169,12 @@ ClipViewShot inspector(ClipViewContext& context, const Clip& clip) {
     pane->setClip(clip);
     ClipInspector* view = pane.get();
     return {std::move(pane), [view] {
-                const auto rule = view->previewRule();
+                const auto card = view->previewCard();
                 const Clip& c = *view->clip();
                 if (c.containedSecret || c.kind == ClipKind::link) return true;
                 switch (ClipViewText::groupOf(c.kind)) {
-                case ClipViewText::KindGroup::picture: return rule == ClipInspector::PreviewRule::picture;
-                case ClipViewText::KindGroup::color: return rule == ClipInspector::PreviewRule::color;
+                case ClipViewText::KindGroup::picture: return card == ClipInspector::PreviewCard::picture;
+                case ClipViewText::KindGroup::color: return card == ClipInspector::PreviewCard::color;
                 case ClipViewText::KindGroup::text: return !view->text().isEmpty();
                 }
                 return true;
