@@ -11,20 +11,11 @@
 #include "platform/AccessibilityPreferences.h"
 #include "ui/clip/ClipViewContext.h"
 #include "ui/gallery/GalleryPanelPlacement.h"
+#include "ui/chrome/ShortcutMatch.h"
 
 namespace tovra {
 
 namespace {
-
-// Whether the pressed key is `sequence`'s (single) chord.
-bool matches(const QKeySequence& sequence, const QKeyEvent& event) {
-    if (sequence.isEmpty()) return false;
-    const QKeyCombination chord = sequence[0];
-    const Qt::KeyboardModifiers relevant = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    int key = event.key();
-    if (key >= 'a' && key <= 'z') key -= 32;
-    return key == chord.key() && (event.modifiers() & relevant) == (chord.keyboardModifiers() & relevant);
-}
 
 std::optional<GalleryScreen> placementScreen(QScreen* screen) {
     if (!screen) screen = QGuiApplication::screenAt(QCursor::pos());
@@ -62,7 +53,7 @@ void NotchShelfController::show(QScreen* screen, bool nearDock) {
     panel->setWindowTitle(QStringLiteral("Tovra Gallery"));
     QPointer<NotchShelfController> self(this);
     auto* view = new GalleryView(services_, frame.size(), [self] { if (self) self->hide(); }, panel);
-    view->setToggleMatcher([self](const QKeyEvent& event) { return self && matches(self->toggle_, event); });
+    view->setToggleMatcher([self](const QKeyEvent& event) { return self && matchesShortcut(self->toggle_, event); });
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);

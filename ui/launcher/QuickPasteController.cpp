@@ -12,23 +12,11 @@
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/launcher/QuickPasteView.h"
 #include "ui/chrome/Motion.h"
+#include "ui/chrome/ShortcutMatch.h"
 #include "ui/launcher/LauncherMotion.h"
 #include "ui/clip/ClipViewContext.h"
 
 namespace tovra {
-
-namespace {
-// Whether the pressed key is `sequence`'s (single) chord.
-bool matches(const QKeySequence& sequence, const QKeyEvent& event) {
-    if (sequence.isEmpty()) return false;
-    const QKeyCombination chord = sequence[0];
-    const Qt::KeyboardModifiers relevant = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    int key = event.key();
-    // Shift turns letters' keys into their own codes already; symbols vary by layout.
-    if (key >= 'a' && key <= 'z') key -= 32;
-    return key == chord.key() && (event.modifiers() & relevant) == (chord.keyboardModifiers() & relevant);
-}
-}  // namespace
 
 QuickPasteController::QuickPasteController(LauncherServices services, QObject* parent)
     : QObject(parent),
@@ -55,7 +43,7 @@ void QuickPasteController::show() {
                                                  : std::function<void(const Clip&)>(),
     };
     auto* view = new QuickPasteView(services_.views, std::move(hooks), panel);
-    view->setToggleMatcher([self](const QKeyEvent& event) { return self && matches(self->toggle_, event); });
+    view->setToggleMatcher([self](const QKeyEvent& event) { return self && matchesShortcut(self->toggle_, event); });
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
