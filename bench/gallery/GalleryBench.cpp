@@ -108,8 +108,7 @@ int run(int clips) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const bool quick = !qEnvironmentVariableIsEmpty("TOVRA_BENCH_QUICK");
-    for (int clips : quick ? std::vector<int>{2000, 10000} : std::vector<int>{10000, 100000})
+    for (int clips : tovra::bench::vaultSizes())
         if (tovra::run(clips) != 0) return 1;
     return 0;
 }

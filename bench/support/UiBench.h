@@ -39,6 +39,13 @@ inline double percentile(std::vector<double> values, double p) {
 
 inline double elapsedMs(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
 
+// The vault sizes a panel's benchmark measures: 10,000 and 100,000 clips, or 2,000 and
+// 10,000 with TOVRA_BENCH_QUICK set.
+inline std::vector<int> vaultSizes() {
+    if (!qEnvironmentVariableIsEmpty("TOVRA_BENCH_QUICK")) return {2000, 10000};
+    return {10000, 100000};
+}
+
 // Runs the event loop until `done` holds (the program's own loop, not a nested one).
 inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
     QElapsedTimer clock;
