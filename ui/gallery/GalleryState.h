@@ -35,7 +35,6 @@ inline constexpr int headerSpacing = 12;
 inline constexpr int headerLeft = 18, headerTop = 16, headerRight = 18, headerBottom = 12;
 inline constexpr int pillsSpacing = 8;
 inline constexpr int pillsLeft = 18, pillsRight = 18, pillsBottom = 12;
-inline constexpr int edgeFade = 14;
 inline constexpr double dividerOpacity = 0.5;
 inline constexpr int emptySpacing = 12;
 inline constexpr int emptyMarkSize = 40;

@@ -27,6 +27,7 @@
 #include "ui/gallery/SwatchChip.h"
 #include "ui/gallery/TileHover.h"
 #include "ui/gallery/TypeTile.h"
+#include "ui/gallery/ScrollEdgeFade.h"
 
 namespace tovra {
 namespace {
@@ -65,31 +66,6 @@ protected:
 
 private:
     qreal progress_ = 0;
-};
-
-// A horizontal strip's content fades out over 14 at either end.
-class EdgeFade final : public QGraphicsEffect {
-public:
-    using QGraphicsEffect::QGraphicsEffect;
-
-protected:
-    void draw(QPainter* painter) override {
-        QPoint offset;
-        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-        QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const qreal width = image.width() / image.devicePixelRatio();
-        if (width > 2 * edgeFade) {
-            QPainter mask(&image);
-            mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            QLinearGradient gradient(0, 0, width, 0);
-            gradient.setColorAt(0, Qt::transparent);
-            gradient.setColorAt(edgeFade / width, Qt::black);
-            gradient.setColorAt(1 - edgeFade / width, Qt::black);
-            gradient.setColorAt(1, Qt::transparent);
-            mask.fillRect(QRectF(0, 0, width, image.height() / image.devicePixelRatio()), gradient);
-        }
-        painter->drawImage(offset, image);
-    }
 };
 
 // The count beside a section's title, on a faint capsule. A new number rolls in from below
@@ -270,7 +246,7 @@ QScrollArea* horizontalStrip(QWidget* content, QWidget* parent) {
     strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     strip->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
-    strip->setGraphicsEffect(new EdgeFade(strip));
+    ScrollEdgeFade::apply(*strip);
     return strip;
 }
 
@@ -381,7 +357,7 @@ void WidgetsBento::build() {
         context_, *cards_, [model](const QModelIndex& index) { return model->clipAt(index); },
         [presenter](const Clip& clip) { return presenter ? presenter->favoriteActions(clip) : ClipCardActions{}; },
         favoriteHeight, false, favorites_));
-    favorites_->setGraphicsEffect(new EdgeFade(favorites_));
+    ScrollEdgeFade::apply(*favorites_);
     favoriteColumn->addWidget(favorites_);
     addSection(BentoSection::Kind::favorite, 0, favoriteBody_);
 

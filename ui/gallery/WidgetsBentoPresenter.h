@@ -39,7 +39,6 @@ inline constexpr int hintSymbolSize = 15;
 inline constexpr double hintSymbolOpacity = 0.8;
 inline constexpr qreal hintRadius = 12;
 inline constexpr double hintFillOpacity = 0.04, hintBorderOpacity = 0.06;
-inline constexpr int edgeFade = 14;
 inline constexpr int revealOffset = 14;
 inline constexpr int revealStepMs = 60;
 }  // namespace WidgetsBentoLayout
