@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <string_view>
 
 #include "app/screenshots/ScreenshotRegistry.h"
 #include "ui/chrome/Theme.h"
@@ -85,9 +86,10 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    // An option is never a folder: "--help" once became a folder of pictures.
+    if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
+        return argc == 2 && std::string_view(argv[1]) == "--help" ? 0 : 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
