@@ -8,7 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <unordered_set>
+#include <cmath>
 
 #include "controller/ClipRef.h"
 #include "platform/AccessibilityPreferences.h"
@@ -75,6 +75,7 @@ constexpr int kCardGap = 6;  // the shared card delegate's own inset around a ca
 // strip's margins.
 constexpr int kHalfSpacing = GSL::spacing / 2;
 constexpr int kViewportMargin = GSL::marginX - kHalfSpacing;
+constexpr int kItemWidth = kHalfSpacing + int(ClipCard::width) + kHalfSpacing;
 }  // namespace
 
 class GalleryStrip::Delegate final : public QStyledItemDelegate {
@@ -92,7 +93,7 @@ public:
     }
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {kHalfSpacing + int(ClipCard::width) + kHalfSpacing, std::max(GSL::cardHeight, strip_.viewport()->height())};
+        return {kItemWidth, std::max(GSL::cardHeight, strip_.viewport()->height())};
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const Clip* clip = strip_.model_->clipAt(index);
@@ -126,7 +127,8 @@ private:
 // ---- view
 
 GalleryStrip::GalleryStrip(ClipViewContext& context, ActionsFor actionsFor, QWidget* parent)
-    : QListView(parent), context_(context), store_(context, 2 * int(ClipCard::width)) {
+    : QListView(parent), context_(context), store_(context, 2 * int(ClipCard::width)), motion_(GSL::insertScale) {
+    motionClock_.start();
     model_ = new GalleryStripModel(this);
     cards_ = new ClipCardDelegate(
         context_, store_, [this](const QModelIndex& index) { return model_->clipAt(index); }, std::move(actionsFor),
@@ -161,30 +163,58 @@ GalleryStrip::GalleryStrip(ClipViewContext& context, ActionsFor actionsFor, QWid
     connect(&entryTick_, &QTimer::timeout, this, [this] {
         viewport()->update();
         const double settle = Motion::smooth().settlingDuration().count() / 1000.0 + GSL::entryDelay(GSL::entryDelayCap);
-        const double quick = Motion::quick().settlingDuration().count() / 1000.0;
-        std::erase_if(inserted_, [quick](const auto& entry) { return entry.second.elapsed() / 1000.0 > quick; });
-        if (entryClock_.elapsed() / 1000.0 > settle && inserted_.empty()) entryTick_.stop();
+        const bool moving = motion_.prune(motionClock_.elapsed());
+        std::erase_if(leaving_, [this](const auto& entry) { return !motion_.isGhost(entry.first); });
+        if (entryClock_.elapsed() / 1000.0 > settle && !moving) entryTick_.stop();
     });
 }
 
 GalleryStrip::~GalleryStrip() = default;
 
+ListChangeMotion::Layout GalleryStrip::layoutNow() const {
+    ListChangeMotion::Layout layout;
+    layout.ids.reserve(model_->clips().size());
+    for (const Clip& clip : model_->clips()) layout.ids.push_back(clip.id);
+    layout.origin = -horizontalOffset();
+    layout.extent = kItemWidth;
+    layout.viewport = viewport()->width();
+    return layout;
+}
+
 void GalleryStrip::setClips(std::vector<Clip> clips) {
-    const bool animate = appeared_ && !context_.accessibility.reduceMotion();
-    if (animate) {
-        std::unordered_set<qint64> before;
-        for (const Clip& clip : model_->clips()) before.insert(clip.id);
-        for (const Clip& clip : clips) {
-            if (before.contains(clip.id)) continue;
-            inserted_[clip.id].start();
-        }
-        if (!inserted_.empty() && !entryTick_.isActive()) entryTick_.start();
-    }
     const bool reset = clips.size() != model_->clips().size() ||
                        !std::equal(clips.begin(), clips.end(), model_->clips().begin(),
                                    [](const Clip& a, const Clip& b) { return a.id == b.id; });
+    if (!reset) {
+        model_->setClips(std::move(clips));
+        return;
+    }
+    const bool animate = appeared_ && !context_.accessibility.reduceMotion();
+    ListChangeMotion::Layout before;
+    std::unordered_map<qint64, Clip> nearby;  // what a card that leaves needs to be drawn
+    if (animate) {
+        before = layoutNow();
+        const auto keep = [&](int row) {
+            if (row >= 0 && std::size_t(row) < model_->clips().size())
+                nearby.emplace(model_->clips()[std::size_t(row)].id, model_->clips()[std::size_t(row)]);
+        };
+        const int first = int(std::floor(horizontalOffset() / double(kItemWidth)));
+        for (int row = first - 2; row <= first + viewport()->width() / kItemWidth + 2; ++row) keep(row);
+        for (const ListChangeMotion::Moving& moving : motion_.moving()) keep(moving.row);
+    }
     model_->setClips(std::move(clips));
-    if (reset) doItemsLayout();
+    doItemsLayout();
+    if (!animate) {
+        motion_.clear();
+        leaving_.clear();
+        return;
+    }
+    for (qint64 id : motion_.change(before, layoutNow(), motionClock_.elapsed())) {
+        if (const auto found = nearby.find(id); found != nearby.end()) leaving_.insert_or_assign(id, found->second);
+    }
+    std::erase_if(leaving_, [this](const auto& entry) { return !motion_.isGhost(entry.first); });
+    if (motion_.running() && !entryTick_.isActive()) entryTick_.start();
+    viewport()->update();
 }
 
 void GalleryStrip::startEntry() {
@@ -204,16 +234,88 @@ GalleryStrip::CardPose GalleryStrip::pose(int row, qint64 clipID) const {
     CardPose pose;
     if (!reduce) {
         const GSL::EntryPose entry = GSL::entryPose(row, entryClock_.elapsed() / 1000.0, false);
-        pose.opacity = entry.opacity;
-        pose.shiftX = entry.shiftX;
-        const auto joined = inserted_.find(clipID);
-        if (joined != inserted_.end()) {
-            const double p = std::clamp(Motion::quick().position(joined->second.elapsed() / 1000.0), 0.0, 1.0);
-            pose.opacity *= p;
-            pose.scale = GSL::insertScale + (1 - GSL::insertScale) * p;
-        }
+        const ListChangeMotion::Pose change = motion_.pose(clipID, motionClock_.elapsed());
+        pose.opacity = entry.opacity * change.opacity;
+        pose.shiftX = entry.shiftX + change.shift;
+        pose.scale = change.scale;
     }
     return pose;
+}
+
+std::vector<GalleryStrip::LeavingCard> GalleryStrip::leavingCards() const {
+    std::vector<LeavingCard> out;
+    const int height = viewport()->height();
+    for (const ListChangeMotion::Ghost& ghost : motion_.ghosts(-horizontalOffset(), motionClock_.elapsed())) {
+        if (!leaving_.contains(ghost.id)) continue;
+        const QRectF card = delegate_->card(QRect(qRound(ghost.position), 0, kItemWidth, height));
+        const QPointF centre = card.center();
+        const QSizeF size = card.size() * ghost.pose.scale;
+        out.push_back({ghost.id, QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(),
+                                        size.height()),
+                       ghost.pose.opacity});
+    }
+    return out;
+}
+
+QModelIndex GalleryStrip::indexAt(const QPoint& point) const {
+    const QModelIndex index = QListView::indexAt(point);
+    if (!motion_.running()) return index;
+    for (const LeavingCard& card : leavingCards()) {
+        if (card.rect.contains(point)) return {};
+    }
+    const Clip* clip = model_->clipAt(index);
+    if (!clip) return index;
+    const double shift = motion_.pose(clip->id, motionClock_.elapsed()).shift;
+    return visualRect(index).translated(qRound(shift), 0).contains(point) ? index : QModelIndex();
+}
+
+void GalleryStrip::paintEvent(QPaintEvent* event) {
+    if (!motion_.running()) {
+        QListView::paintEvent(event);
+        return;
+    }
+    {
+        // Cards that left fade under the others.
+        QPainter painter(viewport());
+        paintOverlay(painter, true);
+    }
+    QListView::paintEvent(event);
+    QPainter painter(viewport());
+    paintOverlay(painter, false);
+}
+
+void GalleryStrip::paintOverlay(QPainter& painter, bool ghosts) {
+    const QRect area = viewport()->rect();
+    if (ghosts) {
+        const qint64 now = motionClock_.elapsed();
+        const int height = viewport()->height();
+        for (const ListChangeMotion::Ghost& ghost : motion_.ghosts(-horizontalOffset(), now)) {
+            const auto found = leaving_.find(ghost.id);
+            if (found == leaving_.end()) continue;
+            const QRectF card = delegate_->card(QRect(qRound(ghost.position), 0, kItemWidth, height));
+            if (!card.intersects(area)) continue;
+            painter.save();
+            painter.setOpacity(ghost.pose.opacity);
+            painter.translate(card.center());
+            painter.scale(ghost.pose.scale, ghost.pose.scale);
+            painter.translate(-card.center());
+            ClipCard::paint(painter, card, context_, found->second, store_.state(found->second), ClipCard::Look{});
+            painter.restore();
+        }
+        return;
+    }
+    // Cards gliding in from beyond the edge: their place is out of view, so the list does not
+    // draw them.
+    for (const ListChangeMotion::Moving& moving : motion_.moving()) {
+        const QModelIndex index = model_->index(moving.row);
+        const QRect place = visualRect(index);
+        if (!index.isValid() || place.intersects(area)) continue;
+        if (!place.translated(qRound(pose(moving.row, moving.id).shiftX), 0).intersects(area)) continue;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = place;
+        delegate_->paint(&painter, option, index);
+    }
 }
 
 QRect GalleryStrip::cardRect(int row) const {

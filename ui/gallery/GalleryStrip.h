@@ -12,6 +12,7 @@
 #include "core/Clip.h"
 #include "ui/clip/CardPreviewStore.h"
 #include "ui/clip/ClipCard.h"
+#include "ui/gallery/ListChangeMotion.h"
 
 namespace tovra {
 
@@ -57,9 +58,11 @@ private:
 };
 
 // The gallery's horizontal row of clip cards: 232 × 196 cards 16 apart with 18/16 margins,
-// entering one after another (fade and slide) when the gallery appears; cards that join later
-// grow in from 96 % with a fade. A click pastes, the hover bar and menus run the card's
-// actions, and dragging a card carries a bare clip reference. Main thread only.
+// entering one after another (fade and slide) when the gallery appears. Later changes of the
+// clips move on the quick spring: cards that join grow in from 96 % with a fade, cards that
+// leave shrink to 96 % and fade where they stood (no longer clickable), and the others glide
+// to their new places; none of it under Reduce Motion. A click pastes, the hover bar and menus
+// run the card's actions, and dragging a card carries a bare clip reference. Main thread only.
 class GalleryStrip final : public QListView {
     Q_OBJECT
 public:
@@ -72,7 +75,9 @@ public:
     const std::vector<Clip>& clips() const { return model_->clips(); }
     // Starts the cards' entry (once per gallery view).
     void startEntry();
+    // Whether the cards' entry or a change of the clips is still moving.
     bool entryRunning() const { return entryTick_.isActive(); }
+    bool changeRunning() const { return motion_.running(); }
     // The card's rectangle of a row, in viewport coordinates.
     QRect cardRect(int row) const;
     CardPreviewStore& previews() { return store_; }
@@ -84,8 +89,19 @@ public:
         double scale = 1;
     };
     CardPose pose(int row, qint64 clipID) const;
+    // The cards that left and are still fading, in viewport coordinates as drawn now.
+    struct LeavingCard {
+        qint64 id = 0;
+        QRectF rect;
+        double opacity = 0;
+    };
+    std::vector<LeavingCard> leavingCards() const;
+
+    // A card drawn somewhere else than its place (gliding, or a card that left) takes no clicks.
+    QModelIndex indexAt(const QPoint& point) const override;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -101,8 +117,13 @@ private:
     QTimer entryTick_;
     QElapsedTimer entryClock_;
     bool appeared_ = false;
-    // Cards that joined after the entry, with when they joined.
-    std::unordered_map<qint64, QElapsedTimer> inserted_;
+    ListChangeMotion::Layout layoutNow() const;
+    void paintOverlay(QPainter& painter, bool ghosts);
+
+    // Changes of the clips after the entry: joins, leaves and glides, on motionClock_.
+    ListChangeMotion motion_;
+    QElapsedTimer motionClock_;
+    std::unordered_map<qint64, Clip> leaving_;
     QPoint pressAt_;
     QPersistentModelIndex pressed_;
 };

@@ -1,0 +1,154 @@
+#include "ui/gallery/ListChangeMotion.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/chrome/Motion.h"
+
+namespace tovra {
+
+namespace {
+
+std::unordered_map<qint64, int> rowsByID(const std::vector<qint64>& ids) {
+    std::unordered_map<qint64, int> rows;
+    rows.reserve(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) rows.emplace(ids[i], int(i));
+    return rows;
+}
+
+// Whether an item whose leading edge is at `position` is in the viewport or the item's length
+// next to it.
+bool nearView(const ListChangeMotion::Layout& layout, double position) {
+    return position + layout.extent > -layout.extent && position < layout.viewport + layout.extent;
+}
+
+// The rows of `layout` that are near its viewport, as [first, last).
+std::pair<int, int> nearRows(const ListChangeMotion::Layout& layout) {
+    const int count = int(layout.ids.size());
+    if (layout.extent <= 0 || count == 0) return {0, 0};
+    const int first = int(std::floor((-2 * layout.extent - layout.origin) / layout.extent));
+    const int last = int(std::ceil((layout.viewport + layout.extent - layout.origin) / layout.extent)) + 1;
+    return {std::clamp(first, 0, count), std::clamp(last, 0, count)};
+}
+
+}  // namespace
+
+double ListChangeMotion::progress(qint64 elapsedMs) {
+    if (elapsedMs <= 0) return 0;
+    if (elapsedMs >= durationMs()) return 1;
+    return Motion::quick().position(double(elapsedMs) / 1000.0);
+}
+
+qint64 ListChangeMotion::durationMs() { return Motion::quick().settlingDuration().count(); }
+
+ListChangeMotion::Pose ListChangeMotion::joinPose(double progress, double edgeScale) {
+    return {.shift = 0, .scale = edgeScale + (1 - edgeScale) * progress, .opacity = std::clamp(progress, 0.0, 1.0)};
+}
+
+ListChangeMotion::Pose ListChangeMotion::leavePose(double progress, double edgeScale) {
+    return {.shift = 0, .scale = 1 - (1 - edgeScale) * progress, .opacity = std::clamp(1 - progress, 0.0, 1.0)};
+}
+
+double ListChangeMotion::glide(double shift, double progress) { return shift * (1 - progress); }
+
+std::vector<qint64> ListChangeMotion::change(const Layout& before, const Layout& after, qint64 nowMs) {
+    if (before.extent <= 0 || after.extent <= 0) {
+        clear();
+        return {};
+    }
+    const auto beforeRows = rowsByID(before.ids);
+    const auto afterRows = rowsByID(after.ids);
+
+    // Where the items near the viewport were drawn just now, running glides included.
+    std::unordered_map<qint64, double> drawn;
+    const auto drawnAt = [&](qint64 id, int row) {
+        const double position = before.origin + row * before.extent + pose(id, nowMs).shift;
+        if (nearView(before, position)) drawn[id] = position;
+    };
+    const auto [beforeFirst, beforeLast] = nearRows(before);
+    for (int row = beforeFirst; row < beforeLast; ++row) drawnAt(before.ids[std::size_t(row)], row);
+    for (const auto& [id, move] : moves_) {
+        if (const auto found = beforeRows.find(id); found != beforeRows.end()) drawnAt(id, found->second);
+    }
+
+    std::vector<qint64> left;
+    for (const auto& [id, position] : drawn) {
+        if (afterRows.contains(id)) continue;
+        ghosts_[id] = GhostEntry{position - after.origin, nowMs};
+        left.push_back(id);
+    }
+    // An item that comes back while it fades joins again.
+    std::erase_if(ghosts_, [&](const auto& entry) { return afterRows.contains(entry.first); });
+    std::erase_if(joins_, [&](const auto& entry) { return !afterRows.contains(entry.first); });
+
+    std::unordered_map<qint64, Move> moves;
+    const auto place = [&](qint64 id, int row) {
+        if (moves.contains(id)) return;
+        const double target = after.origin + row * after.extent;
+        const auto old = beforeRows.find(id);
+        if (old == beforeRows.end()) {
+            if (nearView(after, target) && !joins_.contains(id)) joins_[id] = nowMs;
+            return;
+        }
+        const auto seen = drawn.find(id);
+        // An item that was out of sight comes in from just beyond the edge on its side.
+        const double from = seen != drawn.end()
+                                ? seen->second
+                                : std::clamp(before.origin + old->second * before.extent, -after.extent, after.viewport);
+        const double shift = from - target;
+        if (std::abs(shift) >= 0.5) moves[id] = Move{shift, nowMs, row};
+    };
+    const auto [afterFirst, afterLast] = nearRows(after);
+    for (int row = afterFirst; row < afterLast; ++row) place(after.ids[std::size_t(row)], row);
+    for (const auto& [id, position] : drawn) {
+        if (const auto found = afterRows.find(id); found != afterRows.end()) place(id, found->second);
+    }
+    moves_ = std::move(moves);
+    return left;
+}
+
+void ListChangeMotion::clear() {
+    moves_.clear();
+    joins_.clear();
+    ghosts_.clear();
+}
+
+ListChangeMotion::Pose ListChangeMotion::pose(qint64 id, qint64 nowMs) const {
+    Pose pose;
+    if (const auto move = moves_.find(id); move != moves_.end()) {
+        pose.shift = glide(move->second.shift, progress(nowMs - move->second.start));
+    }
+    if (const auto join = joins_.find(id); join != joins_.end()) {
+        const Pose joining = joinPose(progress(nowMs - join->second), edgeScale_);
+        pose.scale = joining.scale;
+        pose.opacity = joining.opacity;
+    }
+    return pose;
+}
+
+std::vector<ListChangeMotion::Ghost> ListChangeMotion::ghosts(double origin, qint64 nowMs) const {
+    std::vector<Ghost> out;
+    for (const auto& [id, ghost] : ghosts_) {
+        const Pose pose = leavePose(progress(nowMs - ghost.start), edgeScale_);
+        if (pose.opacity <= 0) continue;
+        out.push_back(Ghost{id, origin + ghost.offset, pose});
+    }
+    return out;
+}
+
+std::vector<ListChangeMotion::Moving> ListChangeMotion::moving() const {
+    std::vector<Moving> out;
+    out.reserve(moves_.size());
+    for (const auto& [id, move] : moves_) out.push_back(Moving{id, move.row});
+    return out;
+}
+
+bool ListChangeMotion::prune(qint64 nowMs) {
+    const qint64 duration = durationMs();
+    std::erase_if(moves_, [&](const auto& entry) { return nowMs - entry.second.start >= duration; });
+    std::erase_if(joins_, [&](const auto& entry) { return nowMs - entry.second >= duration; });
+    std::erase_if(ghosts_, [&](const auto& entry) { return nowMs - entry.second.start >= duration; });
+    return running();
+}
+
+}  // namespace tovra

@@ -1,0 +1,89 @@
+#pragma once
+#include <QtGlobal>
+
+#include <unordered_map>
+#include <vector>
+
+namespace tovra {
+
+// How a row of equal items (the gallery's cards, the shelf's tiles) moves when its items
+// change, on the quick spring: items that leave shrink about their centre and fade where they
+// stood (as ghosts: they are no longer in the list, so nothing can click them), items that join
+// grow in and fade in, and items that stay glide from where they were drawn to their new place.
+// Only items in or next to the viewport take part, so a list of thousands keeps a handful of
+// entries. Positions run along the list's axis, in viewport pixels; times are milliseconds on
+// the owner's clock. Plain logic; main thread.
+class ListChangeMotion {
+public:
+    struct Layout {
+        std::vector<qint64> ids;  // in order
+        double origin = 0;        // viewport position of the first item's leading edge
+        double extent = 0;        // length of every item along the axis
+        double viewport = 0;      // length of the viewport along the axis
+    };
+    // How an item (or a ghost) is drawn now: moved along the axis, scaled about its centre,
+    // faded.
+    struct Pose {
+        double shift = 0;
+        double scale = 1;
+        double opacity = 1;
+        friend bool operator==(const Pose&, const Pose&) = default;
+    };
+    struct Ghost {
+        qint64 id = 0;
+        double position = 0;  // viewport position of its leading edge now
+        Pose pose;
+    };
+    struct Moving {
+        qint64 id = 0;
+        int row = 0;
+    };
+
+    // `edgeScale`: the scale joining items start from and leaving ones end at.
+    explicit ListChangeMotion(double edgeScale) : edgeScale_(edgeScale) {}
+
+    // The list went from `before` to `after` at `nowMs` (both laid out as they are drawn at that
+    // moment, `before` with the motion of any earlier change still running). Answers the ids
+    // that leave as ghosts; the owner keeps what it needs to draw them.
+    std::vector<qint64> change(const Layout& before, const Layout& after, qint64 nowMs);
+    // Everything at rest at once (Reduce Motion, a new list that replaces the old without motion).
+    void clear();
+
+    Pose pose(qint64 id, qint64 nowMs) const;
+    // The ghosts still fading, placed against the list's current `origin`.
+    std::vector<Ghost> ghosts(double origin, qint64 nowMs) const;
+    // The items gliding to a new place, with their row (the owner draws those whose place is
+    // out of view while they are still in it).
+    std::vector<Moving> moving() const;
+    // Drops what has settled; answers whether anything still moves.
+    bool prune(qint64 nowMs);
+    bool running() const { return !moves_.empty() || !joins_.empty() || !ghosts_.empty(); }
+    bool isGhost(qint64 id) const { return ghosts_.contains(id); }
+
+    // The pose functions, by spring progress (0 at the change, 1 at rest; a little over 1
+    // while the spring overshoots).
+    static Pose joinPose(double progress, double edgeScale);
+    static Pose leavePose(double progress, double edgeScale);
+    static double glide(double shift, double progress);
+    // The quick spring's progress `elapsedMs` after a change, and how long it runs.
+    static double progress(qint64 elapsedMs);
+    static qint64 durationMs();
+
+private:
+    struct Move {
+        double shift = 0;
+        qint64 start = 0;
+        int row = 0;
+    };
+    struct GhostEntry {
+        double offset = 0;  // from the list's origin
+        qint64 start = 0;
+    };
+
+    double edgeScale_;
+    std::unordered_map<qint64, Move> moves_;
+    std::unordered_map<qint64, qint64> joins_;
+    std::unordered_map<qint64, GhostEntry> ghosts_;
+};
+
+}  // namespace tovra
