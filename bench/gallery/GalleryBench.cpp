@@ -50,7 +50,10 @@ int run(int clips) {
     if (!program.unlock()) return 1;
     ClipboardController& controller = *program.controller;
     FakeAccessibilityPreferences preferences;
-    preferences.setReduceMotion(true);  // measure the work, not the fade and the card entry
+    // The work, not the fade and the card entry; TOVRA_BENCH_MOTION keeps the motion on, so the
+    // first frame is drawn through the card's entry effect.
+    const bool motion = !qEnvironmentVariableIsEmpty("TOVRA_BENCH_MOTION");
+    preferences.setReduceMotion(!motion);
     FakeWindowSystem windowSystem(false);
     DesktopAppIconSource iconSource(IconTheme(QStringLiteral("hicolor"), {}));
     QThreadPool pool;  // ends the lookups still running before the source goes
@@ -59,7 +62,7 @@ int run(int clips) {
     NotchShelfController gallery(GalleryServices{.controller = controller, .toasts = program.toasts, .clipViews = clipViews.context()});
 
     const bool trace = !qEnvironmentVariableIsEmpty("TOVRA_BENCH_TRACE");
-    std::vector<double> shows, bare;
+    std::vector<double> shows, bare, frames;
     std::size_t cards = 0;
     for (int i = 0; i < 15; ++i) {
         QElapsedTimer bareTimer;
@@ -84,6 +87,13 @@ int run(int clips) {
         const double filled = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         gallery.panel()->repaint();
         if (trace) std::fprintf(stderr, "built %.1f filled %.1f painted %.1f\n", built, filled, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        {
+            // One more whole frame: at rest, or as the card's entry draws them while it runs.
+            QElapsedTimer frame;
+            frame.start();
+            gallery.panel()->repaint();
+            frames.push_back(static_cast<double>(frame.nsecsElapsed()) / 1e6);
+        }
         shows.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         cards = gallery.view()->strip().clips().size();
         gallery.hide();
@@ -97,6 +107,9 @@ int run(int clips) {
                 "%.2f ms|bare list read p50 %.2f ms, p95 %.2f ms|%.2f|%s|%s\n",
                 cards, clips, p50, p95, bareP50, bareP95, p50 / bareP50, large ? "<= 150 ms" : "-",
                 large ? (p95 <= 150 ? "yes" : "NO") : "-");
+    std::printf("FIGURE|gallery whole frame right after opening (%s), %d clips|p50 %.2f ms, p95 %.2f ms|-|-|-|-\n",
+                motion ? "entry motion running" : "at rest", clips, bench::percentile(frames, 0.5),
+                bench::percentile(frames, 0.95));
     std::fflush(stdout);
     pool.waitForDone();
     return 0;

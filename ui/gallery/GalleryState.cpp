@@ -4,7 +4,6 @@
 #include <QPromise>
 
 #include <algorithm>
-
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -26,6 +25,14 @@ GalleryLoads GalleryLoads::from(ClipboardController& controller) {
 GalleryEntryPose galleryEntryPose(bool appeared, bool reduceMotion) {
     if (appeared || reduceMotion) return {};
     return {.scale = 0.965, .opacity = 0, .offsetY = -10};
+}
+
+GalleryEntryPose galleryEntryPose(double progress) {
+    const GalleryEntryPose from = galleryEntryPose(false, false);
+    const GalleryEntryPose to = galleryEntryPose(true, false);
+    return {.scale = from.scale + (to.scale - from.scale) * progress,
+            .opacity = std::clamp(from.opacity + (to.opacity - from.opacity) * progress, 0.0, 1.0),
+            .offsetY = from.offsetY + (to.offsetY - from.offsetY) * progress};
 }
 
 const std::vector<GalleryKeyHint>& galleryKeyHints() {

@@ -50,6 +50,9 @@ struct GalleryEntryPose {
     friend bool operator==(const GalleryEntryPose&, const GalleryEntryPose&) = default;
 };
 GalleryEntryPose galleryEntryPose(bool appeared, bool reduceMotion);
+// The pose on the way from the start to rest: `progress` 0 at the start, 1 at rest (the smooth
+// spring's position, a little over 1 while it overshoots; the opacity stops at 1).
+GalleryEntryPose galleryEntryPose(double progress);
 
 // One key hint of the empty state.
 struct GalleryKeyHint {

@@ -1,5 +1,6 @@
 #include "ui/gallery/GalleryView.h"
 
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -111,6 +112,39 @@ protected:
     }
 };
 
+// Draws the card in its entry pose while it appears: scaled about its top centre, faded and
+// moved up. The card is drawn once into a picture and that picture is laid down, so its
+// overlapping children fade as one. Only while the entry runs; at rest it is removed.
+class EntryEffect final : public QGraphicsEffect {
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+    void setPose(const GalleryEntryPose& pose) {
+        if (pose == pose_) return;
+        pose_ = pose;
+        update();
+    }
+
+protected:
+    void draw(QPainter* painter) override {
+        if (pose_.opacity <= 0) return;
+        QPoint offset;
+        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        const QRectF bounds = sourceBoundingRect(Qt::LogicalCoordinates);
+        const QPointF anchor(bounds.center().x(), bounds.top());
+        painter->save();
+        painter->setOpacity(painter->opacity() * pose_.opacity);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(anchor.x(), anchor.y() + pose_.offsetY);
+        painter->scale(pose_.scale, pose_.scale);
+        painter->translate(-anchor);
+        painter->drawPixmap(offset, picture);
+        painter->restore();
+    }
+
+private:
+    GalleryEntryPose pose_ = galleryEntryPose(false, false);
+};
+
 Qt::KeyboardModifiers relevantModifiers(Qt::KeyboardModifiers modifiers) {
     return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
@@ -169,10 +203,15 @@ GalleryView::GalleryView(GalleryServices services, QSize size, std::function<voi
     });
 
     entry_ = new QVariantAnimation(this);
+    if (!clipViews.accessibility.reduceMotion()) {
+        // Until it appears the card waits in its entry pose.
+        entryEffect_ = new EntryEffect(surface_);
+        surface_->setGraphicsEffect(entryEffect_);
+    }
     connect(entry_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        entryOffset_ = value.toReal();
-        surface_->move(0, qRound(entryOffset_));
+        if (entryEffect_) static_cast<EntryEffect*>(entryEffect_.data())->setPose(galleryEntryPose(value.toReal()));
     });
+    connect(entry_, &QVariantAnimation::finished, this, &GalleryView::endEntryEffect);
 
     connect(state_, &GalleryState::changed, this, &GalleryView::sync);
     connect(state_, &GalleryState::closeRequested, this, [this] {
@@ -280,13 +319,24 @@ void GalleryView::appear() {
     strip_->startEntry();
     entry_->stop();
     if (services_.clipViews.accessibility.reduceMotion()) {
-        surface_->move(0, 0);
+        endEntryEffect();
         return;
     }
-    entry_->setStartValue(-10.0);
-    entry_->setEndValue(0.0);
+    entry_->setStartValue(0.0);
+    entry_->setEndValue(1.0);
     Motion::smooth().apply(*entry_, services_.clipViews.accessibility);
     entry_->start();
+}
+
+void GalleryView::endEntryEffect() {
+    // At rest the card is drawn directly again.
+    if (entryEffect_) surface_->setGraphicsEffect(nullptr);
+}
+
+GalleryEntryPose GalleryView::entryPose() const {
+    if (!entryEffect_) return galleryEntryPose(true, false);
+    if (entry_->state() != QAbstractAnimation::Running) return galleryEntryPose(false, false);
+    return galleryEntryPose(entry_->currentValue().toReal());
 }
 
 void GalleryView::showTray(bool shown) {
@@ -428,7 +478,7 @@ void GalleryView::showEvent(QShowEvent* event) {
 
 void GalleryView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    surface_->setGeometry(QRect(QPoint(0, qRound(entryOffset_)), size()));
+    surface_->setGeometry(rect());
 }
 
 }  // namespace tovra

@@ -14,6 +14,7 @@
 class QKeyEvent;
 class QLineEdit;
 class QStackedWidget;
+class QGraphicsEffect;
 class QVariantAnimation;
 
 namespace tovra {
@@ -87,6 +88,9 @@ public:
     // Whether a motion is still running: the card's or the cards' entry, the tray's slide, the
     // pill highlight's slide.
     bool entryRunning() const;
+    // How the card is drawn now: its entry pose, at rest once the entry ended (and from the
+    // start under Reduce Motion).
+    GalleryEntryPose entryPose() const;
     // The content area's page now: the strip, the empty state or the widgets slot.
     QWidget* currentContent() const;
     QWidget& widgetsSlot() { return *widgetsSlot_; }
@@ -105,6 +109,7 @@ private:
     void syncFocus();
     void syncWidgetsPage();
     void showTray(bool shown);
+    void endEntryEffect();
     ClipCardActions cardActions(const Clip& clip);
 
     GalleryServices services_;
@@ -129,7 +134,7 @@ private:
     QVariantAnimation* trayMotion_;
     bool trayShown_ = false;
     QVariantAnimation* entry_;
-    qreal entryOffset_ = 0;
+    QPointer<QGraphicsEffect> entryEffect_;
     bool appeared_ = false;
     struct SyncedKey {
         quint64 revision;
