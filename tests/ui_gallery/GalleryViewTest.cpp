@@ -252,11 +252,33 @@ TEST_F(GalleryViewTest, TheTraySlidesInWithItsFirstClipAndOutWithItsLast) {
     open();
     view->state().addToStack(view->strip().clips().front());
     EXPECT_TRUE(view->stackTray().isVisible());
-    EXPECT_LT(view->stackTray().height(), view->stackTray().sizeHint().height()) << "it grows in";
-    ASSERT_TRUE(waitFor([&] { return view->stackTray().height() == view->stackTray().sizeHint().height(); }));
+    EXPECT_LT(view->trayProgress(), 1) << "it rises in";
+    EXPECT_LT(view->trayBox().height(), 1 + view->stackTray().sizeHint().height());
+    EXPECT_EQ(view->stackTray().height(), view->stackTray().sizeHint().height()) << "it moves, it is not squeezed";
+    ASSERT_TRUE(waitFor([&] { return !view->entryRunning(); }));
+    EXPECT_EQ(view->trayProgress(), 1);
+    EXPECT_EQ(view->trayBox().height(), 1 + view->stackTray().sizeHint().height());
+    EXPECT_EQ(view->trayBox().graphicsEffect(), nullptr) << "at rest it is drawn directly";
+    EXPECT_EQ(view->stackTray().mapTo(view.get(), QPoint(0, 0)).y() + view->stackTray().height(), view->height());
+
     view->stackTray().clearButton().click();
     EXPECT_TRUE(view->stackTray().isVisible()) << "it slides out";
+    ASSERT_TRUE(waitFor([&] { return view->trayProgress() < 0.9 && view->trayProgress() > 0; }));
+    // Taken again while it leaves, it turns back from where it is.
+    view->state().addToStack(view->strip().clips().front());
+    EXPECT_GT(view->trayProgress(), 0);
+    ASSERT_TRUE(waitFor([&] { return !view->entryRunning(); }));
+    EXPECT_EQ(view->trayProgress(), 1);
+    view->stackTray().clearButton().click();
     ASSERT_TRUE(waitFor([&] { return !view->stackTray().isVisible(); }));
+
+    // Under Reduce Motion it comes and goes at once.
+    accessibility.setReduceMotion(true);
+    view->state().addToStack(view->strip().clips().front());
+    EXPECT_EQ(view->trayProgress(), 1);
+    EXPECT_FALSE(view->entryRunning());
+    view->stackTray().clearButton().click();
+    EXPECT_FALSE(view->stackTray().isVisible());
 }
 
 }  // namespace

@@ -133,26 +133,43 @@ GalleryPillsRow::GalleryPillsRow(const AccessibilityPreferences& preferences, QW
 void GalleryPillsRow::setPills(std::vector<GalleryPill> pills) {
     if (samePills(pills, pills_)) return;
     pills_ = std::move(pills);
-    // Out of the row at once; deleted later, as one of them may be running its own click.
-    for (GalleryPillButton* button : buttons_) {
+    // A pill keeps its button while it stays (same kind, same choice), so a changed count rolls
+    // to its new number; pills that go leave the row at once and are deleted later, as one of
+    // them may be running its own click.
+    std::vector<GalleryPillButton*> old = std::move(buttons_);
+    buttons_.clear();
+    const bool animate = !preferences_.reduceMotion();
+    int at = 0;
+    for (const GalleryPill& pill : pills_) {
+        const auto kept = std::find_if(old.begin(), old.end(), [&pill](GalleryPillButton* b) {
+            return b->pill().kind == pill.kind && b->pill().selection == pill.selection;
+        });
+        GalleryPillButton* button = nullptr;
+        if (kept != old.end()) {
+            button = *kept;
+            old.erase(kept);
+            layout_->removeWidget(button);
+            button->setPill(pill, animate);
+        } else {
+            button = new GalleryPillButton(pill, row_);
+            const GallerySelection selection = pill.selection;
+            connect(button, &QAbstractButton::clicked, this, [this, selection] { emit chosen(selection); });
+            if (pill.kind == GalleryPill::Kind::collection) {
+                const qint64 id = selection.collectionID().value_or(0);
+                connect(button, &GalleryPillButton::deleteRequested, this,
+                        [this, id] { emit collectionDeleteRequested(id); });
+                connect(button, &GalleryPillButton::dropped, this,
+                        [this, id](std::vector<qint64> clipIDs) { emit clipsDropped(std::move(clipIDs), id); });
+            }
+        }
+        layout_->insertWidget(at++, button);
+        button->show();
+        buttons_.push_back(button);
+    }
+    for (GalleryPillButton* button : old) {
         layout_->removeWidget(button);
         button->hide();
         button->deleteLater();
-    }
-    buttons_.clear();
-    int at = 0;
-    for (const GalleryPill& pill : pills_) {
-        auto* button = new GalleryPillButton(pill, row_);
-        const GallerySelection selection = pill.selection;
-        connect(button, &QAbstractButton::clicked, this, [this, selection] { emit chosen(selection); });
-        if (pill.kind == GalleryPill::Kind::collection) {
-            const qint64 id = selection.collectionID().value_or(0);
-            connect(button, &GalleryPillButton::deleteRequested, this, [this, id] { emit collectionDeleteRequested(id); });
-            connect(button, &GalleryPillButton::dropped, this,
-                    [this, id](std::vector<qint64> clipIDs) { emit clipsDropped(std::move(clipIDs), id); });
-        }
-        layout_->insertWidget(at++, button);
-        buttons_.push_back(button);
     }
     layout_->activate();
     row_->adjustSize();
@@ -165,6 +182,12 @@ bool GalleryPillsRow::sliding() const { return slide_->state() == QAbstractAnima
 
 void GalleryPillsRow::placeHighlight() {
     const auto on = std::find_if(buttons_.begin(), buttons_.end(), [](GalleryPillButton* b) { return b->pill().isOn; });
+    GalleryPillButton* const chosen = on == buttons_.end() ? nullptr : *on;
+    // The same pill still on (its count changed): the highlight stays with it, mid-slide or not.
+    if (chosen && chosen == row_->target) {
+        row_->update();
+        return;
+    }
     const QRectF from = row_->current();
     slide_->stop();
     row_->target = on == buttons_.end() ? nullptr : *on;

@@ -35,6 +35,10 @@ GalleryEntryPose galleryEntryPose(double progress) {
             .offsetY = from.offsetY + (to.offsetY - from.offsetY) * progress};
 }
 
+GalleryTrayPose galleryTrayPose(double progress) {
+    return {.drop = std::max(0.0, 1 - progress), .opacity = std::clamp(progress, 0.0, 1.0)};
+}
+
 const std::vector<GalleryKeyHint>& galleryKeyHints() {
     static const std::vector<GalleryKeyHint> hints{
         {QStringLiteral("Shift+Super+V"), QStringLiteral("Launcher")},

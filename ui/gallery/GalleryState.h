@@ -54,6 +54,16 @@ GalleryEntryPose galleryEntryPose(bool appeared, bool reduceMotion);
 // spring's position, a little over 1 while it overshoots; the opacity stops at 1).
 GalleryEntryPose galleryEntryPose(double progress);
 
+// The paste-stack tray (with its divider) on its way in or out: how far below its place it
+// is, as a fraction of its height (the card's bottom edge hides what is below), and its
+// opacity. `progress` 0 is out of sight, 1 in place.
+struct GalleryTrayPose {
+    double drop = 0;
+    double opacity = 1;
+    friend bool operator==(const GalleryTrayPose&, const GalleryTrayPose&) = default;
+};
+GalleryTrayPose galleryTrayPose(double progress);
+
 // One key hint of the empty state.
 struct GalleryKeyHint {
     QString keys;

@@ -1,6 +1,7 @@
 #include "ui/gallery/GalleryView.h"
 
 #include <QGraphicsEffect>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -112,6 +113,50 @@ protected:
     }
 };
 
+// The paste-stack tray with its divider above it, entering from the card's bottom edge: the
+// box takes the room the tray has risen into and shows the tray's top part, fading with it.
+class TrayBox final : public QWidget {
+public:
+    TrayBox(QWidget* divider, QWidget* tray, QWidget* parent) : QWidget(parent), divider_(divider), tray_(tray) {
+        divider_->setParent(this);
+        tray_->setParent(this);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    int fullHeight() const { return 1 + tray_->sizeHint().height(); }
+    qreal progress() const { return progress_; }
+    void setProgress(qreal progress) {
+        progress_ = progress;
+        const GalleryTrayPose pose = galleryTrayPose(progress);
+        setFixedHeight(std::max(0, qRound(fullHeight() * (1 - pose.drop))));
+        if (pose.opacity >= 1) {
+            if (fade_) setGraphicsEffect(nullptr);  // at rest drawn directly
+        } else {
+            if (!fade_) {
+                fade_ = new QGraphicsOpacityEffect(this);
+                setGraphicsEffect(fade_);
+            }
+            fade_->setOpacity(pose.opacity);
+        }
+        place();
+    }
+    void place() {
+        divider_->setGeometry(0, 0, width(), 1);
+        tray_->setGeometry(0, 1, width(), tray_->sizeHint().height());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    QWidget* divider_;
+    QWidget* tray_;
+    QPointer<QGraphicsOpacityEffect> fade_;
+    qreal progress_ = 0;
+};
+
 // Draws the card in its entry pose while it appears: scaled about its top centre, faded and
 // moved up. The card is drawn once into a picture and that picture is laid down, so its
 // overlapping children fade as one. Only while the entry runs; at rest it is removed.
@@ -186,20 +231,16 @@ GalleryView::GalleryView(GalleryServices services, QSize size, std::function<voi
     content_->addWidget(widgetsSlot_);
     column->addWidget(content_, 1);
 
-    trayDivider_ = divider(surface_);
     tray_ = new GalleryStackTray(clipViews.appIcons, surface_);
-    column->addWidget(trayDivider_);
-    column->addWidget(tray_);
-
-    trayDivider_->setVisible(false);
-    tray_->setVisible(false);
+    trayBox_ = new TrayBox(divider(surface_), tray_, surface_);
+    column->addWidget(trayBox_);
+    trayBox_->setVisible(false);
     trayMotion_ = new QVariantAnimation(this);
     connect(trayMotion_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { tray_->setMaximumHeight(std::max(0, value.toInt())); });
+            [this](const QVariant& value) { static_cast<TrayBox*>(trayBox_)->setProgress(value.toReal()); });
     connect(trayMotion_, &QVariantAnimation::finished, this, [this] {
-        tray_->setMaximumHeight(QWIDGETSIZE_MAX);
-        trayDivider_->setVisible(trayShown_);
-        tray_->setVisible(trayShown_);
+        static_cast<TrayBox*>(trayBox_)->setProgress(trayShown_ ? 1 : 0);
+        trayBox_->setVisible(trayShown_);
     });
 
     entry_ = new QVariantAnimation(this);
@@ -340,25 +381,30 @@ GalleryEntryPose GalleryView::entryPose() const {
 }
 
 void GalleryView::showTray(bool shown) {
-    if (trayShown_ == shown) return;
+    auto* box = static_cast<TrayBox*>(trayBox_);
+    if (trayShown_ == shown) {
+        if (shown && trayMotion_->state() != QAbstractAnimation::Running) box->setProgress(1);  // the tray's height may change
+        return;
+    }
     trayShown_ = shown;
     trayMotion_->stop();
     if (services_.clipViews.accessibility.reduceMotion() || !isVisible()) {
-        tray_->setMaximumHeight(QWIDGETSIZE_MAX);
-        trayDivider_->setVisible(shown);
-        tray_->setVisible(shown);
+        box->setProgress(shown ? 1 : 0);
+        box->setVisible(shown);
         return;
     }
-    // The tray slides in from the bottom edge and out again, taking its room with it.
-    const int full = tray_->sizeHint().height();
-    const int from = tray_->isVisible() ? tray_->height() : 0;
-    trayDivider_->setVisible(true);
-    tray_->setMaximumHeight(from);
-    tray_->setVisible(true);
+    // From wherever it is now: a tray taken away while it enters goes back down from there.
+    const qreal from = box->isVisible() ? box->progress() : 0;
+    box->setProgress(from);
+    box->setVisible(true);
     trayMotion_->setStartValue(from);
-    trayMotion_->setEndValue(shown ? full : 0);
+    trayMotion_->setEndValue(shown ? 1.0 : 0.0);
     Motion::quick().apply(*trayMotion_, services_.clipViews.accessibility);
     trayMotion_->start();
+}
+
+qreal GalleryView::trayProgress() const {
+    return trayBox_->isVisible() ? static_cast<const TrayBox*>(trayBox_)->progress() : 0;
 }
 
 bool GalleryView::entryRunning() const {

@@ -85,6 +85,10 @@ public:
     GalleryStrip& strip() { return *strip_; }
     GalleryEmptyState& emptyState() { return *empty_; }
     GalleryStackTray& stackTray() { return *tray_; }
+    // The tray's box (its divider and the tray) and how far the tray has come in: 0 out of
+    // sight, 1 in place.
+    QWidget& trayBox() { return *trayBox_; }
+    qreal trayProgress() const;
     // Whether a motion is still running: the card's or the cards' entry, the tray's slide, the
     // pill highlight's slide.
     bool entryRunning() const;
@@ -129,8 +133,8 @@ private:
     QWidget* widgetsSlot_;
     QPointer<QWidget> widgetsPage_;
     std::vector<qint64> widgetsPageKey_;
-    QWidget* trayDivider_;
     GalleryStackTray* tray_;
+    QWidget* trayBox_;
     QVariantAnimation* trayMotion_;
     bool trayShown_ = false;
     QVariantAnimation* entry_;

@@ -8,11 +8,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include "controller/ClipRef.h"
 #include "ui/chrome/BrandMark.h"
 #include "ui/chrome/MachinedCircle.h"
+#include "ui/chrome/Motion.h"
 #include "ui/chrome/PressableButtonStyle.h"
 #include "ui/chrome/Shadow.h"
 #include "ui/chrome/SymbolIcon.h"
@@ -141,11 +143,56 @@ GalleryPillButton::GalleryPillButton(GalleryPill pill, QWidget* parent)
     setFixedSize(sizeHint());
 }
 
+void GalleryPillButton::setPill(GalleryPill pill, bool animate) {
+    const std::optional<qint64> was = pill_.count;
+    pill_ = std::move(pill);
+    setText(pill_.title);
+    setAccessibleName(pill_.title);
+    setAcceptDrops(pill_.acceptsClipDrops);
+    if (countRoll_) countRoll_->stop();
+    countFrom_.reset();
+    countProgress_ = 1;
+    if (animate && was && pill_.count && *was != *pill_.count) {
+        if (!countRoll_) {
+            countRoll_ = new QVariantAnimation(this);
+            countRoll_->setStartValue(0.0);
+            countRoll_->setEndValue(1.0);
+            countRoll_->setDuration(int(Motion::snappy().duration(false).count()));
+            countRoll_->setEasingCurve(Motion::snappy().easingCurve());
+            connect(countRoll_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+                countProgress_ = value.toReal();
+                setFixedSize(sizeHint());
+                update();
+            });
+            connect(countRoll_, &QVariantAnimation::finished, this, [this] {
+                countFrom_.reset();
+                countProgress_ = 1;
+                setFixedSize(sizeHint());
+                update();
+            });
+        }
+        countFrom_ = was;
+        countProgress_ = 0;
+        countRoll_->start();
+    }
+    setFixedSize(sizeHint());
+    update();
+}
+
 QSize GalleryPillButton::sizeHint() const {
     const QFontMetrics title(GalleryPaint::font(13, QFont::Medium));
     int w = title.horizontalAdvance(pill_.title);
     if (!pill_.symbol.isEmpty()) w += 11 + kPillSpacing;
-    if (pill_.count) w += kPillSpacing + QFontMetrics(GalleryPaint::font(12, QFont::Medium)).horizontalAdvance(QString::number(*pill_.count));
+    if (pill_.count) {
+        const QFontMetrics digits(GalleryPaint::font(12, QFont::Medium));
+        int count = digits.horizontalAdvance(QString::number(*pill_.count));
+        if (countFrom_) {
+            // The pill widens or narrows with the rolling number.
+            const int from = digits.horizontalAdvance(QString::number(*countFrom_));
+            count = qRound(from + (count - from) * std::clamp(countProgress_, 0.0, 1.0));
+        }
+        w += kPillSpacing + count;
+    }
     return {w + 2 * kPillPadX, title.height() + 2 * kPillPadY};
 }
 
@@ -168,13 +215,50 @@ void GalleryPillButton::paintEvent(QPaintEvent*) {
     const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(pill_.title);
     painter.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, pill_.title);
     x += titleWidth + kPillSpacing;
-    if (pill_.count) {
-        QColor countColour = pill_.isOn ? QColor(0, 0, 0, 128) : Theme::secondaryText();
-        painter.setFont(GalleryPaint::font(12, QFont::Medium));
-        painter.setPen(countColour);
-        painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         QString::number(*pill_.count));
+    if (pill_.count) paintCount(painter, x);
+}
+
+void GalleryPillButton::paintCount(QPainter& painter, qreal x) {
+    const QColor countColour = pill_.isOn ? QColor(0, 0, 0, 128) : Theme::secondaryText();
+    const QFont font = GalleryPaint::font(12, QFont::Medium);
+    painter.setFont(font);
+    painter.setPen(countColour);
+    const QString to = QString::number(*pill_.count);
+    if (!countFrom_) {
+        painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, to);
+        return;
     }
+    const QString from = QString::number(*countFrom_);
+    const bool up = *pill_.count > *countFrom_;
+    const QFontMetricsF metrics(font);
+    const qreal p = countProgress_;
+    const auto digitAt = [&](const QString& number, qsizetype fromRight) {
+        return x + metrics.horizontalAdvance(number.left(number.size() - 1 - fromRight));
+    };
+    const auto draw = [&](QChar digit, qreal left, qreal dy, qreal opacity) {
+        if (opacity <= 0) return;
+        painter.setOpacity(opacity);
+        painter.drawText(QRectF(left, dy, metrics.horizontalAdvance(digit) + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         QString(digit));
+    };
+    const qreal base = painter.opacity();
+    for (qsizetype k = 0; k < std::max(from.size(), to.size()); ++k) {
+        if (GalleryCountRoll::digitStays(from, to, k)) {
+            // The same digit stays, sliding with the number's width.
+            const qreal a = digitAt(from, k), b = digitAt(to, k);
+            draw(to[to.size() - 1 - k], a + (b - a) * std::clamp(p, 0.0, 1.0), 0, base);
+            continue;
+        }
+        if (k < from.size()) {
+            const GalleryCountRoll::Pose out = GalleryCountRoll::digitPose(p, false, up);
+            draw(from[from.size() - 1 - k], digitAt(from, k), out.offsetY, base * out.opacity);
+        }
+        if (k < to.size()) {
+            const GalleryCountRoll::Pose in = GalleryCountRoll::digitPose(p, true, up);
+            draw(to[to.size() - 1 - k], digitAt(to, k), in.offsetY, base * in.opacity);
+        }
+    }
+    painter.setOpacity(base);
 }
 
 void GalleryPillButton::contextMenuEvent(QContextMenuEvent* event) {

@@ -10,6 +10,7 @@
 class QAbstractScrollArea;
 class QMimeData;
 class QPainter;
+class QVariantAnimation;
 
 namespace tovra {
 
@@ -54,6 +55,12 @@ class GalleryPillButton final : public QAbstractButton {
 public:
     explicit GalleryPillButton(GalleryPill pill, QWidget* parent = nullptr);
     const GalleryPill& pill() const { return pill_; }
+    // Shows `pill` (the same choice, perhaps a new count or state); a changed count rolls to
+    // the new number when `animate`, else it is shown at once.
+    void setPill(GalleryPill pill, bool animate);
+    // Whether the count is still rolling, and the count it rolls from.
+    bool countRolling() const { return countFrom_.has_value(); }
+    std::optional<qint64> countFrom() const { return countFrom_; }
     QSize sizeHint() const override;
 
 signals:
@@ -68,7 +75,12 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void paintCount(QPainter& painter, qreal x);
+
     GalleryPill pill_;
+    std::optional<qint64> countFrom_;
+    qreal countProgress_ = 1;
+    QVariantAnimation* countRoll_ = nullptr;
 };
 
 // The clip references a drop carries, in order (one JSON reference per line); nothing for a
