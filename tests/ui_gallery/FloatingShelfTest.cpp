@@ -54,8 +54,11 @@ TEST(FloatingShelfTextTest, TileTextsAndLooks) {
     EXPECT_NEAR(hovered.border.alphaF(), 0.14, 0.005);
     EXPECT_EQ(FloatingShelfText::tileLook(2), hovered);  // clamped
 
-    EXPECT_EQ(FloatingShelfText::tileEntry(0), (FloatingShelfText::TileEntry{0.94, 0}));
-    EXPECT_EQ(FloatingShelfText::tileEntry(1), (FloatingShelfText::TileEntry{1, 1}));
+    // Tiles join from and leave to 94 % of their size.
+    using Pose = ListChangeMotion::Pose;
+    EXPECT_EQ(ListChangeMotion::joinPose(0, FloatingShelfLayout::tileEntryScale), (Pose{0, 0.94, 0}));
+    EXPECT_EQ(ListChangeMotion::joinPose(1, FloatingShelfLayout::tileEntryScale), (Pose{0, 1, 1}));
+    EXPECT_EQ(ListChangeMotion::leavePose(1, FloatingShelfLayout::tileEntryScale), (Pose{0, 0.94, 0}));
 }
 
 class FloatingShelfTest : public test::ShelfFixture {
@@ -228,19 +231,36 @@ TEST_F(FloatingShelfTest, AnUnpinnedTileShrinksAwayUnlessMotionIsReduced) {
     open();
     FloatingShelfList& list = view().list();
     ASSERT_TRUE(waitFor([&] { return list.clips().size() == 3 && !list.entering(); }));
+    const QRect bPlace = list.tileRect(1);
+    const QRect aPlace = list.tileRect(2);
 
     ASSERT_TRUE(settle(controller->setPinned({b.id}, false)));
     ASSERT_TRUE(waitFor([&] { return view().state().clips().size() == 2; }));
-    EXPECT_EQ(ids(list.clips()), (std::vector<std::int64_t>{c.id, b.id, a.id})) << "it leaves from where it stood";
-    EXPECT_TRUE(list.entering());
-    ASSERT_TRUE(waitFor([&] { return list.clips().size() == 2; }));
     EXPECT_EQ(ids(list.clips()), (std::vector<std::int64_t>{c.id, a.id}));
+    EXPECT_TRUE(list.entering());
+    const std::vector<FloatingShelfList::LeavingTile> leaving = list.leavingTiles();
+    ASSERT_EQ(leaving.size(), 1u);
+    EXPECT_EQ(leaving[0].id, b.id);
+    EXPECT_NEAR(leaving[0].rect.center().y(), QRectF(bPlace).center().y(), 1) << "it leaves from where it stood";
+    // The tile below glides up from its old row instead of jumping.
+    EXPECT_NEAR(list.tilePose(a.id).shift, aPlace.top() - list.tileRect(1).top(), 1);
+    // A press on the tile that goes reaches nothing.
+    int presses = 0;
+    list.onPress = [&](const Clip&) { ++presses; };
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, bPlace.center());
+    EXPECT_EQ(presses, 0);
+    ASSERT_TRUE(waitFor([&] { return !list.entering(); }));
+    EXPECT_TRUE(list.leavingTiles().empty());
+    EXPECT_EQ(list.tilePose(a.id), ListChangeMotion::Pose{});
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.tileRect(1).center());
+    EXPECT_EQ(presses, 1) << "at rest the tile in that row takes the press";
 
     accessibility.setReduceMotion(true);
     ASSERT_TRUE(settle(controller->setPinned({a.id}, false)));
     ASSERT_TRUE(waitFor([&] { return view().state().clips().size() == 1; }));
     EXPECT_EQ(ids(list.clips()), std::vector<std::int64_t>{c.id});
     EXPECT_FALSE(list.entering());
+    EXPECT_TRUE(list.leavingTiles().empty());
 }
 
 TEST_F(FloatingShelfTest, AReloadKeepsThePlaceTheUserScrolledTo) {

@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QScrollBar>
 
+#include <unordered_set>
+
 #include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/Motion.h"
 #include "ui/chrome/PressableButtonStyle.h"
@@ -49,43 +51,50 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const Clip* clip = list_.shelfModel().clipAt(index);
         if (clip == nullptr) return;
-        const QRectF tile = tileIn(option.rect);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const FloatingShelfText::TileEntry entry = FloatingShelfText::tileEntry(list_.entryProgress(clip->id));
-        const PressableButtonStyle::Look press = PressableButtonStyle::look(list_.isPressed(clip->id));
-        const qreal scale = entry.scale * press.scale;
-        painter->setOpacity(entry.opacity * press.opacity);
-        painter->translate(tile.center());
-        painter->scale(scale, scale);
-        painter->translate(-tile.center());
+        paintTile(*painter, tileIn(option.rect), *clip, list_.tilePose(clip->id), list_.hoverAmount(clip->id),
+                  list_.isPressed(clip->id));
+    }
 
-        const FloatingShelfText::TileLook look = FloatingShelfText::tileLook(list_.hoverAmount(clip->id));
+    // One tile in `tile` (its place), drawn in `pose`: moved down by its shift, scaled about
+    // its centre and faded.
+    void paintTile(QPainter& painter, QRectF tile, const Clip& clip, const ListChangeMotion::Pose& pose, qreal hover,
+                   bool pressed) const {
+        tile.translate(0, pose.shift);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        const PressableButtonStyle::Look press = PressableButtonStyle::look(pressed);
+        const qreal scale = pose.scale * press.scale;
+        painter.setOpacity(pose.opacity * press.opacity);
+        painter.translate(tile.center());
+        painter.scale(scale, scale);
+        painter.translate(-tile.center());
+
+        const FloatingShelfText::TileLook look = FloatingShelfText::tileLook(hover);
         QPainterPath shape;
         shape.addRoundedRect(tile, tileRadius, tileRadius);
-        painter->fillPath(shape, look.fill);
+        painter.fillPath(shape, look.fill);
         QPainterPath border;
         border.addRoundedRect(tile.adjusted(0.5, 0.5, -0.5, -0.5), tileRadius - 0.5, tileRadius - 0.5);
-        painter->setPen(QPen(look.border, 1));
-        painter->drawPath(border);
+        painter.setPen(QPen(look.border, 1));
+        painter.drawPath(border);
 
         const QRectF content = tile.adjusted(tileInset, tileInset, -tileInset, -tileInset);
         const QRectF square(content.center().x() - thumbnailSize / 2.0, content.top(), thumbnailSize, thumbnailSize);
-        ThumbnailLoader& loader = list_.thumbnail(*clip);
-        ClipThumbnail::paintState(*painter, square, context_, *clip, loader.image(), loader.swatch());
+        ThumbnailLoader& loader = list_.thumbnail(clip);
+        ClipThumbnail::paintState(painter, square, context_, clip, loader.image(), loader.swatch());
 
-        painter->setFont(tileFont());
-        painter->setPen(Theme::secondaryText());
-        const QStringList lines = tileTextLines(QString::fromStdString(clip->preview), tileFont(), static_cast<int>(content.width()), tileMaxLines);
+        painter.setFont(tileFont());
+        painter.setPen(Theme::secondaryText());
+        const QStringList lines = tileTextLines(QString::fromStdString(clip.preview), tileFont(), static_cast<int>(content.width()), tileMaxLines);
         const QFontMetrics metrics(tileFont());
         qreal y = square.bottom() + tileSpacing;
         const Qt::Alignment align = lines.size() > 1 ? Qt::AlignLeft : Qt::AlignHCenter;
         for (const QString& line : lines) {
-            painter->drawText(QRectF(content.left(), y, content.width(), metrics.lineSpacing()), align | Qt::AlignTop,
-                              line);
+            painter.drawText(QRectF(content.left(), y, content.width(), metrics.lineSpacing()), align | Qt::AlignTop,
+                             line);
             y += metrics.lineSpacing();
         }
-        painter->restore();
+        painter.restore();
     }
 
     static QRectF tileIn(const QRect& row) {
@@ -133,7 +142,7 @@ QVariant PinnedClipModel::data(const QModelIndex& index, int role) const {
 }
 
 FloatingShelfList::FloatingShelfList(ClipViewContext& context, QWidget* parent)
-    : QListView(parent), context_(context) {
+    : QListView(parent), context_(context), motion_(tileEntryScale) {
     setModel(&model_);
     setItemDelegate(new FloatingTileDelegate(context_, *this));
     setUniformItemSizes(true);
@@ -166,19 +175,16 @@ FloatingShelfList::FloatingShelfList(ClipViewContext& context, QWidget* parent)
         hoverProgress_ = value.toReal();
         viewport()->update();
     });
-    connect(&entryAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        entryProgress_ = value.toReal();
+    motionClock_.start();
+    motionTick_.setInterval(16);
+    connect(&motionTick_, &QTimer::timeout, this, [this] {
         viewport()->update();
-    });
-    connect(&entryAnimation_, &QVariantAnimation::finished, this, [this] {
-        entering_.clear();
-        entryProgress_ = 1;
-        if (leaving_.empty()) return;
+        if (motion_.prune(motionClock_.elapsed())) return;
+        motionTick_.stop();
         leaving_.clear();
         std::erase_if(thumbnails_, [this](const auto& entry) {
-            return std::none_of(actual_.begin(), actual_.end(), [&](const Clip& c) { return c.id == entry.first; });
+            return std::none_of(clips().begin(), clips().end(), [&](const Clip& c) { return c.id == entry.first; });
         });
-        showRows(actual_);
     });
 }
 
@@ -186,52 +192,51 @@ FloatingShelfList::~FloatingShelfList() = default;
 
 int FloatingShelfList::rowHeight() { return tileHeight() + listSpacing; }
 
+ListChangeMotion::Layout FloatingShelfList::layoutNow() const {
+    ListChangeMotion::Layout layout;
+    layout.ids.reserve(model_.clips().size());
+    for (const Clip& clip : model_.clips()) layout.ids.push_back(clip.id);
+    layout.origin = -verticalOffset();
+    layout.extent = rowHeight();
+    layout.viewport = viewport()->height();
+    return layout;
+}
+
 void FloatingShelfList::setClips(const std::vector<Clip>& clips) {
-    std::set<qint64> before;
-    for (const Clip& clip : actual_) before.insert(clip.id);
-    std::set<qint64> now;
-    entering_.clear();
-    leaving_.clear();
-    for (const Clip& clip : clips) {
-        now.insert(clip.id);
-        if (!before.contains(clip.id)) entering_.insert(clip.id);
+    const bool animate = !context_.accessibility.reduceMotion();
+    const ListChangeMotion::Layout before = animate ? layoutNow() : ListChangeMotion::Layout{};
+    // What a tile that goes needs to be drawn while it fades.
+    std::unordered_map<qint64, Clip> previous;
+    if (animate) {
+        const auto keep = [&](int row) {
+            if (row >= 0 && std::size_t(row) < model_.clips().size())
+                previous.emplace(model_.clips()[std::size_t(row)].id, model_.clips()[std::size_t(row)]);
+        };
+        const int first = verticalOffset() / rowHeight();
+        for (int row = first - 2; row <= first + viewport()->height() / rowHeight() + 2; ++row) keep(row);
+        for (const ListChangeMotion::Moving& moving : motion_.moving()) keep(moving.row);
     }
-    const Spring& quick = Motion::quick();
-    const auto duration = quick.duration(context_.accessibility.reduceMotion());
-    // Tiles that go shrink and fade where they stood, then their rows close up.
-    std::vector<Clip> shown = clips;
-    if (duration.count() > 0) {
-        for (std::size_t i = 0; i < actual_.size(); ++i) {
-            if (now.contains(actual_[i].id)) continue;
-            leaving_.insert(actual_[i].id);
-            shown.insert(shown.begin() + static_cast<long>(std::min(i, shown.size())), actual_[i]);
-        }
-    }
-    actual_ = clips;
-    std::set<qint64> kept = now;
-    kept.insert(leaving_.begin(), leaving_.end());
-    if (hovered_ && !kept.contains(*hovered_)) hovered_.reset();
+    std::unordered_set<qint64> now;
+    for (const Clip& clip : clips) now.insert(clip.id);
+    if (hovered_ && !now.contains(*hovered_)) hovered_.reset();
     if (pressed_ && !now.contains(*pressed_)) pressed_.reset();
-    std::erase_if(thumbnails_, [&kept](const auto& entry) { return !kept.contains(entry.first); });
+    showRows(clips);
+
+    if (animate) {
+        for (qint64 id : motion_.change(before, layoutNow(), motionClock_.elapsed())) {
+            if (const auto found = previous.find(id); found != previous.end()) leaving_.insert_or_assign(id, found->second);
+        }
+    } else {
+        motion_.clear();
+    }
+    std::erase_if(leaving_, [this](const auto& entry) { return !motion_.isGhost(entry.first); });
+    std::erase_if(thumbnails_, [&](const auto& entry) { return !now.contains(entry.first) && !leaving_.contains(entry.first); });
     // Tiles keep their thumbnail loaders; a changed clip (a new preview) is shown as it is now.
     for (const Clip& clip : clips) {
         if (auto it = thumbnails_.find(clip.id); it != thumbnails_.end()) it->second.loader->setClip(clip);
     }
-    showRows(shown);
-
-    entryAnimation_.stop();
-    if ((entering_.empty() && leaving_.empty()) || duration.count() == 0) {
-        entering_.clear();
-        leaving_.clear();
-        entryProgress_ = 1;
-        return;
-    }
-    entryProgress_ = 0;
-    entryAnimation_.setStartValue(0.0);
-    entryAnimation_.setEndValue(1.0);
-    entryAnimation_.setDuration(static_cast<int>(duration.count()));
-    entryAnimation_.setEasingCurve(quick.easingCurve());
-    entryAnimation_.start();
+    if (motion_.running() && !motionTick_.isActive()) motionTick_.start();
+    viewport()->update();
 }
 
 void FloatingShelfList::showRows(const std::vector<Clip>& rows) {
@@ -254,10 +259,51 @@ qreal FloatingShelfList::hoverAmount(qint64 id) const {
     return 0;
 }
 
-qreal FloatingShelfList::entryProgress(qint64 id) const {
-    if (entering_.contains(id)) return entryProgress_;
-    if (leaving_.contains(id)) return 1 - entryProgress_;
-    return 1;
+ListChangeMotion::Pose FloatingShelfList::tilePose(qint64 id) const { return motion_.pose(id, motionClock_.elapsed()); }
+
+std::vector<FloatingShelfList::LeavingTile> FloatingShelfList::leavingTiles() const {
+    std::vector<LeavingTile> out;
+    for (const ListChangeMotion::Ghost& ghost : motion_.ghosts(-verticalOffset(), motionClock_.elapsed())) {
+        if (!leaving_.contains(ghost.id)) continue;
+        const QRectF tile = FloatingTileDelegate::tileIn(QRect(0, qRound(ghost.position), viewport()->width(), rowHeight()));
+        const QSizeF size = tile.size() * ghost.pose.scale;
+        out.push_back({ghost.id,
+                       QRectF(tile.center().x() - size.width() / 2, tile.center().y() - size.height() / 2, size.width(),
+                              size.height()),
+                       ghost.pose.opacity});
+    }
+    return out;
+}
+
+void FloatingShelfList::paintEvent(QPaintEvent* event) {
+    if (!motion_.running()) {
+        QListView::paintEvent(event);
+        return;
+    }
+    const auto* tiles = static_cast<const FloatingTileDelegate*>(itemDelegate());
+    const QRect area = viewport()->rect();
+    {
+        // Tiles that go fade under the others, where they stood.
+        QPainter painter(viewport());
+        for (const ListChangeMotion::Ghost& ghost : motion_.ghosts(-verticalOffset(), motionClock_.elapsed())) {
+            const auto found = leaving_.find(ghost.id);
+            if (found == leaving_.end()) continue;
+            const QRect row(0, qRound(ghost.position), viewport()->width(), rowHeight());
+            if (!row.intersects(area)) continue;
+            tiles->paintTile(painter, FloatingTileDelegate::tileIn(row), found->second, ghost.pose, 0, false);
+        }
+    }
+    QListView::paintEvent(event);
+    // Tiles gliding in from beyond the edge: their row is out of view, so the list skips them.
+    QPainter painter(viewport());
+    for (const ListChangeMotion::Moving& moving : motion_.moving()) {
+        const QModelIndex index = model_.index(moving.row);
+        const QRect place = visualRect(index);
+        if (!index.isValid() || place.intersects(area)) continue;
+        const ListChangeMotion::Pose pose = tilePose(moving.id);
+        if (!place.translated(0, qRound(pose.shift)).intersects(area)) continue;
+        tiles->paintTile(painter, FloatingTileDelegate::tileIn(place), *model_.clipAt(index), pose, 0, false);
+    }
 }
 
 ThumbnailLoader& FloatingShelfList::thumbnail(const Clip& clip) {
@@ -287,8 +333,16 @@ void FloatingShelfList::dropUnusedThumbnails() {
 const Clip* FloatingShelfList::clipAtPoint(const QPoint& point) const {
     const QModelIndex index = indexAt(point);
     if (!index.isValid()) return nullptr;
-    if (!tileRect(index.row()).contains(point)) return nullptr;
-    return model_.clipAt(index);
+    const Clip* clip = model_.clipAt(index);
+    if (clip == nullptr || !motion_.running()) return tileRect(index.row()).contains(point) ? clip : nullptr;
+    // While tiles move, a press lands only on a tile drawn at its place, never on one that goes.
+    for (const LeavingTile& tile : leavingTiles()) {
+        if (tile.rect.contains(point)) return nullptr;
+    }
+    return tileRect(index.row()).translated(0, qRound(tilePose(clip->id).shift)).contains(point) &&
+                   tileRect(index.row()).contains(point)
+               ? clip
+               : nullptr;
 }
 
 void FloatingShelfList::setHovered(std::optional<qint64> id) {
@@ -303,7 +357,6 @@ void FloatingShelfList::setHovered(std::optional<qint64> id) {
 
 void FloatingShelfList::mousePressEvent(QMouseEvent* event) {
     const Clip* clip = clipAtPoint(event->position().toPoint());
-    if (clip != nullptr && leaving_.contains(clip->id)) clip = nullptr;  // on its way out
     if (event->button() != Qt::LeftButton || clip == nullptr) {
         QListView::mousePressEvent(event);
         return;

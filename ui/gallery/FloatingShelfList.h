@@ -2,18 +2,20 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <QPoint>
+#include <QElapsedTimer>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
 #include "controller/ClipItemProvider.h"
 #include "core/Clip.h"
+#include "ui/gallery/ListChangeMotion.h"
 
 namespace tovra {
 
@@ -40,9 +42,10 @@ private:
 // The pinned clips as a scrolling column of painted tiles: only the rows in view are painted
 // and only they load thumbnails, so thousands of pinned clips cost no widget each. A click
 // on a tile runs `onPress`; dragging a tile drags the clip out. Tiles brighten while hovered
-// (snappy spring, also under Reduce Motion) and new tiles grow in from 94 % with a fade
-// (quick spring) and tiles that go shrink and fade away; neither under Reduce Motion.
-// Main thread only.
+// (snappy spring, also under Reduce Motion). When the pinned clips change, new tiles grow in
+// from 94 % with a fade, tiles that go shrink and fade where they stood (no longer clickable)
+// and the others glide to their new rows, on the quick spring; none of it under Reduce
+// Motion. Main thread only.
 class FloatingShelfList final : public QListView {
     Q_OBJECT
 public:
@@ -50,7 +53,7 @@ public:
     ~FloatingShelfList() override;
 
     void setClips(const std::vector<Clip>& clips);
-    // The rows on screen: the clips, and for a moment those on their way out.
+    // The rows: the pinned clips (tiles on their way out are drawn, but no longer rows).
     const std::vector<Clip>& clips() const { return model_.clips(); }
     PinnedClipModel& shelfModel() { return model_; }
 
@@ -65,9 +68,16 @@ public:
 
     // What the painter asks per clip.
     qreal hoverAmount(qint64 id) const;
-    qreal entryProgress(qint64 id) const;
-    // Whether tiles are still growing in or shrinking away.
-    bool entering() const { return !entering_.empty() || !leaving_.empty(); }
+    ListChangeMotion::Pose tilePose(qint64 id) const;
+    // Whether tiles are still growing in, shrinking away or gliding.
+    bool entering() const { return motion_.running(); }
+    // The tiles on their way out, as drawn now (viewport coordinates).
+    struct LeavingTile {
+        qint64 id = 0;
+        QRectF rect;
+        double opacity = 0;
+    };
+    std::vector<LeavingTile> leavingTiles() const;
     bool isPressed(qint64 id) const { return pressed_ && *pressed_ == id; }
     // The thumbnail loader of a clip, made when its tile is first painted.
     ThumbnailLoader& thumbnail(const Clip& clip);
@@ -75,6 +85,7 @@ public:
     int thumbnailCount() const { return static_cast<int>(thumbnails_.size()); }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -89,6 +100,7 @@ private:
     void setHovered(std::optional<qint64> id);
     void dropUnusedThumbnails();
     void showRows(const std::vector<Clip>& rows);
+    ListChangeMotion::Layout layoutNow() const;
 
     ClipViewContext& context_;
     PinnedClipModel model_;
@@ -98,11 +110,10 @@ private:
     std::optional<qint64> unhovered_;
     QVariantAnimation hoverAnimation_;
     qreal hoverProgress_ = 1;
-    std::vector<Clip> actual_;
-    std::set<qint64> entering_;
-    std::set<qint64> leaving_;
-    QVariantAnimation entryAnimation_;
-    qreal entryProgress_ = 1;
+    ListChangeMotion motion_;
+    QElapsedTimer motionClock_;
+    QTimer motionTick_;
+    std::unordered_map<qint64, Clip> leaving_;
     std::optional<qint64> pressed_;
     QPoint pressPoint_;
 };

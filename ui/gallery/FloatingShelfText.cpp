@@ -19,9 +19,4 @@ TileLook tileLook(qreal hover) {
     return {whiteAt(between(0.05, 0.09, h)), whiteAt(between(0.07, 0.14, h))};
 }
 
-TileEntry tileEntry(qreal progress) {
-    const qreal p = qBound<qreal>(0, progress, 1);
-    return {between(FloatingShelfLayout::tileEntryScale, 1, p), p};
-}
-
 }  // namespace tovra::FloatingShelfText

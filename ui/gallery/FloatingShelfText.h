@@ -32,7 +32,7 @@ inline constexpr int thumbnailSize = 42;
 inline constexpr int tileTextSize = 9;
 inline constexpr int tileMaxLines = 2;
 inline constexpr qreal tileRadius = 10;
-inline constexpr qreal tileEntryScale = 0.94;
+inline constexpr qreal tileEntryScale = 0.94;  // tiles grow in from and shrink away to
 }  // namespace FloatingShelfLayout
 
 // What the shelf says and how its tiles look. Pure; any thread.
@@ -63,13 +63,6 @@ struct TileLook {
 };
 TileLook tileLook(qreal hover);
 
-// The entry of a tile that joins the list: scale and opacity at `progress` (0 to 1).
-struct TileEntry {
-    qreal scale = 1;
-    qreal opacity = 1;
-    bool operator==(const TileEntry&) const = default;
-};
-TileEntry tileEntry(qreal progress);
 
 }  // namespace FloatingShelfText
 }  // namespace tovra
