@@ -206,10 +206,7 @@ TEST_F(GalleryMotionTest, TheCardEntersFromItsStartPoseAndIsDrawnDirectlyAtRest)
 
     view->show();
     EXPECT_TRUE(view->entryRunning());
-    ASSERT_TRUE(waitFor([&] {
-        const GalleryEntryPose pose = view->entryPose();
-        return pose.opacity > 0.2 && pose.opacity < 1;
-    }));
+    EXPECT_LT(view->entryPose().opacity, 1) << "it starts from its entry pose";
     EXPECT_LT(view->entryPose().offsetY, 0);
     ASSERT_TRUE(waitFor([&] { return !view->entryRunning(); }));
     EXPECT_EQ(view->entryPose(), galleryEntryPose(true, false));

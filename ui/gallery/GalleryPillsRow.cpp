@@ -180,6 +180,10 @@ QRectF GalleryPillsRow::highlight() const { return row_->current(); }
 
 bool GalleryPillsRow::sliding() const { return slide_->state() == QAbstractAnimation::Running; }
 
+bool GalleryPillsRow::countsRolling() const {
+    return std::any_of(buttons_.begin(), buttons_.end(), [](const GalleryPillButton* b) { return b->countRolling(); });
+}
+
 void GalleryPillsRow::placeHighlight() {
     const auto on = std::find_if(buttons_.begin(), buttons_.end(), [](GalleryPillButton* b) { return b->pill().isOn; });
     GalleryPillButton* const chosen = on == buttons_.end() ? nullptr : *on;

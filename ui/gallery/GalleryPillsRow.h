@@ -36,6 +36,8 @@ public:
     // Where the highlight is drawn now (row coordinates); empty when no pill is chosen.
     QRectF highlight() const;
     bool sliding() const;
+    // Whether a pill's count is still rolling to its new number.
+    bool countsRolling() const;
 
 signals:
     void chosen(tovra::GallerySelection selection);

@@ -409,7 +409,7 @@ qreal GalleryView::trayProgress() const {
 
 bool GalleryView::entryRunning() const {
     return entry_->state() == QAbstractAnimation::Running || strip_->entryRunning() ||
-           trayMotion_->state() == QAbstractAnimation::Running || pills_->sliding();
+           trayMotion_->state() == QAbstractAnimation::Running || pills_->sliding() || pills_->countsRolling();
 }
 
 QWidget* GalleryView::currentContent() const { return content_->currentWidget(); }
