@@ -246,7 +246,7 @@ TEST_F(GalleryMotionTest, ACardThatLeavesFadesWhereItStoodAndTakesNoClick) {
 
     ASSERT_TRUE(waitFor([&] { return !strip.changeRunning(); }));
     EXPECT_TRUE(strip.leavingCards().empty());
-    EXPECT_NEAR(strip.pose(0, strip.clips().front().id).shiftX, 0, 0.01);
+    EXPECT_EQ(strip.pose(0, strip.clips().front().id).shiftX, 0);
     EXPECT_EQ(strip.pose(0, strip.clips().front().id).scale, 1);
     const Clip now = strip.clips().front();
     QTest::mouseClick(strip.viewport(), Qt::LeftButton, {}, strip.cardRect(0).center());
@@ -273,7 +273,7 @@ TEST_F(GalleryMotionTest, CardsComingBackGrowInAndUnderReduceMotionNothingMoves)
     view->state().select(selectionWithoutTheFirstCard());
     EXPECT_FALSE(strip.changeRunning());
     EXPECT_TRUE(strip.leavingCards().empty());
-    EXPECT_NEAR(strip.pose(0, strip.clips().front().id).shiftX, 0, 0.01);
+    EXPECT_EQ(strip.pose(0, strip.clips().front().id).shiftX, 0);
 }
 
 TEST_F(GalleryMotionTest, APillCountRollsToItsNewNumberAndSettlesThere) {

@@ -229,9 +229,7 @@ TEST_F(GalleryViewTest, CardsEnterOneAfterAnotherAndNotAtAllUnderReduceMotion) {
     EXPECT_EQ(L::entryPose(3, 0.05, false), (L::EntryPose{0, 20})) << "its delay has not passed";
     EXPECT_GT(L::entryPose(0, 0.05, false).opacity, 0);
     EXPECT_EQ(L::entryPose(11, 0.0, true), (L::EntryPose{1, 0}));
-    const L::EntryPose settled = L::entryPose(11, 5.0, false);
-    EXPECT_NEAR(settled.opacity, 1, 1e-3);
-    EXPECT_NEAR(settled.shiftX, 0, 0.05);
+    EXPECT_EQ(L::entryPose(11, 5.0, false), (L::EntryPose{1, 0})) << "settled is exactly at rest";
 
     accessibility.setReduceMotion(false);
     open();

@@ -31,6 +31,8 @@ GalleryStripLayout::EntryPose GalleryStripLayout::entryPose(int position, double
     if (reduceMotion) return {};
     const double t = elapsed - entryDelay(position);
     if (t <= 0) return {.opacity = 0, .shiftX = entryShift};
+    // Settled is exactly at rest (the spring only nears it), so a card at rest draws the same each time.
+    if (t * 1000 >= double(Motion::smooth().settlingDuration().count())) return {};
     const double p = Motion::smooth().position(t);
     return {.opacity = std::clamp(p, 0.0, 1.0), .shiftX = entryShift * (1 - p)};
 }
