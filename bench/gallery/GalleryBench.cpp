@@ -87,6 +87,7 @@ int run(int clips) {
         const double filled = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         gallery.panel()->repaint();
         if (trace) std::fprintf(stderr, "built %.1f filled %.1f painted %.1f\n", built, filled, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        shows.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         {
             // One more whole frame: at rest, or as the card's entry draws them while it runs.
             QElapsedTimer frame;
@@ -94,7 +95,6 @@ int run(int clips) {
             gallery.panel()->repaint();
             frames.push_back(static_cast<double>(frame.nsecsElapsed()) / 1e6);
         }
-        shows.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         cards = gallery.view()->strip().clips().size();
         gallery.hide();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

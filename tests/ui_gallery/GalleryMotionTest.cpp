@@ -269,6 +269,16 @@ TEST_F(GalleryMotionTest, CardsComingBackGrowInAndUnderReduceMotionNothingMoves)
     ASSERT_TRUE(waitFor([&] { return !strip.changeRunning(); }));
     EXPECT_EQ(strip.pose(0, strip.clips().front().id).scale, 1);
 
+    // Taken back while they leave, cards turn around: none stays a fading copy of itself.
+    view->state().select(selectionWithoutTheFirstCard());
+    ASSERT_FALSE(strip.leavingCards().empty());
+    view->state().select(GallerySelection::all());
+    for (const GalleryStrip::LeavingCard& card : strip.leavingCards()) {
+        EXPECT_TRUE(std::none_of(strip.clips().begin(), strip.clips().end(), [&](const Clip& c) { return c.id == card.id; }));
+    }
+    ASSERT_TRUE(waitFor([&] { return !strip.changeRunning(); }));
+    EXPECT_EQ(strip.pose(0, strip.clips().front().id).opacity, 1);
+
     accessibility.setReduceMotion(true);
     view->state().select(selectionWithoutTheFirstCard());
     EXPECT_FALSE(strip.changeRunning());

@@ -181,10 +181,9 @@ FloatingShelfList::FloatingShelfList(ClipViewContext& context, QWidget* parent)
         viewport()->update();
         if (motion_.prune(motionClock_.elapsed())) return;
         motionTick_.stop();
+        // The tiles that went have faded: their loaders go with them.
+        for (const auto& [id, clip] : leaving_) thumbnails_.erase(id);
         leaving_.clear();
-        std::erase_if(thumbnails_, [this](const auto& entry) {
-            return std::none_of(clips().begin(), clips().end(), [&](const Clip& c) { return c.id == entry.first; });
-        });
     });
 }
 
