@@ -35,6 +35,9 @@ QFont tileFont() {
     return font;
 }
 
+// Every row is as wide as the tiles' own size (the list lays them out at that size).
+int rowWidth() { return width - 2 * listInset; }
+
 int textHeight() { return QFontMetrics(tileFont()).lineSpacing() * tileMaxLines; }
 
 int tileHeight() { return tileInset + thumbnailSize + tileSpacing + textHeight() + tileInset; }
@@ -45,7 +48,7 @@ public:
         : QStyledItemDelegate(&list), context_(context), list_(list) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {width - 2 * listInset, FloatingShelfList::rowHeight()};
+        return {rowWidth(), FloatingShelfList::rowHeight()};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -264,7 +267,7 @@ std::vector<FloatingShelfList::LeavingTile> FloatingShelfList::leavingTiles() co
     std::vector<LeavingTile> out;
     for (const ListChangeMotion::Ghost& ghost : motion_.ghosts(-verticalOffset(), motionClock_.elapsed())) {
         if (!leaving_.contains(ghost.id)) continue;
-        const QRectF tile = FloatingTileDelegate::tileIn(QRect(0, qRound(ghost.position), viewport()->width(), rowHeight()));
+        const QRectF tile = FloatingTileDelegate::tileIn(QRect(0, qRound(ghost.position), rowWidth(), rowHeight()));
         const QSizeF size = tile.size() * ghost.pose.scale;
         out.push_back({ghost.id,
                        QRectF(tile.center().x() - size.width() / 2, tile.center().y() - size.height() / 2, size.width(),
@@ -287,7 +290,7 @@ void FloatingShelfList::paintEvent(QPaintEvent* event) {
         for (const ListChangeMotion::Ghost& ghost : motion_.ghosts(-verticalOffset(), motionClock_.elapsed())) {
             const auto found = leaving_.find(ghost.id);
             if (found == leaving_.end()) continue;
-            const QRect row(0, qRound(ghost.position), viewport()->width(), rowHeight());
+            const QRect row(0, qRound(ghost.position), rowWidth(), rowHeight());
             if (!row.intersects(area)) continue;
             tiles->paintTile(painter, FloatingTileDelegate::tileIn(row), found->second, ghost.pose, 0, false);
         }

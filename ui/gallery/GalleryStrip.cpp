@@ -246,7 +246,7 @@ GalleryStrip::CardPose GalleryStrip::pose(int row, qint64 clipID) const {
 
 std::vector<GalleryStrip::LeavingCard> GalleryStrip::leavingCards() const {
     std::vector<LeavingCard> out;
-    const int height = viewport()->height();
+    const int height = std::max(GSL::cardHeight, viewport()->height());  // as the items are laid out
     for (const ListChangeMotion::Ghost& ghost : motion_.ghosts(-horizontalOffset(), motionClock_.elapsed())) {
         if (!leaving_.contains(ghost.id)) continue;
         const QRectF card = delegate_->card(QRect(qRound(ghost.position), 0, kItemWidth, height));
@@ -290,7 +290,7 @@ void GalleryStrip::paintOverlay(QPainter& painter, bool ghosts) {
     const QRect area = viewport()->rect();
     if (ghosts) {
         const qint64 now = motionClock_.elapsed();
-        const int height = viewport()->height();
+        const int height = std::max(GSL::cardHeight, viewport()->height());  // as the items are laid out
         for (const ListChangeMotion::Ghost& ghost : motion_.ghosts(-horizontalOffset(), now)) {
             const auto found = leaving_.find(ghost.id);
             if (found == leaving_.end()) continue;
