@@ -1,7 +1,9 @@
 // The real program's launcher over another process's focused text field: Shift+Super+V opens
 // it while the field keeps the X focus, typing narrows the list, Return pastes the chosen
 // clip into the field and the keyboard is free again; an outside click and a second shortcut
-// each close it. Every wait is for a condition with a deadline; the
+// each close it; the gallery's shortcut, pressed while the launcher holds the keyboard,
+// closes it and the gallery's search takes the typing. Every wait is for a condition with
+// a deadline; the
 // program, the field and the clipboard owners are killed when the test ends.
 #include <gtest/gtest.h>
 
@@ -27,6 +29,7 @@ using test::waitUntil;
 using test::windowShown;
 
 const QString kLauncher = QStringLiteral("Tovra Quick Paste");
+const QString kGallery = QStringLiteral("Tovra Gallery");
 
 class LauncherEndToEnd : public test::ProgramFixture {
 protected:
@@ -79,6 +82,11 @@ protected:
                               kDeadline))
             << tovra->standardOutput().toStdString() << tovra->standardError().toStdString();
         clipboardOwners.push_back(std::move(xclip));
+    }
+
+    // Whether the program traced a painted launcher list answering `query`.
+    bool launcherAnswered(const QString& query) {
+        return tovra->standardError().contains(("rows=1 query=" + query + "\n").toUtf8());
     }
 
     static void xdotool(const QStringList& arguments) { runTool("xdotool", arguments); }
@@ -135,6 +143,45 @@ TEST_F(LauncherEndToEnd, AnOutsideClickAndASecondShortcutCloseIt) {
     pressShortcut();
     ASSERT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline)) << "the second shortcut left it open";
 
+    EXPECT_FALSE(tovra->finished());
+}
+
+TEST_F(LauncherEndToEnd, TheGalleryShortcutClosesItAndTheGallerySearchTakesTheTyping) {
+    // The program's launcher trace shows what the launcher's search received.
+    home.setVariable("TOVRA_LAUNCHER_TRACE", "1");
+    startProgram();
+    startEditor();
+    copy("quince jam");
+
+    openLauncher();
+    ASSERT_TRUE(waitUntil([&] { return launcherAnswered(""); }, kDeadline)) << "no painted list";
+    // A key that reaches the launcher while the editor keeps the focus: it holds the keyboard.
+    xdotool({"type", "q"});
+    ASSERT_TRUE(waitUntil([&] { return launcherAnswered("q"); }, kDeadline))
+        << "the launcher's search never answered the typed key: " << tovra->standardError().toStdString();
+    ASSERT_TRUE(editorHasFocus());
+
+    xdotool({"key", "--clearmodifiers", "alt+super+v"});
+    ASSERT_TRUE(waitUntil([] { return windowShown(kGallery); }, kDeadline))
+        << "the gallery's shortcut did nothing while the launcher held the keyboard";
+    EXPECT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline)) << "the launcher stayed open";
+    EXPECT_TRUE(tovra->standardError().contains("tovra-trace: launcher closed"));
+
+    // The gallery's search has the keyboard now: select what it holds and copy it, and the
+    // clipboard says what landed there.
+    xdotool({"type", "--delay", "20", "quince"});
+    xdotool({"key", "--delay", "20", "ctrl+a", "ctrl+c"});
+    QByteArray searched;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            searched = runTool("xclip", {"-o", "-selection", "clipboard"});
+            return searched == "quince";
+        },
+        kDeadline))
+        << "the clipboard holds: " << searched.toStdString();
+    EXPECT_FALSE(editor->hasLine([](const QString& line) { return line.startsWith("text "); }))
+        << "the editor received the typing: " << editor->standardOutput().toStdString();
+    EXPECT_TRUE(windowShown(kGallery));
     EXPECT_FALSE(tovra->finished());
 }
 
