@@ -29,15 +29,13 @@ process started here is ended here; the homes are removed.
 """
 import os
 import random
-import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 import urllib.parse
 
-from program_figures import Tovra, fresh_environment, start_session_bus, figure
+from program_figures import Tovra, build_folder, clean_up, fresh_environment, figure, start_session_bus
 
 QUICK = bool(os.environ.get("TOVRA_BENCH_QUICK"))
 SIZES = [10000] if QUICK else [10000, 100000]
@@ -313,13 +311,9 @@ def report(clips, measured):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    build = os.path.abspath(sys.argv[1])
-    if not os.environ.get("DISPLAY"):
-        log("no X display: run this under scripts/run-x11.sh")
-        return 1
+    build = build_folder(__doc__)
+    if isinstance(build, int):
+        return build
     with open("/proc/loadavg") as f:
         load = f.read().split()[:3]
     roots = []
@@ -329,13 +323,7 @@ def main():
         for clips in SIZES:
             results.append((clips, run_size(build, clips, roots)))
     finally:
-        for root in roots:
-            shutil.rmtree(root, ignore_errors=True)
-        if bus is not None:
-            try:
-                os.kill(bus, signal.SIGTERM)
-            except OSError:
-                pass
+        clean_up(roots, bus)
     print("NOTE|launcher figures: through the running program; keys from one xdotool reading a pipe, timed right "
           "before each command is written; 'painted' = tovra's TOVRA_LAUNCHER_TRACE line, written once the list "
           "answering the text was painted and flushed to the X server; Reduce Motion on (no fade-in: the work, not "

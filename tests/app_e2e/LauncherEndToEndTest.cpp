@@ -167,17 +167,9 @@ TEST_F(LauncherEndToEnd, TheGalleryShortcutClosesItAndTheGallerySearchTakesTheTy
     EXPECT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline)) << "the launcher stayed open";
     EXPECT_TRUE(tovra->standardError().contains("tovra-trace: launcher closed"));
 
-    // The gallery's search has the keyboard now: select what it holds and copy it, and the
-    // clipboard says what landed there.
-    xdotool({"type", "--delay", "20", "quince"});
-    xdotool({"key", "--delay", "20", "ctrl+a", "ctrl+c"});
+    // The gallery's search has the keyboard now: the clipboard says what landed in it.
     QByteArray searched;
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            searched = runTool("xclip", {"-o", "-selection", "clipboard"});
-            return searched == "quince";
-        },
-        kDeadline))
+    EXPECT_TRUE(test::typedTextLandsInField("quince", searched, kDeadline))
         << "the clipboard holds: " << searched.toStdString();
     EXPECT_FALSE(editor->hasLine([](const QString& line) { return line.startsWith("text "); }))
         << "the editor received the typing: " << editor->standardOutput().toStdString();
