@@ -26,13 +26,14 @@ long long monotonicNanoseconds() {
 LauncherPaintTrace::LauncherPaintTrace(QuickPasteController& launcher) : QObject(&launcher), launcher_(launcher) {
     connect(&launcher_, &QuickPasteController::visibilityChanged, this, [this](bool visible) {
         pending_.reset();
-        if (visible) {
-            watch();
-        } else {
-            std::fprintf(stderr, "tovra-trace: launcher closed %lld\n", monotonicNanoseconds());
-            std::fflush(stderr);
-        }
+        if (visible) watch();
+        else write("closed");
     });
+}
+
+void LauncherPaintTrace::write(const char* event) {
+    std::fprintf(stderr, "tovra-trace: launcher %s %lld\n", event, monotonicNanoseconds());
+    std::fflush(stderr);
 }
 
 bool LauncherPaintTrace::requested() { return qEnvironmentVariableIsSet("TOVRA_LAUNCHER_TRACE"); }
@@ -46,6 +47,10 @@ void LauncherPaintTrace::watch() {
     });
     view->list().viewport()->installEventFilter(this);
     view->emptyState().installEventFilter(this);
+    // The grab may have been taken while the panel was shown, before this runs.
+    FloatingPanel* panel = launcher_.panel();
+    if (panel->hasKeyboardGrab()) write("keyboard");
+    else connect(panel, &FloatingPanel::keyboardGrabbed, this, [] { write("keyboard"); });
 }
 
 bool LauncherPaintTrace::eventFilter(QObject* watched, QEvent* event) {

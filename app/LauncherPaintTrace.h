@@ -14,6 +14,8 @@ class QuickPasteController;
 // stderr with the CLOCK_MONOTONIC time in nanoseconds, the row count and the query that was
 // answered (percent-encoded):
 //   tovra-trace: launcher list <ns> rows=<count> query=<query>
+// when the open launcher holds the keyboard grab (typing reaches it from then on):
+//   tovra-trace: launcher keyboard <ns>
 // and when the launcher closes:
 //   tovra-trace: launcher closed <ns>
 // A benchmark compares these times with the monotonic time it took right before sending a
@@ -35,6 +37,7 @@ private:
 
     void watch();
     void writePainted();
+    static void write(const char* event);
 
     QuickPasteController& launcher_;
     std::optional<Answer> pending_;
