@@ -112,6 +112,11 @@ class Trace:
                     and (not rows or int(values.get("rows", "0")) > 0))
         return self.wait(accept, after_ns)
 
+    def keyboard(self, after_ns):
+        """When the launcher held the keyboard (maybe before the list was painted)."""
+        self.seen = 0
+        return self.wait(lambda kind, values: kind == "keyboard", after_ns)
+
     def closed(self, after_ns):
         return self.wait(lambda kind, values: kind == "closed", after_ns)
 
@@ -173,7 +178,7 @@ def measure_opens(keys, trace):
 def measure_keystrokes(keys, trace):
     """Per key, (the field's text after it, ms to the painted list answering it)."""
     sent = keys.shortcut("shift+super+v")
-    if trace.list_for("", sent, rows=True) is None:
+    if trace.list_for("", sent, rows=True) is None or trace.keyboard(sent) is None:
         log("the launcher did not open for typing")
         return None
     time.sleep(OPEN_SETTLE_SECONDS)
