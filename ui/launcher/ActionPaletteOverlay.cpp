@@ -7,11 +7,13 @@
 
 #include <algorithm>
 
+#include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/Motion.h"
 #include "ui/chrome/RowHighlight.h"
 #include "ui/chrome/Shadow.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/launcher/LauncherMotion.h"
 #include "ui/launcher/LauncherPaint.h"
 #include "ui/launcher/QuickPasteState.h"
 
@@ -29,11 +31,13 @@ ActionPaletteOverlay::ActionPaletteOverlay(QuickPasteState& state, const Accessi
                                            QWidget* parent)
     : QWidget(parent), state_(state), preferences_(preferences) {
     setFocusPolicy(Qt::StrongFocus);
-    entry_.setStartValue(0.0);
-    entry_.setEndValue(1.0);
     connect(&entry_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         entered_ = value.toReal();
         update();
+    });
+    connect(&entry_, &QAbstractAnimation::finished, this, [this] {
+        if (closing_) hide();
+        setClosing(false);
     });
     setMouseTracking(true);
     hide();
@@ -47,17 +51,53 @@ void ActionPaletteOverlay::sync() {
     if (shown) {
         if (parentWidget()) setGeometry(parentWidget()->rect());
         if (isHidden()) {
-            Motion::quick().apply(entry_, preferences_);
-            entered_ = entry_.duration() > 0 ? 0 : 1;
-            if (entry_.duration() > 0) entry_.start();
+            entered_ = 0;
+            animateTo(1);
+        } else if (closing_) {
+            // Opened again while leaving: it turns back from where it stands.
+            setClosing(false);
+            animateTo(1);
         }
         keepHighlightVisible();
         show();
         raise();
-    } else {
-        hide();
+    } else if (!isHidden()) {
+        if (!state_.paletteClip() || preferences_.reduceMotion()) {
+            entry_.stop();
+            setClosing(false);
+            entered_ = 1;
+            hide();
+        } else if (!closing_) {
+            setClosing(true);
+            animateTo(0);
+        }
     }
     update();
+}
+
+void ActionPaletteOverlay::animateTo(qreal target) {
+    entry_.stop();
+    Motion::quick().apply(entry_, preferences_);
+    if (entry_.duration() == 0) {
+        entered_ = target;
+        if (closing_) hide();
+        setClosing(false);
+        return;
+    }
+    entry_.setStartValue(entered_);
+    entry_.setEndValue(target);
+    entry_.start();
+}
+
+void ActionPaletteOverlay::setClosing(bool closing) {
+    closing_ = closing;
+    // Clicks while it leaves go to the launcher beneath; the hover tint goes with them.
+    setAttribute(Qt::WA_TransparentForMouseEvents, closing);
+    setFocusPolicy(closing ? Qt::NoFocus : Qt::StrongFocus);
+    if (closing) {
+        if (hasFocus()) clearFocus();
+        hovered_ = -1;
+    }
 }
 
 int ActionPaletteOverlay::listHeight() const {
@@ -98,14 +138,10 @@ void ActionPaletteOverlay::keepHighlightVisible() {
 void ActionPaletteOverlay::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal entered = std::clamp(entered_, 0.0, 1.0);
-    painter.fillRect(rect(), withAlpha(Qt::black, 0.35 * entered));
+    const LauncherPose pose = LauncherPose::paletteCard(entered_);
+    painter.fillRect(rect(), withAlpha(Qt::black, 0.35 * pose.opacity));
     const QRect card = cardRect();
-    painter.setOpacity(entered);
-    const qreal scale = 0.96 + 0.04 * entered_;
-    painter.translate(QRectF(card).center());
-    painter.scale(scale, scale);
-    painter.translate(-QRectF(card).center());
+    pose.apply(painter, QRectF(card).center());
     QPainterPath shape;
     shape.addRoundedRect(QRectF(card), 14, 14);
     paintDropShadow(painter, shape, withAlpha(Qt::black, 0.4), 24, QPointF(0, 10));
@@ -154,6 +190,10 @@ void ActionPaletteOverlay::paintEvent(QPaintEvent*) {
 }
 
 void ActionPaletteOverlay::mousePressEvent(QMouseEvent* event) {
+    if (closing_) {
+        event->ignore();
+        return;
+    }
     const QPoint point = event->position().toPoint();
     if (!cardRect().contains(point)) {
         state_.closePalette();

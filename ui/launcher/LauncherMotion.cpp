@@ -2,10 +2,23 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 #include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/Motion.h"
 
 namespace tovra {
+
+LauncherPose LauncherPose::scaleFade(qreal fromScale, qreal progress) {
+    return {fromScale + (1.0 - fromScale) * progress, std::clamp(progress, 0.0, 1.0)};
+}
+
+void LauncherPose::apply(QPainter& painter, const QPointF& centre) const {
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.translate(centre);
+    painter.scale(scale, scale);
+    painter.translate(-centre);
+}
 
 void LauncherScaleFade::setProgress(qreal progress) {
     progress_ = progress;
@@ -15,14 +28,10 @@ void LauncherScaleFade::setProgress(qreal progress) {
 void LauncherScaleFade::draw(QPainter* painter) {
     QPoint offset;
     const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
-    const qreal scale = fromScale_ + (1.0 - fromScale_) * progress_;
     const QRectF area(offset, pixmap.deviceIndependentSize());
     painter->save();
-    painter->setOpacity(painter->opacity() * std::clamp(progress_, 0.0, 1.0));
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->translate(area.center());
-    painter->scale(scale, scale);
-    painter->translate(-area.center());
+    LauncherPose::scaleFade(fromScale_, progress_).apply(*painter, area.center());
     painter->drawPixmap(offset, pixmap);
     painter->restore();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QGraphicsEffect>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -9,6 +10,25 @@ namespace tovra {
 
 class AccessibilityPreferences;
 struct Spring;
+
+// Where a scale-and-fade transition stands at `progress` (0 gone, 1 at rest): the scale
+// grows from `fromScale` about the centre (a spring's overshoot shows in it), the opacity
+// follows the progress, clamped to 0…1.
+struct LauncherPose {
+    qreal scale = 1;
+    qreal opacity = 1;
+
+    static LauncherPose scaleFade(qreal fromScale, qreal progress);
+    // The ⏎ mark of the selected row grows from half its size.
+    static LauncherPose returnMark(qreal progress) { return scaleFade(0.5, progress); }
+    // The action palette's card grows from 96 %.
+    static LauncherPose paletteCard(qreal progress) { return scaleFade(0.96, progress); }
+
+    // Scales `painter` about `centre` and multiplies its opacity.
+    void apply(QPainter& painter, const QPointF& centre) const;
+
+    friend bool operator==(const LauncherPose&, const LauncherPose&) = default;
+};
 
 // Draws its widget scaled about the centre and faded: at progress 0 at `fromScale` and
 // transparent, at 1 as it is. Used for the launcher's entry and the palette's card.

@@ -11,6 +11,7 @@
 #include "ui/chrome/RowHighlight.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/launcher/LauncherMotion.h"
 #include "ui/launcher/LauncherPaint.h"
 #include "ui/launcher/LauncherText.h"
 #include "ui/launcher/LauncherThumbnails.h"
@@ -83,6 +84,12 @@ const Snippet* LauncherListModel::snippet(int row) const {
     return snippetMode_ && row >= 0 && row < rowCount() ? &snippets_[static_cast<std::size_t>(row)] : nullptr;
 }
 
+std::optional<std::int64_t> LauncherListModel::rowKey(int row) const {
+    if (const Snippet* s = snippet(row)) return s->id;
+    if (const Clip* c = clip(row)) return c->id;
+    return std::nullopt;
+}
+
 bool LauncherListModel::hasHeader(int row) const {
     return !snippetMode_ && row >= 0 && row < static_cast<int>(breaks_.size()) && breaks_[static_cast<std::size_t>(row)];
 }
@@ -111,10 +118,11 @@ void LauncherRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         rect.setTop(rect.top() + headerHeight);
     }
     rect.setHeight(rowHeight);
-    const bool selected = index.row() == model->selection();
+    const auto key = model->rowKey(index.row());
+    const qreal mark = key ? marks_.progress(*key) : 0;
     const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
-    if (const Clip* clip = model->clip(index.row())) paintClipRow(*painter, rect, *clip, selected, hovered);
-    else if (const Snippet* snippet = model->snippet(index.row())) paintSnippetRow(*painter, rect, *snippet, selected, hovered);
+    if (const Clip* clip = model->clip(index.row())) paintClipRow(*painter, rect, *clip, mark, hovered);
+    else if (const Snippet* snippet = model->snippet(index.row())) paintSnippetRow(*painter, rect, *snippet, mark, hovered);
     painter->restore();
 }
 
@@ -126,21 +134,31 @@ void LauncherRowDelegate::paintHeader(QPainter& painter, const QRect& rect, cons
     painter.drawText(rect.adjusted(12, 10, -12, -4), Qt::AlignLeft | Qt::AlignBottom, text);
 }
 
+QRect LauncherRowDelegate::returnMarkRect(const QRect& row) {
+    const int width = QFontMetrics(pixelFont(12, QFont::Medium)).horizontalAdvance(LauncherText::returnMark);
+    return QRect(row.right() - 12 - width, row.top(), width, row.height());
+}
+
 namespace {
 // Hover tint only; the selection fill glides underneath (drawn by the list).
 void paintHover(QPainter& painter, const QRect& rect, bool hovered) {
     if (hovered) RowHighlight::paint(painter, QRectF(rect), RowHighlight::look(false, true));
 }
 
-// The right-hand marks; returns the x where the text must stop.
-int paintTrailing(QPainter& painter, const QRect& rect, bool selected, const std::vector<std::pair<QString, QColor>>& marks) {
+// The right-hand marks; returns the x where the text must stop. The ⏎ mark keeps its place
+// while it grows in or shrinks away; the marks and text before it make room as it enters.
+int paintTrailing(QPainter& painter, const QRect& rect, qreal returnMark, const std::vector<std::pair<QString, QColor>>& marks) {
     int right = rect.right() - 12;
-    if (selected) {
+    const LauncherPose pose = LauncherPose::returnMark(returnMark);
+    if (pose.opacity > 0) {
+        const QRect slot = LauncherRowDelegate::returnMarkRect(rect);
+        painter.save();
+        pose.apply(painter, QRectF(slot).center());
         painter.setFont(pixelFont(12, QFont::Medium));
         painter.setPen(Theme::accent());
-        const int width = painter.fontMetrics().horizontalAdvance(LauncherText::returnMark);
-        painter.drawText(QRect(right - width, rect.top(), width, rect.height()), Qt::AlignCenter, LauncherText::returnMark);
-        right -= width + 12;
+        painter.drawText(slot, Qt::AlignCenter, LauncherText::returnMark);
+        painter.restore();
+        right -= qRound((slot.width() + 12) * pose.opacity);
     }
     for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
         SymbolIcon::paint(painter, QRectF(right - 11, rect.center().y() - 5.5, 11, 11), it->first, it->second);
@@ -150,7 +168,7 @@ int paintTrailing(QPainter& painter, const QRect& rect, bool selected, const std
 }
 }  // namespace
 
-void LauncherRowDelegate::paintClipRow(QPainter& painter, const QRect& rect, const Clip& clip, bool selected,
+void LauncherRowDelegate::paintClipRow(QPainter& painter, const QRect& rect, const Clip& clip, qreal mark,
                                        bool hovered) const {
     paintHover(painter, rect, hovered);
     const QRectF thumb(rect.left() + 12, rect.center().y() - thumbnailSize / 2.0, thumbnailSize, thumbnailSize);
@@ -159,7 +177,7 @@ void LauncherRowDelegate::paintClipRow(QPainter& painter, const QRect& rect, con
     std::vector<std::pair<QString, QColor>> marks;
     if (clip.pinned) marks.emplace_back(QStringLiteral("pin.fill"), Theme::accent());
     if (clip.containedSecret) marks.emplace_back(QStringLiteral("lock.fill"), Theme::secret());
-    const int textRight = paintTrailing(painter, rect, selected, marks);
+    const int textRight = paintTrailing(painter, rect, mark, marks);
     const int textLeft = static_cast<int>(thumb.right()) + 12;
     const int width = std::max(textRight - textLeft, 0);
 
@@ -174,12 +192,12 @@ void LauncherRowDelegate::paintClipRow(QPainter& painter, const QRect& rect, con
     painter.drawText(QRect(textLeft, rect.top() + 26, width, 13), Qt::AlignLeft | Qt::AlignVCenter, meta);
 }
 
-void LauncherRowDelegate::paintSnippetRow(QPainter& painter, const QRect& rect, const Snippet& snippet, bool selected,
+void LauncherRowDelegate::paintSnippetRow(QPainter& painter, const QRect& rect, const Snippet& snippet, qreal mark,
                                           bool hovered) {
     paintHover(painter, rect, hovered);
     SymbolIcon::paint(painter, QRectF(rect.left() + 12 + 5, rect.center().y() - 8, 16, 16), QStringLiteral("text.badge.plus"),
                       Theme::accent());
-    const int textRight = paintTrailing(painter, rect, selected, {});
+    const int textRight = paintTrailing(painter, rect, mark, {});
     const int textLeft = rect.left() + 12 + thumbnailSize + 12;
     const int width = std::max(textRight - textLeft, 0);
 
@@ -211,7 +229,7 @@ LauncherListView::LauncherListView(const AccessibilityPreferences& preferences, 
                                    LauncherThumbnails& thumbnails, QWidget* parent)
     : QListView(parent), preferences_(preferences), model_(model), thumbnails_(thumbnails) {
     setModel(&model_);
-    setItemDelegate(new LauncherRowDelegate(thumbnails_, this));
+    setItemDelegate(new LauncherRowDelegate(thumbnails_, marks_, this));
     connect(&thumbnails_, &LauncherThumbnails::changed, viewport(), qOverload<>(&QWidget::update));
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -228,9 +246,14 @@ LauncherListView::LauncherListView(const AccessibilityPreferences& preferences, 
     QPalette clear = palette();
     clear.setColor(QPalette::Base, Qt::transparent);
     setPalette(clear);
-    connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        glide_ = value.toRectF();
-        viewport()->update();
+    animation_.setStartValue(0.0);
+    animation_.setEndValue(1.0);
+    connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { glideFrame(value.toReal()); });
+    connect(&animation_, &QAbstractAnimation::finished, this, [this] {
+        // Marks that have left are forgotten; the selected one stays at full size.
+        const QRegion before = markRegion();
+        marks_.settle(model_.rowKey(model_.selection()), model_.selection());
+        viewport()->update(before);
     });
 }
 
@@ -246,20 +269,47 @@ QRect LauncherListView::rowRect(int row) const {
     return contentRect(row).translated(-horizontalOffset(), -verticalOffset()).toRect();
 }
 
+qreal LauncherListView::returnMarkProgress(int row) const {
+    const auto key = model_.rowKey(row);
+    return key ? marks_.progress(*key) : 0;
+}
+
 void LauncherListView::followSelection(bool animated) {
-    const QRectF target = contentRect(model_.selection());
-    if (model_.selection() >= 0 && model_.selection() < model_.rowCount())
-        scrollTo(model_.index(model_.selection()), QAbstractItemView::PositionAtCenter);
+    const int selection = model_.selection();
+    const QRectF target = contentRect(selection);
+    if (selection >= 0 && selection < model_.rowCount()) scrollTo(model_.index(selection), QAbstractItemView::PositionAtCenter);
     animation_.stop();
     if (!animated || glide_.isNull() || target.isNull() || preferences_.reduceMotion()) {
         glide_ = target;
+        marks_.settle(model_.rowKey(selection), selection);
         viewport()->update();
         return;
     }
-    animation_.setStartValue(glide_);
-    animation_.setEndValue(target);
+    // The glide starts where the background stands now, also when it was still moving.
+    glideFrom_ = glide_;
+    glideTo_ = target;
+    marks_.glideTo(model_.rowKey(selection), selection);
     Motion::snappy().apply(animation_, preferences_);
     animation_.start();
+}
+
+void LauncherListView::glideFrame(qreal clock) {
+    // Only the background's old and new place and the rows whose marks change are repainted;
+    // the antialiased edge of the rounded fill reaches a pixel past its rectangle.
+    const QPointF offset(horizontalOffset(), verticalOffset());
+    const auto onScreen = [&offset](const QRectF& rect) { return rect.translated(-offset).toAlignedRect().adjusted(-1, -1, 1, 1); };
+    QRegion dirty = markRegion() + onScreen(glide_);
+    const auto lerp = [clock](qreal a, qreal b) { return a + (b - a) * clock; };
+    glide_ = QRectF(QPointF(lerp(glideFrom_.left(), glideTo_.left()), lerp(glideFrom_.top(), glideTo_.top())),
+                    QPointF(lerp(glideFrom_.right(), glideTo_.right()), lerp(glideFrom_.bottom(), glideTo_.bottom())));
+    marks_.setClock(clock);
+    viewport()->update(dirty + onScreen(glide_));
+}
+
+QRegion LauncherListView::markRegion() const {
+    QRegion region;
+    for (const auto& mark : marks_.marks()) region += rowRect(mark.row);
+    return region;
 }
 
 void LauncherListView::paintEvent(QPaintEvent* event) {

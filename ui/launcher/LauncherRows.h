@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Clip.h"
+#include "ui/launcher/LauncherReturnMarks.h"
 #include "ui/launcher/LauncherText.h"
 
 namespace tovra {
@@ -46,6 +47,8 @@ public:
     bool snippetMode() const { return snippetMode_; }
     const Clip* clip(int row) const;
     const Snippet* snippet(int row) const;
+    // The id of the clip or snippet shown in `row` (none outside the list).
+    std::optional<std::int64_t> rowKey(int row) const;
     bool hasHeader(int row) const;
     std::optional<QString> header(int row) const;
     int selection() const { return selection_; }
@@ -62,25 +65,32 @@ private:
 };
 
 // Paints QuickPasteRow (clip rows with their headers) and SnippetRow; the selection fill is
-// the list's gliding background, so rows only add the hover tint and the ⏎ mark.
+// the list's gliding background, so rows only add the hover tint and the ⏎ mark, which
+// `marks` poses (full size on the selected row at rest).
 class LauncherRowDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    LauncherRowDelegate(LauncherThumbnails& thumbnails, QObject* parent = nullptr)
-        : QStyledItemDelegate(parent), thumbnails_(thumbnails) {}
+    LauncherRowDelegate(LauncherThumbnails& thumbnails, const LauncherReturnMarks& marks, QObject* parent = nullptr)
+        : QStyledItemDelegate(parent), thumbnails_(thumbnails), marks_(marks) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    void paintClipRow(QPainter& painter, const QRect& rect, const Clip& clip, bool selected, bool hovered) const;
-    static void paintSnippetRow(QPainter& painter, const QRect& rect, const Snippet& snippet, bool selected, bool hovered);
+    // `mark` is how far the ⏎ mark has entered (0 none, 1 full size).
+    void paintClipRow(QPainter& painter, const QRect& rect, const Clip& clip, qreal mark, bool hovered) const;
+    static void paintSnippetRow(QPainter& painter, const QRect& rect, const Snippet& snippet, qreal mark, bool hovered);
     static void paintHeader(QPainter& painter, const QRect& rect, const QString& text);
+    // Where the ⏎ mark of the row drawn in `row` sits (its size at rest).
+    static QRect returnMarkRect(const QRect& row);
 
 private:
     LauncherThumbnails& thumbnails_;
+    const LauncherReturnMarks& marks_;
 };
 
 // The list view: paints the selection background that glides from row to row (with the
-// snappy spring; at once under Reduce Motion) and keeps the selected row centred.
+// snappy spring; at once under Reduce Motion), the ⏎ marks leaving and entering on the same
+// clock, and keeps the selected row centred. While it glides it repaints only the rows the
+// background and the marks pass over.
 class LauncherListView final : public QListView {
     Q_OBJECT
 public:
@@ -93,12 +103,18 @@ public:
     QRect rowRect(int row) const;
     QRectF glideRect() const { return glide_; }
     bool isGliding() const { return animation_.state() == QAbstractAnimation::Running; }
+    // How far the ⏎ mark of `row` has entered (0 none, 1 full size).
+    qreal returnMarkProgress(int row) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QRectF contentRect(int row) const;
+    // One frame of the glide at eased progress `clock`.
+    void glideFrame(qreal clock);
+    // The rows whose marks are drawn, in viewport coordinates.
+    QRegion markRegion() const;
 
     // The clips of the rows on screen now (their thumbnails stay loaded).
     std::unordered_set<std::int64_t> visibleClipIDs() const;
@@ -106,8 +122,12 @@ private:
     const AccessibilityPreferences& preferences_;
     LauncherListModel& model_;
     LauncherThumbnails& thumbnails_;
+    LauncherReturnMarks marks_;
+    // Runs the glide's eased progress 0 → 1; background and marks both follow it.
     QVariantAnimation animation_;
-    QRectF glide_;  // content coordinates
+    QRectF glideFrom_;  // content coordinates
+    QRectF glideTo_;
+    QRectF glide_;
 };
 
 }  // namespace tovra

@@ -117,6 +117,8 @@ QuickPasteView::QuickPasteView(ClipViewContext& views, QuickPasteState::Hooks ho
         list_->followSelection(true);
     });
     connect(state_, &QuickPasteState::paletteChanged, palette_, &ActionPaletteOverlay::sync);
+    // The palette takes the keyboard once it is open (the search lets go of it just before).
+    connect(state_, &QuickPasteState::paletteChanged, this, &QuickPasteView::syncFocus);
     connect(state_, &QuickPasteState::searchFocusChanged, this, &QuickPasteView::syncFocus);
 
     for (QWidget* target : {static_cast<QWidget*>(this), static_cast<QWidget*>(search_), static_cast<QWidget*>(palette_),
