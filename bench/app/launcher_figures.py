@@ -228,6 +228,13 @@ def write_settings(environment):
     with open(os.path.join(folder, "keyfile"), "w") as f:
         f.write("[org/gnome/desktop/interface]\nenable-animations=false\n")
     environment["GSETTINGS_BACKEND"] = "keyfile"
+    try:
+        read = subprocess.run(["gsettings", "get", "org.gnome.desktop.interface", "enable-animations"],
+                              env=environment, capture_output=True, text=True, timeout=30).stdout.strip()
+    except (OSError, subprocess.TimeoutExpired):
+        read = ""
+    if read != "false":
+        log("Reduce Motion is not in effect (no GNOME interface schema?): the first frame is the start of a fade-in")
 
 
 def run_size(build, clips, roots):
