@@ -14,16 +14,10 @@ class ControllerPasteEndToEndTest : public test::X11ControllerFixture {};
 
 TEST_F(ControllerPasteEndToEndTest, AStoredClipIsPastedIntoTheFocusedFieldOfAnotherProgram) {
     ASSERT_TRUE(keyboard->isTrusted()) << "the X server has no XTEST";
-    ChildProcess& editor = start(TOVRA_HELPER_WINDOW, {"--class", "TovraEditor", "--title", "editor"}, "editor");
-    ASSERT_TRUE(editor.waitForLine([](const QString& line) { return line.startsWith("ready "); }));
-    ASSERT_TRUE(waitUntil([&] {
-        const auto front = frontmost->frontmostApplication();
-        return front && front->processID == editor.pid();
-    }, kDeadline)) << "the editor never came to the front";
-
-    const QFuture<void> unlocked = controller->unlockAndStart();
-    ASSERT_TRUE(waitUntil([&] { return unlocked.isFinished(); }, kDeadline));
-    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    ChildProcess& editor = startEditor();
+    ASSERT_FALSE(HasFailure());
+    unlock();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(controller->isCapturing());
 
     copyElsewhere("stored in the vault");

@@ -1,7 +1,8 @@
 #pragma once
 // The controller on the real X11 services under Xvfb: clipboard, focus, XTEST keyboard, a
 // private vault and settings. Helper programs are started through start() and killed when
-// the fixture ends; copyElsewhere() has another program take the clipboard.
+// the fixture ends; copyElsewhere() has another program take the clipboard; startEditor()
+// brings the helper window (TOVRA_HELPER_WINDOW) with its text field to the front.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -81,6 +82,32 @@ protected:
         helpers.push_back(std::make_unique<ChildProcess>(program, arguments, environment, kDeadline));
         EXPECT_TRUE(helpers.back()->started()) << program.toStdString();
         return *helpers.back();
+    }
+
+    // Runs xdotool to its end (the event loop keeps running meanwhile).
+    void xdotool(const QStringList& arguments) {
+        ChildProcess& run = start("xdotool", arguments);
+        ASSERT_TRUE(waitUntil([&] { return run.finished(); }, kDeadline)) << arguments.join(' ').toStdString();
+    }
+
+    bool isFront(const ChildProcess& process) {
+        const auto front = frontmost->frontmostApplication();
+        return front && front->processID == process.pid();
+    }
+
+    // The helper window with its focused text field, once it is in front.
+    ChildProcess& startEditor(const QString& windowClass = QStringLiteral("TovraEditor"),
+                              const QString& title = QStringLiteral("editor")) {
+        ChildProcess& editor = start(TOVRA_HELPER_WINDOW, {"--class", windowClass, "--title", title}, title);
+        EXPECT_TRUE(editor.waitForLine([](const QString& line) { return line.startsWith("ready "); }));
+        EXPECT_TRUE(waitUntil([&] { return isFront(editor); }, kDeadline)) << title.toStdString() << " never came to the front";
+        return editor;
+    }
+
+    void unlock() {
+        const QFuture<void> unlocked = controller->unlockAndStart();
+        ASSERT_TRUE(waitUntil([&] { return unlocked.isFinished(); }, kDeadline));
+        ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
     }
 
     // Another program takes the clipboard with the text; returns once the controller stored it.

@@ -57,22 +57,6 @@ protected:
         X11ControllerFixture::TearDown();
     }
 
-    void xdotool(const QStringList& arguments) {
-        ChildProcess& run = start("xdotool", arguments);
-        ASSERT_TRUE(waitUntil([&] { return run.finished(); }, kDeadline)) << arguments.join(' ').toStdString();
-    }
-
-    ChildProcess& startEditor(const QString& windowClass, const QString& title) {
-        ChildProcess& editor = start(TOVRA_HELPER_WINDOW, {"--class", windowClass, "--title", title}, title);
-        EXPECT_TRUE(editor.waitForLine([](const QString& line) { return line.startsWith("ready "); }));
-        EXPECT_TRUE(waitUntil([&] { return isFront(editor); }, kDeadline)) << title.toStdString() << " never came to the front";
-        return editor;
-    }
-
-    bool isFront(const ChildProcess& process) {
-        const auto front = frontmost->frontmostApplication();
-        return front && front->processID == process.pid();
-    }
     bool weAreFront() {
         const auto front = frontmost->frontmostApplication();
         return front && front->processID == ::getpid();

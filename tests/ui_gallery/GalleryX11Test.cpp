@@ -57,31 +57,16 @@ protected:
         pool.waitForDone();
     }
 
-    // Runs xdotool to its end (the event loop keeps running meanwhile).
-    void xdotool(const QStringList& arguments) {
-        ChildProcess& run = start("xdotool", arguments);
-        ASSERT_TRUE(waitUntil([&] { return run.finished(); }, kDeadline)) << arguments.join(' ').toStdString();
-    }
-
     void click(QWidget& widget, QPoint at) {
         const QPoint global = widget.mapToGlobal(at);
         xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
         xdotool({"click", "1"});
     }
 
-    bool editorIsFront(const ChildProcess& editor) {
-        const auto front = frontmost->frontmostApplication();
-        return front && front->processID == editor.pid();
-    }
-
     // The editor in front, the vault unlocked with three texts copied in this order.
     ChildProcess& editorWithThreeClips() {
-        ChildProcess& editor = start(TOVRA_HELPER_WINDOW, {"--class", "TovraEditor", "--title", "editor"}, "editor");
-        EXPECT_TRUE(editor.waitForLine([](const QString& line) { return line.startsWith("ready "); }));
-        EXPECT_TRUE(waitUntil([&] { return editorIsFront(editor); }, kDeadline)) << "the editor never came to the front";
-        const QFuture<void> unlocked = controller->unlockAndStart();
-        EXPECT_TRUE(waitUntil([&] { return unlocked.isFinished(); }, kDeadline));
-        EXPECT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+        ChildProcess& editor = startEditor();
+        unlock();
         copyElsewhere("apple pie");
         copyElsewhere("banana split");
         copyElsewhere("cherry tart");
@@ -115,7 +100,7 @@ TEST_F(GalleryX11Test, TypingReachesTheSearchAndACardClickPastesIntoTheFieldThat
     ASSERT_FALSE(HasFailure());
 
     openByShortcut(3);
-    EXPECT_TRUE(editorIsFront(editor)) << "the gallery took the focus";
+    EXPECT_TRUE(isFront(editor)) << "the gallery took the focus";
     EXPECT_EQ(controller->pasteTarget()->processID, editor.pid());
 
     xdotool({"type", "--delay", "20", "banana"});

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QScrollBar>
 
 #include "tests/ui_launcher/LauncherFixture.h"
 #include "ui/chrome/Theme.h"
@@ -175,6 +176,40 @@ TEST_F(LauncherMotionTest, SnippetRowsCarryTheMarkTheSameWay) {
     EXPECT_TRUE(list().isGliding());
     ASSERT_TRUE(waitFor([&] { return !list().isGliding(); }));
     expectOnlyMarkOn(1, 2);
+}
+
+// The selected row is scrolled to the middle of the list: with the spring after a keyboard move
+// (at once under Reduce Motion); a category change puts the selection back on row 0 without a glide.
+TEST_F(LauncherMotionTest, TheSelectedRowIsScrolledToTheMiddleAndACategoryChangeDoesNotGlide) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 40; ++i) texts.push_back("clip number " + std::to_string(i));
+    storeTexts(texts);
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion ? "Reduce Motion" : "motion");
+        preferences.setReduceMotion(reduceMotion);
+        open(40);
+        ASSERT_TRUE(waitFor([&] { return view().graphicsEffect() == nullptr; }));
+        QScrollBar& bar = *list().verticalScrollBar();
+        ASSERT_GT(bar.maximum(), 0) << "the list must be taller than its view";
+        EXPECT_EQ(bar.value(), 0);
+
+        press(Qt::Key_Up);  // wraps to the oldest row at the bottom
+        EXPECT_EQ(list().isScrolling(), !reduceMotion);
+        EXPECT_EQ(list().isGliding(), !reduceMotion);
+        ASSERT_TRUE(waitFor([&] { return !list().isScrolling() && !list().isGliding(); }));
+        EXPECT_EQ(bar.value(), bar.maximum()) << "the last row cannot come further up than the end";
+
+        for (int step = 0; step < 20; ++step) press(Qt::Key_Up);
+        ASSERT_TRUE(waitFor([&] { return !list().isScrolling(); }));
+        const QRect row = list().rowRect(state().selection());
+        EXPECT_LE(std::abs(row.center().y() - list().viewport()->height() / 2), 1) << "centred";
+
+        press(Qt::Key_Right);  // the next category, selection back to 0
+        EXPECT_EQ(state().selection(), 0);
+        EXPECT_FALSE(list().isGliding()) << "a category change puts the background in place";
+        launcher->hide();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Every way the palette closes while the launcher stays open.

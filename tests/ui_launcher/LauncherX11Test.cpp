@@ -56,25 +56,10 @@ protected:
         X11ControllerFixture::TearDown();
     }
 
-    // Runs xdotool to its end (the event loop keeps running meanwhile).
-    void xdotool(const QStringList& arguments) {
-        ChildProcess& run = start("xdotool", arguments);
-        ASSERT_TRUE(waitUntil([&] { return run.finished(); }, kDeadline)) << arguments.join(' ').toStdString();
-    }
-
-    bool editorIsFront(const ChildProcess& editor) {
-        const auto front = frontmost->frontmostApplication();
-        return front && front->processID == editor.pid();
-    }
-
     // The text field of another program in front, and the unlocked vault.
     ChildProcess& startEditorAndUnlock() {
-        ChildProcess& editor = start(TOVRA_HELPER_WINDOW, {"--class", "TovraEditor", "--title", "editor"}, "editor");
-        EXPECT_TRUE(editor.waitForLine([](const QString& line) { return line.startsWith("ready "); }));
-        EXPECT_TRUE(waitUntil([&] { return editorIsFront(editor); }, kDeadline)) << "the editor never came to the front";
-        const QFuture<void> unlocked = controller->unlockAndStart();
-        EXPECT_TRUE(waitUntil([&] { return unlocked.isFinished(); }, kDeadline));
-        EXPECT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+        ChildProcess& editor = startEditor();
+        unlock();
         return editor;
     }
 
@@ -105,7 +90,7 @@ TEST_F(LauncherX11Test, TypingNarrowsAndReturnPastesIntoTheFieldThatKeptTheFocus
     copyElsewhere("cherry tart");
 
     openByShortcut(3);
-    EXPECT_TRUE(editorIsFront(editor)) << "the launcher took the focus";
+    EXPECT_TRUE(isFront(editor)) << "the launcher took the focus";
     EXPECT_EQ(controller->pasteTarget()->processID, editor.pid());
 
     xdotool({"type", "--delay", "20", "banana"});

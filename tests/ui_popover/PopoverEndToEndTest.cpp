@@ -42,12 +42,6 @@ protected:
         clicks.reset();
     }
 
-    // Runs xdotool to its end.
-    void xdotool(const QStringList& arguments) {
-        ChildProcess& run = start("xdotool", arguments);
-        EXPECT_TRUE(run.waitForExit()) << arguments.join(' ').toStdString();
-    }
-
     FakeAccessibilityPreferences preferences;
     std::unique_ptr<X11WindowSystem> windowSystem;
     std::unique_ptr<X11GlobalPointerClicks> clicks;
@@ -56,16 +50,10 @@ protected:
 
 TEST_F(PopoverEndToEndTest, TypingSearchesAndARowClickPastesIntoTheProgramInFront) {
     ASSERT_TRUE(keyboard->isTrusted()) << "the X server has no XTEST";
-    ChildProcess& editor = start(TOVRA_HELPER_WINDOW, {"--class", "TovraEditor", "--title", "editor"}, "editor");
-    ASSERT_TRUE(editor.waitForLine([](const QString& line) { return line.startsWith("ready "); }));
-    ASSERT_TRUE(waitUntil([&] {
-        const auto front = frontmost->frontmostApplication();
-        return front && front->processID == editor.pid();
-    }, kDeadline)) << "the editor never came to the front";
-
-    const QFuture<void> unlocked = controller->unlockAndStart();
-    ASSERT_TRUE(waitUntil([&] { return unlocked.isFinished(); }, kDeadline));
-    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    ChildProcess& editor = startEditor();
+    ASSERT_FALSE(HasFailure());
+    unlock();
+    ASSERT_FALSE(HasFatalFailure());
     copyElsewhere("stored in the vault");
     copyElsewhere("copied later");
 

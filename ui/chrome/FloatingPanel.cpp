@@ -1,5 +1,6 @@
 #include "ui/chrome/FloatingPanel.h"
 
+#include <QPropertyAnimation>
 #include <QWindow>
 
 #include "platform/AccessibilityPreferences.h"
@@ -25,6 +26,7 @@ constexpr int kGrabRetryMs = 10;
 FloatingPanel::FloatingPanel(AccessibilityPreferences& preferences, WindowSystem& windowSystem, Role role,
                              QWidget* parent)
     : QWidget(parent, flagsFor(role)),
+      preferences_(preferences),
       windowSystem_(windowSystem),
       role_(role),
       backdrop_(currentBackdrop(preferences, windowSystem)) {
@@ -50,6 +52,19 @@ void FloatingPanel::present() {
     fellBack_ = false;
     grabClock_.start();
     tryKeyboardGrab();
+}
+
+void FloatingPanel::presentFadingIn(int milliseconds) {
+    const bool fade = !preferences_.reduceMotion();
+    setWindowOpacity(fade ? 0.0 : 1.0);
+    present();
+    if (!fade) return;
+    auto* animation = new QPropertyAnimation(this, "windowOpacity", this);
+    animation->setDuration(milliseconds);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void FloatingPanel::tryKeyboardGrab() {

@@ -41,6 +41,9 @@ public:
 
     // Shows the panel on every workspace; a keyboard panel then takes the keyboard.
     void present();
+    // present(), with the window fading in over `milliseconds` (ease-out); at once under
+    // Reduce Motion.
+    void presentFadingIn(int milliseconds);
 
     // Whether the panel holds the keyboard grab now.
     bool hasKeyboardGrab() const { return grabbed_; }
@@ -59,6 +62,7 @@ signals:
 private:
     void tryKeyboardGrab();
 
+    const AccessibilityPreferences& preferences_;
     WindowSystem& windowSystem_;
     Role role_;
     Backdrop backdrop_;

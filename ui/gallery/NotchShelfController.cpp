@@ -60,19 +60,9 @@ void NotchShelfController::show(QScreen* screen, bool nearDock) {
     panel->setFixedSize(frame.size());
     panel->move(frame.topLeft());
 
-    const bool fade = !clipViews.accessibility.reduceMotion();
-    panel->setWindowOpacity(fade ? 0.0 : 1.0);
     panel_ = panel;
     view_ = view;
-    panel->present();
-    if (fade) {
-        auto* animation = new QPropertyAnimation(panel, "windowOpacity", panel);
-        animation->setDuration(fadeInMs);
-        animation->setStartValue(0.0);
-        animation->setEndValue(1.0);
-        animation->setEasingCurve(QEasingCurve::OutCubic);
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-    }
+    panel->presentFadingIn(fadeInMs);
     outsideClicks_.start(panel, [self] { if (self) self->hide(); });
     emit visibilityChanged(true);
 }

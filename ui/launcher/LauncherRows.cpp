@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 #include "core/ClipTimeline.h"
 #include "platform/AccessibilityPreferences.h"
@@ -249,6 +252,8 @@ LauncherListView::LauncherListView(const AccessibilityPreferences& preferences, 
     animation_.setStartValue(0.0);
     animation_.setEndValue(1.0);
     connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { glideFrame(value.toReal()); });
+    connect(&scroll_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { verticalScrollBar()->setValue(qRound(value.toReal())); });
     connect(&animation_, &QAbstractAnimation::finished, this, [this] {
         // Marks that have left are forgotten; the selected one stays at full size.
         const QRegion before = markRegion();
@@ -274,12 +279,34 @@ qreal LauncherListView::returnMarkProgress(int row) const {
     return key ? marks_.progress(*key) : 0;
 }
 
-void LauncherListView::followSelection(bool animated) {
+void LauncherListView::centre(int row, bool withMotion) {
+    scroll_.stop();
+    const QRectF rect = contentRect(row);
+    if (rect.isNull()) return;
+    QScrollBar& bar = *verticalScrollBar();
+    const int target = std::clamp(qRound(rect.center().y() - viewport()->height() / 2.0), bar.minimum(), bar.maximum());
+    if (!withMotion || preferences_.reduceMotion() || target == bar.value()) {
+        bar.setValue(target);
+        return;
+    }
+    scroll_.setStartValue(static_cast<qreal>(bar.value()));
+    scroll_.setEndValue(static_cast<qreal>(target));
+    Motion::snappy().apply(scroll_, preferences_);
+    scroll_.start();
+}
+
+void LauncherListView::wheelEvent(QWheelEvent* event) {
+    // The user's own scrolling wins over a scroll to the selection still under way.
+    scroll_.stop();
+    QListView::wheelEvent(event);
+}
+
+void LauncherListView::followSelection(bool glide, bool scrollWithMotion) {
     const int selection = model_.selection();
     const QRectF target = contentRect(selection);
-    if (selection >= 0 && selection < model_.rowCount()) scrollTo(model_.index(selection), QAbstractItemView::PositionAtCenter);
+    centre(selection, scrollWithMotion);
     animation_.stop();
-    if (!animated || glide_.isNull() || target.isNull() || preferences_.reduceMotion()) {
+    if (!glide || glide_.isNull() || target.isNull() || preferences_.reduceMotion()) {
         glide_ = target;
         marks_.settle(model_.rowKey(selection), selection);
         viewport()->update();

@@ -97,8 +97,10 @@ public:
     LauncherListView(const AccessibilityPreferences& preferences, LauncherListModel& model,
                      LauncherThumbnails& thumbnails, QWidget* parent = nullptr);
 
-    // Moves the background to the model's selection; `animated` false jumps.
-    void followSelection(bool animated);
+    // Moves the background to the model's selection (`glide` false jumps) and centres its row,
+    // scrolling there with the snappy spring when `scrollWithMotion` (at once under Reduce Motion).
+    void followSelection(bool glide, bool scrollWithMotion);
+    bool isScrolling() const { return scroll_.state() == QAbstractAnimation::Running; }
     // The row part (without its header) of `row`, in viewport coordinates.
     QRect rowRect(int row) const;
     QRectF glideRect() const { return glide_; }
@@ -108,9 +110,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QRectF contentRect(int row) const;
+    void centre(int row, bool withMotion);
     // One frame of the glide at eased progress `clock`.
     void glideFrame(qreal clock);
     // The rows whose marks are drawn, in viewport coordinates.
@@ -128,6 +132,8 @@ private:
     QRectF glideFrom_;  // content coordinates
     QRectF glideTo_;
     QRectF glide_;
+    // Runs the scroll offset to the centred selection.
+    QVariantAnimation scroll_;
 };
 
 }  // namespace tovra

@@ -3,7 +3,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPropertyAnimation>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -56,19 +55,9 @@ void QuickPasteController::show() {
         panel->move(area.center() - QPoint(QuickPasteView::viewWidth / 2, QuickPasteView::viewHeight / 2));
     }
 
-    const bool fade = !services_.views.accessibility.reduceMotion();
-    panel->setWindowOpacity(fade ? 0.0 : 1.0);
     panel_ = panel;
     view_ = view;
-    panel->present();
-    if (fade) {
-        auto* animation = new QPropertyAnimation(panel, "windowOpacity", panel);
-        animation->setDuration(fadeInMs);
-        animation->setStartValue(0.0);
-        animation->setEndValue(1.0);
-        animation->setEasingCurve(QEasingCurve::OutCubic);
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-    }
+    panel->presentFadingIn(fadeInMs);
     // The content grows from 98 % while it fades in.
     LauncherScaleFade::play(*view, 0.98, Motion::smooth(), services_.views.accessibility);
     outsideClicks_.start(panel, [self] { if (self) self->hide(); });

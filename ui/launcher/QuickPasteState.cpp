@@ -178,9 +178,10 @@ void QuickPasteState::search(const QUuid& token, Keep keep) {
     });
 }
 
-void QuickPasteState::setSelection(int selection) {
+void QuickPasteState::setSelection(int selection, bool glides) {
     if (selection == selection_) return;
     selection_ = selection;
+    selectionGlides_ = glides;
     emit selectionChanged();
 }
 
@@ -193,7 +194,7 @@ void QuickPasteState::setSearchFocused(bool focused) {
 void QuickPasteState::moveSelection(int step) {
     const int count = rowCount();
     if (count == 0) return;
-    setSelection(((selection_ + step) % count + count) % count);
+    setSelection(((selection_ + step) % count + count) % count, true);
 }
 
 void QuickPasteState::cycleCategory(int step) { chooseCategory(LauncherText::cycledCategory(category_, step)); }

@@ -39,6 +39,9 @@ public:
     const QUuid& requestID() const { return requestID_; }
     const std::vector<Clip>& results() const { return results_; }
     int selection() const { return selection_; }
+    // Whether the last selection change glides there: only the arrow keys move it with
+    // motion; a category change, a click or a refresh puts it in place.
+    bool selectionGlides() const { return selectionGlides_; }
     bool showPalette() const { return showPalette_; }
     int paletteIndex() const { return paletteIndex_; }
     const std::optional<Clip>& paletteClip() const { return paletteClip_; }
@@ -93,7 +96,7 @@ private:
     enum class Keep { index, clipID };
     void startRefresh(Keep keep);
     void search(const QUuid& token, Keep keep);
-    void setSelection(int selection);
+    void setSelection(int selection, bool glides = false);
     void setSearchFocused(bool focused);
     void runPaletteRow(const LauncherText::PaletteRow& row, const Clip& clip);
     void lockClosed();
@@ -106,6 +109,7 @@ private:
     QUuid requestID_ = QUuid::createUuid();
     std::vector<Clip> results_;
     int selection_ = 0;
+    bool selectionGlides_ = false;
     bool showPalette_ = false;
     int paletteIndex_ = 0;
     std::optional<Clip> paletteClip_;

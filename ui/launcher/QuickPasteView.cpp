@@ -114,7 +114,7 @@ QuickPasteView::QuickPasteView(ClipViewContext& views, QuickPasteState::Hooks ho
     connect(state_, &QuickPasteState::listChanged, this, &QuickPasteView::syncList);
     connect(state_, &QuickPasteState::selectionChanged, this, [this] {
         model_->setSelection(state_->selection());
-        list_->followSelection(true);
+        list_->followSelection(state_->selectionGlides(), true);
     });
     connect(state_, &QuickPasteState::paletteChanged, palette_, &ActionPaletteOverlay::sync);
     // The palette takes the keyboard once it is open (the search lets go of it just before).
@@ -144,7 +144,8 @@ void QuickPasteView::syncList() {
     stack_->setCurrentWidget(rows > 0 ? static_cast<QWidget*>(list_) : static_cast<QWidget*>(empty_));
     empty_->setState(LauncherText::emptyState(state_->snippetMode(), state_->query().isEmpty()));
     hints_->setContent(LauncherText::hints(state_->snippetMode()), LauncherText::countText(rows));
-    list_->followSelection(false);
+    // New rows under the selection: it is put in place, not scrolled to.
+    list_->followSelection(false, false);
 }
 
 void QuickPasteView::syncFocus() {
