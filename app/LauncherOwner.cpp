@@ -1,5 +1,6 @@
 #include "app/LauncherOwner.h"
 
+#include "app/LauncherPaintTrace.h"
 #include "app/input/GlobalShortcutTable.h"
 #include "controller/Settings.h"
 #include "ui/launcher/QuickPasteController.h"
@@ -13,6 +14,8 @@ public:
         launcher_.onWillShow = [this] {
             if (onWillShow) onWillShow();
         };
+        // Owned by the launcher: parented to it.
+        if (LauncherPaintTrace::requested()) new LauncherPaintTrace(launcher_);
     }
 
     void show() override {

@@ -1,5 +1,6 @@
 #include "app/ShellInput.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include "app/AppDelegate.h"
@@ -35,6 +36,8 @@ void ShellInput::start(AppDelegate& delegate) {
         .pasteRecent = with([](AppDelegate& d, int index) { d.controller().pasteRecent(index); }),
     });
     shortcuts_.registerHotkeys(false);
+    // Inside a panel that holds the keyboard the grabs above never fire.
+    QCoreApplication::instance()->installEventFilter(&grabbedShortcuts_);
 
     hover_.setCanOpen([self] { return self && self->canOpenHover(); });
     hover_.setOpen([self](const HoverScreen& screen, bool nearDock) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "app/GrabbedShortcutRouter.h"
 #include "app/input/GlobalShortcutTable.h"
 #include "app/input/HoverAccessController.h"
 #include "app/input/HoverScreens.h"
@@ -30,6 +31,7 @@ public:
 private:
     QtHoverScreens screens_;
     GlobalShortcutTable shortcuts_;
+    GrabbedShortcutRouter grabbedShortcuts_{shortcuts_};
     HoverAccessController hover_;
 };
 

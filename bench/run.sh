@@ -2,7 +2,8 @@
 # Usage: bench/run.sh [build folder]   (make bench builds first, then calls this)
 #
 # Runs every benchmark program built under <build>/bench-bin, then the running program's
-# figures under a private Xvfb display (bench/app/program_figures.py), keeps each output in
+# figures under a private Xvfb display (bench/app/program_figures.py, then the launcher's
+# bench/app/launcher_figures.py), keeps each output in
 # <build>/bench-results/ and ends with one table of every figure beside its reference
 # (bench/app/figures_table.py). Exits non-zero when a program failed or stated no figures,
 # after printing the table; missed targets are counted under it.
@@ -31,6 +32,10 @@ if [ -x "$build/app/tovra" ] && [ -x "$build/bench-tools/tovra_capture_probe" ];
   "$root/scripts/run-x11.sh" python3 "$here/app/program_figures.py" "$build" 2>&1 | tee "$results/tovra.txt"
   if [ "${PIPESTATUS[0]}" -ne 0 ]; then echo "bench: the program figures failed" >&2; status=1; fi
   outputs+=("$results/tovra.txt")
+  echo "== the launcher in the running program, under Xvfb"
+  "$root/scripts/run-x11.sh" python3 "$here/app/launcher_figures.py" "$build" 2>&1 | tee "$results/launcher.txt"
+  if [ "${PIPESTATUS[0]}" -ne 0 ]; then echo "bench: the launcher figures failed" >&2; status=1; fi
+  outputs+=("$results/launcher.txt")
 else
   echo "bench: $build/app/tovra not built; no figures of the running program" >&2
   status=1

@@ -15,6 +15,7 @@ PACKAGES=(
   libx11-dev libxtst-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xinput-dev libx11-xcb-dev
   libsecret-1-dev libglib2.0-dev libglib2.0-bin
   xvfb xauth xclip xdotool openbox x11-utils xcompmgr xterm
+  gsettings-desktop-schemas
   bootstrap-icons desktop-file-utils
   trayer
   gnome-keyring dbus dbus-x11 libsecret-tools

@@ -104,6 +104,10 @@ public:
     // absent when it is, or when it has no binding.
     std::optional<QString> problem(ShortcutName name) const;
 
+    // Runs a name's action as a release of its combination does (for presses that reach a
+    // panel holding the keyboard grab instead of the passive grab).
+    void trigger(ShortcutName name) { dispatch(name); }
+
 signals:
     void problemReported(tovra::ShortcutName name, const QString& message);
 

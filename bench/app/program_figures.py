@@ -225,14 +225,33 @@ def mb(kib):
     return kib * 1024 / 1e6
 
 
-def main():
+def build_folder(usage):
+    """The build folder named on the command line, or the exit status when there is none or
+    no X display to run on."""
     if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
+        print(usage, file=sys.stderr)
         return 2
-    build = os.path.abspath(sys.argv[1])
     if not os.environ.get("DISPLAY"):
-        log("no X display: run this under scripts/run-x11.sh")
+        print("no X display: run this under scripts/run-x11.sh", file=sys.stderr)
         return 1
+    return os.path.abspath(sys.argv[1])
+
+
+def clean_up(roots, bus):
+    """Removes the homes and ends the session bus."""
+    for root in roots:
+        shutil.rmtree(root, ignore_errors=True)
+    if bus is not None:
+        try:
+            os.kill(bus, signal.SIGTERM)
+        except OSError:
+            pass
+
+
+def main():
+    build = build_folder(__doc__)
+    if isinstance(build, int):
+        return build
     failed = False
     roots = []
     bus = start_session_bus()
@@ -323,13 +342,7 @@ def main():
                 log(f"tovra (large copy) exited with {status}:\n" + tovra.error_text())
                 failed = True
     finally:
-        for root in roots:
-            shutil.rmtree(root, ignore_errors=True)
-        if bus is not None:
-            try:
-                os.kill(bus, signal.SIGTERM)
-            except OSError:
-                pass
+        clean_up(roots, bus)
 
     clips = f"{LARGE_VAULT_CLIPS:,}"
     print("NOTE|capture latency: from `xclip -selection clipboard` returning to the clip row's commit, seen by a "

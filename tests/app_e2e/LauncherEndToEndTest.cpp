@@ -1,12 +1,15 @@
 // The real program's launcher over another process's focused text field: Shift+Super+V opens
 // it while the field keeps the X focus, typing narrows the list, Return pastes the chosen
 // clip into the field and the keyboard is free again; an outside click and a second shortcut
-// each close it. Every wait is for a condition with a deadline; the
+// each close it; the gallery's shortcut, pressed while the launcher holds the keyboard,
+// closes it and the gallery's search takes the typing, and the other way round. Every wait is for a condition with
+// a deadline; the
 // program, the field and the clipboard owners are killed when the test ends.
 #include <gtest/gtest.h>
 
 #include <QPoint>
 #include <QRect>
+#include <QRegularExpression>
 
 #include <signal.h>
 
@@ -27,6 +30,7 @@ using test::waitUntil;
 using test::windowShown;
 
 const QString kLauncher = QStringLiteral("Tovra Quick Paste");
+const QString kGallery = QStringLiteral("Tovra Gallery");
 
 class LauncherEndToEnd : public test::ProgramFixture {
 protected:
@@ -34,6 +38,8 @@ protected:
         ProgramFixture::SetUp();
         // A user who finished the first run and saw this release's notes: no window is up.
         home.writeSettings({{"didOnboard", "true"}, {"lastReleaseAcknowledged", "2.1.0"}});
+        // The program traces when the launcher holds the keyboard and what its list answered.
+        home.setVariable("TOVRA_LAUNCHER_TRACE", "1");
     }
 
     void TearDown() override {
@@ -81,13 +87,26 @@ protected:
         clipboardOwners.push_back(std::move(xclip));
     }
 
+    // Whether the program traced a painted launcher list with clips answering `query`.
+    bool launcherAnswered(const QString& query) {
+        const QRegularExpression painted("^tovra-trace: launcher list \\d+ rows=[1-9]\\d* query=" +
+                                         QRegularExpression::escape(query) + "$",
+                                         QRegularExpression::MultilineOption);
+        return painted.match(QString::fromUtf8(tovra->standardError())).hasMatch();
+    }
+
     static void xdotool(const QStringList& arguments) { runTool("xdotool", arguments); }
     static void pressShortcut() { xdotool({"key", "--clearmodifiers", "shift+super+v"}); }
 
+    // Opens the launcher and waits until it holds the keyboard, so typing reaches it.
     void openLauncher() {
+        const qsizetype grabs = tovra->standardError().count("tovra-trace: launcher keyboard");
         pressShortcut();
         ASSERT_TRUE(waitUntil([] { return windowShown(kLauncher); }, kDeadline))
             << tovra->standardError().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return tovra->standardError().count("tovra-trace: launcher keyboard") > grabs; },
+                              kDeadline))
+            << "the launcher never held the keyboard: " << tovra->standardError().toStdString();
     }
 
     std::unique_ptr<ChildProcess> tovra;
@@ -136,6 +155,54 @@ TEST_F(LauncherEndToEnd, AnOutsideClickAndASecondShortcutCloseIt) {
     ASSERT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline)) << "the second shortcut left it open";
 
     EXPECT_FALSE(tovra->finished());
+}
+
+TEST_F(LauncherEndToEnd, TheGalleryShortcutClosesItAndTheGallerySearchTakesTheTyping) {
+    startProgram();
+    startEditor();
+    copy("quince jam");
+
+    openLauncher();
+    ASSERT_TRUE(waitUntil([&] { return launcherAnswered(""); }, kDeadline)) << "no painted list";
+    xdotool({"type", "q"});
+    ASSERT_TRUE(waitUntil([&] { return launcherAnswered("q"); }, kDeadline))
+        << "the launcher's search never answered the typed key: " << tovra->standardError().toStdString();
+    ASSERT_TRUE(editorHasFocus());
+
+    xdotool({"key", "--clearmodifiers", "alt+super+v"});
+    ASSERT_TRUE(waitUntil([] { return windowShown(kGallery); }, kDeadline))
+        << "the gallery's shortcut did nothing while the launcher held the keyboard";
+    EXPECT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline)) << "the launcher stayed open";
+    EXPECT_TRUE(tovra->standardError().contains("tovra-trace: launcher closed"));
+
+    // The gallery's search has the keyboard now: the clipboard says what landed in it.
+    QByteArray searched;
+    EXPECT_TRUE(test::typedTextLandsInField("quince", searched, kDeadline))
+        << "the clipboard holds: " << searched.toStdString();
+    EXPECT_FALSE(editor->hasLine([](const QString& line) { return line.startsWith("text "); }))
+        << "the editor received the typing: " << editor->standardOutput().toStdString();
+    EXPECT_TRUE(windowShown(kGallery));
+    EXPECT_FALSE(tovra->finished());
+}
+
+TEST_F(LauncherEndToEnd, ItsShortcutPressedInsideTheGalleryClosesTheGalleryAndOpensIt) {
+    startProgram();
+    startEditor();
+    copy("rhubarb crumble");
+
+    xdotool({"key", "--clearmodifiers", "alt+super+v"});
+    ASSERT_TRUE(waitUntil([] { return windowShown(kGallery); }, kDeadline)) << tovra->standardError().toStdString();
+    // The gallery holds the keyboard once its search takes the typing.
+    QByteArray searched;
+    ASSERT_TRUE(test::typedTextLandsInField("rhubarb", searched, kDeadline))
+        << "the clipboard holds: " << searched.toStdString();
+
+    pressShortcut();
+    ASSERT_TRUE(waitUntil([&] { return launcherAnswered(""); }, kDeadline))
+        << "the launcher's shortcut did nothing while the gallery held the keyboard";
+    EXPECT_TRUE(waitUntil([] { return !windowShown(kGallery); }, kDeadline)) << "the gallery stayed open";
+    EXPECT_TRUE(windowShown(kLauncher));
+    EXPECT_TRUE(editorHasFocus());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ QProcessEnvironment ProgramHome::environment() const {
     set("XDG_CACHE_HOME", root() / "cache");
     set("XDG_RUNTIME_DIR", runtimeFolder());
     set("TMPDIR", temporaryFolder());
+    for (const auto& [name, value] : variables_) environment.insert(name, value);
     return environment;
 }
 

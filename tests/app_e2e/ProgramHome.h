@@ -17,8 +17,10 @@ class ProgramHome {
 public:
     ProgramHome();
 
-    // The environment for the program: DISPLAY kept, QT_QPA_PLATFORM and TOVRA_DEMO removed.
+    // The environment for the program: DISPLAY kept, QT_QPA_PLATFORM and TOVRA_DEMO removed,
+    // the variables set here added.
     QProcessEnvironment environment() const;
+    void setVariable(const QString& name, const QString& value) { variables_[name] = value; }
 
     const std::filesystem::path& root() const { return dir_.path(); }
     std::filesystem::path vaultFolder() const { return root() / "data" / "Tovra"; }
@@ -35,6 +37,7 @@ public:
 
 private:
     TempDir dir_;
+    std::map<QString, QString> variables_;
 };
 
 }  // namespace tovra::test

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "tests/support/qt/ChildProcess.h"
+#include "tests/support/qt/WaitUntil.h"
 
 namespace tovra::test {
 
@@ -30,6 +31,17 @@ std::vector<FoundWindow> visibleWindows(const QString& name) {
 }
 
 bool windowShown(const QString& name) { return !visibleWindows(name).empty(); }
+
+bool typedTextLandsInField(const QByteArray& text, QByteArray& held, std::chrono::milliseconds deadline) {
+    runTool("xdotool", {"type", "--delay", "20", QString::fromUtf8(text)});
+    runTool("xdotool", {"key", "--delay", "20", "ctrl+a", "ctrl+c"});
+    return waitUntil(
+        [&] {
+            held = runTool("xclip", {"-o", "-selection", "clipboard"});
+            return held == text;
+        },
+        deadline);
+}
 
 bool titleShown(const QString& pattern) {
     return !runTool("xdotool", {"search", "--onlyvisible", "--name", pattern}).trimmed().isEmpty();

@@ -25,6 +25,12 @@ QByteArray runTool(const QString& program, const QStringList& arguments,
 std::vector<FoundWindow> visibleWindows(const QString& name);
 bool windowShown(const QString& name);
 
+// Types `text` into whatever holds the keyboard, then selects and copies what that field
+// holds (Ctrl+A, Ctrl+C) and waits until the clipboard holds `text`: true when it does. The
+// keys arrive in order, so the copy sees everything typed before it. `held` gets what the
+// clipboard held last.
+bool typedTextLandsInField(const QByteArray& text, QByteArray& held, std::chrono::milliseconds deadline);
+
 // Whether a viewable window's title matches the regular expression `pattern` (xdotool search).
 bool titleShown(const QString& pattern);
 

@@ -117,19 +117,10 @@ TEST_F(ShellEndToEnd, UnderATrayHostTheIconOpensThePopoverThatTakesTheTypedTextA
         << "the click opened no popover";
     EXPECT_GE(popover->geometry.top(), icon->geometry.bottom()) << "it hangs below the icon";
 
-    // Typing goes to the popover's search field, not to the editor: select what the field
-    // holds and copy it, and the clipboard says what landed there. The keys reach the
-    // popover in order, so the copy sees everything typed before it.
-    runTool("xdotool", {"type", "--delay", "20", "alpha"});
-    runTool("xdotool", {"key", "--delay", "20", "ctrl+a", "ctrl+c"});
+    // Typing goes to the popover's search field, not to the editor: the clipboard says what
+    // landed in the field.
     QByteArray searched;
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            searched = runTool("xclip", {"-o", "-selection", "clipboard"});
-            return searched == "alpha";
-        },
-        kDeadline))
-        << "the clipboard holds: " << searched.toStdString();
+    EXPECT_TRUE(test::typedTextLandsInField("alpha", searched, kDeadline)) << "the clipboard holds: " << searched.toStdString();
     EXPECT_FALSE(editor.hasLine([](const QString& line) { return line.startsWith("text "); }))
         << "the editor received the typing: " << editor.standardOutput().toStdString();
     EXPECT_TRUE(popover.has_value() && windowShown("Tovra")) << "typing keeps it open";

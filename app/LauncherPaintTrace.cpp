@@ -1,0 +1,77 @@
+#include "app/LauncherPaintTrace.h"
+
+#include <QEvent>
+#include <QUrl>
+#include <QWindow>
+
+#include <time.h>
+
+#include <cstdio>
+
+#include "ui/launcher/LauncherBars.h"
+#include "ui/launcher/LauncherRows.h"
+#include "ui/launcher/QuickPasteController.h"
+
+namespace tovra {
+namespace {
+
+long long monotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+}  // namespace
+
+LauncherPaintTrace::LauncherPaintTrace(QuickPasteController& launcher) : QObject(&launcher), launcher_(launcher) {
+    connect(&launcher_, &QuickPasteController::visibilityChanged, this, [this](bool visible) {
+        pending_.reset();
+        if (visible) watch();
+        else write("closed");
+    });
+}
+
+void LauncherPaintTrace::write(const char* event) {
+    std::fprintf(stderr, "tovra-trace: launcher %s %lld\n", event, monotonicNanoseconds());
+    std::fflush(stderr);
+}
+
+bool LauncherPaintTrace::requested() { return qEnvironmentVariableIsSet("TOVRA_LAUNCHER_TRACE"); }
+
+void LauncherPaintTrace::watch() {
+    QuickPasteView* view = launcher_.view();
+    if (!view) return;
+    // Connected after the view's own handler, so the list holds the answer by now.
+    connect(&view->state(), &QuickPasteState::listChanged, this, [this, view] {
+        pending_ = Answer{view->state().query(), view->state().rowCount()};
+    });
+    view->list().viewport()->installEventFilter(this);
+    view->emptyState().installEventFilter(this);
+    // The grab may have been taken while the panel was shown, before this runs.
+    FloatingPanel* panel = launcher_.panel();
+    if (panel->hasKeyboardGrab()) write("keyboard");
+    else connect(panel, &FloatingPanel::keyboardGrabbed, this, [] { write("keyboard"); });
+}
+
+bool LauncherPaintTrace::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && pending_ && !scheduled_) {
+        // The paint runs inside the window's repaint, which flushes to the window system
+        // when it is done: the line is written from the event loop right after that.
+        scheduled_ = true;
+        QMetaObject::invokeMethod(this, [this] { writePainted(); }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void LauncherPaintTrace::writePainted() {
+    scheduled_ = false;
+    FloatingPanel* panel = launcher_.panel();
+    // A window not yet exposed shows nothing: its expose paints again.
+    if (!pending_ || !panel || !panel->windowHandle() || !panel->windowHandle()->isExposed()) return;
+    std::fprintf(stderr, "tovra-trace: launcher list %lld rows=%d query=%s\n", monotonicNanoseconds(), pending_->rows,
+                 QUrl::toPercentEncoding(pending_->query).constData());
+    std::fflush(stderr);
+    pending_.reset();
+}
+
+}  // namespace tovra

@@ -1,0 +1,47 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace tovra {
+
+class QuickPasteController;
+
+// A measurement trace for the launcher figures of `make bench`, built only when the
+// environment sets TOVRA_LAUNCHER_TRACE. Once the launcher's list (or its empty state) has
+// been painted and handed to the window system with a search answer, it writes one line to
+// stderr with the CLOCK_MONOTONIC time in nanoseconds, the row count and the query that was
+// answered (percent-encoded):
+//   tovra-trace: launcher list <ns> rows=<count> query=<query>
+// when the open launcher holds the keyboard grab (typing reaches it from then on):
+//   tovra-trace: launcher keyboard <ns>
+// and when the launcher closes:
+//   tovra-trace: launcher closed <ns>
+// A benchmark compares these times with the monotonic time it took right before sending a
+// key. Main thread only.
+class LauncherPaintTrace final : public QObject {
+public:
+    explicit LauncherPaintTrace(QuickPasteController& launcher);
+
+    static bool requested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Answer {
+        QString query;
+        int rows = 0;
+    };
+
+    void watch();
+    void writePainted();
+    static void write(const char* event);
+
+    QuickPasteController& launcher_;
+    std::optional<Answer> pending_;
+    bool scheduled_ = false;
+};
+
+}  // namespace tovra
