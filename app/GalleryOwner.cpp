@@ -28,11 +28,6 @@ public:
     }
 
     void show(QScreen* screen, bool nearDock) override {
-        // While the panel holds the keyboard our global grabs don't fire, so the panel closes
-        // itself on the binding in effect now.
-        const auto name = ShortcutName::toggleShelf;
-        const auto stored = settings_.shortcutBinding(GlobalShortcutTable::storedName(name));
-        gallery_.setToggleShortcut(GlobalShortcutTable::interpret(name, stored).sequence);
         gallery_.show(screen, nearDock);
     }
     void hide() override { gallery_.hide(); }

@@ -7,9 +7,9 @@ class GlobalShortcutTable;
 
 // While one of our panels holds the keyboard grab, the X server hands it every key press,
 // so the passive grabs behind the global shortcuts never fire. This application-wide filter
-// gives the panel toggles (the launcher, the gallery, the floating shelf) back their
-// meaning there: a press of such a binding inside a grabbing panel runs the shortcut's
-// action from the event loop and goes no further. Every other key, and every key outside a
+// gives every global shortcut its meaning back there: a press of a bound combination inside
+// a grabbing panel runs the shortcut's action from the event loop and goes no further, just
+// as the passive grab would have taken it from any other window. Every other key, and every key outside a
 // grabbing panel, passes unchanged. Main thread only; the table must outlive it.
 class GrabbedShortcutRouter final : public QObject {
 public:

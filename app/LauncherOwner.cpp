@@ -19,11 +19,6 @@ public:
     }
 
     void show() override {
-        // While the panel holds the keyboard our global grabs don't fire, so the panel closes
-        // itself on the binding in effect now.
-        const auto name = ShortcutName::quickPaste;
-        const auto stored = settings_.shortcutBinding(GlobalShortcutTable::storedName(name));
-        launcher_.setToggleShortcut(GlobalShortcutTable::interpret(name, stored).sequence);
         launcher_.show();
     }
     void hide() override { launcher_.hide(); }

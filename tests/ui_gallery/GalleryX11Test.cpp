@@ -41,7 +41,6 @@ protected:
             .pasteCheck = [this] { return keyboard->isTrusted(); },
         });
         // The shell's wiring of the toggleShelf shortcut, with its default binding.
-        gallery->setToggleShortcut(QKeySequence(QStringLiteral("Alt+Meta+V")));
         const KeyGrabResult grab = grabber->grab(KeyChord{Qt::Key_V, altModifier | superModifier}, [this] {
             gallery->isVisible() ? gallery->hide() : gallery->show(nullptr, false);
         });

@@ -297,14 +297,5 @@ TEST_F(QuickPasteKeysTest, ASemicolonInsideTheQueryIsAnOrdinarySearch) {
     EXPECT_EQ(resultPreviews(), (std::vector<std::string>{"a;b"}));
 }
 
-TEST_F(QuickPasteKeysTest, TheToggleShortcutInsideThePanelClosesIt) {
-    launcher->setToggleShortcut(QKeySequence(QStringLiteral("Shift+Meta+V")));
-    openWithThree();
-    EXPECT_TRUE(press(Qt::Key_V, Qt::ShiftModifier | Qt::MetaModifier, true)) << "a held chord's repeat";
-    EXPECT_TRUE(launcher->isVisible());
-    press(Qt::Key_V, Qt::ShiftModifier | Qt::MetaModifier);
-    EXPECT_FALSE(launcher->isVisible());
-}
-
 }  // namespace
 }  // namespace tovra

@@ -507,10 +507,6 @@ bool GalleryView::eventFilter(QObject* watched, QEvent* event) {
         static_cast<SearchCapsule*>(searchCapsule_)->setFocused(search_->hasFocus());
     } else if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (toggleMatcher_ && toggleMatcher_(*key)) {
-            if (!key->isAutoRepeat() && onClose_) onClose_();
-            return true;
-        }
         const auto chord = QKeyCombination(relevantModifiers(key->modifiers()), Qt::Key(key->key()));
         if (state_->handleKey(chord)) return true;
     }

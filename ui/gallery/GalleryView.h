@@ -68,9 +68,6 @@ public:
     GalleryView(GalleryServices services, QSize size, std::function<void()> onClose, QWidget* parent = nullptr);
     ~GalleryView() override;
 
-    // Keys that close the gallery from inside it (its own global toggle, which cannot fire
-    // while the gallery holds the keyboard).
-    void setToggleMatcher(std::function<bool(const QKeyEvent&)> matcher) { toggleMatcher_ = std::move(matcher); }
 
     // The view came on screen: focus to the search field, first reload, entry animation.
     void appear();
@@ -147,7 +144,6 @@ private:
         friend bool operator==(const SyncedKey&, const SyncedKey&) = default;
     };
     std::optional<SyncedKey> synced_;
-    std::function<bool(const QKeyEvent&)> toggleMatcher_;
 };
 
 }  // namespace tovra

@@ -11,7 +11,6 @@
 #include "platform/AccessibilityPreferences.h"
 #include "ui/clip/ClipViewContext.h"
 #include "ui/gallery/GalleryPanelPlacement.h"
-#include "ui/chrome/ShortcutMatch.h"
 
 namespace tovra {
 
@@ -53,7 +52,6 @@ void NotchShelfController::show(QScreen* screen, bool nearDock) {
     panel->setWindowTitle(QStringLiteral("Tovra Gallery"));
     QPointer<NotchShelfController> self(this);
     auto* view = new GalleryView(services_, frame.size(), [self] { if (self) self->hide(); }, panel);
-    view->setToggleMatcher([self](const QKeyEvent& event) { return self && matchesShortcut(self->toggle_, event); });
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);

@@ -1,5 +1,4 @@
 #pragma once
-#include <QKeySequence>
 #include <QObject>
 #include <QList>
 #include <QPointer>
@@ -35,9 +34,6 @@ public:
     QWidget* panel() const override { return panel_; }
     bool isVisible() const { return panel_ != nullptr; }
 
-    // The gallery's own toggle shortcut, handled inside the panel while it holds the keyboard.
-    void setToggleShortcut(const QKeySequence& sequence) { toggle_ = sequence; }
-
     FloatingPanel* floatingPanel() const { return panel_; }
     GalleryView* view() const { return view_; }
     OutsideClickMonitor& outsideClicks() { return outsideClicks_; }
@@ -51,7 +47,6 @@ private:
     QPointer<FloatingPanel> panel_;
     QPointer<GalleryView> view_;
     QList<QPointer<FloatingPanel>> closing_;
-    QKeySequence toggle_;
 };
 
 }  // namespace tovra

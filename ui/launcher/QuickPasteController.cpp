@@ -11,7 +11,6 @@
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/launcher/QuickPasteView.h"
 #include "ui/chrome/Motion.h"
-#include "ui/chrome/ShortcutMatch.h"
 #include "ui/launcher/LauncherMotion.h"
 #include "ui/clip/ClipViewContext.h"
 
@@ -42,7 +41,6 @@ void QuickPasteController::show() {
                                                  : std::function<void(const Clip&)>(),
     };
     auto* view = new QuickPasteView(services_.views, std::move(hooks), panel);
-    view->setToggleMatcher([self](const QKeyEvent& event) { return self && matchesShortcut(self->toggle_, event); });
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);

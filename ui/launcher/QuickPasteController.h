@@ -1,5 +1,4 @@
 #pragma once
-#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 
@@ -52,9 +51,6 @@ public:
     // Hook run just before a new panel is built (the shell closes the gallery there).
     std::function<void()> onWillShow;
 
-    // The launcher's own toggle shortcut, handled inside the panel while it holds the keyboard.
-    void setToggleShortcut(const QKeySequence& sequence) { toggle_ = sequence; }
-
     FloatingPanel* panel() const { return panel_; }
     QuickPasteView* view() const { return view_; }
     OutsideClickMonitor& outsideClicks() { return outsideClicks_; }
@@ -75,7 +71,6 @@ private:
     OutsideClickMonitor outsideClicks_;
     QPointer<FloatingPanel> panel_;
     QPointer<QuickPasteView> view_;
-    QKeySequence toggle_;
     std::unique_ptr<LauncherKeyboardLoan> loan_;
 };
 

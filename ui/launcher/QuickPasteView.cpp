@@ -157,10 +157,6 @@ bool QuickPasteView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         lastKeyConsumed_ = true;
-        if (toggleMatcher_ && toggleMatcher_(*key)) {
-            if (!key->isAutoRepeat()) state_->closeLauncher();
-            return true;
-        }
         if (state_->handleKey(key->key(), key->modifiers(), key->isAutoRepeat())) return true;
         lastKeyConsumed_ = false;
         // Typing never reaches the query while the palette holds the keyboard.

@@ -41,9 +41,6 @@ public:
     QuickPasteView(ClipViewContext& views, QuickPasteState::Hooks hooks, QWidget* parent = nullptr);
     ~QuickPasteView() override;
 
-    // Keys that close the launcher from inside it (its own global toggle, which cannot fire
-    // while the launcher holds the keyboard).
-    void setToggleMatcher(std::function<bool(const QKeyEvent&)> matcher) { toggleMatcher_ = std::move(matcher); }
 
     // Runs the first search and loads the snippets (once; also done when first shown).
     void appear();
@@ -87,7 +84,6 @@ private:
     HintsBar* hints_;
     ActionPaletteOverlay* palette_;
     LauncherCrossfade* crossfade_;
-    std::function<bool(const QKeyEvent&)> toggleMatcher_;
     bool lastKeyConsumed_ = false;
 };
 
