@@ -1,7 +1,6 @@
 #include "app/LauncherPaintTrace.h"
 
 #include <QEvent>
-#include <QUrl>
 #include <QWindow>
 
 #include <time.h>
@@ -43,7 +42,7 @@ void LauncherPaintTrace::watch() {
     if (!view) return;
     // Connected after the view's own handler, so the list holds the answer by now.
     connect(&view->state(), &QuickPasteState::listChanged, this, [this, view] {
-        pending_ = Answer{view->state().query(), view->state().rowCount()};
+        pending_ = Answer{view->state().query().size(), view->state().rowCount()};
     });
     view->list().viewport()->installEventFilter(this);
     view->emptyState().installEventFilter(this);
@@ -68,8 +67,8 @@ void LauncherPaintTrace::writePainted() {
     FloatingPanel* panel = launcher_.panel();
     // A window not yet exposed shows nothing: its expose paints again.
     if (!pending_ || !panel || !panel->windowHandle() || !panel->windowHandle()->isExposed()) return;
-    std::fprintf(stderr, "tovra-trace: launcher list %lld rows=%d query=%s\n", monotonicNanoseconds(), pending_->rows,
-                 QUrl::toPercentEncoding(pending_->query).constData());
+    std::fprintf(stderr, "tovra-trace: launcher list %lld rows=%d chars=%lld\n", monotonicNanoseconds(), pending_->rows,
+                 static_cast<long long>(pending_->queryLength));
     std::fflush(stderr);
     pending_.reset();
 }

@@ -11,9 +11,9 @@ class QuickPasteController;
 // A measurement trace for the launcher figures of `make bench`, built only when the
 // environment sets TOVRA_LAUNCHER_TRACE. Once the launcher's list (or its empty state) has
 // been painted and handed to the window system with a search answer, it writes one line to
-// stderr with the CLOCK_MONOTONIC time in nanoseconds, the row count and the query that was
-// answered (percent-encoded):
-//   tovra-trace: launcher list <ns> rows=<count> query=<query>
+// stderr with the CLOCK_MONOTONIC time in nanoseconds, the row count and the length of the
+// query that was answered (never its text: what the user types stays out of logs):
+//   tovra-trace: launcher list <ns> rows=<count> chars=<query length in UTF-16 units>
 // when the open launcher holds the keyboard grab (typing reaches it from then on):
 //   tovra-trace: launcher keyboard <ns>
 // and when the launcher closes:
@@ -31,7 +31,7 @@ protected:
 
 private:
     struct Answer {
-        QString query;
+        qsizetype queryLength = 0;
         int rows = 0;
     };
 

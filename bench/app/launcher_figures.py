@@ -8,7 +8,7 @@ home whose vault tovra_seed_vault fills, and tovra started on it with TOVRA_LAUN
 set and the desktop's Reduce Motion on (so the first frame with the list shows all of it,
 not the start of a fade-in). The program then writes one stderr line with the CLOCK_MONOTONIC time each time the
 launcher's list has been painted and handed to the X server with a search answer, naming
-the query it answers (app/LauncherPaintTrace.h). Keys are sent by one xdotool process that
+the length of the query it answers (app/LauncherPaintTrace.h). Keys are sent by one xdotool process that
 reads its commands from a pipe (so no process start lies between the time taken and the
 key: the X server stamps the key within a millisecond of the write, on the same monotonic
 clock); the time is taken right before the command is written. The global shortcut acts
@@ -33,7 +33,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import urllib.parse
 
 from program_figures import Tovra, build_folder, clean_up, fresh_environment, figure, start_session_bus
 
@@ -107,8 +106,11 @@ class Trace:
         return None
 
     def list_for(self, query, after_ns, rows=False):
+        # The trace names only the answered query's length: one key at a time, each waited
+        # for, changes the length, so the first painted answer of the new length after the
+        # key is the one it asked for (stale answers are dropped by the launcher).
         def accept(kind, values):
-            return (kind == "list" and urllib.parse.unquote(values.get("query", "")) == query
+            return (kind == "list" and int(values.get("chars", "-1")) == len(query.encode("utf-16-le")) // 2
                     and (not rows or int(values.get("rows", "0")) > 0))
         return self.wait(accept, after_ns)
 

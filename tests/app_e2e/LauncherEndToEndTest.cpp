@@ -87,11 +87,12 @@ protected:
         clipboardOwners.push_back(std::move(xclip));
     }
 
-    // Whether the program traced a painted launcher list with clips answering `query`.
+    // Whether the program traced a painted launcher list with clips answering a query of
+    // `query`'s length (the trace never names the text itself).
     bool launcherAnswered(const QString& query) {
-        const QRegularExpression painted("^tovra-trace: launcher list \\d+ rows=[1-9]\\d* query=" +
-                                         QRegularExpression::escape(query) + "$",
-                                         QRegularExpression::MultilineOption);
+        const QRegularExpression painted(
+            QStringLiteral("^tovra-trace: launcher list \\d+ rows=[1-9]\\d* chars=%1$").arg(query.size()),
+            QRegularExpression::MultilineOption);
         return painted.match(QString::fromUtf8(tovra->standardError())).hasMatch();
     }
 
