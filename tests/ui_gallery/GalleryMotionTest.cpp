@@ -1,5 +1,7 @@
 // The gallery's motion: the pose functions as tables, the list-change planner on plain
 // layouts, and the widgets at rest, in motion and under Reduce Motion.
+#include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include <numeric>
@@ -103,7 +105,7 @@ TEST(GalleryPosesTest, ACountRollsItsChangedDigitsUpWhenItGrowsAndDownWhenItShri
 }
 
 Layout layoutOf(std::vector<qint64> ids, double origin = 0) {
-    return Layout{std::move(ids), origin, 100, 300};
+    return Layout{std::move(ids), origin, 100, 300, {}};
 }
 std::vector<qint64> range(qint64 first, qint64 last) {
     std::vector<qint64> ids(std::size_t(last - first + 1));
@@ -176,6 +178,31 @@ TEST(ListChangeMotionTest, AChangeWhileMovingStartsFromWhereItemsAreDrawn) {
     EXPECT_NEAR(200 + motion.pose(3, mid).shift, drawnBefore, 1e-9);
     motion.clear();
     EXPECT_FALSE(motion.running());
+}
+
+TEST(ListChangeMotionTest, ItemsOfDifferentLengthsFadeAndGlideByTheirOwnPlaces) {
+    // Chips 50, 80 and 60 long, 6 apart; the middle one leaves. A plain fade on the snappy spring.
+    ListChangeMotion motion(1.0, Motion::snappy());
+    const Layout before{{1, 2, 3}, 0, 80, 600, {0, 56, 142}};
+    const Layout after{{1, 3}, 0, 80, 600, {0, 56}};
+    EXPECT_EQ(motion.change(before, after, 0), std::vector<qint64>{2});
+    ASSERT_EQ(motion.ghosts(0, 0).size(), 1u);
+    EXPECT_EQ(motion.ghosts(0, 0)[0].position, 56) << "where it stood";
+    EXPECT_EQ(motion.ghosts(0, 0)[0].pose, (Pose{0, 1, 1}));
+    const qint64 mid = ListChangeMotion::durationMs(Motion::snappy()) / 4;
+    EXPECT_EQ(motion.ghosts(0, mid)[0].pose.scale, 1) << "it only fades";
+    EXPECT_LT(motion.ghosts(0, mid)[0].pose.opacity, 1);
+    EXPECT_EQ(motion.pose(1, 0), Pose{});
+    EXPECT_EQ(motion.pose(3, 0).shift, 142 - 56) << "drawn where it was, then glides over the gap";
+    EXPECT_LT(ListChangeMotion::durationMs(Motion::snappy()), ListChangeMotion::durationMs());
+    const qint64 rest = ListChangeMotion::durationMs(Motion::snappy());
+    EXPECT_FALSE(motion.prune(rest)) << "settles on its own spring";
+    EXPECT_EQ(motion.pose(3, rest), Pose{});
+
+    // One that joins at the end only fades in.
+    EXPECT_TRUE(motion.change(after, Layout{{1, 3, 4}, 0, 80, 600, {0, 56, 122}}, 0).empty());
+    EXPECT_EQ(motion.pose(4, 0), (Pose{0, 1, 0}));
+    EXPECT_EQ(motion.pose(3, 0), Pose{});
 }
 
 // ---- widgets
@@ -306,6 +333,184 @@ TEST_F(GalleryMotionTest, APillCountRollsToItsNewNumberAndSettlesThere) {
     ASSERT_TRUE(waitFor([&] { return view->state().allClips().empty(); }));
     EXPECT_EQ(history->pill().count, 0);
     EXPECT_FALSE(history->countRolling());
+}
+
+
+// ---- the paste stack's chips
+
+class GalleryStackMotionTest : public GalleryMotionTest {
+protected:
+    GalleryStackTray& tray() { return view->stackTray(); }
+    std::vector<qint64> chipIDs() {
+        std::vector<qint64> ids;
+        for (GalleryStackChip* chip : tray().chips()) ids.push_back(chip->clip().id);
+        return ids;
+    }
+    std::vector<qint64> stackIDs() {
+        std::vector<qint64> ids;
+        for (const Clip& clip : view->state().stack()) ids.push_back(clip.id);
+        return ids;
+    }
+    // Adds the strip's first clips to the stack, one at a time, and waits until all is at rest.
+    void stackUp(std::size_t count) {
+        const std::vector<Clip> clips = view->strip().clips();
+        ASSERT_GE(clips.size(), count);
+        for (std::size_t i = 0; i < count; ++i) view->state().addToStack(clips[i]);
+        ASSERT_TRUE(waitFor([&] { return !view->entryRunning(); }));
+    }
+    // A click at `point` of the chip row, through the window (so it goes to what is there).
+    void clickRowAt(QPoint point) {
+        QWidget* window = view->window();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, tray().chipsRow().mapTo(window, point));
+        QApplication::processEvents();
+    }
+    // Every chip rests at its place, fully drawn, in stack order, each 6 after the one before.
+    void expectAtRest() {
+        EXPECT_FALSE(tray().changeRunning());
+        EXPECT_TRUE(tray().leavingChips().empty());
+        EXPECT_EQ(chipIDs(), stackIDs());
+        for (int row = 0; row < int(tray().chips().size()); ++row) {
+            const GalleryStackChip* chip = tray().chips()[std::size_t(row)];
+            EXPECT_EQ(chip->geometry(), tray().chipPlace(row)) << row;
+            EXPECT_EQ(chip->opacity(), 1) << row;
+            EXPECT_TRUE(chip->isVisible()) << row;
+            if (row > 0) {
+                EXPECT_EQ(tray().chipPlace(row).left(), tray().chipPlace(row - 1).right() + 1 + 6) << row;
+            }
+        }
+        if (!tray().chips().empty()) {
+            EXPECT_EQ(tray().chipsRow().width(), tray().chipPlace(int(tray().chips().size()) - 1).right() + 1);
+        }
+    }
+};
+
+TEST_F(GalleryStackMotionTest, AChipThatJoinsFadesInAtTheEndAndTheRowSettlesInStackOrder) {
+    openMoving();
+    stackUp(2);
+    expectAtRest();
+    const std::vector<GalleryStackChip*> kept = tray().chips();
+    const std::vector<QRect> places = {kept[0]->geometry(), kept[1]->geometry()};
+
+    view->state().addToStack(view->strip().clips()[2]);
+    ASSERT_EQ(tray().chips().size(), 3u);
+    EXPECT_EQ(tray().chips()[0], kept[0]) << "the chips that stay keep their widgets";
+    EXPECT_EQ(tray().chips()[1], kept[1]);
+    GalleryStackChip* joining = tray().chips()[2];
+    EXPECT_TRUE(tray().changeRunning());
+    EXPECT_TRUE(view->entryRunning());
+    EXPECT_LT(joining->opacity(), 0.2) << "it fades in";
+    EXPECT_EQ(joining->geometry(), tray().chipPlace(2)) << "at its place";
+    EXPECT_EQ(kept[0]->geometry(), places[0]);
+    EXPECT_EQ(kept[1]->geometry(), places[1]);
+    ASSERT_TRUE(waitFor([&] { return joining->opacity() > 0 && joining->opacity() < 1; }));
+    ASSERT_TRUE(waitFor([&] { return !tray().changeRunning(); }));
+    expectAtRest();
+
+    // A long stack scrolls so that the newest chip shows.
+    const std::vector<Clip> clips = view->strip().clips();
+    for (const Clip& clip : clips) view->state().addToStack(clip);
+    ASSERT_TRUE(waitFor([&] { return !tray().changeRunning(); }));
+    expectAtRest();
+    ASSERT_GT(tray().chipsRow().width(), tray().chipsArea().viewport()->width()) << "the row is longer than its area";
+    const GalleryStackChip* newest = tray().chips().back();
+    const QRect shown = QRect(newest->mapTo(tray().chipsArea().viewport(), QPoint(0, 0)), newest->size());
+    EXPECT_TRUE(tray().chipsArea().viewport()->rect().contains(shown)) << shown.x() << " in " << tray().chipsArea().viewport()->width();
+}
+
+TEST_F(GalleryStackMotionTest, AChipThatLeavesFadesWhereItStoodTakesNoClickAndTheNextGlidesIntoItsPlace) {
+    openMoving();
+    stackUp(3);
+    const std::vector<GalleryStackChip*> before = tray().chips();
+    QPointer<GalleryStackChip> leaving = before[1];
+    const QRect place = leaving->geometry();
+    const QRect nextPlace = before[2]->geometry();
+    const QPoint removeAt = leaving->removeButton().geometry().center() + place.topLeft();
+
+    QTest::mouseClick(&leaving->removeButton(), Qt::LeftButton);
+    EXPECT_EQ(stackIDs(), (std::vector<qint64>{before[0]->clip().id, before[2]->clip().id}));
+    EXPECT_EQ(tray().chips(), (std::vector<GalleryStackChip*>{before[0], before[2]}));
+    ASSERT_EQ(tray().leavingChips(), std::vector<GalleryStackChip*>{leaving.data()});
+    EXPECT_TRUE(leaving->inert());
+    EXPECT_NEAR(before[2]->x(), nextPlace.x(), 2) << "drawn where it was";
+
+    // It fades where it stood, and a click there reaches nothing.
+    ASSERT_TRUE(waitFor([&] { return leaving.isNull() || leaving->opacity() < 1; }));
+    ASSERT_FALSE(leaving.isNull());
+    EXPECT_GT(leaving->opacity(), 0);
+    EXPECT_EQ(leaving->geometry(), place);
+    QSignalSpy removals(&tray(), &GalleryStackTray::removeRequested);
+    clickRowAt(removeAt);
+    leaving->removeButton().click();
+    EXPECT_EQ(removals.count(), 0);
+    EXPECT_EQ(stackIDs(), (std::vector<qint64>{before[0]->clip().id, before[2]->clip().id}));
+
+    // The next chip glides over and ends exactly where the removed one was.
+    ASSERT_TRUE(waitFor([&] { return before[2]->x() < nextPlace.x() && before[2]->x() > place.x(); }));
+    ASSERT_TRUE(waitFor([&] { return !tray().changeRunning(); }));
+    EXPECT_EQ(before[2]->geometry().topLeft(), place.topLeft());
+    EXPECT_TRUE(leaving.isNull() || !leaving->isVisible());
+    expectAtRest();
+
+    // At rest the chip in that place takes the click.
+    clickRowAt(before[2]->removeButton().geometry().center() + place.topLeft());
+    EXPECT_EQ(stackIDs(), std::vector<qint64>{before[0]->clip().id});
+}
+
+TEST_F(GalleryStackMotionTest, AClipAlreadyInTheStackChangesNothing) {
+    openMoving();
+    stackUp(2);
+    const std::vector<GalleryStackChip*> chips = tray().chips();
+    const QRect first = chips[0]->geometry(), second = chips[1]->geometry();
+    view->state().addToStack(view->strip().clips()[0]);
+    EXPECT_EQ(tray().chips(), chips);
+    EXPECT_FALSE(tray().changeRunning());
+    EXPECT_FALSE(view->entryRunning());
+    EXPECT_EQ(chips[0]->geometry(), first);
+    EXPECT_EQ(chips[1]->geometry(), second);
+    EXPECT_EQ(chips[0]->opacity(), 1);
+}
+
+TEST_F(GalleryStackMotionTest, UnderReduceMotionChipsComeAndGoAtOnce) {
+    openMoving();
+    stackUp(2);
+    accessibility.setReduceMotion(true);
+    view->state().addToStack(view->strip().clips()[2]);
+    EXPECT_FALSE(tray().changeRunning());
+    expectAtRest();
+    QPointer<GalleryStackChip> middle = tray().chips()[1];
+    const QRect place = middle->geometry();
+    GalleryStackChip* last = tray().chips()[2];
+    middle->removeButton().click();
+    EXPECT_FALSE(tray().changeRunning());
+    EXPECT_TRUE(middle.isNull() || !middle->isVisible());
+    EXPECT_EQ(last->geometry().topLeft(), place.topLeft());
+    expectAtRest();
+}
+
+TEST_F(GalleryStackMotionTest, AChipTakenBackWhileItFadesTurnsAroundAndTheLastGoWithTheTray) {
+    openMoving();
+    stackUp(3);
+    const Clip middle = view->state().stack()[1];
+    GalleryStackChip* chip = tray().chips()[1];
+    chip->removeButton().click();
+    ASSERT_TRUE(waitFor([&] { return chip->opacity() < 0.9; }));
+    view->state().addToStack(middle);
+    EXPECT_EQ(tray().chips().back(), chip) << "it comes back with its own widget";
+    EXPECT_FALSE(chip->inert());
+    EXPECT_TRUE(tray().leavingChips().empty());
+    ASSERT_TRUE(waitFor([&] { return !tray().changeRunning(); }));
+    expectAtRest();
+
+    // Cleared, the chips leave with the tray as they are, out of reach.
+    const std::vector<GalleryStackChip*> last = tray().chips();
+    tray().clearButton().click();
+    EXPECT_TRUE(tray().chips().empty());
+    EXPECT_FALSE(tray().changeRunning());
+    for (GalleryStackChip* shown : last) {
+        EXPECT_EQ(shown->opacity(), 1);
+        EXPECT_TRUE(shown->inert());
+    }
+    ASSERT_TRUE(waitFor([&] { return !view->entryRunning(); }));
 }
 
 }  // namespace

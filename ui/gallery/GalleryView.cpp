@@ -231,7 +231,7 @@ GalleryView::GalleryView(GalleryServices services, QSize size, std::function<voi
     content_->addWidget(widgetsSlot_);
     column->addWidget(content_, 1);
 
-    tray_ = new GalleryStackTray(clipViews.appIcons, surface_);
+    tray_ = new GalleryStackTray(clipViews.appIcons, clipViews.accessibility, surface_);
     trayBox_ = new TrayBox(divider(surface_), tray_, surface_);
     column->addWidget(trayBox_);
     trayBox_->setVisible(false);
@@ -409,7 +409,8 @@ qreal GalleryView::trayProgress() const {
 
 bool GalleryView::entryRunning() const {
     return entry_->state() == QAbstractAnimation::Running || strip_->entryRunning() ||
-           trayMotion_->state() == QAbstractAnimation::Running || pills_->sliding() || pills_->countsRolling();
+           trayMotion_->state() == QAbstractAnimation::Running || tray_->changeRunning() || pills_->sliding() ||
+           pills_->countsRolling();
 }
 
 QWidget* GalleryView::currentContent() const { return content_->currentWidget(); }

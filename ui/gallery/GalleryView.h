@@ -87,7 +87,7 @@ public:
     QWidget& trayBox() { return *trayBox_; }
     qreal trayProgress() const;
     // Whether a motion is still running: the card's or the cards' entry, a change of the strip,
-    // the tray's slide, the pill highlight's slide, a pill count's roll.
+    // the tray's slide, a change of the tray's chips, the pill highlight's slide, a pill count's roll.
     bool entryRunning() const;
     // How the card is drawn now: its entry pose, at rest once the entry ended (and from the
     // start under Reduce Motion).

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/chrome/Motion.h"
-
 namespace tovra {
 
 namespace {
@@ -26,6 +24,12 @@ bool nearView(const ListChangeMotion::Layout& layout, double position) {
 std::pair<int, int> nearRows(const ListChangeMotion::Layout& layout) {
     const int count = int(layout.ids.size());
     if (layout.extent <= 0 || count == 0) return {0, 0};
+    if (!layout.offsets.empty()) {
+        const auto& offsets = layout.offsets;
+        const auto firstAt = std::upper_bound(offsets.begin(), offsets.end(), -2 * layout.extent - layout.origin);
+        const auto lastAt = std::upper_bound(offsets.begin(), offsets.end(), layout.viewport + layout.extent - layout.origin);
+        return {std::clamp(int(firstAt - offsets.begin()) - 1, 0, count), std::clamp(int(lastAt - offsets.begin()) + 1, 0, count)};
+    }
     const int first = int(std::floor((-2 * layout.extent - layout.origin) / layout.extent));
     const int last = int(std::ceil((layout.viewport + layout.extent - layout.origin) / layout.extent)) + 1;
     return {std::clamp(first, 0, count), std::clamp(last, 0, count)};
@@ -33,13 +37,13 @@ std::pair<int, int> nearRows(const ListChangeMotion::Layout& layout) {
 
 }  // namespace
 
-double ListChangeMotion::progress(qint64 elapsedMs) {
+double ListChangeMotion::progress(qint64 elapsedMs, const Spring& spring) {
     if (elapsedMs <= 0) return 0;
-    if (elapsedMs >= durationMs()) return 1;
-    return Motion::quick().position(double(elapsedMs) / 1000.0);
+    if (elapsedMs >= durationMs(spring)) return 1;
+    return spring.position(double(elapsedMs) / 1000.0);
 }
 
-qint64 ListChangeMotion::durationMs() { return Motion::quick().settlingDuration().count(); }
+qint64 ListChangeMotion::durationMs(const Spring& spring) { return spring.settlingDuration().count(); }
 
 ListChangeMotion::Pose ListChangeMotion::joinPose(double progress, double edgeScale) {
     return {.shift = 0, .scale = edgeScale + (1 - edgeScale) * progress, .opacity = std::clamp(progress, 0.0, 1.0)};
@@ -62,7 +66,7 @@ std::vector<qint64> ListChangeMotion::change(const Layout& before, const Layout&
     // Where the items near the viewport were drawn just now, running glides included.
     std::unordered_map<qint64, double> drawn;
     const auto drawnAt = [&](qint64 id, int row) {
-        const double position = before.origin + row * before.extent + pose(id, nowMs).shift;
+        const double position = before.at(row) + pose(id, nowMs).shift;
         if (nearView(before, position)) drawn[id] = position;
     };
     const auto [beforeFirst, beforeLast] = nearRows(before);
@@ -84,7 +88,7 @@ std::vector<qint64> ListChangeMotion::change(const Layout& before, const Layout&
     std::unordered_map<qint64, Move> moves;
     const auto place = [&](qint64 id, int row) {
         if (moves.contains(id)) return;
-        const double target = after.origin + row * after.extent;
+        const double target = after.at(row);
         const auto old = beforeRows.find(id);
         if (old == beforeRows.end()) {
             if (nearView(after, target) && !joins_.contains(id)) joins_[id] = nowMs;
@@ -94,7 +98,7 @@ std::vector<qint64> ListChangeMotion::change(const Layout& before, const Layout&
         // An item that was out of sight comes in from just beyond the edge on its side.
         const double from = seen != drawn.end()
                                 ? seen->second
-                                : std::clamp(before.origin + old->second * before.extent, -after.extent, after.viewport);
+                                : std::clamp(before.at(old->second), -after.extent, after.viewport);
         const double shift = from - target;
         if (std::abs(shift) >= 0.5) moves[id] = Move{shift, nowMs, row};
     };
@@ -116,10 +120,10 @@ void ListChangeMotion::clear() {
 ListChangeMotion::Pose ListChangeMotion::pose(qint64 id, qint64 nowMs) const {
     Pose pose;
     if (const auto move = moves_.find(id); move != moves_.end()) {
-        pose.shift = glide(move->second.shift, progress(nowMs - move->second.start));
+        pose.shift = glide(move->second.shift, progress(nowMs - move->second.start, *spring_));
     }
     if (const auto join = joins_.find(id); join != joins_.end()) {
-        const Pose joining = joinPose(progress(nowMs - join->second), edgeScale_);
+        const Pose joining = joinPose(progress(nowMs - join->second, *spring_), edgeScale_);
         pose.scale = joining.scale;
         pose.opacity = joining.opacity;
     }
@@ -129,7 +133,7 @@ ListChangeMotion::Pose ListChangeMotion::pose(qint64 id, qint64 nowMs) const {
 std::vector<ListChangeMotion::Ghost> ListChangeMotion::ghosts(double origin, qint64 nowMs) const {
     std::vector<Ghost> out;
     for (const auto& [id, ghost] : ghosts_) {
-        const Pose pose = leavePose(progress(nowMs - ghost.start), edgeScale_);
+        const Pose pose = leavePose(progress(nowMs - ghost.start, *spring_), edgeScale_);
         if (pose.opacity <= 0) continue;
         out.push_back(Ghost{id, origin + ghost.offset, pose});
     }
@@ -144,7 +148,7 @@ std::vector<ListChangeMotion::Moving> ListChangeMotion::moving() const {
 }
 
 bool ListChangeMotion::prune(qint64 nowMs) {
-    const qint64 duration = durationMs();
+    const qint64 duration = durationMs(*spring_);
     std::erase_if(moves_, [&](const auto& entry) { return nowMs - entry.second.start >= duration; });
     std::erase_if(joins_, [&](const auto& entry) { return nowMs - entry.second >= duration; });
     std::erase_if(ghosts_, [&](const auto& entry) { return nowMs - entry.second.start >= duration; });

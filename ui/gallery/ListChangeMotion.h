@@ -4,22 +4,28 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ui/chrome/Motion.h"
+
 namespace tovra {
 
-// How a row of equal items (the gallery's cards, the shelf's tiles) moves when its items
-// change, on the quick spring: items that leave shrink about their centre and fade where they
+// How a row of items (the gallery's cards, the shelf's tiles, the paste stack's chips) moves
+// when its items change, on a spring (the quick one unless the owner names another): items that leave shrink about their centre and fade where they
 // stood (as ghosts: they are no longer in the list, so nothing can click them), items that join
 // grow in and fade in, and items that stay glide from where they were drawn to their new place.
 // Only items in or next to the viewport take part, so a list of thousands keeps a handful of
-// entries. Positions run along the list's axis, in viewport pixels; times are milliseconds on
+// entries. Items are equal unless the layout gives each its own place. Positions run along the list's axis, in viewport pixels; times are milliseconds on
 // the owner's clock. Plain logic; main thread.
 class ListChangeMotion {
 public:
     struct Layout {
         std::vector<qint64> ids;  // in order
         double origin = 0;        // viewport position of the first item's leading edge
-        double extent = 0;        // length of every item along the axis
+        double extent = 0;        // length of every item along the axis (with `offsets`: the longest)
         double viewport = 0;      // length of the viewport along the axis
+        // Items of different lengths: each one's leading edge from `origin`, ascending. Empty:
+        // the item at row r starts at r × extent.
+        std::vector<double> offsets;
+        double at(int row) const { return origin + (offsets.empty() ? row * extent : offsets[std::size_t(row)]); }
     };
     // How an item (or a ghost) is drawn now: moved along the axis, scaled about its centre,
     // faded.
@@ -39,8 +45,9 @@ public:
         int row = 0;
     };
 
-    // `edgeScale`: the scale joining items start from and leaving ones end at.
-    explicit ListChangeMotion(double edgeScale) : edgeScale_(edgeScale) {}
+    // `edgeScale`: the scale joining items start from and leaving ones end at (1: a plain fade).
+    explicit ListChangeMotion(double edgeScale, const Spring& spring = Motion::quick())
+        : edgeScale_(edgeScale), spring_(&spring) {}
 
     // The list went from `before` to `after` at `nowMs` (both laid out as they are drawn at that
     // moment, `before` with the motion of any earlier change still running). Answers the ids
@@ -65,9 +72,9 @@ public:
     static Pose joinPose(double progress, double edgeScale);
     static Pose leavePose(double progress, double edgeScale);
     static double glide(double shift, double progress);
-    // The quick spring's progress `elapsedMs` after a change, and how long it runs.
-    static double progress(qint64 elapsedMs);
-    static qint64 durationMs();
+    // A spring's progress `elapsedMs` after a change, and how long it runs.
+    static double progress(qint64 elapsedMs, const Spring& spring = Motion::quick());
+    static qint64 durationMs(const Spring& spring = Motion::quick());
 
 private:
     struct Move {
@@ -81,6 +88,7 @@ private:
     };
 
     double edgeScale_;
+    const Spring* spring_;
     std::unordered_map<qint64, Move> moves_;
     std::unordered_map<qint64, qint64> joins_;
     std::unordered_map<qint64, GhostEntry> ghosts_;
