@@ -9,12 +9,13 @@
 namespace tovra {
 
 // How a row of items (the gallery's cards, the shelf's tiles, the paste stack's chips) moves
-// when its items change, on a spring (the quick one unless the owner names another): items that leave shrink about their centre and fade where they
-// stood (as ghosts: they are no longer in the list, so nothing can click them), items that join
-// grow in and fade in, and items that stay glide from where they were drawn to their new place.
-// Only items in or next to the viewport take part, so a list of thousands keeps a handful of
-// entries. Items are equal unless the layout gives each its own place. Positions run along the list's axis, in viewport pixels; times are milliseconds on
-// the owner's clock. Plain logic; main thread.
+// when its items change, on a spring (the quick one unless the owner names another): items
+// that leave shrink about their centre and fade where they stood (as ghosts: they are no
+// longer in the list, so nothing can click them), items that join grow in and fade in, and
+// items that stay glide from where they were drawn to their new place. Only items in or next
+// to the viewport take part, so a list of thousands keeps a handful of entries. Items are of
+// one length unless the layout gives each its own place. Positions run along the list's axis,
+// in viewport pixels; times are milliseconds on the owner's clock. Plain logic; main thread.
 class ListChangeMotion {
 public:
     struct Layout {
