@@ -96,7 +96,9 @@ TEST_F(LibraryDetailTest, CardButtonsAndMenusActThroughTheLibrary) {
     clickCard(grid, 0, geometryOf(grid, 0, alpha).preview.center(), false);
     ASSERT_TRUE(waitFor([&] { return pasteboard.writes().size() == writesBefore + 2; }));
 
-    // The card's menus: the library's collections, and no paste stack.
+    // The card's menus: the library's collections, and no paste stack. The window learns of
+    // the pin through its own reload, which may come after the controller's.
+    ASSERT_TRUE(waitFor([&] { return !win.state().clips().empty() && win.state().clips()[0].pinned; }));
     const Clip shown = win.state().clips()[0];
     ClipCardActions actions = win.cardActions(shown);
     EXPECT_FALSE(actions.onStack);
