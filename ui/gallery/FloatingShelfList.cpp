@@ -5,7 +5,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 
 #include <unordered_set>
@@ -18,6 +17,7 @@
 #include "ui/clip/ClipViewContext.h"
 #include "ui/clip/ThumbnailLoader.h"
 #include "ui/gallery/FloatingShelfText.h"
+#include "ui/gallery/GalleryWidgets.h"
 #include "ui/gallery/TileTextLines.h"
 #include "ui/library/LibraryDrag.h"
 
@@ -73,13 +73,7 @@ public:
         painter.translate(-tile.center());
 
         const FloatingShelfText::TileLook look = FloatingShelfText::tileLook(hover);
-        QPainterPath shape;
-        shape.addRoundedRect(tile, tileRadius, tileRadius);
-        painter.fillPath(shape, look.fill);
-        QPainterPath border;
-        border.addRoundedRect(tile.adjusted(0.5, 0.5, -0.5, -0.5), tileRadius - 0.5, tileRadius - 0.5);
-        painter.setPen(QPen(look.border, 1));
-        painter.drawPath(border);
+        GalleryPaint::roundedRect(painter, tile, tileRadius, look.fill, look.border);
 
         const QRectF content = tile.adjusted(tileInset, tileInset, -tileInset, -tileInset);
         const QRectF square(content.center().x() - thumbnailSize / 2.0, content.top(), thumbnailSize, thumbnailSize);

@@ -44,16 +44,19 @@ QLinearGradient GalleryPaint::accentGradient(const QRectF& rect) {
     return gradient;
 }
 
-void GalleryPaint::capsule(QPainter& painter, const QRectF& rect, const QBrush& fill, const QColor& outline) {
-    const qreal r = rect.height() / 2;
+void GalleryPaint::roundedRect(QPainter& painter, const QRectF& rect, qreal radius, const QBrush& fill,
+                               const QColor& outline) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawRoundedRect(rect, r, r);
+    painter.drawRoundedRect(rect, radius, radius);
     if (outline.alpha() == 0) return;
-    const QRectF inner = rect.adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(outline, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(inner, inner.height() / 2, inner.height() / 2);
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+}
+
+void GalleryPaint::capsule(QPainter& painter, const QRectF& rect, const QBrush& fill, const QColor& outline) {
+    roundedRect(painter, rect, rect.height() / 2, fill, outline);
 }
 
 namespace {
@@ -345,12 +348,7 @@ void GalleryEmptyState::paintEvent(QPaintEvent*) {
     qreal x = (width() - row) / 2;
     for (std::size_t i = 0; i < hints.size(); ++i) {
         const QRectF key(x, y, keyMetrics.horizontalAdvance(hints[i].keys) + 12, keyHeight);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(GalleryPaint::white(0.07));
-        painter.drawRoundedRect(key, 5, 5);
-        painter.setPen(QPen(GalleryPaint::white(0.1), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(key.adjusted(0.5, 0.5, -0.5, -0.5), 4.5, 4.5);
+        GalleryPaint::roundedRect(painter, key, 5, GalleryPaint::white(0.07), GalleryPaint::white(0.1));
         painter.setFont(keyFont);
         painter.setPen(Theme::primaryText());
         painter.drawText(key, Qt::AlignCenter, hints[i].keys);

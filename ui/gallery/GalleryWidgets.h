@@ -21,7 +21,10 @@ QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
 QColor white(qreal alpha);
 // The accent gradient of selected controls, top-leading to bottom-trailing.
 QLinearGradient accentGradient(const QRectF& rect);
-// A capsule filled with `fill` and outlined inside by a 1-pixel `outline`.
+// A rounded rectangle filled with `fill` and outlined inside by a 1-pixel `outline` (none
+// when it is transparent).
+void roundedRect(QPainter& painter, const QRectF& rect, qreal radius, const QBrush& fill, const QColor& outline);
+// The same with fully rounded ends.
 void capsule(QPainter& painter, const QRectF& rect, const QBrush& fill, const QColor& outline);
 // The pressed look (a little smaller and dimmer while held), painted by the button itself:
 // these buttons sit in faded rows, where rendering a button from its own paint recurses.

@@ -6,6 +6,7 @@
 #include "ui/chrome/PressableButtonStyle.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/gallery/GalleryWidgets.h"
 #include "ui/gallery/TileTextLines.h"
 
 namespace tovra {
@@ -62,13 +63,7 @@ void TypeTile::paintEvent(QPaintEvent*) {
     painter.scale(l.scale, l.scale);
     painter.translate(-tile.center());
 
-    QPainterPath shape;
-    shape.addRoundedRect(tile, radius, radius);
-    painter.fillPath(shape, l.fill);
-    QPainterPath border;
-    border.addRoundedRect(tile.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    painter.setPen(QPen(l.border, 1));
-    painter.drawPath(border);
+    GalleryPaint::roundedRect(painter, tile, radius, l.fill, l.border);
 
     const QRectF content = tile.adjusted(padding, padding, -padding, -padding);
     // Header row: symbol badge, title, then the count (or the chevron while hovered).
