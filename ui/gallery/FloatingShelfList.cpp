@@ -106,33 +106,16 @@ private:
 
 }  // namespace
 
-void PinnedClipModel::setClips(std::vector<Clip> clips) {
-    beginResetModel();
-    clips_ = std::move(clips);
-    endResetModel();
-}
-
-const Clip* PinnedClipModel::clipAt(const QModelIndex& index) const {
-    if (!index.isValid() || index.row() < 0 || index.row() >= static_cast<int>(clips_.size())) return nullptr;
-    return &clips_[static_cast<std::size_t>(index.row())];
-}
-
-int PinnedClipModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(clips_.size());
-}
-
-QVariant PinnedClipModel::data(const QModelIndex& index, int role) const {
-    const Clip* clip = clipAt(index);
-    if (clip == nullptr) return {};
+QVariant PinnedClipModel::roleData(const Clip& clip, int role) const {
     switch (role) {
         case Qt::DisplayRole:
-            return QString::fromStdString(clip->preview);
+            return QString::fromStdString(clip.preview);
         case Qt::ToolTipRole:
-            return FloatingShelfText::tileHelp(*clip);
+            return FloatingShelfText::tileHelp(clip);
         case Qt::AccessibleTextRole:
-            return FloatingShelfText::tileAccessibleName(*clip);
+            return FloatingShelfText::tileAccessibleName(clip);
         case Qt::UserRole:
-            return QVariant::fromValue<qint64>(clip->id);
+            return QVariant::fromValue<qint64>(clip.id);
         default:
             return {};
     }

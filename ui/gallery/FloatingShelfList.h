@@ -1,5 +1,4 @@
 #pragma once
-#include <QAbstractListModel>
 #include <QListView>
 #include <QPoint>
 #include <QElapsedTimer>
@@ -15,6 +14,7 @@
 
 #include "controller/ClipItemProvider.h"
 #include "core/Clip.h"
+#include "ui/gallery/ClipListModel.h"
 #include "ui/gallery/ListChangeMotion.h"
 
 namespace tovra {
@@ -24,19 +24,12 @@ class ThumbnailLoader;
 
 // Pinned clips as list rows (the shelf's tiles, the dashboard's favourite cards): preview,
 // tooltip (the preview) and the accessible name ("Paste " and the preview: a click pastes).
-class PinnedClipModel final : public QAbstractListModel {
-    Q_OBJECT
+class PinnedClipModel final : public ClipListModel {
 public:
-    using QAbstractListModel::QAbstractListModel;
-    void setClips(std::vector<Clip> clips);
-    const std::vector<Clip>& clips() const { return clips_; }
-    const Clip* clipAt(const QModelIndex& index) const;
+    using ClipListModel::ClipListModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    std::vector<Clip> clips_;
+protected:
+    QVariant roleData(const Clip& clip, int role) const override;
 };
 
 // The pinned clips as a scrolling column of painted tiles: only the rows in view are painted

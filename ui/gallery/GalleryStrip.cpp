@@ -39,33 +39,9 @@ GalleryStripLayout::EntryPose GalleryStripLayout::entryPose(int position, double
 
 // ---- model
 
-void GalleryStripModel::setClips(std::vector<Clip> clips) {
-    const bool sameIDs = clips.size() == clips_.size() &&
-                         std::equal(clips.begin(), clips.end(), clips_.begin(),
-                                    [](const Clip& a, const Clip& b) { return a.id == b.id; });
-    if (sameIDs) {
-        clips_ = std::move(clips);
-        if (!clips_.empty()) emit dataChanged(index(0), index(int(clips_.size()) - 1));
-        return;
-    }
-    beginResetModel();
-    clips_ = std::move(clips);
-    endResetModel();
-}
-
-const Clip* GalleryStripModel::clipAt(const QModelIndex& index) const {
-    if (!index.isValid() || index.row() < 0 || std::size_t(index.row()) >= clips_.size()) return nullptr;
-    return &clips_[std::size_t(index.row())];
-}
-
-int GalleryStripModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(clips_.size());
-}
-
-QVariant GalleryStripModel::data(const QModelIndex& index, int role) const {
-    const Clip* clip = clipAt(index);
-    if (!clip || role != Qt::AccessibleTextRole) return {};
-    return QString::fromStdString(clip->preview);
+QVariant GalleryStripModel::roleData(const Clip& clip, int role) const {
+    if (role != Qt::AccessibleTextRole) return {};
+    return QString::fromStdString(clip.preview);
 }
 
 // ---- delegate: places the shared card in the strip's geometry and draws its entry

@@ -1,5 +1,4 @@
 #pragma once
-#include <QAbstractListModel>
 #include <QElapsedTimer>
 #include <QListView>
 #include <QStyledItemDelegate>
@@ -12,6 +11,7 @@
 #include "core/Clip.h"
 #include "ui/clip/CardPreviewStore.h"
 #include "ui/clip/ClipCard.h"
+#include "ui/gallery/ClipListModel.h"
 #include "ui/gallery/ListChangeMotion.h"
 
 namespace tovra {
@@ -41,20 +41,13 @@ EntryPose entryPose(int position, double elapsed, bool reduceMotion);
 double entryDelay(int position);
 }  // namespace GalleryStripLayout
 
-// The strip's clips, one row each; the clip at a row is read by the card delegate.
-class GalleryStripModel final : public QAbstractListModel {
-    Q_OBJECT
+// The strip's clips, one card each; a card's accessible name is the clip's preview.
+class GalleryStripModel final : public ClipListModel {
 public:
-    using QAbstractListModel::QAbstractListModel;
-    // Resets when the ids change; otherwise only repaints (a pin or a preview changed).
-    void setClips(std::vector<Clip> clips);
-    const std::vector<Clip>& clips() const { return clips_; }
-    const Clip* clipAt(const QModelIndex& index) const;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
+    using ClipListModel::ClipListModel;
 
-private:
-    std::vector<Clip> clips_;
+protected:
+    QVariant roleData(const Clip& clip, int role) const override;
 };
 
 // The gallery's horizontal row of clip cards: 232 × 196 cards 16 apart with 18/16 margins,

@@ -1,0 +1,31 @@
+#pragma once
+#include <QAbstractListModel>
+
+#include <vector>
+
+#include "core/Clip.h"
+
+namespace tovra {
+
+// Clips as the rows of the gallery's painted lists (the strip's cards, the shelf's tiles, the
+// dashboard's favourites); a delegate reads the clip at a row, and each list says what its
+// rows answer for the item roles. Main thread only.
+class ClipListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    // Resets when the ids change; otherwise only repaints (a pin or a preview changed).
+    void setClips(std::vector<Clip> clips);
+    const std::vector<Clip>& clips() const { return clips_; }
+    const Clip* clipAt(const QModelIndex& index) const;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const final;
+
+protected:
+    virtual QVariant roleData(const Clip& clip, int role) const = 0;
+
+private:
+    std::vector<Clip> clips_;
+};
+
+}  // namespace tovra
