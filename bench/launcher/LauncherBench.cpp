@@ -155,9 +155,5 @@ int run(int clips) {
 }  // namespace tovra
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    for (int clips : tovra::bench::vaultSizes())
-        if (tovra::run(clips) != 0) return 1;
-    return 0;
+    return tovra::bench::runAtEveryVaultSize<QApplication>(argc, argv, tovra::run);
 }

@@ -46,6 +46,17 @@ inline std::vector<int> vaultSizes() {
     return {10000, 100000};
 }
 
+// The whole main of a benchmark measured at every vault size: an offscreen `Application`,
+// then `run(clips)` per size; stops with the first non-zero answer.
+template <typename Application, typename Run>
+int runAtEveryVaultSize(int argc, char** argv, Run run) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application app(argc, argv);
+    for (int clips : vaultSizes())
+        if (const int failed = run(clips); failed != 0) return failed;
+    return 0;
+}
+
 // Runs the event loop until `done` holds (the program's own loop, not a nested one).
 inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
     QElapsedTimer clock;
