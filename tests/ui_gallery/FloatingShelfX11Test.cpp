@@ -10,10 +10,7 @@
 
 #include <unistd.h>
 
-#include "platform/fake/FakeAccessibilityPreferences.h"
-#include "platform/linux/X11GlobalPointerClicks.h"
-#include "platform/linux/X11WindowSystem.h"
-#include "tests/app_e2e/X11ControllerFixture.h"
+#include "tests/app_e2e/X11SurfaceFixture.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/ClipMedia.h"
 #include "ui/clip/ClipViewContext.h"
@@ -29,15 +26,13 @@ namespace {
 using test::ChildProcess;
 using test::waitUntil;
 
-// The controller on the real X11 services (the shared fixture) plus what the shelf's clip views
-// and panel need: the window system, desktop-wide clicks, pictures and icons.
-class FloatingShelfX11Test : public test::X11ControllerFixture {
+// The controller and the window system on the real X11 services (the shared fixture) plus
+// what the shelf's clip views need: pictures and icons.
+class FloatingShelfX11Test : public test::X11SurfaceFixture {
 protected:
     void SetUp() override {
-        X11ControllerFixture::SetUp();
+        X11SurfaceFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        windowSystem = std::make_unique<X11WindowSystem>(x11);
-        clicks = std::make_unique<X11GlobalPointerClicks>();
         media = std::make_unique<ClipMedia>(*controller, pool, IconTheme(QStringLiteral("hicolor"), {}),
                                             QString::fromStdString((dir / "thumbnails").string()));
         websiteIcons = std::make_unique<WebsiteIcons>(network, *settings, pool);
@@ -54,7 +49,7 @@ protected:
         context.reset();
         websiteIcons.reset();
         media.reset();
-        X11ControllerFixture::TearDown();
+        X11SurfaceFixture::TearDown();
     }
 
     bool weAreFront() {
@@ -62,9 +57,6 @@ protected:
         return front && front->processID == ::getpid();
     }
 
-    std::unique_ptr<X11WindowSystem> windowSystem;
-    std::unique_ptr<X11GlobalPointerClicks> clicks;
-    FakeAccessibilityPreferences preferences;
     QThreadPool pool;
     NetworkAccess network;
     DesktopAppIconSource iconSource{IconTheme(QStringLiteral("hicolor"), {})};

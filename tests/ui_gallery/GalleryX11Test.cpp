@@ -7,11 +7,8 @@
 #include <QLineEdit>
 
 #include "app/ClipViewServices.h"
-#include "platform/fake/FakeAccessibilityPreferences.h"
-#include "platform/linux/X11GlobalPointerClicks.h"
 #include "platform/linux/X11KeyGrabber.h"
-#include "platform/linux/X11WindowSystem.h"
-#include "tests/app_e2e/X11ControllerFixture.h"
+#include "tests/app_e2e/X11SurfaceFixture.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/DesktopAppIconSource.h"
 #include "ui/gallery/GalleryStackTray.h"
@@ -21,13 +18,11 @@
 namespace tovra::test {
 namespace {
 
-class GalleryX11Test : public X11ControllerFixture {
+class GalleryX11Test : public X11SurfaceFixture {
 protected:
     void SetUp() override {
-        X11ControllerFixture::SetUp();
+        X11SurfaceFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        windowSystem = std::make_unique<X11WindowSystem>(x11);
-        clicks = std::make_unique<X11GlobalPointerClicks>();
         grabber = std::make_unique<X11KeyGrabber>("xcb");
         preferences.setReduceMotion(true);
         iconSource = std::make_unique<DesktopAppIconSource>(IconTheme(QStringLiteral("hicolor"), {}));
@@ -52,7 +47,7 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         clipViews.reset();
         grabber.reset();
-        X11ControllerFixture::TearDown();
+        X11SurfaceFixture::TearDown();
         pool.waitForDone();
     }
 
@@ -82,10 +77,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return gallery->view()->strip().clips().size() == cards; }, kDeadline));
     }
 
-    std::unique_ptr<X11WindowSystem> windowSystem;
-    std::unique_ptr<X11GlobalPointerClicks> clicks;
     std::unique_ptr<X11KeyGrabber> grabber;
-    FakeAccessibilityPreferences preferences;
     QThreadPool pool;
     std::unique_ptr<DesktopAppIconSource> iconSource;
     std::unique_ptr<AppIconCache> appIcons;

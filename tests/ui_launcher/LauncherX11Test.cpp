@@ -10,11 +10,8 @@
 
 #include <memory>
 
-#include "platform/fake/FakeAccessibilityPreferences.h"
-#include "platform/linux/X11GlobalPointerClicks.h"
 #include "platform/linux/X11KeyGrabber.h"
-#include "platform/linux/X11WindowSystem.h"
-#include "tests/app_e2e/X11ControllerFixture.h"
+#include "tests/app_e2e/X11SurfaceFixture.h"
 #include "ui/clip/PanelQuickLookCenter.h"
 #include "ui/launcher/LauncherClipViews.h"
 #include "ui/launcher/QuickPasteController.h"
@@ -25,13 +22,11 @@ namespace {
 using test::ChildProcess;
 using test::waitUntil;
 
-class LauncherX11Test : public test::X11ControllerFixture {
+class LauncherX11Test : public test::X11SurfaceFixture {
 protected:
     void SetUp() override {
-        X11ControllerFixture::SetUp();
+        X11SurfaceFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        windowSystem = std::make_unique<X11WindowSystem>(x11);
-        clicks = std::make_unique<X11GlobalPointerClicks>();
         grabber = std::make_unique<X11KeyGrabber>("xcb");
         preferences.setReduceMotion(true);
         views = std::make_unique<LauncherClipViews>(*controller, *settings, preferences, *windowSystem, clicks.get(),
@@ -52,7 +47,7 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         views.reset();
         grabber.reset();
-        X11ControllerFixture::TearDown();
+        X11SurfaceFixture::TearDown();
     }
 
     // The text field of another program in front, and the unlocked vault.
@@ -71,10 +66,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return launcher->view()->state().results().size() == rows; }, kDeadline));
     }
 
-    std::unique_ptr<X11WindowSystem> windowSystem;
-    std::unique_ptr<X11GlobalPointerClicks> clicks;
     std::unique_ptr<X11KeyGrabber> grabber;
-    FakeAccessibilityPreferences preferences;
     std::unique_ptr<LauncherClipViews> views;
     std::unique_ptr<PanelQuickLookCenter> quickLookPanel;
     std::unique_ptr<QuickPasteController> launcher;

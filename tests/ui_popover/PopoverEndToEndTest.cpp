@@ -5,10 +5,7 @@
 #include <QCursor>
 #include <QScreen>
 
-#include "platform/fake/FakeAccessibilityPreferences.h"
-#include "platform/linux/X11GlobalPointerClicks.h"
-#include "platform/linux/X11WindowSystem.h"
-#include "tests/app_e2e/X11ControllerFixture.h"
+#include "tests/app_e2e/X11SurfaceFixture.h"
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/popover/ClipListView.h"
 #include "ui/popover/MenuBarPopover.h"
@@ -20,13 +17,11 @@ namespace {
 using test::ChildProcess;
 using test::waitUntil;
 
-class PopoverEndToEndTest : public test::X11ControllerFixture {
+class PopoverEndToEndTest : public test::X11SurfaceFixture {
 protected:
     void SetUp() override {
-        X11ControllerFixture::SetUp();
+        X11SurfaceFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        windowSystem = std::make_unique<X11WindowSystem>(x11);
-        clicks = std::make_unique<X11GlobalPointerClicks>();
         popover = std::make_unique<MenuBarPopover>(
             MenuBarPopoverServices{*controller, preferences, *windowSystem, clicks.get(), clock,
                                    [](const QRect&, const QSize& size) {
@@ -38,13 +33,9 @@ protected:
 
     void TearDown() override {
         popover.reset();
-        X11ControllerFixture::TearDown();
-        clicks.reset();
+        X11SurfaceFixture::TearDown();
     }
 
-    FakeAccessibilityPreferences preferences;
-    std::unique_ptr<X11WindowSystem> windowSystem;
-    std::unique_ptr<X11GlobalPointerClicks> clicks;
     std::unique_ptr<MenuBarPopover> popover;
 };
 
