@@ -25,11 +25,11 @@ struct ClipViewContext;
 class WebsitePreviewLoader;
 class SourceBadgeWidget;
 
-// The library's detail pane for one clip: a preview card (the first of these that fits:
-// "Sensitive content" for a clip that held a secret, the link card, the picture, the colour,
-// the text, "Preview unavailable"), the "Information" list and the pin / Copy / delete bar.
-// Showing another clip starts from empty and cancels the link-preview loader; every async
-// result carries the token of the clip it was started for. Main thread only.
+// The library's detail pane for one clip: a preview card (see previewCard(): a clip that held
+// a secret only ever shows "Sensitive content", so none of it is loaded), the "Information"
+// list and the pin / Copy / delete bar. Showing another clip starts from empty and cancels the
+// link-preview loader; every async result carries the token of the clip it was started for.
+// Main thread only.
 class ClipInspector final : public QWidget {
     Q_OBJECT
 public:
@@ -41,8 +41,10 @@ public:
     void setClip(const Clip& clip);
     const std::optional<Clip>& clip() const { return clip_; }
 
-    // What is shown, for tests and screenshots.
+    // The card that fits what is loaded now: the secret's card before anything else, links
+    // by kind, then a decoded picture, a parsed colour, text for every kind but pictures.
     PreviewCard previewCard() const;
+    // What is shown, for tests and screenshots.
     const QString& text() const { return text_; }
     const std::optional<QImage>& image() const { return image_; }
     const std::optional<ClipColorParser::Formats>& color() const { return color_; }
