@@ -113,11 +113,17 @@ protected:
     }
 };
 
+Qt::KeyboardModifiers relevantModifiers(Qt::KeyboardModifiers modifiers) {
+    return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+}  // namespace
+
 // The paste-stack tray with its divider above it, entering from the card's bottom edge: the
 // box takes the room the tray has risen into and shows the tray's top part, fading with it.
-class TrayBox final : public QWidget {
+class GalleryTrayBox final : public QWidget {
 public:
-    TrayBox(QWidget* divider, QWidget* tray, QWidget* parent) : QWidget(parent), divider_(divider), tray_(tray) {
+    GalleryTrayBox(QWidget* divider, QWidget* tray, QWidget* parent) : QWidget(parent), divider_(divider), tray_(tray) {
         divider_->setParent(this);
         tray_->setParent(this);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -160,7 +166,7 @@ private:
 // Draws the card in its entry pose while it appears: scaled about its top centre, faded and
 // moved up. The card is drawn once into a picture and that picture is laid down, so its
 // overlapping children fade as one. Only while the entry runs; at rest it is removed.
-class EntryEffect final : public QGraphicsEffect {
+class GalleryEntryEffect final : public QGraphicsEffect {
 public:
     using QGraphicsEffect::QGraphicsEffect;
     void setPose(const GalleryEntryPose& pose) {
@@ -190,11 +196,6 @@ private:
     GalleryEntryPose pose_ = galleryEntryPose(false, false);
 };
 
-Qt::KeyboardModifiers relevantModifiers(Qt::KeyboardModifiers modifiers) {
-    return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-}
-
-}  // namespace
 
 GalleryView::GalleryView(GalleryServices services, QSize size, std::function<void()> onClose, QWidget* parent)
     : QWidget(parent), services_(std::move(services)), onClose_(std::move(onClose)) {
@@ -232,25 +233,25 @@ GalleryView::GalleryView(GalleryServices services, QSize size, std::function<voi
     column->addWidget(content_, 1);
 
     tray_ = new GalleryStackTray(clipViews.appIcons, clipViews.accessibility, surface_);
-    trayBox_ = new TrayBox(divider(surface_), tray_, surface_);
+    trayBox_ = new GalleryTrayBox(divider(surface_), tray_, surface_);
     column->addWidget(trayBox_);
     trayBox_->setVisible(false);
     trayMotion_ = new QVariantAnimation(this);
     connect(trayMotion_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { static_cast<TrayBox*>(trayBox_)->setProgress(value.toReal()); });
+            [this](const QVariant& value) { trayBox_->setProgress(value.toReal()); });
     connect(trayMotion_, &QVariantAnimation::finished, this, [this] {
-        static_cast<TrayBox*>(trayBox_)->setProgress(trayShown_ ? 1 : 0);
+        trayBox_->setProgress(trayShown_ ? 1 : 0);
         trayBox_->setVisible(trayShown_);
     });
 
     entry_ = new QVariantAnimation(this);
     if (!clipViews.accessibility.reduceMotion()) {
         // Until it appears the card waits in its entry pose.
-        entryEffect_ = new EntryEffect(surface_);
+        entryEffect_ = new GalleryEntryEffect(surface_);
         surface_->setGraphicsEffect(entryEffect_);
     }
     connect(entry_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        if (entryEffect_) static_cast<EntryEffect*>(entryEffect_.data())->setPose(galleryEntryPose(value.toReal()));
+        if (entryEffect_) entryEffect_->setPose(galleryEntryPose(value.toReal()));
     });
     connect(entry_, &QVariantAnimation::finished, this, &GalleryView::endEntryEffect);
 
@@ -288,6 +289,8 @@ GalleryView::GalleryView(GalleryServices services, QSize size, std::function<voi
 }
 
 GalleryView::~GalleryView() = default;
+
+QWidget& GalleryView::trayBox() { return *trayBox_; }
 
 QWidget* GalleryView::buildHeader() {
     auto* header = new QWidget(surface_);
@@ -381,7 +384,7 @@ GalleryEntryPose GalleryView::entryPose() const {
 }
 
 void GalleryView::showTray(bool shown) {
-    auto* box = static_cast<TrayBox*>(trayBox_);
+    GalleryTrayBox* box = trayBox_;
     if (trayShown_ == shown) {
         if (shown && trayMotion_->state() != QAbstractAnimation::Running) box->setProgress(1);  // the tray's height may change
         return;
@@ -404,7 +407,7 @@ void GalleryView::showTray(bool shown) {
 }
 
 qreal GalleryView::trayProgress() const {
-    return trayBox_->isVisible() ? static_cast<const TrayBox*>(trayBox_)->progress() : 0;
+    return trayBox_->isVisible() ? trayBox_->progress() : 0;
 }
 
 bool GalleryView::entryRunning() const {

@@ -14,7 +14,6 @@
 class QKeyEvent;
 class QLineEdit;
 class QStackedWidget;
-class QGraphicsEffect;
 class QVariantAnimation;
 
 namespace tovra {
@@ -23,9 +22,11 @@ class ClipboardController;
 class FrostedSurface;
 class GalleryCircleButton;
 class GalleryEmptyState;
+class GalleryEntryEffect;
 class GalleryPillsRow;
 class GalleryStackTray;
 class GalleryStrip;
+class GalleryTrayBox;
 class ToastCenter;
 struct ClipViewContext;
 
@@ -84,7 +85,7 @@ public:
     GalleryStackTray& stackTray() { return *tray_; }
     // The tray's box (its divider and the tray) and how far the tray has come in: 0 out of
     // sight, 1 in place.
-    QWidget& trayBox() { return *trayBox_; }
+    QWidget& trayBox();
     qreal trayProgress() const;
     // Whether a motion is still running: the card's or the cards' entry, a change of the strip,
     // the tray's slide, a change of the tray's chips, the pill highlight's slide, a pill count's roll.
@@ -131,11 +132,11 @@ private:
     QPointer<QWidget> widgetsPage_;
     std::vector<qint64> widgetsPageKey_;
     GalleryStackTray* tray_;
-    QWidget* trayBox_;
+    GalleryTrayBox* trayBox_;
     QVariantAnimation* trayMotion_;
     bool trayShown_ = false;
     QVariantAnimation* entry_;
-    QPointer<QGraphicsEffect> entryEffect_;
+    QPointer<GalleryEntryEffect> entryEffect_;
     bool appeared_ = false;
     struct SyncedKey {
         quint64 revision;
