@@ -1,0 +1,57 @@
+#pragma once
+#include <QFuture>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include "core/Clip.h"
+#include "ui/clip/PreparedText.h"
+
+class QLabel;
+
+namespace tovra {
+
+struct ClipViewContext;
+
+// A clip's full text (the controller reads and decodes it off the main thread), prepared for
+// a ClipTextView on the context's pool.
+QFuture<PreparedText> preparedFullText(ClipViewContext& context, const Clip& clip);
+
+// A clip's text, read-only and selectable, laid out only as far as it is on screen (a plain
+// text view lays out the paragraphs it shows and estimates the rest), so a text of megabytes
+// costs what one screen of it costs, on every width. Under a cut text a note says how much
+// shows. What the user copies out of it has the text's own line breaks, none of the view's.
+// Main thread only.
+class ClipTextView final : public QWidget {
+    Q_OBJECT
+public:
+    ClipTextView(int pixelSize, bool monospaced, QWidget* parent = nullptr);
+
+    // Replaces what is shown, from the top.
+    void setText(const PreparedText& text);
+    // In a pane that scrolls by itself: the view is as tall as its text, at most `pixels`
+    // (then the text scrolls inside). 0: it fills whatever height it is given.
+    void setFittedHeight(int pixels);
+    // Space around the text inside the scrolling area.
+    void setPadding(const QMargins& padding);
+
+    // The shown text as the user would copy it all; the cut note ("" when whole).
+    QString text() const;
+    QString cutNote() const;
+    // How many paragraphs have been laid out so far (what the view has spent on layout).
+    int laidOutBlocks() const;
+    QPlainTextEdit& area();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    class Area;
+    void refit();
+
+    Area* area_ = nullptr;
+    QLabel* note_ = nullptr;
+    int fittedHeight_ = 0;
+    int fittedForWidth_ = -1;
+};
+
+}  // namespace tovra
