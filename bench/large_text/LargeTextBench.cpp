@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,14 +48,16 @@ qint64 threadCpuMicroseconds() {
     return static_cast<qint64>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-// The longest stretches without a turn of the event loop while `action` runs and until
-// `done` holds (then one more paint of `painted`).
+// The longest stretches without a turn of the event loop from `action` until `done` holds
+// and `painted()` has been painted once more (each step from the event loop, as the
+// program's own would come).
 struct Stall {
     double wallMs = 0;
     double cpuMs = 0;
 };
 
-Stall measure(const std::function<void()>& action, const std::function<bool()>& done, QWidget& painted) {
+Stall measure(const std::function<void()>& action, const std::function<bool()>& done,
+              const std::function<QWidget*()>& painted) {
     Stall longest;
     QElapsedTimer gap;
     qint64 cpuAtTick = 0;
@@ -68,27 +71,26 @@ Stall measure(const std::function<void()>& action, const std::function<bool()>& 
     QTimer ticker;
     ticker.setInterval(1);
     QObject::connect(&ticker, &QTimer::timeout, tick);
-    bool acted = false;
+    enum { acting, waiting, painting, finished } step = acting;
     gap.start();
     cpuAtTick = threadCpuMicroseconds();
     ticker.start();
     QTimer::singleShot(0, [&] {
         action();
-        painted.repaint();
-        acted = true;
+        step = waiting;
     });
-    bool painted_ = false;
     spinUntil([&] {
-        if (!acted || !done()) return false;
-        if (!painted_) {
-            painted_ = true;
-            QTimer::singleShot(0, [&] { painted.repaint(); });
-            return false;
+        if (step == waiting && done()) {
+            step = painting;
+            QTimer::singleShot(0, [&] {
+                if (QWidget* widget = painted()) widget->repaint();
+                step = finished;
+            });
         }
-        return true;
+        return step == finished;
     });
-    // The paint after the result landed, and one more tick to close its gap.
-    spinUntil([&] { return false; }, 20);
+    // One more tick closes the gap of the paint.
+    spinUntil([] { return false; }, 20);
     ticker.stop();
     return longest;
 }
@@ -100,15 +102,20 @@ struct Figures {
         wall.push_back(stall.wallMs);
         cpu.push_back(stall.cpuMs);
     }
-    void print(const char* what) const {
-        const double wallWorst = *std::max_element(wall.begin(), wall.end());
-        const double cpuWorst = *std::max_element(cpu.begin(), cpu.end());
-        std::printf("FIGURE|4 MiB text: %s, longest UI-thread stall (worst of %zu)|%.1f ms (p50 %.1f ms)|-|-|<= %.0f ms|%s\n",
-                    what, wall.size(), wallWorst, bench::percentile(wall, 0.5), targetMs, wallWorst <= targetMs ? "yes" : "NO");
-        std::printf("FIGURE|4 MiB text: %s, UI-thread CPU in its longest stretch (worst of %zu)|%.1f ms (p50 %.1f ms)|-|-|<= %.0f ms|%s\n",
-                    what, cpu.size(), cpuWorst, bench::percentile(cpu, 0.5), targetMs, cpuWorst <= targetMs ? "yes" : "NO");
-    }
+    double worstWall() const { return *std::max_element(wall.begin(), wall.end()); }
+    double worstCpu() const { return *std::max_element(cpu.begin(), cpu.end()); }
 };
+
+// The figure of the 4 MiB clip beside the same action on a one-line text clip.
+void print(const char* what, const Figures& big, const Figures& small) {
+    const auto line = [&](const char* measure, double value, double p50, double reference) {
+        std::printf("FIGURE|4 MiB text: %s, %s (worst of %zu)|%.1f ms (p50 %.1f ms)|one-line text %.1f ms|%.2f|<= %.0f ms|%s\n",
+                    what, measure, big.wall.size(), value, p50, reference, reference > 0 ? value / reference : 0, targetMs,
+                    value <= targetMs ? "yes" : "NO");
+    };
+    line("longest UI-thread stall", big.worstWall(), bench::percentile(big.wall, 0.5), small.worstWall());
+    line("UI-thread CPU in that longest stretch", big.worstCpu(), bench::percentile(big.cpu, 0.5), small.worstCpu());
+}
 
 std::string fourMebibytes() {
     std::string text;
@@ -143,18 +150,34 @@ struct Program : bench::BenchController {
 };
 
 int run(Program& program) {
-    // The clip arrives as a copy from another application would.
+    // The clips arrive as copies from another application would.
     const std::string text = fourMebibytes();
-    program.pasteboard.copyFromOtherApplication({{{"public.utf8-plain-text", Bytes(text.begin(), text.end())}}});
-    if (!spinUntil([&] {
-            const auto& recent = program.controller->recentClips();
-            return !recent.empty() && recent.front().byteSize >= static_cast<std::int64_t>(text.size());
-        })) {
-        std::fprintf(stderr, "large text bench: the 4 MiB clip was never captured\n");
+    const std::string oneLine = "A one-line note pasted whole";
+    std::optional<Clip> huge, line;
+    const auto copy = [&](const std::string& copied, std::optional<Clip>& found) {
+        program.pasteboard.copyFromOtherApplication({{{"public.utf8-plain-text", Bytes(copied.begin(), copied.end())}}});
+        // The seeded clips may carry later dates: the new one is found by its text.
+        return spinUntil([&] {
+            QFuture<std::vector<Clip>> answer = program.controller->libraryClips(ClipFilters{}, "pasted whole");
+            spinUntil([&] { return answer.isFinished(); });
+            for (const Clip& clip : answer.result()) {
+                if (clip.byteSize == static_cast<std::int64_t>(copied.size())) found = clip;
+            }
+            return found.has_value();
+        });
+    };
+    if (!copy(text, huge) || !copy(oneLine, line)) {
+        std::fprintf(stderr, "large text bench: the clips were never captured\n");
         return 1;
     }
-    const Clip big = program.controller->recentClips().front();
-    const Clip other = program.controller->recentClips()[1];
+    Clip other;
+    for (const Clip& clip : program.controller->recentClips()) {
+        if (clip.id != huge->id && clip.id != line->id) {
+            other = clip;
+            break;
+        }
+    }
+    std::printf("the clip: %lld bytes\n", static_cast<long long>(huge->byteSize));
     program.controller->toggleCapture();  // nothing captures behind the measurements
 
     LibraryWindowController owner(program.services());
@@ -164,42 +187,51 @@ int run(Program& program) {
     if (!spinUntil([&] { return state.clips().size() > 1; })) return 1;
     state.setViewMode(LibraryViewMode::list);
     ClipInspector& inspector = window.inspector();
-    const auto showsBig = [&] { return inspector.clip() && inspector.clip()->id == big.id && !inspector.text().isEmpty(); };
+    PanelQuickLookCenter& panel = program.clipViews->quickLook();
+    const auto windowPainted = [&]() -> QWidget* { return &window; };
+    const auto panelPainted = [&]() -> QWidget* { return panel.panel(); };
 
-    Figures select, reload, resize, quickLook;
-    for (int i = 0; i < runs + 1; ++i) {
-        // From another clip to the big one.
+    struct Actions {
+        Figures select, reload, resize, quickLook;
+    };
+    // Each action on `clip`, with `other` selected before it is.
+    const auto measureAll = [&](const Clip& clip, Actions& figures, bool counted) {
+        const auto shown = [&] { return inspector.clip() && inspector.clip()->id == clip.id && !inspector.text().isEmpty(); };
         state.setSelected({other.id});
         spinUntil([&] { return inspector.clip() && inspector.clip()->id == other.id; });
-        spinUntil([&] { return false; }, 50);
-        const Stall selected = measure([&] { state.setSelected({big.id}); }, showsBig, window);
+        spinUntil([] { return false; }, 50);
+        const Stall selected = measure([&] { state.setSelected({clip.id}); }, shown, windowPainted);
 
         bool reloaded = false;
-        const Stall reloading = measure(
-            [&] { state.reloadAll().then(&window, [&] { reloaded = true; }); },
-            [&] { return reloaded && showsBig(); }, window);
+        const Stall reloading = measure([&] { state.reloadAll().then(&window, [&] { reloaded = true; }); },
+                                        [&] { return reloaded && shown(); }, windowPainted);
 
         const QSize size = window.size();
-        const Stall resized = measure([&] { window.resize(size.width() - 120, size.height() - 60); }, [] { return true; }, window);
+        const Stall resized = measure([&] { window.resize(size.width() - 120, size.height() - 60); }, [] { return true; },
+                                      windowPainted);
         window.resize(size);
-        spinUntil([&] { return false; }, 20);
+        spinUntil([] { return false; }, 20);
 
-        PanelQuickLookCenter& panel = program.clipViews->quickLook();
-        const Stall previewed = measure(
-            [&] { panel.show(big); },
-            [&] { return panel.isOpen() && !panel.view()->displayedText().isEmpty(); }, window);
+        const Stall previewed = measure([&] { panel.show(clip); },
+                                        [&] { return panel.isOpen() && !panel.view()->displayedText().isEmpty(); },
+                                        panelPainted);
         panel.hide();
-        spinUntil([&] { return false; }, 20);
-        if (i == 0) continue;  // the first run warms fonts and caches
-        select.add(selected);
-        reload.add(reloading);
-        resize.add(resized);
-        quickLook.add(previewed);
+        spinUntil([] { return false; }, 20);
+        if (!counted) return;
+        figures.select.add(selected);
+        figures.reload.add(reloading);
+        figures.resize.add(resized);
+        figures.quickLook.add(previewed);
+    };
+    Actions big, small;
+    for (int i = 0; i < runs + 1; ++i) {
+        measureAll(*line, small, i > 0);  // the first runs warm fonts and caches
+        measureAll(*huge, big, i > 0);
     }
-    select.print("selecting it in the library");
-    reload.print("a library reload while it is selected");
-    resize.print("resizing the library window (the detail pane) by 120 x 60 px");
-    quickLook.print("opening Quick Look on it");
+    print("selecting it in the library", big.select, small.select);
+    print("a library reload while it is selected", big.reload, small.reload);
+    print("resizing the library window (and its detail pane) by 120 x 60 px", big.resize, small.resize);
+    print("opening Quick Look on it", big.quickLook, small.quickLook);
     return 0;
 }
 

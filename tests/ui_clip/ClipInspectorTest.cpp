@@ -170,7 +170,8 @@ TEST_F(ClipInspectorTest, AHugeTextIsLaidOutOnlyAsFarAsItShows) {
     EXPECT_GT(laidOutParagraphs(inspector), 0);
     EXPECT_LT(laidOutParagraphs(inspector), 40) << "more than the pane shows";
     ASSERT_NE(inspector.textView(), nullptr);
-    EXPECT_TRUE(inspector.textView()->cutNote().startsWith(QStringLiteral("Showing the first 262,144 of ")))
+    EXPECT_TRUE(inspector.textView()->cutNote().startsWith(QStringLiteral("Showing the first ")) &&
+                inspector.textView()->cutNote().endsWith(QStringLiteral(" characters. Copy takes the whole text.")))
         << inspector.textView()->cutNote().toStdString();
     EXPECT_TRUE(inspector.textView()->text().startsWith(QStringLiteral("Line 0 of a very long document")));
 

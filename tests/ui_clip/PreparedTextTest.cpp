@@ -96,8 +96,9 @@ TEST(PreparedTextTest, FromUtf8ConvertsOnlyWhatCanShow) {
     const PreparedText prepared = PreparedText::fromUtf8(big);
     const Limits limits;
     EXPECT_TRUE(prepared.cut);
-    EXPECT_EQ(prepared.shownCharacters, limits.maxCharacters);
-    EXPECT_EQ(prepared.text.size(), limits.maxCharacters);  // no line is longer than a paragraph
+    EXPECT_LE(prepared.shownCharacters, limits.maxCharacters);
+    EXPECT_EQ(prepared.text.count(u'\n') + 1, limits.maxBlocks) << "its lines are short: cut after the most paragraphs";
+    EXPECT_EQ(prepared.text.size(), prepared.shownCharacters) << "no line is longer than a paragraph";
     EXPECT_EQ(prepared.totalCharacters, QString::fromStdString(big).size());
     EXPECT_TRUE(QString::fromStdString(big).startsWith(prepared.plain()));
 

@@ -278,6 +278,10 @@ std::vector<ClipViewText::InfoRow> ClipInspector::informationRows() const {
     return ClipViewText::informationRows(*clip_, website_ ? std::optional<QString>(website_->title) : std::nullopt);
 }
 
+PreparedText ClipInspector::shownText() const {
+    return prepared_ && !prepared_->text.isEmpty() ? *prepared_ : PreparedText::from(QString::fromStdString(clip_->preview));
+}
+
 void ClipInspector::changed() {
     ++loads_;
     rebuild();
@@ -286,7 +290,13 @@ void ClipInspector::changed() {
 void ClipInspector::rebuild() {
     if (!clip_) return;
     const CardInputs inputs{previewCard(), clip_->kind, clip_->preview, loads_};
-    if (!previewContent_ || shownCard_ != inputs) {
+    if (textView_ && shownCard_ && inputs.card == PreviewCard::text && shownCard_->card == PreviewCard::text &&
+        inputs.kind == shownCard_->kind && inputs.preview == shownCard_->preview && inputs.loads != shownCard_->loads) {
+        // The full text arrived: into the view that shows the preview.
+        shownCard_ = inputs;
+        textView_->setText(shownText());
+        fitText();
+    } else if (!previewContent_ || shownCard_ != inputs) {
         shownCard_ = inputs;
         if (previewContent_) {
             // Later: the press that led here may come from a button inside it.
@@ -420,7 +430,7 @@ QWidget* ClipInspector::buildPreview() {
     }
     case PreviewCard::text: {
         textView_ = new ClipTextView(14, clip.kind == ClipKind::code, box);
-        textView_->setText(prepared_ && !prepared_->text.isEmpty() ? *prepared_ : PreparedText::from(preview));
+        textView_->setText(shownText());
         column->addWidget(textView_);
         column->addStretch();
         break;

@@ -91,6 +91,8 @@ private:
     QWidget* buildPreview();
     void rebuildInformation();
     void fitText();
+    // The full text once it arrived, the clip's preview until then.
+    PreparedText shownText() const;
 
     ClipViewContext& context_;
     std::optional<Clip> clip_;

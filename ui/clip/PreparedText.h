@@ -21,7 +21,7 @@ namespace tovra {
 struct PreparedText {
     struct Limits {
         qsizetype maxCharacters = 262'144;
-        int maxBlocks = 8'192;
+        int maxBlocks = 4'096;
         qsizetype maxBlockLength = 1'000;
     };
 
