@@ -1,11 +1,10 @@
 #include "ui/clip/ClipTextView.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMimeData>
 #include <QTextBlock>
-#include <QVBoxLayout>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -59,12 +58,12 @@ protected:
 };
 
 ClipTextView::ClipTextView(int pixelSize, bool monospaced, QWidget* parent) : QWidget(parent) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(noteSpacing);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     area_ = new Area(this);
     area_->setReadOnly(true);
-    area_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selected with the pointer (Ctrl+C and Ctrl+A work as well); the keys scroll, with no caret.
+    area_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    area_->setFocusPolicy(Qt::ClickFocus);
     area_->setUndoRedoEnabled(false);
     area_->setContextMenuPolicy(Qt::DefaultContextMenu);
     makeQuietScrollArea(*area_);
@@ -78,34 +77,32 @@ ClipTextView::ClipTextView(int pixelSize, bool monospaced, QWidget* parent) : QW
     palette.setColor(QPalette::Text, Theme::primaryText());
     palette.setColor(QPalette::Base, Qt::transparent);
     area_->setPalette(palette);
-    column->addWidget(area_, 1);
     note_ = makeLabel(QString(), 11, QFont::Normal, secondaryColor(), false, false, this);
     note_->setWordWrap(true);
     note_->hide();
-    column->addWidget(note_);
 }
 
 void ClipTextView::setText(const PreparedText& text) {
     area_->setPlainText(text.text);
     QTextDocument& document = *area_->document();
     for (const int number : text.continuations) document.findBlockByNumber(number).setUserState(continuationState);
+    cut_ = text.cut;
     note_->setText(text.cutNote());
-    note_->setVisible(text.cut);
-    fittedForWidth_ = -1;
-    refit();
+    note_->setVisible(cut_);
+    measured_ = {-1, 0};
+    updateGeometry();
+    placeChildren();
 }
 
 void ClipTextView::setFittedHeight(int pixels) {
+    if (pixels == fittedHeight_) return;
     fittedHeight_ = pixels;
-    fittedForWidth_ = -1;
-    if (pixels == 0) {
-        setMinimumHeight(0);
-        setMaximumHeight(QWIDGETSIZE_MAX);
-        area_->setMinimumHeight(0);
-        area_->setMaximumHeight(QWIDGETSIZE_MAX);
-        return;
-    }
-    refit();
+    measured_ = {-1, 0};
+    QSizePolicy policy = pixels > 0 ? QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed)
+                                    : QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    policy.setHeightForWidth(pixels > 0);
+    setSizePolicy(policy);
+    updateGeometry();
 }
 
 QPlainTextEdit& ClipTextView::area() { return *area_; }
@@ -113,11 +110,13 @@ QPlainTextEdit& ClipTextView::area() { return *area_; }
 void ClipTextView::setPadding(const QMargins& padding) {
     area_->setViewportMargins(padding);
     note_->setContentsMargins(padding.left(), 0, padding.right(), padding.bottom());
+    measured_ = {-1, 0};
+    updateGeometry();
 }
 
 QString ClipTextView::text() const { return area_->source(0, area_->document()->characterCount() - 1); }
 
-QString ClipTextView::cutNote() const { return note_->isVisibleTo(this) ? note_->text() : QString(); }
+QString ClipTextView::cutNote() const { return cut_ ? note_->text() : QString(); }
 
 int ClipTextView::laidOutBlocks() const {
     int count = 0;
@@ -127,27 +126,56 @@ int ClipTextView::laidOutBlocks() const {
     return count;
 }
 
-void ClipTextView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (fittedHeight_ > 0 && width() != fittedForWidth_) refit();
+bool ClipTextView::hasHeightForWidth() const { return fittedHeight_ > 0; }
+
+int ClipTextView::heightForWidth(int width) const {
+    if (fittedHeight_ <= 0) return QWidget::heightForWidth(width);
+    if (measured_.first != width) measured_ = {width, textHeight(width)};
+    return measured_.second + (cut_ ? note_->heightForWidth(width) + noteSpacing : 0);
 }
 
-void ClipTextView::refit() {
-    if (fittedHeight_ <= 0) return;
-    fittedForWidth_ = width();
-    // Only as many paragraphs as fill the height are laid out: beyond it the text scrolls.
+QSize ClipTextView::sizeHint() const {
+    const QSize hint = area_->sizeHint();
+    return fittedHeight_ > 0 ? QSize(hint.width(), heightForWidth(width())) : hint;
+}
+
+QSize ClipTextView::minimumSizeHint() const { return fittedHeight_ > 0 ? sizeHint() : QSize(40, 40); }
+
+void ClipTextView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeChildren();
+}
+
+void ClipTextView::placeChildren() {
+    // The text above, the note (when cut) below it.
+    const int note = cut_ ? note_->heightForWidth(width()) : 0;
+    area_->setGeometry(0, 0, width(), std::max(0, height() - (cut_ ? note + noteSpacing : 0)));
+    note_->setGeometry(0, height() - note, width(), note);
+}
+
+int ClipTextView::textHeight(int width) const {
+    // As the view lays its paragraphs out, but only as many as fill the height: beyond it the
+    // text scrolls (and the view lays out only what it shows).
     const QMargins padding = area_->viewportMargins();
     const int limit = std::max(1, fittedHeight_ - padding.top() - padding.bottom());
-    QTextDocument& document = *area_->document();
-    QAbstractTextDocumentLayout& layout = *document.documentLayout();
-    qreal height = 2 * document.documentMargin();
+    const QTextDocument& document = *area_->document();
+    const qreal margin = document.documentMargin();
+    const qreal lineWidth = std::max<qreal>(1, width - padding.left() - padding.right() - 2 * margin);
+    qreal height = 2 * margin;
     for (QTextBlock block = document.firstBlock(); block.isValid() && height <= limit; block = block.next()) {
-        height += layout.blockBoundingRect(block).height();
+        QTextLayout layout(block.text(), document.defaultFont());
+        layout.setTextOption(document.defaultTextOption());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(lineWidth);
+            height += line.height();
+            if (line.leading() < 0) height += std::ceil(line.leading());
+        }
+        layout.endLayout();
     }
-    const int areaHeight = std::min(limit, static_cast<int>(std::ceil(height))) + padding.top() + padding.bottom();
-    area_->setFixedHeight(areaHeight);
-    const int noteHeight = note_->isVisibleTo(this) ? note_->heightForWidth(width()) + noteSpacing : 0;
-    setFixedHeight(areaHeight + noteHeight);
+    // The view counts a line as shown when it ends a pixel above the bottom edge.
+    return std::min(limit, static_cast<int>(std::ceil(height)) + 1) + padding.top() + padding.bottom();
 }
 
 }  // namespace tovra

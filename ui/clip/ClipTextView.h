@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include <utility>
+
 #include "core/Clip.h"
 #include "ui/clip/PreparedText.h"
 
@@ -41,17 +43,24 @@ public:
     int laidOutBlocks() const;
     QPlainTextEdit& area();
 
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     class Area;
-    void refit();
+    int textHeight(int width) const;
+    void placeChildren();
 
     Area* area_ = nullptr;
     QLabel* note_ = nullptr;
+    bool cut_ = false;
     int fittedHeight_ = 0;
-    int fittedForWidth_ = -1;
+    mutable std::pair<int, int> measured_{-1, 0};  // a width and the text's height at it
 };
 
 }  // namespace tovra
