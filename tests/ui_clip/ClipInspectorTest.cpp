@@ -3,6 +3,7 @@
 #include "ui/clip/ClipTextView.h"
 
 #include <QClipboard>
+#include <QScrollBar>
 
 namespace tovra::test {
 namespace {
@@ -152,6 +153,24 @@ TEST_F(ClipInspectorTest, AReloadOfTheSameClipRebuildsNothing) {
     inspector.setClip(clipOf(ClipKind::color));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(body);
+}
+
+TEST_F(ClipInspectorTest, AShortTextShowsWholeWithNothingToScroll) {
+    ClipInspector inspector(context);
+    inspector.resize(380, 640);
+    inspector.show();
+    for (const char* text : {"a short note", "Plain words to read", "two lines\nand a break\n"}) {
+        copyText(text);
+        inspector.setClip(controller->recentClips().front());
+        ASSERT_TRUE(waitFor([&] { return inspector.text() == QString::fromUtf8(text); }));
+        for (const int width : {380, 300, 520}) {
+            inspector.resize(width, 640);
+            QTest::qWait(50);
+            ASSERT_NE(inspector.textView(), nullptr);
+            EXPECT_EQ(inspector.textView()->area().verticalScrollBar()->maximum(), 0) << text << " at " << width;
+            EXPECT_LT(inspector.textView()->height(), 60) << text << " at " << width;
+        }
+    }
 }
 
 TEST_F(ClipInspectorTest, AHugeTextIsLaidOutOnlyAsFarAsItShows) {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "controller/ClipboardController.h"
 #include "controller/Settings.h"
@@ -189,10 +190,10 @@ void ClipInspector::load() {
         });
         return;
     case KindGroup::text:
-        preparedFullText(context_, clip).then(this, [this, token, id = clip.id](PreparedText prepared) {
+        preparedFullText(context_, clip).then(this, [this, token, id = clip.id](ShownText shown) {
             if (!current(token) || !clip_ || clip_->id != id) return;
-            text_ = prepared.plain();
-            prepared_ = std::move(prepared);
+            text_ = shown.text.plain();
+            prepared_ = std::move(shown);
             changed();
             if (clip_->kind == ClipKind::link && context_.settings.richLinkPreviewsEnabled()) loadWebsite();
         });
@@ -278,8 +279,12 @@ std::vector<ClipViewText::InfoRow> ClipInspector::informationRows() const {
     return ClipViewText::informationRows(*clip_, website_ ? std::optional<QString>(website_->title) : std::nullopt);
 }
 
-PreparedText ClipInspector::shownText() const {
-    return prepared_ && !prepared_->text.isEmpty() ? *prepared_ : PreparedText::from(QString::fromStdString(clip_->preview));
+ShownText ClipInspector::shownText() {
+    if (!prepared_ || prepared_->text.text.isEmpty()) {
+        return {PreparedText::from(QString::fromStdString(clip_->preview)), nullptr};
+    }
+    // The document built on the pool goes to the first view that shows the text.
+    return {prepared_->text, std::exchange(prepared_->document, nullptr)};
 }
 
 void ClipInspector::changed() {

@@ -92,7 +92,7 @@ private:
     void rebuildInformation();
     void fitText();
     // The full text once it arrived, the clip's preview until then.
-    PreparedText shownText() const;
+    ShownText shownText();
 
     ClipViewContext& context_;
     std::optional<Clip> clip_;
@@ -100,7 +100,7 @@ private:
 
     std::optional<QImage> image_;
     QString text_;
-    std::optional<PreparedText> prepared_;  // text_ as the text view shows it
+    std::optional<ShownText> prepared_;  // text_ as the text view shows it
     std::optional<ClipColorParser::Formats> color_;
     std::optional<WebsitePreview> website_;
     std::optional<QImage> websiteImage_;  // website_->imageData decoded

@@ -1,8 +1,10 @@
 #include "ui/clip/ClipTextView.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -23,9 +25,25 @@ constexpr int noteSpacing = 8;
 
 }  // namespace
 
-QFuture<PreparedText> preparedFullText(ClipViewContext& context, const Clip& clip) {
-    return context.controller.fullText(clip).then(&context.pool,
-                                                 [](std::string full) { return PreparedText::fromUtf8(full); });
+ShownText ShownText::build(PreparedText text) {
+    // Text documents may be built on any thread; the view's layout is attached on the main
+    // thread when a view takes it.
+    auto* document = new QTextDocument;
+    document->setUndoRedoEnabled(false);
+    document->setDocumentMargin(0);
+    document->setPlainText(text.text);
+    for (const int number : text.continuations) document->findBlockByNumber(number).setUserState(continuationState);
+    document->moveToThread(QCoreApplication::instance()->thread());
+    // A document no view took goes with the last copy of the text, on the main thread.
+    std::shared_ptr<QTextDocument> owned(document, [](QTextDocument* built) {
+        if (!built->parent()) built->deleteLater();
+    });
+    return {std::move(text), std::move(owned)};
+}
+
+QFuture<ShownText> preparedFullText(ClipViewContext& context, const Clip& clip) {
+    return context.controller.fullText(clip).then(
+        &context.pool, [](std::string full) { return ShownText::build(PreparedText::fromUtf8(full)); });
 }
 
 class ClipTextView::Area final : public QPlainTextEdit {
@@ -82,12 +100,20 @@ ClipTextView::ClipTextView(int pixelSize, bool monospaced, QWidget* parent) : QW
     note_->hide();
 }
 
-void ClipTextView::setText(const PreparedText& text) {
-    area_->setPlainText(text.text);
-    QTextDocument& document = *area_->document();
-    for (const int number : text.continuations) document.findBlockByNumber(number).setUserState(continuationState);
-    cut_ = text.cut;
-    note_->setText(text.cutNote());
+void ClipTextView::setText(ShownText shown) {
+    QTextDocument* document = shown.document.get();
+    if (document == nullptr || document->parent() != nullptr) {
+        shown = ShownText::build(shown.text);  // none, or another view's
+        document = shown.document.get();
+    }
+    QTextDocument* previous = area_->document();
+    document->setParent(area_);
+    document->setDefaultFont(area_->font());
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    area_->setDocument(document);
+    if (previous->parent() == area_) delete previous;
+    cut_ = shown.text.cut;
+    note_->setText(shown.text.cutNote());
     note_->setVisible(cut_);
     measured_ = {-1, 0};
     updateGeometry();

@@ -3,20 +3,32 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include <memory>
 #include <utility>
 
 #include "core/Clip.h"
 #include "ui/clip/PreparedText.h"
 
 class QLabel;
+class QTextDocument;
 
 namespace tovra {
 
 struct ClipViewContext;
 
-// A clip's full text (the controller reads and decodes it off the main thread), prepared for
-// a ClipTextView on the context's pool.
-QFuture<PreparedText> preparedFullText(ClipViewContext& context, const Clip& clip);
+// A text made ready for a ClipTextView: prepared and its document built (the costly part of
+// showing a long text, about a microsecond a character) on any thread.
+struct ShownText {
+    PreparedText text;
+    // Built for one view, which takes it; it lives on the main thread.
+    std::shared_ptr<QTextDocument> document;
+
+    static ShownText build(PreparedText text);
+};
+
+// A clip's full text (the controller reads and decodes it off the main thread), prepared and
+// built for a ClipTextView on the context's pool.
+QFuture<ShownText> preparedFullText(ClipViewContext& context, const Clip& clip);
 
 // A clip's text, read-only and selectable, laid out only as far as it is on screen (a plain
 // text view lays out the paragraphs it shows and estimates the rest), so a text of megabytes
@@ -28,8 +40,9 @@ class ClipTextView final : public QWidget {
 public:
     ClipTextView(int pixelSize, bool monospaced, QWidget* parent = nullptr);
 
-    // Replaces what is shown, from the top.
-    void setText(const PreparedText& text);
+    // Replaces what is shown, from the top: with the text's built document, or one built here.
+    void setText(ShownText text);
+    void setText(const PreparedText& text) { setText(ShownText::build(text)); }
     // In a pane that scrolls by itself: the view is as tall as its text, at most `pixels`
     // (then the text scrolls inside). 0: it fills whatever height it is given.
     void setFittedHeight(int pixels);

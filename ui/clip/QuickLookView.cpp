@@ -147,10 +147,10 @@ void QuickLookView::load() {
         });
         return;
     case KindGroup::text:
-        preparedFullText(context_, clip_).then(this, [this](PreparedText prepared) {
-            if (prepared.text.isEmpty()) return;  // the preview stays
-            text_ = prepared.plain();
-            if (textView_) textView_->setText(prepared);
+        preparedFullText(context_, clip_).then(this, [this](ShownText shown) {
+            if (shown.text.text.isEmpty()) return;  // the preview stays
+            text_ = shown.text.plain();
+            if (textView_) textView_->setText(std::move(shown));
         });
         return;
     }
