@@ -115,6 +115,8 @@ void ClipTextView::setText(ShownText shown) {
     cut_ = shown.text.cut;
     note_->setText(shown.text.cutNote());
     note_->setVisible(cut_);
+    // Under a cut text the note takes the bottom padding, a little below the text.
+    area_->setViewportMargins(padding_.left(), padding_.top(), padding_.right(), cut_ ? 0 : padding_.bottom());
     measured_ = {-1, 0};
     updateGeometry();
     placeChildren();
@@ -134,8 +136,8 @@ void ClipTextView::setFittedHeight(int pixels) {
 QPlainTextEdit& ClipTextView::area() { return *area_; }
 
 void ClipTextView::setPadding(const QMargins& padding) {
-    area_->setViewportMargins(padding);
-    note_->setContentsMargins(padding.left(), 0, padding.right(), padding.bottom());
+    padding_ = padding;
+    area_->setViewportMargins(padding.left(), padding.top(), padding.right(), cut_ ? 0 : padding.bottom());
     measured_ = {-1, 0};
     updateGeometry();
 }
@@ -157,7 +159,7 @@ bool ClipTextView::hasHeightForWidth() const { return fittedHeight_ > 0; }
 int ClipTextView::heightForWidth(int width) const {
     if (fittedHeight_ <= 0) return QWidget::heightForWidth(width);
     if (measured_.first != width) measured_ = {width, textHeight(width)};
-    return measured_.second + (cut_ ? note_->heightForWidth(width) + noteSpacing : 0);
+    return measured_.second + (cut_ ? noteSpacing + noteHeight(width) + padding_.bottom() : 0);
 }
 
 QSize ClipTextView::sizeHint() const {
@@ -174,9 +176,15 @@ void ClipTextView::resizeEvent(QResizeEvent* event) {
 
 void ClipTextView::placeChildren() {
     // The text above, the note (when cut) below it.
-    const int note = cut_ ? note_->heightForWidth(width()) : 0;
-    area_->setGeometry(0, 0, width(), std::max(0, height() - (cut_ ? note + noteSpacing : 0)));
-    note_->setGeometry(0, height() - note, width(), note);
+    const int note = cut_ ? noteHeight(width()) : 0;
+    const int below = cut_ ? noteSpacing + note + padding_.bottom() : 0;
+    area_->setGeometry(0, 0, width(), std::max(0, height() - below));
+    note_->setGeometry(padding_.left(), height() - padding_.bottom() - note,
+                       std::max(0, width() - padding_.left() - padding_.right()), note);
+}
+
+int ClipTextView::noteHeight(int width) const {
+    return note_->heightForWidth(std::max(1, width - padding_.left() - padding_.right()));
 }
 
 int ClipTextView::textHeight(int width) const {

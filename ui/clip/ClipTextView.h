@@ -68,10 +68,12 @@ private:
     class Area;
     int textHeight(int width) const;
     void placeChildren();
+    int noteHeight(int width) const;
 
     Area* area_ = nullptr;
     QLabel* note_ = nullptr;
     bool cut_ = false;
+    QMargins padding_;
     int fittedHeight_ = 0;
     mutable std::pair<int, int> measured_{-1, 0};  // a width and the text's height at it
 };
