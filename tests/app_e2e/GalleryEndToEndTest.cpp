@@ -117,6 +117,11 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return tovra->standardError().count("tovra-trace: launcher keyboard") > grabs; },
                               kDeadline))
             << "the launcher never held the keyboard";
+        // Its list has answered (the trace names only the number of rows).
+        const QRegularExpression listed(QStringLiteral("^tovra-trace: launcher list \\d+ rows=[1-9]\\d* chars=0$"),
+                                        QRegularExpression::MultilineOption);
+        ASSERT_TRUE(waitUntil([&] { return listed.match(QString::fromUtf8(tovra->standardError())).hasMatch(); }, kDeadline))
+            << "the launcher listed no clips";
         for (int row = 0; row < count; ++row) {
             if (row > 0) xdotool({"key", "Down"});
             xdotool({"key", "ctrl+p"});
