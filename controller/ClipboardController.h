@@ -211,6 +211,9 @@ public:
 
 signals:
     void recentClipsChanged();
+    // Clips deleted through the controller, once the vault has taken the deletion: a view that
+    // holds clips of its own (the paste stack) lets them go.
+    void clipsDeleted(const std::vector<std::int64_t>& ids);
     void isUnlockedChanged();
     void isUnlockingChanged();
     void isCapturingChanged();
@@ -292,6 +295,8 @@ private:
     template <typename Work>
     QFuture<void> editVault(QThreadPool& pool, bool refreshAfter, Work work);
     void persistExcludes();
+    // Deletes the clips, refreshes, then says which went (clipsDeleted).
+    QFuture<void> removeClips(std::vector<std::int64_t> ids);
     QFuture<std::vector<Clip>> libraryClipsLimited(const ClipFilters& filters, const std::string& search,
                                                    std::size_t limit);
 

@@ -2,6 +2,7 @@
 // privacy figures.
 #include <QStringDecoder>
 
+#include <atomic>
 #include <set>
 
 #include "controller/ClipRef.h"
@@ -140,7 +141,21 @@ QFuture<void> ClipboardController::assign(const Clip& clip, std::optional<std::i
 
 QFuture<void> ClipboardController::deleteClips(const std::vector<std::int64_t>& ids) {
     if (ids.empty()) return completedFuture();
-    return editVault(pools_.userInitiated, true, [ids](Vault& vault) { vault.deleteMany(ids); });
+    return removeClips(ids);
+}
+
+QFuture<void> ClipboardController::removeClips(std::vector<std::int64_t> ids) {
+    // Set on the pool once the vault took the deletion; read after the edit has finished.
+    auto removed = std::make_shared<std::atomic<bool>>(false);
+    Completion<void> done;
+    editVault(pools_.userInitiated, true, [ids, removed](Vault& vault) {
+        vault.deleteMany(ids);
+        *removed = true;
+    }).then(this, [this, ids, removed, done] {
+        if (*removed) emit clipsDeleted(ids);
+        done.finish();
+    });
+    return done.future();
 }
 
 QFuture<void> ClipboardController::setPinned(const std::vector<std::int64_t>& ids, bool pinned) {
@@ -154,10 +169,7 @@ void ClipboardController::togglePin(const Clip& clip) {
     editVault(pools_.userInitiated, true, [id, pinned](Vault& vault) { vault.setPinned(id, pinned); });
 }
 
-void ClipboardController::deleteClip(const Clip& clip) {
-    const std::int64_t id = clip.id;
-    editVault(pools_.userInitiated, true, [id](Vault& vault) { vault.deleteClip(id); });
-}
+void ClipboardController::deleteClip(const Clip& clip) { removeClips({clip.id}); }
 
 // ---- drag payload
 

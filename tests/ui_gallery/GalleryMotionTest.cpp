@@ -8,7 +8,7 @@
 
 #include "tests/ui_gallery/GalleryViewFixture.h"
 #include "ui/chrome/FrostedSurface.h"
-#include "ui/gallery/ListChangeMotion.h"
+#include "ui/chrome/ListChangeMotion.h"
 
 namespace tovra::test {
 namespace {
@@ -171,10 +171,14 @@ TEST(ListChangeMotionTest, AChangeWhileMovingStartsFromWhereItemsAreDrawn) {
     motion.change(layoutOf(range(1, 6)), layoutOf(without), 0);
     const qint64 mid = 50;
     const double drawnBefore = 100 + motion.pose(3, mid).shift;  // item 3 laid out at row 1
-    // Item 2 comes back: it joins again, and item 3 turns around from where it is drawn.
+    const Pose fading = motion.ghosts(0, mid).at(0).pose;
+    ASSERT_LT(fading.opacity, 1);
+    // Item 2 comes back: it grows in again from as far as it had faded, and item 3 turns
+    // around from where it is drawn.
     motion.change(layoutOf(without), layoutOf(range(1, 6)), mid);
     EXPECT_FALSE(motion.isGhost(2));
-    EXPECT_EQ(motion.pose(2, mid).opacity, 0);
+    EXPECT_NEAR(motion.pose(2, mid).opacity, fading.opacity, 1e-9);
+    EXPECT_NEAR(motion.pose(2, mid).scale, fading.scale, 1e-9);
     EXPECT_NEAR(200 + motion.pose(3, mid).shift, drawnBefore, 1e-9);
     motion.clear();
     EXPECT_FALSE(motion.running());
@@ -311,6 +315,25 @@ TEST_F(GalleryMotionTest, CardsComingBackGrowInAndUnderReduceMotionNothingMoves)
     EXPECT_FALSE(strip.changeRunning());
     EXPECT_TRUE(strip.leavingCards().empty());
     EXPECT_EQ(strip.pose(0, strip.clips().front().id).shiftX, 0);
+}
+
+// A copy landing while the user has scrolled the strip changes the cards, not where the
+// strip stands.
+TEST_F(GalleryMotionTest, AReloadLeavesTheStripWhereTheUserScrolledIt) {
+    for (const bool reduceMotion : {true, false}) {
+        SCOPED_TRACE(reduceMotion ? "Reduce Motion" : "motion");
+        accessibility.setReduceMotion(reduceMotion);
+        open();
+        ASSERT_TRUE(waitFor([&] { return !view->entryRunning(); }));
+        QScrollBar& bar = *view->strip().horizontalScrollBar();
+        ASSERT_GT(bar.maximum(), 300);
+        bar.setValue(300);
+        copyText(reduceMotion ? "a copy landing" : "another copy landing");
+        ASSERT_TRUE(waitFor([&] { return view->strip().clips().size() == controller->recentClips().size(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(bar.value(), 300);
+        view.reset();
+    }
 }
 
 TEST_F(GalleryMotionTest, APillCountRollsToItsNewNumberAndSettlesThere) {

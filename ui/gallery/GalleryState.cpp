@@ -53,6 +53,15 @@ GalleryState::GalleryState(ClipboardController& controller, ToastCenter& toasts,
     // Only a change of the lock state counts: a gallery opened while locked stays open.
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, &GalleryState::onUnlockedChanged);
     connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] { reload(); });
+    // A stacked clip deleted anywhere leaves the stack, so "Paste All" pastes what it shows.
+    connect(&controller_, &ClipboardController::clipsDeleted, this, [this](const std::vector<std::int64_t>& ids) {
+        const auto gone = std::remove_if(stack_.begin(), stack_.end(), [&ids](const Clip& c) {
+            return std::find(ids.begin(), ids.end(), c.id) != ids.end();
+        });
+        if (gone == stack_.end()) return;
+        stack_.erase(gone, stack_.end());
+        emit changed();
+    });
 }
 
 GalleryState::GalleryState(ClipboardController& controller, ToastCenter& toasts, QObject* parent)
