@@ -48,10 +48,13 @@ struct HeldLoads {
 
     // `withHeads`: the reads can hand over their first clips early, as the controller's do.
     GalleryLoads loads(bool withHeads = false) {
-        GalleryLoads loads{
-            .clips = [this](const std::string& search) { return start(Call{search}); },
-            .collections = [this] { return QtFuture::makeReadyFuture(collections); },
+        GalleryLoads loads;
+        loads.clips = [this](const std::string& search) {
+            Call call;
+            call.search = search;
+            return start(std::move(call));
         };
+        loads.collections = [this] { return QtFuture::makeReadyFuture(collections); };
         if (withHeads) {
             loads.clipsWithHead = [this](const std::string& search, ClipboardController::ClipListHead head) {
                 return start(Call{search, std::make_shared<QPromise<std::vector<Clip>>>(), std::move(head)});
