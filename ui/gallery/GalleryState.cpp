@@ -19,6 +19,9 @@ GalleryLoads GalleryLoads::from(ClipboardController& controller) {
     return {
         .clips = [&controller](const std::string& search) { return controller.libraryClips(ClipFilters::none, search); },
         .collections = [&controller] { return controller.loadCollections(); },
+        .clipsWithHead = [&controller](const std::string& search, ClipboardController::ClipListHead head) {
+            return controller.libraryClips(ClipFilters::none, search, std::move(head));
+        },
     };
 }
 
@@ -206,8 +209,21 @@ void GalleryState::cancelAddingCollection() {
 QFuture<void> GalleryState::reload() {
     const QUuid token = QUuid::createUuid();
     reloadID_ = token;
-    // Both loads start at once; the clips are awaited first, then the collections.
-    QFuture<std::vector<Clip>> clips = loads_.clips(search_.toStdString());
+    // Both loads start at once; the clips are awaited first, then the collections. A strip
+    // with nothing yet (an opening) shows the first cards from the list's head meanwhile; the
+    // rest follows in the same order.
+    QFuture<std::vector<Clip>> clips;
+    if (allClips_.empty() && loads_.clipsWithHead) {
+        clips = loads_.clipsWithHead(search_.toStdString(),
+                                     {firstScreenClips, this, [this, token](std::vector<Clip> first) {
+                                          if (token != reloadID_ || !controller_.isUnlocked() || !allClips_.empty()) return;
+                                          allClips_ = std::move(first);
+                                          ++revision_;
+                                          emit changed();
+                                      }});
+    } else {
+        clips = loads_.clips(search_.toStdString());
+    }
     QFuture<std::vector<Collection>> collections = loads_.collections();
     // A promise dropped unfinished (the state went away first) ends its future as cancelled.
     auto done = std::make_shared<QPromise<void>>();
