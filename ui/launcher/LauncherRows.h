@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/Clip.h"
-#include "ui/launcher/LauncherReturnMarks.h"
+#include "ui/chrome/ChoiceMarks.h"
 #include "ui/launcher/LauncherText.h"
 
 namespace tovra {
@@ -70,7 +70,7 @@ private:
 class LauncherRowDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    LauncherRowDelegate(LauncherThumbnails& thumbnails, const LauncherReturnMarks& marks, QObject* parent = nullptr)
+    LauncherRowDelegate(LauncherThumbnails& thumbnails, const ChoiceMarks& marks, QObject* parent = nullptr)
         : QStyledItemDelegate(parent), thumbnails_(thumbnails), marks_(marks) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -84,7 +84,7 @@ public:
 
 private:
     LauncherThumbnails& thumbnails_;
-    const LauncherReturnMarks& marks_;
+    const ChoiceMarks& marks_;
 };
 
 // The list view: paints the selection background that glides from row to row (with the
@@ -126,7 +126,7 @@ private:
     const AccessibilityPreferences& preferences_;
     LauncherListModel& model_;
     LauncherThumbnails& thumbnails_;
-    LauncherReturnMarks marks_;
+    ChoiceMarks marks_;
     // Runs the glide's eased progress 0 → 1; background and marks both follow it.
     QVariantAnimation animation_;
     QRectF glideFrom_;  // content coordinates
