@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "tests/support/qt/MnemonicWatch.h"
 #include "tests/ui_popover/PopoverFixture.h"
 #include "ui/chrome/Theme.h"
 #include "ui/popover/SymbolButton.h"
@@ -114,7 +115,7 @@ TEST_F(ClipRowViewTest, ContextMenuOffersTransformsForTextAndRunsThem) {
     QStringList texts;
     QMenu* transforms = nullptr;
     for (QAction* action : menu->actions()) {
-        texts << (action->isSeparator() ? QStringLiteral("—") : action->text());
+        texts << (action->isSeparator() ? QStringLiteral("—") : test::shownText(action->text()));
         if (action->menu()) transforms = action->menu();
     }
     EXPECT_EQ(texts, (QStringList{"Paste", "Copy", "Favorite", "Transform & Paste", "—", "Delete"}));

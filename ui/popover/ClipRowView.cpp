@@ -10,6 +10,7 @@
 
 #include "platform/AccessibilityPreferences.h"
 #include "platform/Clock.h"
+#include "ui/chrome/MenuText.h"
 #include "ui/chrome/Motion.h"
 #include "ui/chrome/PressableButtonStyle.h"
 #include "ui/chrome/RowHighlight.h"
@@ -268,10 +269,11 @@ std::unique_ptr<QMenu> ClipRowView::makeContextMenu() {
         if (item.type == Type::divider) {
             menu->addSeparator();
         } else if (item.type == Type::submenu) {
-            QMenu* sub = menu->addMenu(item.title);
+            QMenu* sub = menu->addMenu(MenuText::literal(item.title));
             for (Transform transform : item.transforms) {
-                QAction* action = sub->addAction(QString::fromUtf8(title(transform).data(),
-                                                                   static_cast<qsizetype>(title(transform).size())));
+                const std::string_view name = title(transform);
+                QAction* action =
+                    sub->addAction(MenuText::literal(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
                 action->setData(QString::fromLatin1(id(transform).data(), static_cast<qsizetype>(id(transform).size())));
                 connect(action, &QAction::triggered, this, [this, transform] {
                     if (callbacks_.onTransform) callbacks_.onTransform(clip_, transform);
@@ -279,7 +281,7 @@ std::unique_ptr<QMenu> ClipRowView::makeContextMenu() {
             }
         } else {
             const QColor tint = item.destructive ? Theme::danger() : Theme::primaryText();
-            QAction* action = menu->addAction(SymbolIcon::icon(item.symbol, tint), item.title);
+            QAction* action = menu->addAction(SymbolIcon::icon(item.symbol, tint), MenuText::literal(item.title));
             const RowAction what = *item.action;
             connect(action, &QAction::triggered, this, [this, what] { run(what); });
         }
