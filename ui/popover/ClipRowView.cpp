@@ -49,7 +49,9 @@ ClipRowView::ClipRowView(const AccessibilityPreferences& preferences, const Cloc
     setMouseTracking(true);
     PressableButtonStyle::attach(*this, preferences);
     connect(highlight_.get(), &RowHighlight::State::changed, this, qOverload<>(&QWidget::update));
-    connect(this, &QAbstractButton::clicked, this, [this] { run(RowAction::paste); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (hasClip_) run(RowAction::paste, clip_);
+    });
 
     thumbnail_ = (thumbnails ? thumbnails : kindBadgeThumbnails())(controller, thumbnailSize, this);
     thumbnail_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -61,7 +63,9 @@ ClipRowView::ClipRowView(const AccessibilityPreferences& preferences, const Cloc
         buttons_[i]->hide();
         const RowAction action = actions[i];
         // The action runs alone: the button takes the click, so the row never sees it.
-        connect(buttons_[i], &QAbstractButton::clicked, this, [this, action] { run(action); });
+        connect(buttons_[i], &QAbstractButton::clicked, this, [this, action] {
+            if (hasClip_) run(action, clip_);
+        });
     }
     connect(&swapAnimation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { applySwap(value.toReal()); });
@@ -264,7 +268,10 @@ bool ClipRowView::event(QEvent* event) {
 
 std::unique_ptr<QMenu> ClipRowView::makeContextMenu() {
     auto menu = std::make_unique<QMenu>(this);
-    for (const auto& item : ClipRowPresenter::contextMenu(clip_)) {
+    // The menu acts on the clip it was opened on: while it is open a reload may hand this
+    // row another clip.
+    const Clip clip = clip_;
+    for (const auto& item : ClipRowPresenter::contextMenu(clip)) {
         using Type = ClipRowPresenter::MenuItem::Type;
         if (item.type == Type::divider) {
             menu->addSeparator();
@@ -275,15 +282,15 @@ std::unique_ptr<QMenu> ClipRowView::makeContextMenu() {
                 QAction* action =
                     sub->addAction(MenuText::literal(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
                 action->setData(QString::fromLatin1(id(transform).data(), static_cast<qsizetype>(id(transform).size())));
-                connect(action, &QAction::triggered, this, [this, transform] {
-                    if (callbacks_.onTransform) callbacks_.onTransform(clip_, transform);
+                connect(action, &QAction::triggered, this, [this, clip, transform] {
+                    if (callbacks_.onTransform) callbacks_.onTransform(clip, transform);
                 });
             }
         } else {
             const QColor tint = item.destructive ? Theme::danger() : Theme::primaryText();
             QAction* action = menu->addAction(SymbolIcon::icon(item.symbol, tint), MenuText::literal(item.title));
             const RowAction what = *item.action;
-            connect(action, &QAction::triggered, this, [this, what] { run(what); });
+            connect(action, &QAction::triggered, this, [this, clip, what] { run(what, clip); });
         }
     }
     return menu;
@@ -297,9 +304,8 @@ void ClipRowView::contextMenuEvent(QContextMenuEvent* event) {
     menu->popup(event->globalPos());
 }
 
-void ClipRowView::run(RowAction action) {
-    if (!hasClip_) return;
-    const Clip clip = clip_;  // a callback may lead to this row being reused
+void ClipRowView::run(RowAction action, Clip clip) {
+    // `clip` is a copy: a callback may lead to this row being reused.
     switch (action) {
         case RowAction::paste:
             if (callbacks_.onPaste) callbacks_.onPaste(clip);

@@ -71,7 +71,8 @@ public:
     const std::array<SymbolButton*, 3>& hoverButtons() const { return buttons_; }
     QString sourceLineText() const;  // as drawn, for tests and accessibility
 
-    // The context menu for the clip as it is now; its actions call the callbacks.
+    // The context menu for the clip shown now; its actions call the callbacks for that clip,
+    // whatever the row shows by the time one is chosen.
     std::unique_ptr<QMenu> makeContextMenu();
 
     // A row that just entered the list fades in while moving down from above (1 = at rest).
@@ -89,7 +90,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void run(ClipRowPresenter::RowAction action);
+    void run(ClipRowPresenter::RowAction action, Clip clip);
     void layoutTrailing();
     void applySwap(qreal value);
     int trailingWidth() const;
