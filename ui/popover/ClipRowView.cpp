@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
 #include <QMenu>
 #include <QPainter>
 #include <QToolTip>
@@ -27,7 +28,6 @@ namespace {
 
 QFont previewFont() { return PopoverStyle::font(13); }
 QFont sourceFont() { return PopoverStyle::font(11); }
-constexpr int kEntranceOffset = 8;
 
 }  // namespace
 
@@ -128,9 +128,19 @@ void ClipRowView::applySwap(qreal value) {
     update();
 }
 
-void ClipRowView::setEntrance(qreal progress) {
-    entrance_ = progress;
-    update();
+void ClipRowView::setFade(qreal opacity) {
+    if (opacity == fade_) return;
+    fade_ = opacity;
+    if (opacity >= 1) {
+        setGraphicsEffect(nullptr);  // at rest the row paints directly again
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(effect);
+    }
+    effect->setOpacity(std::max(0.0, opacity));
 }
 
 int ClipRowView::trailingWidth() const {
@@ -174,8 +184,6 @@ QString ClipRowView::sourceLineText() const {
 void ClipRowView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(entrance_);
-    painter.translate(0, -kEntranceOffset * (1 - entrance_));
     RowHighlight::paint(painter, QRectF(rect()), highlight_->current());
     if (!hasClip_) return;
 
@@ -217,7 +225,7 @@ void ClipRowView::paintEvent(QPaintEvent*) {
 
     // Markers, fading out as the actions come in.
     if (swap_ < 1) {
-        painter.setOpacity(entrance_ * (1 - swap_));
+        painter.setOpacity(1 - swap_);
         for (const auto& [area, mark] : markerRects()) SymbolIcon::paint(painter, QRectF(area), mark.symbol, mark.colour);
     }
 }

@@ -75,8 +75,9 @@ public:
     // whatever the row shows by the time one is chosen.
     std::unique_ptr<QMenu> makeContextMenu();
 
-    // A row that just entered the list fades in while moving down from above (1 = at rest).
-    void setEntrance(qreal progress);
+    // The whole row, thumbnail and buttons included, at `opacity` (1: as it is).
+    void setFade(qreal opacity);
+    qreal fade() const { return fade_; }
 
     static int rowHeight();
     QSize sizeHint() const override;
@@ -104,7 +105,7 @@ private:
     bool hasClip_ = false;
     bool hovering_ = false;
     qreal swap_ = 0;
-    qreal entrance_ = 1;
+    qreal fade_ = 1;
     struct ElidedPreview {
         std::string preview;
         int width = -1;
