@@ -222,7 +222,9 @@ void ClipCountLabel::setCount(std::size_t count, const QString& text) {
     from_.reset();
     progress_ = 1;
     Motion::snappy().apply(roll_, preferences_);
-    if (changed && isVisible() && roll_.duration() > 0) {
+    // The digits roll from a number that was on screen, not from the one the popover was
+    // built with before its first list.
+    if (changed && shown_ && isVisible() && roll_.duration() > 0) {
         from_ = was;
         progress_ = 0;
         roll_.start();
@@ -244,6 +246,7 @@ QSize ClipCountLabel::sizeHint() const {
 }
 
 void ClipCountLabel::paintEvent(QPaintEvent*) {
+    shown_ = true;
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));

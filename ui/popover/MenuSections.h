@@ -123,6 +123,7 @@ protected:
 private:
     const AccessibilityPreferences& preferences_;
     std::size_t count_ = 0;
+    bool shown_ = false;  // painted at least once
     std::optional<std::size_t> from_;
     qreal progress_ = 1;
     QVariantAnimation roll_;
