@@ -83,12 +83,15 @@ public:
     QPoint at(const QRect& popover, const QWidget* widget, QPoint local) const {
         return popover.topLeft() + widget->mapTo(view.get(), local);
     }
-    QPoint centre(const QRect& popover, const QWidget* widget) const { return at(popover, widget, widget->rect().center()); }
+    QPoint centre(const QRect& popover, const QWidget* widget) const {
+        return at(popover, widget, widget->rect().center());
+    }
     // A point on the text of the row at `index` (of the rows in view), inside the list's view.
     QPoint row(const QRect& popover, std::size_t index) const {
         const ClipRowView* target = rows().at(index);
         const QRect shown = target->geometry().intersected(view->list()->viewport()->rect());
-        return popover.topLeft() + view->list()->viewport()->mapTo(view.get(), QPoint(target->x() + 80, shown.center().y()));
+        const QPoint onText(target->x() + 80, shown.center().y());
+        return popover.topLeft() + view->list()->viewport()->mapTo(view.get(), onText);
     }
     QPoint pill(const QRect& popover, const QString& id) const { return centre(popover, view->pills()->button(id)); }
     QPoint hoverButton(const QRect& popover, std::size_t index, std::size_t button) const {
@@ -157,12 +160,13 @@ protected:
 
     // The helper editor in front: the paste target when the popover opens.
     void startEditor() {
-        editor = std::make_unique<ChildProcess>(TOVRA_HELPER_WINDOW, QStringList{"--class", "TovraEditor", "--title", "editor"},
-                                                home.environment(), kDeadline);
+        editor = std::make_unique<ChildProcess>(
+            TOVRA_HELPER_WINDOW, QStringList{"--class", "TovraEditor", "--title", "editor"}, home.environment(), kDeadline);
         ASSERT_TRUE(editor->waitForLine([](const QString& line) { return line.startsWith("ready "); }));
-        ASSERT_TRUE(waitUntil(
-            [] { return test::runTool("xdotool", {"getactivewindow", "getwindowname"}).trimmed() == "editor"; }, kDeadline))
-            << "the editor never came to the front";
+        const auto editorInFront = [] {
+            return test::runTool("xdotool", {"getactivewindow", "getwindowname"}).trimmed() == "editor";
+        };
+        ASSERT_TRUE(waitUntil(editorInFront, kDeadline)) << "the editor never came to the front";
     }
 
     // Copies each text in the program and in the twin, oldest first.
@@ -285,7 +289,7 @@ TEST_F(PopoverProgramTest, AfterUnlockingFromThePopoverEveryRowAndTheFooterAreTh
     click(twin.centre(popover, twin.view->lockedView()->unlockButton()));
     twin.unlock();
     ASSERT_TRUE(waitUntil([&] { return heightIs(unlockedHeight); }, kDeadline))
-        << "the unlocked popover is " << unlockedHeight << " high, not " << TrayProgramFixture::popover()->geometry.height();
+        << "the unlocked popover is " << unlockedHeight << " high";
     popover = TrayProgramFixture::popover()->geometry;
 
     // The window's shape is the whole window, not the locked one's.

@@ -30,7 +30,9 @@ ClipCardActions actionsFor(Calls& calls, std::vector<Collection> collections = {
 
 QStringList texts(const QMenu& menu) {
     QStringList out;
-    for (QAction* action : menu.actions()) out << (action->isSeparator() ? QStringLiteral("-") : shownText(action->text()));
+    for (QAction* action : menu.actions()) {
+        out << (action->isSeparator() ? QStringLiteral("-") : shownText(action->text()));
+    }
     return out;
 }
 

@@ -162,8 +162,8 @@ TEST_F(ClipRowViewTest, AMenuActsOnItsOwnClipAfterAReloadHandsItsRowAnother) {
          [this](const Clip& clip, int pastesBefore) {
              if (!driveUntil([&] { return keyboard.pastesPosted() == pastesBefore + 1; })) return false;
              const auto written = test::withoutMarker(pasteboard.content());
-             return !written.empty() &&
-                    written[0] == itemOf(PasteAction::plainTextType, QString::fromStdString(clip.preview).toUpper().toStdString());
+             const std::string loud = QString::fromStdString(clip.preview).toUpper().toStdString();
+             return !written.empty() && written[0] == itemOf(PasteAction::plainTextType, loud);
          }},
     };
     // Without motion the row that leaves the view is handed the newcomer at once.

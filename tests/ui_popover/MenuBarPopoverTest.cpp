@@ -129,8 +129,8 @@ TEST_F(MenuBarPopoverTest, AfterUnlockingTheWindowAndItsShapeGrowToTheWholeList)
     ASSERT_TRUE(waitFor([&] { return controller->isUnlocked() && popover->view()->displayed().size() == 12; }));
     ASSERT_TRUE(waitFor([&] { return panel->height() > lockedHeight; }));
     EXPECT_EQ(panel->height(), popover->view()->sizeHint().height());
-    EXPECT_TRUE(waitFor(shapeCovers)) << "the shape is " << panel->mask().boundingRect().height() << " high in a window of "
-                                      << panel->height();
+    EXPECT_TRUE(waitFor(shapeCovers)) << "the shape is " << panel->mask().boundingRect().height()
+                                      << " high in a window of " << panel->height();
     // The footer's buttons and the last row lie inside the shape.
     const QRegion shape = panel->mask();
     for (MenuPresenter::FooterAction action : popover->view()->footer()->actions()) {

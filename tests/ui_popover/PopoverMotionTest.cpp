@@ -55,7 +55,8 @@ TEST(PopoverPosesTest, EachMotionDrawsItsStartMiddleAndEnd) {
         EXPECT_DOUBLE_EQ(StatusText::fadePose(row.progress), row.word);
         EXPECT_NEAR(SymbolButton::replacePose(row.progress).scale, row.symbolScale, 1e-9);
         EXPECT_NEAR(SymbolButton::replacePose(row.progress).opacity, row.symbolOpacity, 1e-9);
-        EXPECT_TRUE(near(SearchField::outline(row.progress), row.outline)) << SearchField::outline(row.progress).name(QColor::HexArgb).toStdString();
+        const QColor outline = SearchField::outline(row.progress);
+        EXPECT_TRUE(near(outline, row.outline)) << outline.name(QColor::HexArgb).toStdString();
         EXPECT_NEAR(ClipListView::entryOffset(std::clamp(row.progress, 0.0, 1.0)), row.entryOffset, 1e-9);
     }
 
@@ -97,7 +98,8 @@ protected:
                 header().pauseButton()->symbolProgress("play.fill")};
     }
     bool groupMoving() {
-        return header().dot()->isTurning() || header().statusLabel()->isFading() || header().pauseButton()->isReplacing();
+        return header().dot()->isTurning() || header().statusLabel()->isFading() ||
+               header().pauseButton()->isReplacing();
     }
 };
 

@@ -154,7 +154,8 @@ TEST_F(PopoverScreenshotsTest, LockedAndAFailedUnlockInTheDangerColour) {
 TEST_F(PopoverScreenshotsTest, AfterUnlockingTheWholeListAndTheFooterShow) {
     storeSample();
     controller->lock();
-    const auto images = render({Picture{"locked", {}}, Picture{"after-unlock", {QString(), std::nullopt, std::nullopt, true}}});
+    const auto images =
+        render({Picture{"locked", {}}, Picture{"after-unlock", {QString(), std::nullopt, std::nullopt, true}}});
     ASSERT_EQ(images.size(), 2u);
     const QImage& locked = images.at("locked");
     const QImage& unlocked = images.at("after-unlock");

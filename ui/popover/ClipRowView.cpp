@@ -287,8 +287,8 @@ std::unique_ptr<QMenu> ClipRowView::makeContextMenu() {
             QMenu* sub = menu->addMenu(MenuText::literal(item.title));
             for (Transform transform : item.transforms) {
                 const std::string_view name = title(transform);
-                QAction* action =
-                    sub->addAction(MenuText::literal(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
+                const QString shown = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+                QAction* action = sub->addAction(MenuText::literal(shown));
                 action->setData(QString::fromLatin1(id(transform).data(), static_cast<qsizetype>(id(transform).size())));
                 connect(action, &QAction::triggered, this, [this, clip, transform] {
                     if (callbacks_.onTransform) callbacks_.onTransform(clip, transform);
