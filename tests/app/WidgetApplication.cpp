@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "tests/support/qt/MnemonicWatch.h"
+
 namespace {
 
 class WidgetApplicationEnvironment final : public ::testing::Environment {
@@ -16,6 +18,7 @@ public:
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         app_ = std::make_unique<QApplication>(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
+        tovra::test::watchMnemonics(*app_);
     }
     void TearDown() override { app_.reset(); }
 

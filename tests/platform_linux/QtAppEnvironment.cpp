@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "tests/support/qt/MnemonicWatch.h"
+
 namespace {
 
 class QtAppEnvironment final : public ::testing::Environment {
@@ -23,6 +25,7 @@ public:
 #endif
         }
         app_ = std::make_unique<QApplication>(argc, argv);
+        tovra::test::watchMnemonics(*app_);
     }
     void TearDown() override { app_.reset(); }
 

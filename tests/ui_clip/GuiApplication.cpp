@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "tests/support/qt/MnemonicWatch.h"
 #include "ui/chrome/Theme.h"
 
 namespace {
@@ -19,6 +20,7 @@ public:
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         app_ = std::make_unique<QApplication>(argc, argv);
         tovra::Theme::applyTo(*app_);
+        tovra::test::watchMnemonics(*app_);
     }
     void TearDown() override { app_.reset(); }
 

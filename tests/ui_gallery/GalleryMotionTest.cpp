@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "tests/ui_gallery/GalleryViewFixture.h"
+#include "ui/chrome/CountRoll.h"
 #include "ui/chrome/FrostedSurface.h"
 #include "ui/chrome/ListChangeMotion.h"
 
@@ -68,9 +69,9 @@ TEST(GalleryPosesTest, JoiningAndLeavingItemsScaleAboutTheirCentreAndFade) {
 }
 
 TEST(GalleryPosesTest, ACountRollsItsChangedDigitsUpWhenItGrowsAndDownWhenItShrinks) {
-    using GalleryCountRoll::digitPose;
-    using P = GalleryCountRoll::Pose;
-    const double d = GalleryCountRoll::distance;
+    using CountRoll::digitPose;
+    using P = CountRoll::Pose;
+    const double d = CountRoll::distance;
     struct Case {
         double progress;
         bool incoming, up;
@@ -97,7 +98,7 @@ TEST(GalleryPosesTest, ACountRollsItsChangedDigitsUpWhenItGrowsAndDownWhenItShri
                                                {"120", "20", {true, true, false}},
                                                {"0", "0", {true}}}) {
         for (std::size_t k = 0; k < c.stays.size(); ++k) {
-            EXPECT_EQ(GalleryCountRoll::digitStays(QString::fromLatin1(c.from), QString::fromLatin1(c.to), qsizetype(k)),
+            EXPECT_EQ(CountRoll::digitStays(QString::fromLatin1(c.from), QString::fromLatin1(c.to), qsizetype(k)),
                       c.stays[k])
                 << c.from << " → " << c.to << " digit " << k;
         }

@@ -10,7 +10,7 @@
 #include "tests/ui_launcher/LauncherFixture.h"
 #include "ui/chrome/Theme.h"
 #include "ui/launcher/LauncherMotion.h"
-#include "ui/launcher/LauncherReturnMarks.h"
+#include "ui/chrome/ChoiceMarks.h"
 
 namespace tovra {
 namespace {
@@ -52,15 +52,15 @@ TEST(LauncherPoseTest, ApplyScalesAboutTheCentreAndMultipliesTheOpacity) {
 }
 
 // The marks' state as (key, progress) for the keys asked about.
-std::vector<qreal> progresses(const LauncherReturnMarks& marks, std::initializer_list<LauncherReturnMarks::Key> keys) {
+std::vector<qreal> progresses(const ChoiceMarks& marks, std::initializer_list<ChoiceMarks::Key> keys) {
     std::vector<qreal> out;
     for (const auto key : keys) out.push_back(marks.progress(key));
     return out;
 }
 
-TEST(LauncherReturnMarksTest, FollowTheGlideClockAndStartFromWhereTheyStandWhenInterrupted) {
+TEST(ChoiceMarksTest, FollowTheGlideClockAndStartFromWhereTheyStandWhenInterrupted) {
     using V = std::vector<qreal>;
-    LauncherReturnMarks marks;
+    ChoiceMarks marks;
     marks.settle(10, 0);
     EXPECT_EQ(progresses(marks, {10, 11, 12}), (V{1, 0, 0})) << "at rest only the selected row";
 

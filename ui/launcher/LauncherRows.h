@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/Clip.h"
+#include "ui/chrome/ChoiceMarks.h"
 #include "ui/chrome/ListChangeMotion.h"
-#include "ui/launcher/LauncherReturnMarks.h"
 #include "ui/launcher/LauncherText.h"
 
 namespace tovra {
@@ -83,7 +83,7 @@ class LauncherRowDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
     // `pose`: how the row of a clip is drawn now (moved down, faded) while the list changes.
-    LauncherRowDelegate(LauncherThumbnails& thumbnails, const LauncherReturnMarks& marks,
+    LauncherRowDelegate(LauncherThumbnails& thumbnails, const ChoiceMarks& marks,
                         std::function<ListChangeMotion::Pose(std::int64_t)> pose, QObject* parent = nullptr)
         : QStyledItemDelegate(parent), thumbnails_(thumbnails), marks_(marks), pose_(std::move(pose)) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -98,7 +98,7 @@ public:
 
 private:
     LauncherThumbnails& thumbnails_;
-    const LauncherReturnMarks& marks_;
+    const ChoiceMarks& marks_;
     std::function<ListChangeMotion::Pose(std::int64_t)> pose_;
 };
 
@@ -162,7 +162,7 @@ private:
     const AccessibilityPreferences& preferences_;
     LauncherListModel& model_;
     LauncherThumbnails& thumbnails_;
-    LauncherReturnMarks marks_;
+    ChoiceMarks marks_;
     // Runs the glide's eased progress 0 → 1; background and marks both follow it.
     QVariantAnimation animation_;
     QRectF glideFrom_;  // content coordinates
