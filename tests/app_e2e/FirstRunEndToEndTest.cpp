@@ -50,6 +50,42 @@ TEST_F(FirstRunEndToEnd, AFreshHomeShowsTheWelcomeWindowAndQuittingLeavesOnboard
     EXPECT_FALSE(stored(QStringLiteral("lastReleaseAcknowledged")).isValid());
 }
 
+// The first-run window moves when its background is dragged, as it does by its title bar; a
+// drag that starts on a control does not move it.
+TEST_F(FirstRunEndToEnd, DraggingTheBackgroundMovesTheWindow) {
+    auto tovra = start();
+    ASSERT_TRUE(waitUntil([] { return windowShown("Welcome to Tovra"); }, kDeadline)) << tovra->standardError().toStdString();
+    const auto where = [] {
+        const auto found = test::visibleWindows("Welcome to Tovra");
+        return found.empty() ? QRect() : found.front().geometry;
+    };
+    const auto drag = [](QPoint from, QPoint by) {
+        const QPoint to = from + by;
+        test::runTool("xdotool", {"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()),
+                                  "mousedown", "1"});
+        // In steps, as a hand moves: the window manager follows the pointer once it holds it.
+        for (int step = 1; step <= 5; ++step) {
+            const QPoint at = from + by * step / 5;
+            test::runTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        }
+        test::runTool("xdotool", {"mousemove", "--sync", QString::number(to.x()), QString::number(to.y()), "mouseup", "1"});
+    };
+    QRect before;
+    ASSERT_TRUE(waitUntil([&] { return (before = where()).width() == 820; }, kDeadline));
+    const QPoint by(100, 50);
+    // The rail's free space between the tagline and the steps.
+    drag(before.topLeft() + QPoint(100, 160), by);
+    QRect after;
+    EXPECT_TRUE(waitUntil([&] { return (after = where()).topLeft() == before.topLeft() + by; }, kDeadline))
+        << "from " << before.x() << "," << before.y() << " to " << after.x() << "," << after.y();
+
+    // "Continue" at the footer's trailing end: pressing it and moving away moves nothing.
+    const QRect rest = where();
+    drag(rest.topLeft() + QPoint(rest.width() - 24 - 30, rest.height() - 16 - 12), -by);
+    EXPECT_EQ(where().topLeft(), rest.topLeft());
+    quit(*tovra);
+}
+
 TEST_F(FirstRunEndToEnd, AfterOnboardingWhatsNewShowsAtTheNextStartAndNotAtTheOneAfter) {
     home.writeSettings({{"didOnboard", "true"}});
     auto second = start();

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "tests/support/qt/QtWarningGuard.h"
+
 namespace {
 
 class QtAppEnvironment final : public ::testing::Environment {
@@ -22,6 +24,7 @@ public:
             qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
         }
+        tovra::test::failTestsOnQtWarnings();
         app_ = std::make_unique<QApplication>(argc, argv);
     }
     void TearDown() override { app_.reset(); }
