@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -59,16 +60,29 @@ TEST_F(FirstRunEndToEnd, DraggingTheBackgroundMovesTheWindow) {
         const auto found = test::visibleWindows("Welcome to Tovra");
         return found.empty() ? QRect() : found.front().geometry;
     };
-    const auto drag = [](QPoint from, QPoint by) {
-        const QPoint to = from + by;
-        test::runTool("xdotool", {"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()),
-                                  "mousedown", "1"});
-        // In steps, as a hand moves: the window manager follows the pointer once it holds it.
-        for (int step = 1; step <= 5; ++step) {
-            const QPoint at = from + by * step / 5;
-            test::runTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
-        }
-        test::runTool("xdotool", {"mousemove", "--sync", QString::number(to.x()), QString::number(to.y()), "mouseup", "1"});
+    const auto moveTo = [](QPoint at, const char* then = nullptr) {
+        QStringList arguments{"mousemove", QString::number(at.x()), QString::number(at.y())};
+        if (then) arguments << then << "1";
+        test::runTool("xdotool", arguments);
+    };
+    // Presses at `from`, moves the pointer on by `by` and lets go there. The window manager
+    // takes the window once the program has asked it to (a moment after the press), and then
+    // places it by how far the pointer has come since the press: the pointer creeps on until
+    // the window follows (or the deadline passes), then goes the rest of the way.
+    const auto drag = [&](QPoint from, QPoint by) {
+        moveTo(from, "mousedown");
+        const QRect start = where();
+        int step = 0;
+        waitUntil(
+            [&] {
+                step = std::min(step + 1, 10);
+                moveTo(from + by * step / 10);
+                return where().topLeft() != start.topLeft() || step == 10;
+            },
+            kDeadline);
+        moveTo(from + by);
+        waitUntil([&] { return where().topLeft() == start.topLeft() + by; }, std::chrono::milliseconds(3000));
+        moveTo(from + by, "mouseup");
     };
     QRect before;
     ASSERT_TRUE(waitUntil([&] { return (before = where()).width() == 820; }, kDeadline));
@@ -82,7 +96,7 @@ TEST_F(FirstRunEndToEnd, DraggingTheBackgroundMovesTheWindow) {
     // "Continue" at the footer's trailing end: pressing it and moving away moves nothing.
     const QRect rest = where();
     drag(rest.topLeft() + QPoint(rest.width() - 24 - 30, rest.height() - 16 - 12), -by);
-    EXPECT_EQ(where().topLeft(), rest.topLeft());
+    EXPECT_FALSE(waitUntil([&] { return where().topLeft() != rest.topLeft(); }, std::chrono::milliseconds(500)));
     quit(*tovra);
 }
 

@@ -32,10 +32,13 @@ using test::visibleWindows;
 using test::waitUntil;
 using test::windowShown;
 
-// The colours the controls are found by (ui/chrome/Theme).
-const QColor kAccent(217, 246, 157);
-const QColor kDanger(244, 86, 78);
+// The colours the controls are found by (ui/chrome/Theme): the tab symbols are tinted with the
+// yellow-green accent, the remove buttons with the danger red, and the text field is filled
+// with the palette's base grey. Symbols are thin and smoothed, so they are matched by hue.
 const QColor kFieldFill(28, 28, 30);
+
+bool greenish(QRgb p) { return qGreen(p) > 100 && qGreen(p) >= qRed(p) && qGreen(p) - qBlue(p) > 40; }
+bool reddish(QRgb p) { return qRed(p) > 150 && qRed(p) - qGreen(p) > 80 && qRed(p) - qBlue(p) > 80; }
 
 bool near(QRgb pixel, const QColor& colour, int tolerance) {
     return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
@@ -107,7 +110,7 @@ protected:
 
     // The remove buttons' symbols in the excluded list, top to bottom, in window coordinates.
     std::vector<QRect> removeButtons(const QRect& window) {
-        return blobs(picture(window), [](QRgb p) { return near(p, kDanger, 40); });
+        return blobs(picture(window), reddish);
     }
 
     // The add field: the widest run of the text-field fill (150 points or more), with the rows
@@ -154,20 +157,26 @@ TEST_F(SettingsEndToEnd, ExcludedAppsAreAddedAndRemovedByClickingAndTheProgramLi
     const QRect window = settingsWindow();
     ASSERT_EQ(window.size(), QSize(560, 540));
 
-    // The tab bar: five symbols in the accent colour along the top; the third is Privacy.
+    // The tab bar: a symbol in the accent's green per tab along the top (pieces of one symbol
+    // joined; the current tab's is drawn paler and may not count); Privacy is the third from
+    // the right.
     std::vector<QRect> tabs;
     ASSERT_TRUE(waitUntil(
         [&] {
             tabs.clear();
-            for (const QRect& blob : blobs(picture(window), [](QRgb p) { return near(p, kAccent, 30); })) {
-                if (blob.bottom() < 48 && blob.width() <= 20) tabs.push_back(blob);
+            for (const QRect& blob : blobs(picture(window), greenish, 4)) {
+                if (blob.bottom() >= 48) continue;
+                auto same = std::find_if(tabs.begin(), tabs.end(),
+                                         [&](const QRect& tab) { return std::abs(tab.center().x() - blob.center().x()) < 40; });
+                if (same != tabs.end()) *same = same->united(blob);
+                else tabs.push_back(blob);
             }
-            return tabs.size() == 5;
+            return tabs.size() == 4 || tabs.size() == 5;
         },
         kDeadline))
         << tabs.size() << " tab symbols";
     std::sort(tabs.begin(), tabs.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
-    click(window.topLeft() + tabs[2].center() + QPoint(24, 0));
+    click(window.topLeft() + tabs[tabs.size() - 3].center() + QPoint(24, 0));
 
     // To the end of the tab, with the wheel over the form's margin (never over a picker).
     runTool("xdotool", {"mousemove", "--sync", QString::number(window.left() + 8), QString::number(window.top() + 300)});
