@@ -100,6 +100,18 @@ TEST_F(FirstRunEndToEnd, DraggingTheBackgroundMovesTheWindow) {
     quit(*tovra);
 }
 
+// Going through the pages (Return runs Continue) slides each page in; the program's console
+// stays free of Qt warnings meanwhile (the fixture fails the test on any).
+TEST_F(FirstRunEndToEnd, PageChangesPrintNoWarnings) {
+    auto tovra = start();
+    ASSERT_TRUE(waitUntil([] { return titleShown(kWelcomeTitle); }, kDeadline)) << tovra->standardError().toStdString();
+    test::runTool("xdotool", {"search", "--onlyvisible", "--name", kWelcomeTitle, "windowactivate", "--sync"});
+    // Three page changes, each given time to slide before the next key.
+    test::runTool("xdotool", {"key", "--delay", "600", "Return", "Return", "Return", "shift"});
+    quit(*tovra);
+    EXPECT_FALSE(stored(QStringLiteral("didOnboard")).toBool());
+}
+
 TEST_F(FirstRunEndToEnd, AfterOnboardingWhatsNewShowsAtTheNextStartAndNotAtTheOneAfter) {
     home.writeSettings({{"didOnboard", "true"}});
     auto second = start();

@@ -59,6 +59,9 @@ inline constexpr const char* websiteIconsToggle = "Load website icons";
 inline constexpr const char* websiteIconsCaption =
     "Off by default. Fetches /favicon.ico from a link\u2019s HTTPS host, revealing that host and your IP to the "
     "website. Paths, queries and clipboard text are never sent.";
+// Linux has no bundles: applications are named by the ID the desktop gives them, the one the
+// library and the inspector show.
+inline constexpr const char* excludesHeader = "Excluded apps (app IDs)";
 inline constexpr const char* emptyExcludes =
     "Nothing excluded. Add apps you never want captured (password managers, banking apps\u2026).";
 // Applications are named by their ID as the library's Apps rows and a clip's Source show it;

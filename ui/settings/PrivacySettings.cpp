@@ -85,7 +85,7 @@ PrivacySettings::PrivacySettings(ClipboardController& controller, Settings& sett
     expiry->addRow(trailingRow(calloutLabel(QStringLiteral("Delete clips after")), retention_));
     expiry->addRow(trailingRow(calloutLabel(QStringLiteral("Delete screenshots after")), screenshots_));
 
-    FormSection* excludes = form_->addSection(QStringLiteral("Excluded apps (bundle IDs)"));
+    FormSection* excludes = form_->addSection(QString::fromUtf8(P::excludesHeader));
     emptyExcludes_ = captionLabel(QString::fromUtf8(P::emptyExcludes));
     excludes->addRow(emptyExcludes_);
     excludes->addRow(excludeRows_.column());
