@@ -273,7 +273,7 @@ TEST_F(PrivacyTab, RemovingAnAppKeepsTheOtherRowsAndOutlivesItsOwnClick) {
     ASSERT_TRUE(remove && remove->isVisible());
 
     QTest::mouseClick(remove, Qt::LeftButton);
-    EXPECT_FALSE(remove.isNull());  // not deleted inside its own clicked signal
+    ASSERT_FALSE(remove.isNull());  // not deleted inside its own clicked signal
     EXPECT_FALSE(b->isVisible());
     EXPECT_EQ(tab->shownExcludes(), (QStringList{"org.a", "org.c"}));
     EXPECT_EQ(tab->excludeRow(QStringLiteral("org.a")), a.data());
