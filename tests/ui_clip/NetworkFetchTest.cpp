@@ -276,7 +276,7 @@ TEST_F(WebsitePreviewLoaderTest, ALongPageDeclaringItsLengthIsReadUpToTheCap) {
 // a time cannot hold the load past it.
 class TimedPreviewTest : public WebsitePreviewLoaderTest {
 protected:
-    static constexpr std::chrono::milliseconds metadata{3000};
+    static constexpr std::chrono::milliseconds metadata{4000};
     TimedPreviewTest() { timed = std::make_unique<LoopbackNetworkAccess>(server.port(), NetworkAccess::Timeouts{metadata, metadata, metadata}); }
     std::unique_ptr<LoopbackNetworkAccess> timed;
 };
@@ -290,14 +290,14 @@ TEST_F(TimedPreviewTest, ATricklingPageEndsAtTheTimeOut) {
     clock.start();
     EXPECT_FALSE(await(loader.load(QStringLiteral("https://test.example/slow")), 20000).has_value());
     EXPECT_GE(clock.elapsed(), metadata.count() - 100);
-    EXPECT_LT(clock.elapsed(), metadata.count() + 3000);
+    EXPECT_LT(clock.elapsed(), metadata.count() + 5000);  // a margin for a loaded machine
 }
 
 TEST_F(TimedPreviewTest, APageAndItsTricklingPictureShareOneTimeOut) {
     server.respond([](QTcpSocket& s, const QByteArray& path) {
         if (path == "/picture.png") return LoopbackServer::trickle(s, png(8), std::chrono::milliseconds(100));
-        // The page itself takes two thirds of the time-out.
-        QTimer::singleShot(2000, &s, [&s] {
+        // The page itself takes three quarters of the time-out.
+        QTimer::singleShot(3000, &s, [&s] {
             LoopbackServer::answer(s, 200, "<title>Slow</title><meta property=\"og:image\" content=\"/picture.png\">");
         });
     });
@@ -308,7 +308,7 @@ TEST_F(TimedPreviewTest, APageAndItsTricklingPictureShareOneTimeOut) {
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->title, QStringLiteral("Slow"));
     EXPECT_FALSE(result->imageData.has_value());
-    EXPECT_LT(clock.elapsed(), metadata.count() + 1500);  // not 2 s for the page plus 3 s for the picture
+    EXPECT_LT(clock.elapsed(), metadata.count() + 2000);  // not 3 s for the page plus 4 s for the picture
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ public:
         connect(&watcher_, &QFutureWatcher<BoundedFetch::Result>::canceled, this,
                 [this] { fail(BoundedFetch::Failure::cancelled); });
         deadline_.setSingleShot(true);
+        deadline_.setTimerType(Qt::PreciseTimer);  // a coarse timer may end the fetch early
         connect(&deadline_, &QTimer::timeout, this, [this] { fail(BoundedFetch::Failure::timedOut); });
         if (!request_.deadline.isForever()) {
             deadline_.start(std::chrono::milliseconds(std::max<qint64>(0, request_.deadline.remainingTime())));

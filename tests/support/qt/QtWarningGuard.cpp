@@ -34,10 +34,12 @@ const char* kindName(QtMsgType type) {
 }
 
 // What the test run's own setting prints, not the program: Qt's offscreen platform has no window
-// manager to raise, mask or size a window (on X11 these calls work silently), and a test run
-// may lack a runtime folder.
+// manager to raise, mask or size a window and no tray (on X11 these work silently), and a test
+// run may lack a runtime folder.
 bool fromTheTestPlatform(const QString& message) {
     return message.startsWith(QLatin1String("This plugin does not support ")) ||
+           message.startsWith(QLatin1String("QObject::connect: No such signal "
+                                            "QPlatformNativeInterface::systemTrayWindowChanged")) ||
            message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
 }
 
