@@ -184,7 +184,6 @@ void PrivacySettings::loadCompletions() {
     controller_.loadSources().then(this, [this](std::vector<SourceSummary> sources) {
         sources_ = std::move(sources);
         offerCompletions();
-        emit completionsLoaded();
     });
 }
 

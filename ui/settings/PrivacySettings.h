@@ -60,8 +60,6 @@ public:
 signals:
     // A load of the figures finished and is shown.
     void statsLoaded();
-    // The applications offered as completions were loaded and are offered.
-    void completionsLoaded();
 
 protected:
     void showEvent(QShowEvent* event) override;
