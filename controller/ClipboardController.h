@@ -114,6 +114,8 @@ public:
     // Rewraps the data key to a key that does or does not ask for the user's presence; true
     // (and the setting written) when it was done.
     QFuture<bool> setRequireUnlockAuth(bool required);
+    // Whether this computer has a key that can ask for the user's presence at all (Linux: no).
+    bool canRequireUserPresence() const;
     // Seals the data key under the passphrase (exactly as typed) as the recovery record,
     // replacing an earlier one; true when it was stored. Needs the vault unlocked.
     QFuture<bool> setRecoveryPassphrase(std::string passphrase);
@@ -209,6 +211,8 @@ public:
     void deleteClip(const Clip& clip);
     // The drag payload of a clip, read on the calling (main) thread.
     ClipItemProvider itemProvider(const Clip& clip);
+    // Appends the ID trimmed of spaces and tabs, unless it is empty or listed in any letter
+    // case (captures match the list in any case).
     void addExclude(const QString& bundleID);
     void removeExclude(const QString& bundleID);
 

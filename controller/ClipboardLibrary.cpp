@@ -246,7 +246,8 @@ ClipItemProvider ClipboardController::itemProvider(const Clip& clip) {
 
 void ClipboardController::addExclude(const QString& bundleID) {
     const QString trimmed = trimmedOfSpacesAndTabs(bundleID);
-    if (trimmed.isEmpty() || excludedBundleIDs_.contains(trimmed)) return;
+    // Matching ignores letter case, so an ID listed in another case is already excluded.
+    if (trimmed.isEmpty() || excludedBundleIDs_.contains(trimmed, Qt::CaseInsensitive)) return;
     QStringList ids = excludedBundleIDs_;
     ids.append(trimmed);
     setExcludedBundleIDs(std::move(ids));

@@ -5,6 +5,7 @@
 #include "controller/VaultLeftovers.h"
 #include "controller/WebsitePreviewCache.h"
 #include "crypto/CryptoError.h"
+#include "crypto/KeyProtector.h"
 #include "import/PrivateStoreCopy.h"
 
 namespace tovra {
@@ -221,6 +222,10 @@ void ClipboardController::closeVault() {
     setIsCapturing(false);
     setRecentClips({});
     lastCaptureDigest_.reset();
+}
+
+bool ClipboardController::canRequireUserPresence() const {
+    return deps_.keyProtector && deps_.keyProtector->canRequireUserPresence();
 }
 
 QFuture<bool> ClipboardController::setRequireUnlockAuth(bool required) {

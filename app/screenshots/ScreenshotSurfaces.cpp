@@ -56,7 +56,7 @@ SurfaceShot toast(QString state, QString message, QString symbol, std::optional<
 SurfaceShot settingsWindow() {
     SurfaceShot shot{QStringLiteral("settings"), QStringLiteral("all"), StageState::populated, nullptr};
     for (const char* name : {"general", "general-end", "shortcuts", "privacy", "privacy-end", "snippets", "security",
-                             "security-passphrase-error", "shortcuts-refused"}) {
+                             "security-presence-unavailable", "security-passphrase-error", "shortcuts-refused"}) {
         shot.batchFiles << QStringLiteral("settings-%1.png").arg(QLatin1String(name));
     }
     shot.renderFiles = [](ScreenshotStage& stage, const QString& folder) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "tests/support/qt/MnemonicWatch.h"
+#include "tests/support/qt/QtWarningGuard.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ public:
             qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
         }
+        tovra::test::failTestsOnQtWarnings();
         app_ = std::make_unique<QApplication>(argc, argv);
         tovra::test::watchMnemonics(*app_);
     }

@@ -254,6 +254,16 @@ TEST_F(LibraryWindowTest, ALockEmptiesTheWindowAndKeepsItOpen) {
     EXPECT_EQ(win.sidebar().count(), 1 + 2 + 1 + 11 + 1 + 1);
 }
 
+// An Apps row names the application's ID, the text the Privacy tab's excluded apps take.
+TEST_F(LibraryWindowTest, AppsRowsShowTheApplicationsID) {
+    frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.gnome.TextEditor", "Text Editor", 2, 2));
+    storeText("alpha");
+    LibraryWindow& win = loadedWindow();
+    const int row = win.sidebar().rowFor(LibrarySelection::app("org.gnome.TextEditor"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(win.sidebar().item(row)->toolTip(), QStringLiteral("Text Editor\nApp ID: org.gnome.TextEditor"));
+}
+
 TEST_F(LibraryWindowTest, WindowControllerBuildsOnceAndKeepsStateAcrossClose) {
     storeText("alpha");
     LibraryWindowController owner(services(loads.get()));
