@@ -47,9 +47,10 @@ TEST(ClipViewTextTest, CopiedIsTheAbbreviatedDateAndShortTimeOfTheUsersLocale) {
     };
     const Row table[] = {
         {"en_US", "UTC", u"Dec 13, 2026, 4:40\u202FPM"},
-        {"de_DE", "Europe/Berlin", u"13.12.2026, 17:40"},
-        {"ja_JP", "Asia/Tokyo", u"2026/12/14 1:40"},
+        {"de_DE", "Europe/Berlin", u"13. Dez. 2026, 17:40"},
+        {"ja_JP", "Asia/Tokyo", u"2026\u5E7412\u670814\u65E5 1:40"},
         {"en_GB", "UTC", u"13 Dec 2026, 16:40"},
+        {"fr_FR", "Europe/Paris", u"13 d\u00E9c. 2026, 17:40"},
     };
     test::ScopedIcuDefaults defaults("en_US", "UTC");
     for (const Row& row : table) {

@@ -52,18 +52,17 @@ namespace {
 
 enum class DateStyle { monthAndDay, dateAndTime, count };
 
+// The locale's best pattern for the style's fields: its own order, words and separators.
 std::unique_ptr<icu::DateFormat> makeFormat(DateStyle style, const icu::Locale& locale) {
+    // The abbreviated month and the day; for a date and time also the year, and the hour
+    // (12 or 24 as the locale has it) with minutes: "Dec 13, 2026, 4:40 PM", "13. Dez. 2026, 16:40".
+    const icu::UnicodeString skeleton(style == DateStyle::dateAndTime ? u"yMMMdjmm" : u"MMMd");
     UErrorCode status = U_ZERO_ERROR;
-    if (style == DateStyle::dateAndTime) {
-        // The abbreviated date ("Dec 13, 2026", "13.12.2026") and the short time.
-        std::unique_ptr<icu::DateFormat> format(
-            icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, locale));
-        return format;
-    }
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale, status));
     if (U_FAILURE(status)) return nullptr;
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"MMMd"), status);
+    const icu::UnicodeString pattern = generator->getBestPattern(skeleton, status);
+    if (U_FAILURE(status)) return nullptr;
     auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
     if (U_FAILURE(status)) return nullptr;
     return format;
