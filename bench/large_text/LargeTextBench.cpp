@@ -22,6 +22,7 @@
 
 #include "app/ClipViewServices.h"
 #include "bench/support/BenchController.h"
+#include "bench/support/LibraryBenchProgram.h"
 #include "bench/support/UiBench.h"
 #include "platform/fake/FakeAccessibilityPreferences.h"
 #include "platform/fake/FakeWindowSystem.h"
@@ -127,27 +128,7 @@ std::string fourMebibytes() {
     return text;
 }
 
-struct Program : bench::BenchController {
-    explicit Program(const fs::path& folder)
-        : BenchController(folder, folder / "Tovra.conf"),
-          iconSource(IconTheme(QStringLiteral("hicolor"), {})),
-          appIcons(iconSource, iconPool) {
-        clipViews = std::make_unique<ClipViewServices>(ClipViewServices::Parts{
-            *controller, settings, appIcons, previewCache, preferences, windowSystem, nullptr});
-    }
-    ~Program() {
-        clipViews.reset();
-        controller.reset();
-    }
-    LibraryServices services() { return LibraryServices{*controller, settings, toasts, clipViews->context(), nullptr, {}}; }
-
-    FakeAccessibilityPreferences preferences;
-    FakeWindowSystem windowSystem{true};
-    DesktopAppIconSource iconSource;
-    QThreadPool iconPool;
-    AppIconCache appIcons;
-    std::unique_ptr<ClipViewServices> clipViews;
-};
+using Program = bench::LibraryBenchProgram;
 
 int run(Program& program) {
     // The clips arrive as copies from another application would.
