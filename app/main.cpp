@@ -49,7 +49,12 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
 
-    SingleInstance instance(SingleInstance::defaultFolder());
+    const SingleInstance::Folder folder = SingleInstance::defaultFolder();
+    if (!folder.error.isEmpty()) {
+        std::fprintf(stderr, "tovra: %s\n", folder.error.toUtf8().constData());
+        return 1;
+    }
+    SingleInstance instance(folder.path);
     switch (instance.claim(std::chrono::seconds(5))) {
         case SingleInstance::Claim::first:
             break;
