@@ -21,6 +21,7 @@
 #include "ui/popover/RowThumbnail.h"
 #include "app/TovraApp.h"
 #include "controller/ClipboardController.h"
+#include "platform/linux/SessionBus.h"
 #include "platform/linux/X11Connection.h"
 #include "ui/chrome/Theme.h"
 #include "ui/gallery/FloatingShelfController.h"
@@ -28,6 +29,8 @@
 
 int main(int argc, char** argv) {
     using namespace tovra;
+    // Before anything reads it: without a session bus, no library waits to start one.
+    SessionBus::disableAutolaunchWithoutBus();
     if (hasSelfTestSwitch(argc, argv)) return runSelfTest(argc, argv);
 
     // Lists and searches run on pool threads, and glibc gives each thread an arena of its own
