@@ -3,12 +3,16 @@
 // own; every program it starts is killed with the test at the latest.
 #include <gtest/gtest.h>
 
+#include <QPoint>
 #include <QProcess>
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "tests/app_e2e/ProgramHome.h"
+#include "tests/app_e2e/ProgramWindows.h"
 #include "tests/support/qt/ChildProcess.h"
 
 namespace tovra::test {
@@ -37,7 +41,28 @@ protected:
         EXPECT_EQ(process.process().exitCode(), 0) << process.standardError().toStdString();
     }
 
+    // Another program's window titled `title` with a focused text field (it reports "text …"
+    // lines), in front with the X focus.
+    std::unique_ptr<ChildProcess> startEditor(const QString& title = QStringLiteral("editor"));
+    // Whether `program` has the X focus.
+    static bool hasFocus(ChildProcess& program);
+
+    // Another program copies `text`; waits for the running copy's "Saved" line.
+    void copyAndWaitForSave(ChildProcess& tovra, const QByteArray& text);
+
+    // A tray host (trayer) along the top edge, running.
+    std::unique_ptr<ChildProcess> startTrayHost();
+    // The tray icon: our small window named "Tovra" inside the tray, once it is there.
+    std::optional<FoundWindow> trayIcon();
+    // Clicks the tray icon and waits for the popover (372 wide); absent when none opened.
+    std::optional<FoundWindow> openPopover(const FoundWindow& icon);
+    static std::optional<FoundWindow> popover();
+
+    static void click(const QPoint& point, int button = 1);
+
     ProgramHome home;
+    // Programs that own the clipboard until the test ends.
+    std::vector<std::unique_ptr<ChildProcess>> clipboardOwners;
 };
 
 }  // namespace tovra::test
