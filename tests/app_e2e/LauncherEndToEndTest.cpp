@@ -13,13 +13,10 @@
 #include <QRect>
 #include <QRegularExpression>
 
-#include <signal.h>
-
 #include <memory>
 #include <vector>
 
-#include "tests/app_e2e/ProgramFixture.h"
-#include "tests/app_e2e/ProgramWindows.h"
+#include "tests/app_e2e/ProgramSession.h"
 #include "tests/support/qt/ChildProcess.h"
 #include "tests/support/qt/WaitUntil.h"
 
@@ -34,35 +31,15 @@ using test::windowShown;
 const QString kLauncher = QStringLiteral("Tovra Quick Paste");
 const QString kGallery = QStringLiteral("Tovra Gallery");
 
-class LauncherEndToEnd : public test::ProgramFixture {
+class LauncherEndToEnd : public test::ProgramSession {
 protected:
     void SetUp() override {
-        ProgramFixture::SetUp();
-        // A user who finished the first run and saw this release's notes: no window is up.
-        home.writeSettings({{"didOnboard", "true"}, {"lastReleaseAcknowledged", "2.1.0"}});
+        ProgramSession::SetUp();
         // The program traces when the launcher holds the keyboard, what its list answered and
         // which field has the focus.
         home.setVariable("TOVRA_LAUNCHER_TRACE", "1");
         home.setVariable("TOVRA_FOCUS_TRACE", "1");
     }
-
-    void TearDown() override {
-        if (tovra && !tovra->finished()) ::kill(static_cast<pid_t>(tovra->pid()), SIGTERM);
-        if (tovra) tovra->waitForExit();
-    }
-
-    void startProgram() {
-        tovra = start();
-        ASSERT_TRUE(waitUntil([&] { return capturing(*tovra); }, kDeadline))
-            << tovra->standardError().toStdString();
-    }
-
-    // The text field of another program, in front with the X focus.
-    void startEditor() { editor = ProgramFixture::startEditor(); }
-    bool editorHasFocus() { return hasFocus(*editor); }
-
-    // Another program copies `text`; waits for the program's "Saved" line.
-    void copy(const QByteArray& text) { copyAndWaitForSave(*tovra, text); }
 
     // Whether the program traced a painted launcher list with clips answering a query of
     // `query`'s length (the trace never names the text itself).
@@ -73,7 +50,6 @@ protected:
         return painted.match(QString::fromUtf8(tovra->standardError())).hasMatch();
     }
 
-    static void xdotool(const QStringList& arguments) { runTool("xdotool", arguments); }
     static void pressShortcut() { xdotool({"key", "--clearmodifiers", "shift+super+v"}); }
 
     // Opens the launcher and waits until it holds the keyboard, so typing reaches it.
@@ -114,9 +90,6 @@ protected:
     bool editorReceivedText() {
         return editor->hasLine([](const QString& line) { return line.startsWith("text "); });
     }
-
-    std::unique_ptr<ChildProcess> tovra;
-    std::unique_ptr<ChildProcess> editor;
 };
 
 TEST_F(LauncherEndToEnd, TypingNarrowsAndReturnPastesIntoTheFieldThatKeptTheFocus) {

@@ -8,12 +8,12 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "tests/app_e2e/ProgramHome.h"
 #include "tests/app_e2e/ProgramWindows.h"
 #include "tests/support/qt/ChildProcess.h"
+#include "tests/support/qt/QtWarningGuard.h"
 
 namespace tovra::test {
 
@@ -26,9 +26,14 @@ protected:
         if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
     }
 
+    // The program fails the test if it printed a Qt warning by the time it goes.
     std::unique_ptr<ChildProcess> start(const QStringList& arguments = {}) {
         auto tovra = std::make_unique<ChildProcess>(TOVRA_PROGRAM, arguments, home.environment(), kDeadline);
         EXPECT_TRUE(tovra->started());
+        tovra->checkStandardErrorAtEnd([](const QByteArray& standardError) {
+            const QStringList warnings = qtWarningLines(standardError);
+            EXPECT_TRUE(warnings.isEmpty()) << "tovra printed Qt warnings:\n" << warnings.join('\n').toStdString();
+        });
         return tovra;
     }
 
@@ -49,15 +54,10 @@ protected:
 
     // Another program copies `text`; waits for the running copy's "Saved" line.
     void copyAndWaitForSave(ChildProcess& tovra, const QByteArray& text);
+    // Another program (xclip) takes the clipboard with `text` and keeps it.
+    void copyElsewhere(const QByteArray& text);
 
-    // A tray host (trayer) along the top edge, running.
-    std::unique_ptr<ChildProcess> startTrayHost();
-    // The tray icon: our small window named "Tovra" inside the tray, once it is there.
-    std::optional<FoundWindow> trayIcon();
-    // Clicks the tray icon and waits for the popover (372 wide); absent when none opened.
-    std::optional<FoundWindow> openPopover(const FoundWindow& icon);
-    static std::optional<FoundWindow> popover();
-
+    // Clicks at `point`, the pointer coming from one pixel away.
     static void click(const QPoint& point, int button = 1);
 
     ProgramHome home;

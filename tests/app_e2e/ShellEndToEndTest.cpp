@@ -13,16 +13,8 @@
 #include <memory>
 #include <optional>
 
-#include "crypto/FileSecretStore.h"
-#include "crypto/ResilientKeyProtector.h"
-#include "crypto/VaultKeyManager.h"
-#include "platform/UnavailableSecureEnclave.h"
-#include "tests/app_e2e/ProgramFixture.h"
-#include "tests/app_e2e/ProgramWindows.h"
+#include "tests/app_e2e/TrayProgramFixture.h"
 #include "tests/support/LeftoverSocket.h"
-#include "tests/support/qt/ChildProcess.h"
-#include "tests/support/qt/WaitUntil.h"
-#include "vault/Vault.h"
 
 namespace tovra {
 namespace {
@@ -33,28 +25,10 @@ using test::runTool;
 using test::visibleWindows;
 using test::waitUntil;
 using test::windowShown;
+using test::kOnboarded;
 
-// Settings of a user who finished the first-run flow and saw this release's notes, so no
-// window is up after the launch.
-const std::map<std::string, std::string> kOnboarded{{"didOnboard", "true"}, {"lastReleaseAcknowledged", "2.1.0"}};
-
-class ShellEndToEnd : public test::ProgramFixture {
+class ShellEndToEnd : public test::TrayProgramFixture {
 protected:
-    // Starts the program and waits until it has unlocked and captures.
-    std::unique_ptr<ChildProcess> startCapturing() {
-        auto tovra = start();
-        EXPECT_TRUE(waitUntil([&] { return capturing(*tovra); }, kDeadline)) << tovra->standardError().toStdString();
-        return tovra;
-    }
-
-    std::int64_t clipCount() {
-        VaultKeyManager keys(
-            std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
-            std::make_shared<FileSecretStore>(home.vaultFolder() / "keys"));
-        Vault vault(home.vaultFolder(), keys.unlock("end-to-end test").get());
-        return vault.count();
-    }
-
     // Whether the program traced that the focused widget is a text field of the window titled
     // `window`: the field shows its text cursor (and the popover's capsule its outline).
     static bool fieldFocused(ChildProcess& tovra, const QString& window) {
@@ -65,7 +39,9 @@ protected:
 TEST_F(ShellEndToEnd, UnderATrayHostTheIconOpensThePopoverThatTakesTheTypedTextAndWhoseGearOpensTheSettings) {
     home.writeSettings(kOnboarded);
     home.setVariable("TOVRA_FOCUS_TRACE", "1");
-    auto trayer = startTrayHost();
+    startTrayHost();
+    ASSERT_FALSE(HasFatalFailure());
+
     auto tovra = startCapturing();
     copyAndWaitForSave(*tovra, "alpha copied first");
     // Another program has the keyboard focus when the icon is clicked.
@@ -103,7 +79,8 @@ TEST_F(ShellEndToEnd, UnderATrayHostTheIconOpensThePopoverThatTakesTheTypedTextA
 
 TEST_F(ShellEndToEnd, TheLauncherOrTheGalleryOpenedFromInsideThePopoverClosesIt) {
     home.writeSettings(kOnboarded);
-    auto trayer = startTrayHost();
+    startTrayHost();
+    ASSERT_FALSE(HasFatalFailure());
     auto tovra = startCapturing();
     auto editor = startEditor();
     const std::optional<FoundWindow> icon = trayIcon();
@@ -143,7 +120,8 @@ TEST_F(ShellEndToEnd, TheLauncherOrTheGalleryOpenedFromInsideThePopoverClosesIt)
 
 TEST_F(ShellEndToEnd, AScreenshotStartedFromThePopoverLeavesTheKeyboardToTheToolAndIsSaved) {
     home.writeSettings(kOnboarded);
-    auto trayer = startTrayHost();
+    startTrayHost();
+    ASSERT_FALSE(HasFatalFailure());
     auto tovra = startCapturing();
     const std::optional<FoundWindow> icon = trayIcon();
     ASSERT_TRUE(icon);
@@ -253,7 +231,8 @@ TEST_F(ShellEndToEnd, ASecondLaunchReopensTheFirstAndLeavesItsVaultAlone) {
 TEST_F(ShellEndToEnd, ASecondLaunchShowsTheGalleryWhileOnlyTheTrayIconIsUp) {
     home.writeSettings(kOnboarded);
     home.setVariable("TOVRA_FOCUS_TRACE", "1");
-    auto trayer = startTrayHost();
+    startTrayHost();
+    ASSERT_FALSE(HasFatalFailure());
     auto first = startCapturing();
     ASSERT_TRUE(trayIcon()) << "no tray icon";
 
