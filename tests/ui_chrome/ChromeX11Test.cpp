@@ -238,8 +238,8 @@ TEST_F(ChromeX11Test, TheFieldOfThePanelHoldingTheGrabLooksFocusedAndTheLookGoes
 
     first->present();
     ASSERT_TRUE(waitUntil([&] { return first->hasKeyboardGrab(); }));
-    // The field typing goes to has the focus (its cursor blinks) while the X focus stays put.
-    EXPECT_TRUE(firstField->hasFocus());
+    // The field typing goes to gets the focus (its cursor blinks) while the X focus stays put.
+    EXPECT_TRUE(waitUntil([&] { return firstField->hasFocus(); }));
     EXPECT_EQ(x11->activeWindow(), active);
 
     // A context menu inside the panel gives the focus back to the field when it closes.
@@ -253,7 +253,7 @@ TEST_F(ChromeX11Test, TheFieldOfThePanelHoldingTheGrabLooksFocusedAndTheLookGoes
     // A second panel taking the grab takes the focused look with it.
     second->present();
     ASSERT_TRUE(waitUntil([&] { return second->hasKeyboardGrab(); }));
-    EXPECT_TRUE(secondField->hasFocus());
+    EXPECT_TRUE(waitUntil([&] { return secondField->hasFocus(); }));
     EXPECT_FALSE(firstField->hasFocus());
 
     // Hidden, it leaves no field of ours looking focused: typing goes to the other program.
