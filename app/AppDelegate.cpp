@@ -40,7 +40,19 @@ AppDelegate::~AppDelegate() {
     delete panicWipeAlert_.data();
 }
 
-PopoverOwner& AppDelegate::popover() { return lazy(popover_, surfaces_.popover); }
+PopoverOwner& AppDelegate::popover() {
+    if (!popover_) {
+        popover_ = surfaces_.popover();
+        // The popover's side of the panel exclusion.
+        QPointer<AppDelegate> self(this);
+        popover_->onWillShow = [self] {
+            if (!self) return;
+            self->quickPaste().hide();
+            self->notchShelf().hide();
+        };
+    }
+    return *popover_;
+}
 PanelOwner& AppDelegate::quickPaste() { return lazy(quickPaste_, surfaces_.quickPaste); }
 OnboardingOwner& AppDelegate::onboarding() { return lazy(onboarding_, surfaces_.onboarding); }
 GalleryOwner& AppDelegate::notchShelf() { return lazy(notchShelf_, surfaces_.notchShelf); }
@@ -92,18 +104,34 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::linkPanels() {
-    // The hooks hold the delegate weakly and create the other owners when needed.
+    // The hooks hold the delegate weakly and create the other owners when needed. The popover
+    // is one of the panels too: only one of them holds the keyboard at a time.
     QPointer<AppDelegate> self(this);
     quickPaste().onWillShow = [self] {
         if (!self) return;
         self->notchShelf().hide();
+        self->hidePopover();
         self->closeFirstRunAndWhatsNew();
     };
     notchShelf().onWillShow = [self] {
         if (!self) return;
         self->quickPaste().hide();
+        self->hidePopover();
         self->closeFirstRunAndWhatsNew();
     };
+}
+
+void AppDelegate::hidePopover() {
+    if (popover_) popover_->hide();
+}
+
+bool AppDelegate::popoverShown() const { return popover_ && popover_->panel() != nullptr; }
+
+void AppDelegate::closeKeyboardPanels() {
+    quickPaste().hide();
+    notchShelf().hide();
+    hidePopover();
+    quickLook_.hide();
 }
 
 void AppDelegate::closeFirstRunAndWhatsNew() {
@@ -117,9 +145,11 @@ void AppDelegate::installScreenshotHooks() {
         if (!self) return;
         self->galleryWasVisible_ = self->notchShelf().panel() != nullptr;
         self->floatingShelfWasVisible_ = self->floatingShelf().panel() != nullptr;
+        // Every panel that holds the keyboard goes: the screenshot tool needs it.
         self->notchShelf().hide();
         self->quickPaste().hide();
         self->floatingShelf().hide();
+        self->hidePopover();
         self->quickLook_.hide();
     });
     controller_.setOnDidCapture([self] {
@@ -218,6 +248,7 @@ bool AppDelegate::canOpenHover() {
     if (!controller_.isUnlocked()) return false;
     if (notchShelf().panel() != nullptr) return false;
     if (quickPaste().panel() != nullptr) return false;
+    if (popoverShown()) return false;
     if (QGuiApplication::applicationState() != Qt::ApplicationActive) return true;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && window->isActiveWindow()) return false;

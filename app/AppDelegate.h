@@ -85,6 +85,10 @@ public:
     void replaySetup() { onboarding().show(); }
     void previewGallery(bool nearDock) { notchShelf().show(nullptr, nearDock); }
 
+    // Closes the launcher, the gallery, the popover and Quick Look: the panels that may hold
+    // the keyboard (before a paste that must reach the user's application).
+    void closeKeyboardPanels();
+
     // Hover access's closures.
     bool canOpenHover();
     void openFromHover(QScreen* screen, bool nearDock) { notchShelf().show(screen, nearDock); }
@@ -124,6 +128,9 @@ private:
     void linkPanels();
     void installScreenshotHooks();
     void closeFirstRunAndWhatsNew();
+    // The popover, if one was ever made (it is not made just to be hidden).
+    void hidePopover();
+    bool popoverShown() const;
     void activate();
     void showQuitAlert();
 

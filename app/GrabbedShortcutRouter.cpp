@@ -3,8 +3,6 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include <algorithm>
-
 #include "app/input/GlobalShortcutTable.h"
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/chrome/ShortcutMatch.h"
@@ -19,11 +17,7 @@ bool GrabbedShortcutRouter::eventFilter(QObject* watched, QEvent* event) {
     const auto* panel = qobject_cast<const FloatingPanel*>(static_cast<QWidget*>(watched)->window());
     if (!panel || !panel->hasKeyboardGrab()) return false;
     const auto* key = static_cast<const QKeyEvent*>(event);
-    const auto& pasteRecent = GlobalShortcutTable::recentClips();
     for (const ShortcutName name : GlobalShortcutTable::allNames()) {
-        // A synthetic paste now would land in the grabbing panel itself, not in the user's
-        // application: the paste-recent keys stay with the panel.
-        if (std::find(pasteRecent.begin(), pasteRecent.end(), name) != pasteRecent.end()) continue;
         if (!matchesShortcut(shortcuts_.binding(name), *key)) continue;
         // A held combination toggles once; the action may close the panel the key is in, so
         // it runs once the key's handling is over.

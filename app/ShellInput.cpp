@@ -33,7 +33,12 @@ void ShellInput::start(AppDelegate& delegate) {
         .toggleShelf = with([](AppDelegate& d) { d.toggleGallery(); }),
         .toggleFloatingShelf = with([](AppDelegate& d) { d.togglePinboard(); }),
         .confirmPanicWipe = with([](AppDelegate& d) { d.confirmPanicWipe(); }),
-        .pasteRecent = with([](AppDelegate& d, int index) { d.controller().pasteRecent(index); }),
+        .pasteRecent = with([](AppDelegate& d, int index) {
+            // A panel holding the keyboard would take the paste itself: it closes first, and the
+            // clip goes to the application the user was in.
+            d.closeKeyboardPanels();
+            d.controller().pasteRecent(index);
+        }),
     });
     shortcuts_.registerHotkeys(false);
     // Inside a panel that holds the keyboard the grabs above never fire.

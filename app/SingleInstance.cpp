@@ -1,12 +1,12 @@
 #include "app/SingleInstance.h"
 
-#include <QDir>
 #include <QLocalSocket>
 #include <QTimer>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -60,11 +60,33 @@ SingleInstance::~SingleInstance() {
     if (lockFd_ >= 0) ::close(lockFd_);
 }
 
-fs::path SingleInstance::defaultFolder() {
+SingleInstance::Folder SingleInstance::defaultFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::error_code ec;
-    if (runtime != nullptr && *runtime == '/' && fs::is_directory(runtime, ec)) return runtime;
-    return QDir::tempPath().toStdString();
+    if (runtime != nullptr && *runtime == '/' && fs::is_directory(runtime, ec)) return {runtime, {}};
+    const fs::path temporary = fs::temp_directory_path(ec);
+    if (ec) return {{}, QStringLiteral("no temporary folder: %1").arg(QString::fromStdString(ec.message()))};
+    return privateFolderIn(temporary);
+}
+
+SingleInstance::Folder SingleInstance::privateFolderIn(const fs::path& temporary) {
+    const fs::path folder = temporary / serverName().toStdString();
+    const QString shown = QString::fromStdString(folder.string());
+    // Made private from the start; an existing one is checked without following a link, so a
+    // name another user planted in the shared folder can never lead elsewhere.
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        return {{}, QStringLiteral("cannot create %1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno)))};
+    }
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) {
+        return {{}, QStringLiteral("cannot read %1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno)))};
+    }
+    if (!S_ISDIR(info.st_mode)) return {{}, QStringLiteral("%1 is not a folder").arg(shown)};
+    if (info.st_uid != ::getuid()) return {{}, QStringLiteral("%1 belongs to another user").arg(shown)};
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        return {{}, QStringLiteral("%1 is open to other users (it must be private, mode 0700)").arg(shown)};
+    }
+    return {folder, {}};
 }
 
 QString SingleInstance::serverName() { return QStringLiteral("tovra-%1").arg(::getuid()); }

@@ -14,7 +14,9 @@ namespace tovra {
 // left behind by a copy that crashed is replaced, because its lock went with it.
 //
 // The folder is $XDG_RUNTIME_DIR when that is an existing directory (private to the user),
-// else the temporary folder. Only peers of the same user are listened to. Main thread only.
+// else "tovra-<uid>" in the temporary folder, made private (0700) to this user: a folder there
+// that another user made, or that others may write to, is refused rather than used. Only
+// peers of the same user are listened to. Main thread only.
 class SingleInstance final : public QObject {
     Q_OBJECT
 
@@ -29,7 +31,15 @@ public:
     explicit SingleInstance(std::filesystem::path folder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    static std::filesystem::path defaultFolder();
+    // The folder to hold the lock and the socket, or why there is none to use.
+    struct Folder {
+        std::filesystem::path path;
+        QString error;  // empty when `path` is usable
+    };
+    static Folder defaultFolder();
+    // "tovra-<uid>" in `temporary`, created 0700 when missing; an existing one must be a real
+    // folder (no symbolic link) of this user that no one else may enter.
+    static Folder privateFolderIn(const std::filesystem::path& temporary);
     static QString serverName();  // "tovra-<uid>"
     std::filesystem::path socketPath() const { return folder_ / serverName().toStdString(); }
     std::filesystem::path lockPath() const { return folder_ / (serverName().toStdString() + ".lock"); }

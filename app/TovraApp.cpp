@@ -7,17 +7,22 @@
 
 #include <cstdio>
 
+#include "app/FocusTrace.h"
 #include "app/SingleInstance.h"
 #include "controller/ClipboardController.h"
 
 namespace tovra {
 namespace {
 
-// Windows that count as "visible windows" for re-open: not the toast, which lets input pass.
+// Windows that count as "visible windows" for re-open: those the window manager manages.
+// Not the tray icon (a window the tray host embeds) nor the toast, which both bypass it, and
+// no popup menu or tooltip.
 std::vector<QWidget*> visibleWindows() {
     std::vector<QWidget*> windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!widget->isVisible() || widget->windowFlags().testFlag(Qt::WindowTransparentForInput)) continue;
+        if (!widget->isVisible()) continue;
+        const Qt::WindowFlags flags = widget->windowFlags();
+        if (flags.testFlag(Qt::WindowTransparentForInput) || flags.testFlag(Qt::BypassWindowManagerHint)) continue;
         if (widget->windowType() == Qt::Popup || widget->windowType() == Qt::ToolTip) continue;
         windows.push_back(widget);
     }
@@ -40,6 +45,8 @@ bool TovraApp::launch() {
         std::fprintf(stderr, "tovra: quit cancelled: %s\n", delegate_.controller().status().toUtf8().constData());
     });
     qApp->installEventFilter(this);
+    // Owned by this object: parented to it.
+    if (FocusTrace::requested()) new FocusTrace(this);
     delegate_.applicationDidFinishLaunching();
     // Queued behind the launch task, so the unlock is already under way meanwhile.
     QTimer::singleShot(0, this, [this] {

@@ -21,6 +21,7 @@
 #include "ui/popover/RowThumbnail.h"
 #include "app/TovraApp.h"
 #include "controller/ClipboardController.h"
+#include "platform/linux/SessionBus.h"
 #include "platform/linux/X11Connection.h"
 #include "ui/chrome/Theme.h"
 #include "ui/gallery/FloatingShelfController.h"
@@ -28,6 +29,8 @@
 
 int main(int argc, char** argv) {
     using namespace tovra;
+    // Before anything reads it: without a session bus, no library waits to start one.
+    SessionBus::disableAutolaunchWithoutBus();
     if (hasSelfTestSwitch(argc, argv)) return runSelfTest(argc, argv);
 
     // Lists and searches run on pool threads, and glibc gives each thread an arena of its own
@@ -49,7 +52,12 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
 
-    SingleInstance instance(SingleInstance::defaultFolder());
+    const SingleInstance::Folder folder = SingleInstance::defaultFolder();
+    if (!folder.error.isEmpty()) {
+        std::fprintf(stderr, "tovra: %s\n", folder.error.toUtf8().constData());
+        return 1;
+    }
+    SingleInstance instance(folder.path);
     switch (instance.claim(std::chrono::seconds(5))) {
         case SingleInstance::Claim::first:
             break;

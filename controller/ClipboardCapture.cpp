@@ -123,7 +123,7 @@ std::optional<Timestamp> ClipboardController::expiry(ClipKind kind, Timestamp fr
 
 // ---- capture
 
-void ClipboardController::startCapture(std::shared_ptr<Vault> vault) {
+void ClipboardController::startCapture(std::shared_ptr<Vault> vault, bool running) {
     std::set<std::string> excluded;
     for (const QString& id : excludedBundleIDs_) excluded.insert(id.toStdString());
     engine_->excludedBundleIDs = std::move(excluded);
@@ -137,7 +137,7 @@ void ClipboardController::startCapture(std::shared_ptr<Vault> vault) {
             this, [this, shared, vault, generation] { acceptDraft(shared, vault, generation); },
             Qt::QueuedConnection);
     };
-    engine_->start();
+    if (running) engine_->start();
     setIsCapturing(engine_->isRunning());
     startExpirySweep();
 }

@@ -271,10 +271,13 @@ private:
     // Enters a store in `tasks`; the returned call removes it and completes its future.
     std::function<void()> trackStore(std::map<QUuid, QFuture<void>>& tasks);
     void waitForScreenshot(std::function<void()> then);
-    void clearHistoryForTermination(Completion<bool> done);
+    void clearHistoryForTermination(Completion<bool> done, bool pausedBefore);
+    // A quit that was refused leaves the program capturing as before it (a pause stays a pause).
+    void endRefusedTermination(Completion<bool> done, bool pausedBefore);
 
-    // Capture pipeline (ClipboardCapture.cpp).
-    void startCapture(std::shared_ptr<Vault> vault);
+    // Capture pipeline (ClipboardCapture.cpp). `running` false installs everything but leaves
+    // the engine paused.
+    void startCapture(std::shared_ptr<Vault> vault, bool running = true);
     void acceptDraft(std::shared_ptr<ClipDraft> draft, std::shared_ptr<Vault> vault, QUuid captureGeneration);
     void handle(std::shared_ptr<ClipDraft> draft, std::shared_ptr<Vault> vault, std::function<void()> finished);
     std::optional<Timestamp> expiry(ClipKind kind, Timestamp from) const;

@@ -252,32 +252,40 @@ QFuture<bool> ClipboardController::setRecoveryPassphrase(std::string passphrase)
 QFuture<bool> ClipboardController::prepareForTermination() {
     Completion<bool> done;
     ++terminationsRunning_;
+    const bool pausedBefore = vault_ != nullptr && !engine_->isRunning();
     stopCaptureForTermination();
     // A screenshot selection still open would otherwise hold the quit until the user ends it.
     endScreenshotTool();
-    auto afterStores = [this, done] {
+    auto afterStores = [this, done, pausedBefore] {
         if (!deps_.settings.clearHistoryOnQuit()) {
             --terminationsRunning_;
             done.finish(true);
             return;
         }
         if (vault_) {
-            clearHistoryForTermination(done);
+            clearHistoryForTermination(done, pausedBefore);
             return;
         }
-        unlockAndStart().then(this, [this, done] {
+        unlockAndStart().then(this, [this, done, pausedBefore] {
             stopCaptureForTermination();
             if (!vault_) {
                 setStatus(QStringLiteral("Unlock to clear history before quitting."));
-                --terminationsRunning_;
-                done.finish(false);
+                endRefusedTermination(done, pausedBefore);
                 return;
             }
-            clearHistoryForTermination(done);
+            clearHistoryForTermination(done, pausedBefore);
         });
     };
     waitForScreenshot([this, afterStores] { waitForStores(afterStores); });
     return done.future();
+}
+
+void ClipboardController::endRefusedTermination(Completion<bool> done, bool pausedBefore) {
+    --terminationsRunning_;
+    // The program goes on: capture comes back as the quit found it, unless another quit still
+    // runs, no vault is open, or this is the demo (which never captures).
+    if (!isTerminating() && vault_ && !isDemo_) startCapture(vault_, !pausedBefore);
+    done.finish(false);
 }
 
 void ClipboardController::waitForScreenshot(std::function<void()> then) {
@@ -315,18 +323,17 @@ std::function<void()> ClipboardController::trackStore(std::map<QUuid, QFuture<vo
     };
 }
 
-void ClipboardController::clearHistoryForTermination(Completion<bool> done) {
+void ClipboardController::clearHistoryForTermination(Completion<bool> done, bool pausedBefore) {
     std::shared_ptr<Vault> vault = vault_;
     runInBackground(pools_.userInitiated, this, [vault] { vault->clearHistory(); },
-                    [this, done](Attempt<std::monostate> cleared) {
+                    [this, done, pausedBefore](Attempt<std::monostate> cleared) {
                         if (cleared.succeeded()) {
                             lock();
                             --terminationsRunning_;
                             done.finish(true);
                         } else {
                             setStatus(QStringLiteral("History could not be cleared. Quit cancelled."));
-                            --terminationsRunning_;
-                            done.finish(false);
+                            endRefusedTermination(done, pausedBefore);
                         }
                     });
 }

@@ -52,20 +52,39 @@ QFuture<void> ClipboardController::captureScreenshot() {
             deps_.temporaryDirectory /
             ("tovra-shot-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString() + ".png");
         ScreenshotTool* tool = &deps_.screenshots;
+        struct Taken {
+            std::optional<Bytes> picture;
+            std::optional<std::string> failure;  // the tool failed (not a cancel): why
+        };
         // The tool runs as long as the user takes to choose: never on the main thread.
         runInBackground(
-            pools_.userInitiated, this, [tool, file] { return tool->capture(file) ? readPicture(file) : std::nullopt; },
-            [this, vault, file, done](Attempt<std::optional<Bytes>> picture) {
-                if (!picture.value || !*picture.value) {
+            pools_.userInitiated, this,
+            [tool, file]() -> Taken {
+                const ScreenshotToolRun run = tool->capture(file);
+                if (run.outcome == ScreenshotToolRun::Outcome::finished) return {readPicture(file), {}};
+                if (run.outcome == ScreenshotToolRun::Outcome::failed) return {std::nullopt, run.problem};
+                return {};
+            },
+            [this, vault, file, done](Attempt<Taken> taken) {
+                if (!taken.value || !taken.value->picture) {
+                    // A cancel says nothing; a tool that failed says why, or the user would
+                    // wait for a picture that never comes.
+                    if (taken.value && taken.value->failure) {
+                        QString message = QStringLiteral("Couldn\u2019t take screenshot");
+                        if (!taken.value->failure->empty())
+                            message += QStringLiteral(" \u2014 ") + QString::fromStdString(*taken.value->failure);
+                        deps_.toasts.show(message, ToastSymbol::failure);
+                    }
                     finishScreenshot(file, done);
                     return;
                 }
+                std::optional<Bytes>& picture = taken.value->picture;
                 const Timestamp now = deps_.clock.now();
                 const std::optional<Timestamp> expiresAt = expiry(ClipKind::screenshot, now);
                 auto draft = std::make_shared<ClipDraft>(
                     ClipKind::screenshot,
                     std::vector<Representation>{
-                        Representation("public.png", Payload::makeBlob(std::move(**picture.value)), 0)},
+                        Representation("public.png", Payload::makeBlob(std::move(*picture)), 0)},
                     std::string("app.tovra"), std::string("Tovra"), deps_.clock.now(), false);
                 std::function<void()> inserted = trackStore(storeTasks_);
                 runInBackground(pools_.utility, this,

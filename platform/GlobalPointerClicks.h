@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace tovra {
 
@@ -9,6 +10,11 @@ struct GlobalButtonPress {
     int button = 0;  // 1 left, 2 middle, 3 right, 4 and up wheel and extra buttons
     int x = 0;       // pointer position in global device-independent pixels
     int y = 0;
+    // The native windows under the pointer that the press went to, from the top-level one on
+    // the desktop (a window manager's frame, say) down to the innermost; empty over the bare
+    // desktop. Only windows actually there count: one covered by another program's window,
+    // or minimised, is not among them.
+    std::vector<std::uint64_t> windows;
 };
 
 // A stream of every button press on the desktop. Observing never consumes a press: the

@@ -156,13 +156,21 @@ std::optional<ShortcutName> GlobalShortcutTable::nameUsing(const QKeySequence& s
 void GlobalShortcutTable::registerHotkeys(bool demoMode) {
     if (demoMode || registered_) return;
     registered_ = true;
-    grabAll();
+    if (!suspended_) grabAll();
     connect(&settings_, &Settings::changed, this, [this](const QString& key) {
-        if (!key.startsWith(QLatin1String("shortcuts/"))) return;
+        if (!key.startsWith(QLatin1String("shortcuts/")) || suspended_) return;
         // A new binding may free or take a combination another name uses: grab them all again.
         releaseAll();
         grabAll();
     });
+}
+
+void GlobalShortcutTable::setSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    if (!registered_) return;
+    releaseAll();
+    if (!suspended_) grabAll();
 }
 
 std::optional<QString> GlobalShortcutTable::problem(ShortcutName name) const {

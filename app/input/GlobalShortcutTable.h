@@ -100,6 +100,11 @@ public:
     void registerHotkeys(bool demoMode);
     bool isRegistered() const { return registered_; }
 
+    // Suspended, nothing is grabbed (a shortcut recorder is listening); resuming grabs the
+    // bindings stored by then.
+    void setSuspended(bool suspended);
+    bool isSuspended() const { return suspended_; }
+
     // Why a name's binding is not in effect (held by another program, unreadable, used twice);
     // absent when it is, or when it has no binding.
     std::optional<QString> problem(ShortcutName name) const;
@@ -121,6 +126,7 @@ private:
     KeyGrabber& grabber_;
     ShortcutActions actions_;
     bool registered_ = false;
+    bool suspended_ = false;
     std::map<ShortcutName, KeyGrabber::GrabID> grabs_;
     std::map<ShortcutName, QString> problems_;
     // (name, stored text) pairs already reported as unreadable, and grab failures already

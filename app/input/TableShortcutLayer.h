@@ -33,6 +33,7 @@ public:
     QString displayText(const QKeySequence& sequence) const override {
         return GlobalShortcutTable::displayText(sequence);
     }
+    void setSuspended(bool suspended) override { table_.setSuspended(suspended); }
 
 private:
     GlobalShortcutTable& table_;

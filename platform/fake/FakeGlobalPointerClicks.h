@@ -14,8 +14,9 @@ public:
     void removeObserver(ObserverID id) override { observers_.remove(id); }
 
     void setAvailable(bool on) { available_ = on; }
-    void press(int button, int x, int y) const {
-        if (available_) observers_.notify(GlobalButtonPress{button, x, y});
+    // `windows`: what lies under the pointer, outermost first (none: the bare desktop).
+    void press(int button, int x, int y, std::vector<std::uint64_t> windows = {}) const {
+        if (available_) observers_.notify(GlobalButtonPress{button, x, y, std::move(windows)});
     }
     std::size_t observerCount() const { return observers_.size(); }
 

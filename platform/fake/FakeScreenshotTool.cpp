@@ -46,7 +46,8 @@ std::vector<std::filesystem::path> FakeScreenshotTool::captures() const {
     return captures_;
 }
 
-bool FakeScreenshotTool::capture(const std::filesystem::path& output) {
+ScreenshotToolRun FakeScreenshotTool::capture(const std::filesystem::path& output) {
+    const ScreenshotToolRun cancelled{ScreenshotToolRun::Outcome::cancelled, {}};
     Script script;
     {
         std::unique_lock lock(mutex_);
@@ -60,21 +61,23 @@ bool FakeScreenshotTool::capture(const std::filesystem::path& output) {
                 return endRound_ != endRound || finishRound_ != finishRound;
             });
             --waiting_;
-            if (!woken) return false;
+            if (!woken) return cancelled;
             if (endRound_ != endRound) {
                 ++endedByRequest_;
-                return false;
+                return cancelled;
             }
         }
     }
-    if (script.launchFails) return false;
+    if (script.launchFails) return {ScreenshotToolRun::Outcome::failed, "cannot start the screenshot tool"};
     if (script.picture) {
         std::ofstream out(output, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(script.picture->data()),
                   static_cast<std::streamsize>(script.picture->size()));
-        if (!out) return false;
+        if (!out) return {ScreenshotToolRun::Outcome::failed, "cannot write " + output.string()};
     }
-    return script.exitStatus == 0;
+    if (script.exitStatus == 0) return {ScreenshotToolRun::Outcome::finished, {}};
+    if (script.problem.empty()) return cancelled;
+    return {ScreenshotToolRun::Outcome::failed, script.problem};
 }
 
 }  // namespace tovra

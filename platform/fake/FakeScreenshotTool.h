@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/Types.h"
@@ -20,11 +21,12 @@ class FakeScreenshotTool final : public ScreenshotTool {
 public:
     // What the next captures do.
     struct Script {
-        bool launchFails = false;         // the tool cannot be started: nothing written, false
-        int exitStatus = 0;               // non-zero: a cancelled or failed selection
+        bool launchFails = false;         // the tool cannot be started: nothing written, failed
+        int exitStatus = 0;               // non-zero: a cancelled selection, or with `problem` a failure
         std::optional<Bytes> picture;     // written to the output path when present
-        // The user takes their time: capture blocks until endCaptures() (then it returns false,
-        // writing nothing) or finishSelection() (then it goes on as scripted). After
+        std::string problem{};            // what a failing tool says (with a non-zero exit)
+        // The user takes their time: capture blocks until endCaptures() (then it reports a
+        // cancel, writing nothing) or finishSelection() (then it goes on as scripted). After
         // selectionLimit it gives up by itself, as a cancelled selection, so a test whose
         // capture is never ended fails instead of hanging.
         bool waitsForUser = false;
@@ -37,7 +39,7 @@ public:
     bool isAvailable() override { return available_; }
     void requestAccess() override { ++accessRequests_; }
     void openAccessSettings() override { ++settingsOpened_; }
-    bool capture(const std::filesystem::path& output) override;
+    ScreenshotToolRun capture(const std::filesystem::path& output) override;
     void endCaptures(std::chrono::milliseconds grace) override;
 
     // The user finishes the selections now waiting.

@@ -12,6 +12,9 @@ namespace tovra {
 
 namespace {
 
+// Deeper than any real window tree; bounds the walk if the tree changes under it.
+constexpr int kMaxDepth = 16;
+
 xcb_connection_t* qtConnection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
@@ -77,8 +80,25 @@ bool X11GlobalPointerClicks::nativeEventFilter(const QByteArray& eventType, void
     if (generic->extension != opcode_ || generic->event_type != XCB_INPUT_RAW_BUTTON_PRESS) return false;
     auto* raw = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event);
     const QPoint position = QCursor::pos();
-    observers_.notify(GlobalButtonPress{static_cast<int>(raw->detail), position.x(), position.y()});
+    observers_.notify(GlobalButtonPress{static_cast<int>(raw->detail), position.x(), position.y(), windowsUnderPointer()});
     return false;  // others (Qt included) see it too
+}
+
+std::vector<std::uint64_t> X11GlobalPointerClicks::windowsUnderPointer() const {
+    // The server's own answer, in stacking order: the child of the root under the pointer,
+    // then its child there, and so on. A press goes to the innermost of these.
+    std::vector<std::uint64_t> windows;
+    xcb_window_t parent = root_;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, parent), nullptr);
+        if (!reply) break;
+        const xcb_window_t child = reply->same_screen ? reply->child : xcb_window_t{XCB_WINDOW_NONE};
+        std::free(reply);
+        if (child == XCB_WINDOW_NONE) break;
+        windows.push_back(child);
+        parent = child;
+    }
+    return windows;
 }
 
 }  // namespace tovra

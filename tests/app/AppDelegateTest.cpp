@@ -7,6 +7,10 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "app/AppDelegate.h"
 #include "tests/app/RecordingOwners.h"
 #include "tests/controller/ControllerHarness.h"
@@ -160,6 +164,35 @@ TEST_F(AppDelegateTest, TheLauncherAndTheGalleryCloseEachOtherAndTheFirstRunAndW
     EXPECT_EQ(surfaces.log, CallLog{"launcher.show"});
 }
 
+TEST_F(AppDelegateTest, ThePopoverTakesPartInThePanelExclusion) {
+    build();
+    launch();
+    // The popover's shortcuts reach the launcher and the gallery: each closes it first, so
+    // only one panel holds the keyboard.
+    for (const auto& open : std::vector<std::function<void()>>{[&] { delegate->quickPaste().show(); },
+                                                              [&] { delegate->notchShelf().show(nullptr, false); }}) {
+        delegate->popover().show({});
+        ASSERT_NE(surfaces.popover->panel(), nullptr);
+        open();
+        EXPECT_EQ(surfaces.popover->panel(), nullptr);
+    }
+    // And the popover closes them when it opens.
+    surfaces.log.clear();
+    delegate->popover().show({});
+    EXPECT_EQ(surfaces.log, (CallLog{"popover.show", "launcher.hide", "gallery.hide"}));
+    EXPECT_EQ(surfaces.gallery->panel(), nullptr);
+
+    // Before a paste from a shortcut, every panel that may hold the keyboard closes.
+    delegate->quickPaste().show();
+    delegate->popover().show({});
+    const int quickLookHides = quickLook.hides;
+    delegate->closeKeyboardPanels();
+    EXPECT_EQ(surfaces.quickPaste->panel(), nullptr);
+    EXPECT_EQ(surfaces.gallery->panel(), nullptr);
+    EXPECT_EQ(surfaces.popover->panel(), nullptr);
+    EXPECT_EQ(quickLook.hides, quickLookHides + 1);
+}
+
 TEST_F(AppDelegateTest, AScreenshotHidesTheSurfacesAndReopensOnlyTheGalleryAndTheShelf) {
     settings.setValue("didOnboard", true);
     build();
@@ -181,6 +214,15 @@ TEST_F(AppDelegateTest, AScreenshotHidesTheSurfacesAndReopensOnlyTheGalleryAndTh
     EXPECT_EQ(surfaces.log, (CallLog{"gallery.show(none,top)", "launcher.hide", "shelf.show"}));
     EXPECT_FALSE(delegate->galleryWasVisible());
     EXPECT_FALSE(delegate->floatingShelfWasVisible());
+
+    // The popover holds the keyboard the screenshot tool needs: it goes too, and stays gone.
+    delegate->popover().show({});
+    surfaces.log.clear();
+    controller->onWillCapture()();
+    EXPECT_EQ(surfaces.popover->panel(), nullptr);
+    controller->onDidCapture()();
+    EXPECT_EQ(surfaces.popover->panel(), nullptr);
+    EXPECT_EQ(std::count(surfaces.log.begin(), surfaces.log.end(), "popover.show"), 0);
 
     // Nothing was open: nothing comes back.
     delegate->notchShelf().hide();
@@ -262,6 +304,9 @@ TEST_F(AppDelegateTest, HoverOpensTheGalleryOnlyWhenUnlockedAndNothingIsUp) {
     delegate->quickPaste().show();
     EXPECT_FALSE(delegate->canOpenHover()) << "the launcher is up";
     delegate->quickPaste().hide();
+    delegate->popover().show({});
+    EXPECT_FALSE(delegate->canOpenHover()) << "the popover is up";
+    delegate->popover().hide();
     delegate->openFromHover(nullptr, true);
     EXPECT_TRUE(contains("gallery.show(none,dock)"));
     EXPECT_FALSE(delegate->canOpenHover()) << "the gallery is up";

@@ -55,6 +55,27 @@ private:
     std::unique_ptr<QWidget> panel_;
 };
 
+class RecordingPopoverOwner final : public PopoverOwner {
+public:
+    explicit RecordingPopoverOwner(CallLog& log) : log_(log) {}
+    void show(const QRect&) override {
+        log_.push_back("popover.show");
+        if (panel_) return;
+        if (onWillShow) onWillShow();
+        panel_ = std::make_unique<QWidget>();
+    }
+    void toggle(const QRect& iconGeometry) override { panel_ ? hide() : show(iconGeometry); }
+    void hide() override {
+        log_.push_back("popover.hide");
+        panel_.reset();
+    }
+    QWidget* panel() const override { return panel_.get(); }
+
+private:
+    CallLog& log_;
+    std::unique_ptr<QWidget> panel_;
+};
+
 class RecordingWindowOwner final : public WindowOwner {
 public:
     RecordingWindowOwner(std::string name, CallLog& log) : name_(std::move(name)), log_(log) {}
@@ -114,6 +135,7 @@ private:
 // Factories that hand out recording owners and keep a pointer to each for the test.
 struct RecordingSurfaces {
     CallLog log;
+    RecordingPopoverOwner* popover = nullptr;
     RecordingPanelOwner* quickPaste = nullptr;
     RecordingGalleryOwner* gallery = nullptr;
     RecordingOnboardingOwner* onboarding = nullptr;
@@ -126,7 +148,7 @@ struct RecordingSurfaces {
 
     SurfaceFactories factories() {
         return SurfaceFactories{
-            .popover = nullptr,
+            .popover = [this] { return keep(popover, std::make_unique<RecordingPopoverOwner>(log)); },
             .quickPaste = [this] { return keep(quickPaste, std::make_unique<RecordingPanelOwner>("launcher", log)); },
             .notchShelf = [this] { return keep(gallery, std::make_unique<RecordingGalleryOwner>(log)); },
             .onboarding = [this] { return keep(onboarding, std::make_unique<RecordingOnboardingOwner>(log)); },

@@ -5,11 +5,17 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "app/SingleInstance.h"
 #include "tests/controller/ControllerHarness.h"
 #include "tests/support/LeftoverSocket.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 namespace tovra {
@@ -90,6 +96,75 @@ TEST(SingleInstance, ClosingRemovesTheSocketButAnUnopenableLockFails) {
     SingleInstance nowhere(folder / "file");
     EXPECT_EQ(nowhere.claim(1s), SingleInstance::Claim::failed);
     EXPECT_FALSE(nowhere.errorString().isEmpty());
+}
+
+mode_t modeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+TEST(SingleInstance, WithoutARuntimeFolderItUsesAPrivateFolderOfItsOwnInTheTemporaryFolder) {
+    test::TempDir shared;
+    fs::permissions(shared.path(), fs::perms::all | fs::perms::sticky_bit);  // like /tmp
+    const test::ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+    const test::ScopedEnv temporary("TMPDIR", shared.path().string());
+
+    const SingleInstance::Folder folder = SingleInstance::defaultFolder();
+    ASSERT_TRUE(folder.error.isEmpty()) << folder.error.toStdString();
+    EXPECT_EQ(folder.path, shared.path() / SingleInstance::serverName().toStdString());
+    EXPECT_EQ(modeOf(folder.path), 0700u);
+    // Used again by the next launch.
+    EXPECT_EQ(SingleInstance::defaultFolder().path, folder.path);
+
+    SingleInstance first(folder.path);
+    ASSERT_EQ(first.claim(1s), SingleInstance::Claim::first);
+    ASSERT_TRUE(first.listen()) << first.errorString().toStdString();
+    EXPECT_EQ(first.lockPath().parent_path(), folder.path);
+}
+
+TEST(SingleInstance, AFolderSomeoneElseCouldHavePlantedIsRefused) {
+    const fs::path name = SingleInstance::serverName().toStdString();
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& place)> plant;
+    };
+    const std::vector<Case> cases{
+        {"a folder others may write to",
+         [](const fs::path& place) {
+             fs::create_directory(place);
+             fs::permissions(place, fs::perms::all);
+         }},
+        {"a folder others may read",
+         [](const fs::path& place) {
+             fs::create_directory(place);
+             fs::permissions(place, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+         }},
+        {"a link to a folder elsewhere",
+         [](const fs::path& place) {
+             fs::create_directory(place.parent_path() / "elsewhere");
+             fs::permissions(place.parent_path() / "elsewhere", fs::perms::owner_all);
+             fs::create_directory_symlink(place.parent_path() / "elsewhere", place);
+         }},
+        {"a file", [](const fs::path& place) { std::ofstream(place) << "x"; }},
+    };
+    for (const Case& c : cases) {
+        test::TempDir shared;
+        c.plant(shared.path() / name);
+        const SingleInstance::Folder folder = SingleInstance::privateFolderIn(shared.path());
+        EXPECT_TRUE(folder.path.empty()) << c.what;
+        EXPECT_TRUE(folder.error.contains(QString::fromStdString((shared.path() / name).string()))) << c.what;
+    }
+
+    // Another user's folder, private to them: only root can make one to test with.
+    test::TempDir shared;
+    const fs::path place = shared.path() / name;
+    fs::create_directory(place);
+    fs::permissions(place, fs::perms::owner_all);
+    if (::chown(place.c_str(), ::getuid() + 1, ::getgid()) != 0) GTEST_SKIP() << "cannot give a folder away";
+    const SingleInstance::Folder folder = SingleInstance::privateFolderIn(shared.path());
+    EXPECT_TRUE(folder.path.empty());
+    EXPECT_TRUE(folder.error.contains("another user")) << folder.error.toStdString();
 }
 
 }  // namespace

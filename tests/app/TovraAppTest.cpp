@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -15,6 +16,7 @@
 #include "app/TovraApp.h"
 #include "tests/app/RecordingOwners.h"
 #include "tests/controller/ControllerHarness.h"
+#include "ui/settings/ShortcutRecorder.h"
 
 namespace tovra {
 namespace {
@@ -91,6 +93,29 @@ TEST_F(TovraAppTest, CtrlCommaOpensTheSettingsWhoseActionsReachTheOwners) {
     std::copy_if(surfaces.log.begin(), surfaces.log.end(), std::back_inserter(shown),
                  [](const std::string& call) { return call.find(".show") != std::string::npos; });
     EXPECT_EQ(shown, (CallLog{"onboarding.show", "gallery.show(none,dock)", "gallery.show(none,top)"}));
+}
+
+TEST_F(TovraAppTest, AListeningShortcutRecorderGetsCtrlQAndCtrlComma) {
+    ShortcutRecorder recorder;
+    recorder.show();
+    QPushButton* button = recorder.findChild<QPushButton*>();
+    QSignalSpy recorded(&recorder, &ShortcutRecorder::recorded);
+    surfaces.log.clear();
+    for (const Qt::Key key : {Qt::Key_Q, Qt::Key_Comma}) {
+        recorder.startRecording();
+        QTest::keyClick(button, key, Qt::ControlModifier);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(terminations, 0);
+    EXPECT_FALSE(app->delegate().isTerminating());
+    EXPECT_TRUE(surfaces.log.empty());
+    ASSERT_EQ(recorded.count(), 2);
+    EXPECT_EQ(recorded[0][0].value<QKeySequence>(), QKeySequence(Qt::ControlModifier | Qt::Key_Q));
+    EXPECT_EQ(recorded[1][0].value<QKeySequence>(), QKeySequence(Qt::ControlModifier | Qt::Key_Comma));
+
+    // Not listening, the same key quits.
+    QTest::keyClick(button, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(test::waitFor([&] { return terminations == 1; }));
 }
 
 TEST_F(TovraAppTest, AQuitSignalTakesTheSamePath) {

@@ -19,6 +19,7 @@ namespace tovra {
 namespace {
 
 using test::ChildProcess;
+using test::runTool;
 using test::titleShown;
 using test::waitUntil;
 using test::windowShown;
@@ -131,6 +132,19 @@ TEST_F(FirstRunEndToEnd, AfterOnboardingWhatsNewShowsAtTheNextStartAndNotAtTheOn
     ASSERT_TRUE(waitUntil([] { return windowShown("Tovra Gallery"); }, kDeadline)) << third->standardError().toStdString();
     EXPECT_FALSE(titleShown(kWhatsNewTitle));
     quit(*third);
+}
+
+TEST_F(FirstRunEndToEnd, WhatsNewComesUpWithoutTakingTheKeyboardFromTheUser) {
+    home.writeSettings({{"didOnboard", "true"}});
+    // The user is typing in another program when Tovra starts (from autostart, say).
+    auto editor = startEditor();
+    auto tovra = start();
+    ASSERT_TRUE(waitUntil([] { return titleShown(kWhatsNewTitle); }, kDeadline)) << tovra->standardError().toStdString();
+    EXPECT_TRUE(hasFocus(*editor)) << "the what's-new window took the focus";
+    runTool("xdotool", {"type", "--delay", "20", "go on"});
+    EXPECT_TRUE(editor->waitForLine([](const QString& line) { return line == "text go on"; }))
+        << "the typing went elsewhere: " << editor->standardOutput().toStdString();
+    quit(*tovra);
 }
 
 }  // namespace

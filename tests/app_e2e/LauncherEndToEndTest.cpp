@@ -1,10 +1,12 @@
 // The real program's launcher over another process's focused text field: Shift+Super+V opens
-// it while the field keeps the X focus, typing narrows the list, Return pastes the chosen
-// clip into the field and the keyboard is free again; an outside click and a second shortcut
-// each close it; the gallery's shortcut, pressed while the launcher holds the keyboard,
-// closes it and the gallery's search takes the typing, and the other way round. Every wait is for a condition with
-// a deadline; the
-// program, the field and the clipboard owners are killed when the test ends.
+// it while the field keeps the X focus and its own search field looks focused, typing narrows
+// the list, Return pastes the chosen clip into the field and the keyboard is free again; an
+// outside click (also one in another program over a covered Tovra window) and a second
+// shortcut each close it; after a context menu closes the typing still reaches it; a
+// paste-recent shortcut pressed inside it pastes the recent clip, not a row; the gallery's
+// shortcut, pressed while the launcher holds the keyboard, closes it and the gallery's search
+// takes the typing, and the other way round. Every wait is for a condition with a deadline;
+// the program, the field and the clipboard owners are killed when the test ends.
 #include <gtest/gtest.h>
 
 #include <QPoint>
@@ -33,8 +35,10 @@ class LauncherEndToEnd : public test::ProgramSession {
 protected:
     void SetUp() override {
         ProgramSession::SetUp();
-        // The program traces when the launcher holds the keyboard and what its list answered.
+        // The program traces when the launcher holds the keyboard, what its list answered and
+        // which field has the focus.
         home.setVariable("TOVRA_LAUNCHER_TRACE", "1");
+        home.setVariable("TOVRA_FOCUS_TRACE", "1");
     }
 
     // Whether the program traced a painted launcher list with clips answering a query of
@@ -58,6 +62,34 @@ protected:
                               kDeadline))
             << "the launcher never held the keyboard: " << tovra->standardError().toStdString();
     }
+
+    // How often the program traced that the focused widget is a text field of `window`: the
+    // field shows its text cursor from then on.
+    qsizetype fieldFocusings(const QString& window) {
+        return tovra->standardError().count(("tovra-trace: focus " + window + ": QLineEdit\n").toUtf8());
+    }
+
+    // A window's place on the screen, as the X server has it.
+    static QRect windowGeometry(const QString& id) {
+        const QString info = QString::fromUtf8(runTool("xwininfo", {"-id", id}));
+        static const QRegularExpression number(R"((?:Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+))");
+        std::vector<int> values;
+        for (auto it = number.globalMatch(info); it.hasNext();) values.push_back(it.next().captured(1).toInt());
+        return values.size() == 4 ? QRect(values[0], values[1], values[2], values[3]) : QRect();
+    }
+
+    // Where the program last traced the focus: "<window title>: <class>", or "none".
+    QString lastFocus() {
+        const QString marker = QStringLiteral("tovra-trace: focus ");
+        const QString trace = QString::fromUtf8(tovra->standardError());
+        const qsizetype at = trace.lastIndexOf(marker);
+        if (at < 0) return {};
+        return trace.mid(at + marker.size()).section('\n', 0, 0);
+    }
+
+    bool editorReceivedText() {
+        return editor->hasLine([](const QString& line) { return line.startsWith("text "); });
+    }
 };
 
 TEST_F(LauncherEndToEnd, TypingNarrowsAndReturnPastesIntoTheFieldThatKeptTheFocus) {
@@ -67,6 +99,9 @@ TEST_F(LauncherEndToEnd, TypingNarrowsAndReturnPastesIntoTheFieldThatKeptTheFocu
 
     openLauncher();
     EXPECT_TRUE(editorHasFocus()) << "the launcher took the X focus";
+    // Its search field looks focused: typing goes there.
+    EXPECT_TRUE(waitUntil([&] { return fieldFocusings(kLauncher) > 0; }, kDeadline))
+        << tovra->standardError().toStdString();
 
     // "cherry tart" is the newest and first row: only the narrowed list makes Return paste
     // "banana split".
@@ -92,8 +127,7 @@ TEST_F(LauncherEndToEnd, AnOutsideClickAndASecondShortcutCloseIt) {
 
     openLauncher();
     const QRect frame = test::visibleWindows(kLauncher).front().geometry;
-    const QPoint outside = frame.left() > 20 ? QPoint(5, 5) : frame.bottomRight() + QPoint(5, 5);
-    xdotool({"mousemove", "--sync", QString::number(outside.x()), QString::number(outside.y()), "click", "1"});
+    click(frame.left() > 20 ? QPoint(5, 5) : frame.bottomRight() + QPoint(5, 5));
     ASSERT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline)) << "an outside click left it open";
 
     openLauncher();
@@ -101,6 +135,83 @@ TEST_F(LauncherEndToEnd, AnOutsideClickAndASecondShortcutCloseIt) {
     ASSERT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline)) << "the second shortcut left it open";
 
     EXPECT_FALSE(tovra->finished());
+}
+
+TEST_F(LauncherEndToEnd, AClickInAnotherProgramOverACoveredTovraWindowClosesIt) {
+    startProgram();
+    startEditor();
+    copy("one");
+
+    // Ctrl+, in the launcher opens the settings window; moved to the top left corner, a click
+    // in it closes the launcher.
+    openLauncher();
+    xdotool({"key", "--clearmodifiers", "ctrl+comma"});
+    ASSERT_TRUE(waitUntil([] { return windowShown("Tovra Settings"); }, kDeadline)) << tovra->standardError().toStdString();
+    const QString settingsId = test::visibleWindows("Tovra Settings").front().id;
+    xdotool({"windowmove", settingsId, "0", "0"});
+    const QPoint spot(40, 60);
+    ASSERT_TRUE(waitUntil([&] { return windowGeometry(settingsId).contains(spot); }, kDeadline));
+    click(spot);
+    ASSERT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline)) << "a click in the settings left it open";
+
+    // The editor comes over the settings window there.
+    const QString editorId = QString::fromUtf8(runTool("xdotool", {"search", "--onlyvisible", "--name", "^editor$"}).trimmed());
+    ASSERT_FALSE(editorId.isEmpty());
+    xdotool({"windowactivate", editorId});
+    xdotool({"windowmove", editorId, "0", "0"});
+    xdotool({"windowsize", editorId, "300", "200"});
+    ASSERT_TRUE(waitUntil([&] { return editorHasFocus() && windowGeometry(editorId).contains(spot); }, kDeadline));
+
+    openLauncher();
+    ASSERT_FALSE(test::visibleWindows(kLauncher).front().geometry.contains(spot));
+    ASSERT_TRUE(windowShown("Tovra Settings"));
+    click(spot);
+    EXPECT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline))
+        << "the covered settings window made the click count as one in Tovra";
+    EXPECT_TRUE(windowShown("Tovra Settings"));
+}
+
+TEST_F(LauncherEndToEnd, TypingStillReachesItAfterAContextMenuInsideItCloses) {
+    startProgram();
+    startEditor();
+    copy("kiwi tart");
+
+    openLauncher();
+    ASSERT_TRUE(waitUntil([&] { return launcherAnswered(""); }, kDeadline)) << "no painted list";
+    // The search field's own menu, opened from the keyboard (no click gives the launcher the
+    // X focus) and closed with Escape.
+    xdotool({"key", "Menu"});
+    ASSERT_TRUE(waitUntil([] { return windowShown("Tovra"); }, kDeadline)) << "no menu";
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitUntil([] { return !windowShown("Tovra"); }, kDeadline)) << "the menu stayed";
+    ASSERT_TRUE(windowShown(kLauncher)) << "Escape reached the launcher, not the menu";
+    EXPECT_TRUE(editorHasFocus());
+
+    // The typing reaches the launcher's search, not the editor.
+    xdotool({"type", "--delay", "30", "kiwi"});
+    EXPECT_TRUE(waitUntil([&] { return launcherAnswered("kiwi"); }, kDeadline))
+        << "the launcher's search never answered the typing: " << tovra->standardError().toStdString();
+    EXPECT_FALSE(editorReceivedText()) << "the editor received the typing: " << editor->standardOutput().toStdString();
+    EXPECT_TRUE(windowShown(kLauncher));
+    // And it looks focused: the latest focus the program traced is its field.
+    EXPECT_EQ(lastFocus(), "Tovra Quick Paste: QLineEdit") << tovra->standardError().toStdString();
+}
+
+TEST_F(LauncherEndToEnd, APasteRecentShortcutInsideItPastesTheRecentClipNotARow) {
+    startProgram();
+    startEditor();
+    for (const char* text : {"first copied", "second copied", "third copied"}) copy(text);
+
+    openLauncher();
+    ASSERT_TRUE(waitUntil([&] { return launcherAnswered(""); }, kDeadline)) << "no painted list";
+    // Ctrl+Super+2 pastes the third newest clip (Ctrl+2 alone would paste the second row).
+    xdotool({"key", "--clearmodifiers", "ctrl+super+2"});
+    EXPECT_TRUE(editor->waitForLine([](const QString& line) { return line.startsWith("text "); }))
+        << "nothing was pasted: " << tovra->standardOutput().toStdString();
+    EXPECT_TRUE(editor->hasLine([](const QString& line) { return line == "text first copied"; }))
+        << "the editor holds: " << editor->standardOutput().toStdString();
+    EXPECT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline)) << "the launcher stayed open";
+    EXPECT_TRUE(editorHasFocus());
 }
 
 TEST_F(LauncherEndToEnd, TheGalleryShortcutClosesItAndTheGallerySearchTakesTheTyping) {
@@ -121,7 +232,9 @@ TEST_F(LauncherEndToEnd, TheGalleryShortcutClosesItAndTheGallerySearchTakesTheTy
     EXPECT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline)) << "the launcher stayed open";
     EXPECT_TRUE(tovra->standardError().contains("tovra-trace: launcher closed"));
 
-    // The gallery's search has the keyboard now: the clipboard says what landed in it.
+    // The gallery's search has the keyboard now, and looks it: the clipboard says what landed in it.
+    EXPECT_TRUE(waitUntil([&] { return fieldFocusings(kGallery) > 0; }, kDeadline))
+        << tovra->standardError().toStdString();
     QByteArray searched;
     EXPECT_TRUE(test::typedTextLandsInField("quince", searched, kDeadline))
         << "the clipboard holds: " << searched.toStdString();

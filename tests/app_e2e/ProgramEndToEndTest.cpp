@@ -1,11 +1,15 @@
 // The tovra program on a real X server: copies made with xclip land in the vault, and a
-// SIGTERM ends the program cleanly.
+// SIGTERM ends the program cleanly; without a session bus it starts none.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "crypto/FileSecretStore.h"
@@ -82,6 +86,45 @@ TEST(TovraProgram, InterruptAndHangupQuitCleanly) {
         EXPECT_EQ(tovra.process().exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(tovra.process().exitCode(), 0) << tovra.standardError().toStdString();
     }
+}
+
+// The D-Bus programs (a bus started on demand, or its launcher) running with `home` as HOME:
+// started by a program of that home. Their environment says where they come from.
+std::vector<pid_t> busProcessesOf(const test::ProgramHome& home) {
+    const std::string marker = "HOME=" + home.root().string();
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string command;
+        std::getline(std::ifstream(entry.path() / "comm"), command);
+        if (command != "dbus-daemon" && command != "dbus-launch") continue;
+        std::ifstream environ(entry.path() / "environ", std::ios::binary);
+        const std::string variables((std::istreambuf_iterator<char>(environ)), std::istreambuf_iterator<char>());
+        if (variables.find(marker + '\0') != std::string::npos) found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+// Without a session bus nothing in the program starts one of its own (which costs seconds
+// before capture begins): no D-Bus program runs on its behalf once it captures.
+TEST(TovraProgram, WithoutASessionBusItStartsNone) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
+    test::ProgramHome home;
+    QProcessEnvironment environment = home.environment();
+    environment.remove("DBUS_SESSION_BUS_ADDRESS");  // and the runtime folder holds no bus
+
+    ChildProcess tovra(TOVRA_PROGRAM, {}, environment, kDeadline);
+    ASSERT_TRUE(tovra.started());
+    ASSERT_TRUE(waitUntil([&] { return tovra.standardError().contains("tovra: capturing into"); }, kDeadline))
+        << tovra.standardError().toStdString();
+    const std::vector<pid_t> started = busProcessesOf(home);
+    for (const pid_t pid : started) ::kill(pid, SIGKILL);
+    EXPECT_TRUE(started.empty()) << started.size() << " D-Bus programs were started for the program";
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(tovra.pid()), SIGTERM), 0);
+    ASSERT_TRUE(tovra.waitForExit());
+    EXPECT_EQ(tovra.process().exitCode(), 0) << tovra.standardError().toStdString();
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 // own; every program it starts is killed with the test at the latest.
 #include <gtest/gtest.h>
 
+#include <QPoint>
 #include <QProcess>
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "tests/app_e2e/ProgramHome.h"
+#include "tests/app_e2e/ProgramWindows.h"
 #include "tests/support/qt/ChildProcess.h"
 #include "tests/support/qt/QtWarningGuard.h"
 
@@ -43,7 +46,23 @@ protected:
         EXPECT_EQ(process.process().exitCode(), 0) << process.standardError().toStdString();
     }
 
+    // Another program's window titled `title` with a focused text field (it reports "text …"
+    // lines), in front with the X focus.
+    std::unique_ptr<ChildProcess> startEditor(const QString& title = QStringLiteral("editor"));
+    // Whether `program` has the X focus.
+    static bool hasFocus(ChildProcess& program);
+
+    // Another program copies `text`; waits for the running copy's "Saved" line.
+    void copyAndWaitForSave(ChildProcess& tovra, const QByteArray& text);
+    // Another program (xclip) takes the clipboard with `text` and keeps it.
+    void copyElsewhere(const QByteArray& text);
+
+    // Clicks at `point`, the pointer coming from one pixel away.
+    static void click(const QPoint& point, int button = 1);
+
     ProgramHome home;
+    // Programs that own the clipboard until the test ends.
+    std::vector<std::unique_ptr<ChildProcess>> clipboardOwners;
 };
 
 }  // namespace tovra::test

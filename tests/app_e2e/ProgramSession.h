@@ -44,38 +44,16 @@ protected:
 
     // The text field of another program, in front with the X focus. It says "text <content>"
     // at every change.
-    void startEditor() {
-        QProcessEnvironment environment = home.environment();
-        environment.insert("RESOURCE_NAME", "editor");
-        editor = std::make_unique<ChildProcess>(TOVRA_HELPER_WINDOW, QStringList{"--class", "TovraEditor", "--title", "editor"},
-                                                environment, kDeadline);
-        ASSERT_TRUE(editor->started());
-        ASSERT_TRUE(editor->waitForLine([](const QString& line) { return line.startsWith("ready "); }));
-        ASSERT_TRUE(waitUntil([&] { return editorHasFocus(); }, kDeadline)) << "the editor never got the focus";
-    }
-
-    bool editorHasFocus() {
-        const QByteArray pid = runTool("xdotool", {"getwindowfocus", "getwindowpid"}).trimmed();
-        return pid == QByteArray::number(editor->pid());
-    }
+    void startEditor() { editor = ProgramFixture::startEditor(); }
+    bool editorHasFocus() { return hasFocus(*editor); }
 
     // Another program copies `text`; waits for the program's "Saved" toast line.
-    void copy(const QByteArray& text) {
-        const qsizetype before = tovra->standardOutput().count("toast: Saved to Tovra");
-        auto xclip = launch("xclip", {"-selection", "clipboard", "-quiet"});
-        xclip->process().write(text);
-        xclip->process().closeWriteChannel();
-        ASSERT_TRUE(waitUntil([&] { return tovra->standardOutput().count("toast: Saved to Tovra") > before; },
-                              kDeadline))
-            << tovra->standardOutput().toStdString() << tovra->standardError().toStdString();
-        clipboardOwners.push_back(std::move(xclip));
-    }
+    void copy(const QByteArray& text) { copyAndWaitForSave(*tovra, text); }
 
     static void xdotool(const QStringList& arguments) { runTool("xdotool", arguments); }
 
     std::unique_ptr<ChildProcess> tovra;
     std::unique_ptr<ChildProcess> editor;
-    std::vector<std::unique_ptr<ChildProcess>> clipboardOwners;
 };
 
 }  // namespace tovra::test

@@ -1,6 +1,7 @@
 // The tray program on a real X server: the tray icon under a tray host, its popover and the
-// popover's way to the settings window, a second launch, the self-test beside a running copy,
-// the quit signals and a socket left by a crashed copy.
+// popover's way to the settings window, the panels opened from inside the popover, a
+// screenshot taken from it, a second launch (with and without the tray icon up), the
+// self-test beside a running copy, the quit signals and a socket left by a crashed copy.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -26,49 +27,127 @@ using test::waitUntil;
 using test::windowShown;
 using test::kOnboarded;
 
-class ShellEndToEnd : public test::TrayProgramFixture {};
+class ShellEndToEnd : public test::TrayProgramFixture {
+protected:
+    // Whether the program traced that the focused widget is a text field of the window titled
+    // `window`: the field shows its text cursor (and the popover's capsule its outline).
+    static bool fieldFocused(ChildProcess& tovra, const QString& window) {
+        return tovra.standardError().contains(("tovra-trace: focus " + window + ": QLineEdit\n").toUtf8());
+    }
+};
 
 TEST_F(ShellEndToEnd, UnderATrayHostTheIconOpensThePopoverThatTakesTheTypedTextAndWhoseGearOpensTheSettings) {
     home.writeSettings(kOnboarded);
+    home.setVariable("TOVRA_FOCUS_TRACE", "1");
     startTrayHost();
     ASSERT_FALSE(HasFatalFailure());
 
     auto tovra = startCapturing();
     copyAndWaitForSave(*tovra, "alpha copied first");
     // Another program has the keyboard focus when the icon is clicked.
-    ChildProcess editor(TOVRA_HELPER_WINDOW, {"--class", "TovraEditor", "--title", "editor"}, home.environment(),
-                        kDeadline);
-    ASSERT_TRUE(editor.waitForLine([](const QString& line) { return line.startsWith("ready "); }));
-    ASSERT_TRUE(waitUntil(
-        [] { return runTool("xdotool", {"getactivewindow", "getwindowname"}).trimmed() == "editor"; }, kDeadline))
-        << "the editor never came to the front";
+    auto editor = startEditor();
 
     const std::optional<FoundWindow> icon = trayIcon();
-    ASSERT_TRUE(icon.has_value()) << "no tray icon";
+    ASSERT_TRUE(icon) << "no tray icon";
     EXPECT_FALSE(tovra->standardError().contains("no system tray"));
 
-    const std::optional<FoundWindow> shown = openPopover();
-    ASSERT_TRUE(shown.has_value()) << "the click opened no popover";
-    EXPECT_GE(shown->geometry.top(), icon->geometry.bottom()) << "it hangs below the icon";
+    const std::optional<FoundWindow> popover = openPopover(*icon);
+    ASSERT_TRUE(popover) << "the click opened no popover";
+    EXPECT_GE(popover->geometry.top(), icon->geometry.bottom()) << "it hangs below the icon";
+    // Its search field looks focused: typing will go there.
+    EXPECT_TRUE(waitUntil([&] { return fieldFocused(*tovra, "Tovra"); }, kDeadline)) << tovra->standardError().toStdString();
+    EXPECT_TRUE(hasFocus(*editor)) << "the popover took the X focus";
 
     // Typing goes to the popover's search field, not to the editor: the clipboard says what
     // landed in the field.
     QByteArray searched;
     EXPECT_TRUE(test::typedTextLandsInField("alpha", searched, kDeadline)) << "the clipboard holds: " << searched.toStdString();
-    EXPECT_FALSE(editor.hasLine([](const QString& line) { return line.startsWith("text "); }))
-        << "the editor received the typing: " << editor.standardOutput().toStdString();
-    EXPECT_TRUE(popover().has_value()) << "typing keeps it open";
+    EXPECT_FALSE(editor->hasLine([](const QString& line) { return line.startsWith("text "); }))
+        << "the editor received the typing: " << editor->standardOutput().toStdString();
+    EXPECT_TRUE(windowShown("Tovra")) << "typing keeps it open";
 
     // The footer's gear: the second 18-point icon from the right, inside the 14-point inset,
     // 8 points apart, 8 above the bottom edge (of the popover as the search left it).
-    const QRect panel = popover().value_or(*shown).geometry;
-    const QPoint gear(panel.left() + panel.width() - 14 - 18 - 8 - 9, panel.top() + panel.height() - 8 - 9);
-    runTool("xdotool", {"mousemove", "--sync", QString::number(gear.x()), QString::number(gear.y()), "click", "1"});
+    const QRect panel = ShellEndToEnd::popover().value_or(*popover).geometry;
+    click(QPoint(panel.left() + panel.width() - 14 - 18 - 8 - 9, panel.top() + panel.height() - 8 - 9));
     ASSERT_TRUE(waitUntil([] { return windowShown("Tovra Settings"); }, kDeadline)) << "the gear opened no settings";
     EXPECT_EQ(visibleWindows("Tovra Settings").front().geometry.size(), QSize(560, 540));
 
     ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
     expectCleanExit(*tovra);
+}
+
+TEST_F(ShellEndToEnd, TheLauncherOrTheGalleryOpenedFromInsideThePopoverClosesIt) {
+    home.writeSettings(kOnboarded);
+    startTrayHost();
+    ASSERT_FALSE(HasFatalFailure());
+    auto tovra = startCapturing();
+    auto editor = startEditor();
+    const std::optional<FoundWindow> icon = trayIcon();
+    ASSERT_TRUE(icon);
+    struct Case {
+        QString keys;
+        QString panel;
+        QString typedAfter;  // what the editor holds once the panel closed and a key was typed
+    };
+    for (const Case& c : {Case{"shift+super+v", "Tovra Quick Paste", "text 1"}, Case{"alt+super+v", "Tovra Gallery", "text 12"}}) {
+        SCOPED_TRACE(c.panel.toStdString());
+        ASSERT_TRUE(openPopover(*icon)) << "the click opened no popover";
+        // The popover holds the keyboard (once it has the grab): its own routing runs the shortcut.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (!windowShown(c.panel)) runTool("xdotool", {"key", "--clearmodifiers", c.keys});
+                return windowShown(c.panel);
+            },
+            kDeadline))
+            << tovra->standardError().toStdString();
+        EXPECT_TRUE(waitUntil([] { return !popover().has_value(); }, kDeadline)) << "the popover stayed up";
+        // The panel holds the keyboard, and when it closes the keyboard is the editor's again.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                runTool("xdotool", {"key", "Escape"});
+                return !windowShown(c.panel);
+            },
+            kDeadline));
+        runTool("xdotool", {"type", "--delay", "20", c.typedAfter.right(1)});
+        EXPECT_TRUE(editor->waitForLine([&](const QString& line) { return line == c.typedAfter; }))
+            << "the typing went elsewhere: " << editor->standardOutput().toStdString();
+        EXPECT_FALSE(popover().has_value());
+    }
+    ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
+    expectCleanExit(*tovra);
+}
+
+TEST_F(ShellEndToEnd, AScreenshotStartedFromThePopoverLeavesTheKeyboardToTheToolAndIsSaved) {
+    home.writeSettings(kOnboarded);
+    startTrayHost();
+    ASSERT_FALSE(HasFatalFailure());
+    auto tovra = startCapturing();
+    const std::optional<FoundWindow> icon = trayIcon();
+    ASSERT_TRUE(icon);
+    const std::optional<FoundWindow> shown = openPopover(*icon);
+    ASSERT_TRUE(shown) << "the click opened no popover";
+    // The camera: the first of the two 28-point buttons at the header's right end, 14 in,
+    // 8 apart, 12 below the top.
+    const QRect panel = shown->geometry;
+    click(QPoint(panel.right() + 1 - 14 - 28 - 8 - 14, panel.top() + 12 + 14));
+    EXPECT_TRUE(waitUntil([] { return !popover().has_value(); }, kDeadline)) << "the popover stayed up";
+    // The screenshot tool waits for a region; the user drags one.
+    ASSERT_TRUE(waitUntil([] { return !runTool("pgrep", {"-x", "scrot"}).trimmed().isEmpty(); }, kDeadline))
+        << "the screenshot tool never ran: " << tovra->standardError().toStdString();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            runTool("xdotool", {"mousemove", "--sync", "100", "100", "mousedown", "1", "mousemove", "--sync", "220",
+                                "180", "mouseup", "1"});
+            return tovra->standardOutput().contains("toast: Screenshot saved") ||
+                   tovra->standardOutput().contains("toast: Couldn");
+        },
+        kDeadline))
+        << tovra->standardOutput().toStdString() << tovra->standardError().toStdString();
+    EXPECT_TRUE(tovra->standardOutput().contains("toast: Screenshot saved")) << tovra->standardOutput().toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
+    expectCleanExit(*tovra);
+    EXPECT_EQ(clipCount(), 1);
 }
 
 TEST_F(ShellEndToEnd, TheQuickPasteShortcutOpensTheLauncherThatTakesTheKeyboard) {
@@ -147,6 +226,25 @@ TEST_F(ShellEndToEnd, ASecondLaunchReopensTheFirstAndLeavesItsVaultAlone) {
     ASSERT_EQ(::kill(static_cast<pid_t>(first->pid()), SIGTERM), 0);
     expectCleanExit(*first);
     EXPECT_EQ(clipCount(), 2);
+}
+
+TEST_F(ShellEndToEnd, ASecondLaunchShowsTheGalleryWhileOnlyTheTrayIconIsUp) {
+    home.writeSettings(kOnboarded);
+    home.setVariable("TOVRA_FOCUS_TRACE", "1");
+    startTrayHost();
+    ASSERT_FALSE(HasFatalFailure());
+    auto first = startCapturing();
+    ASSERT_TRUE(trayIcon()) << "no tray icon";
+
+    auto second = start();
+    expectCleanExit(*second);
+    EXPECT_TRUE(waitUntil([] { return windowShown("Tovra Gallery"); }, kDeadline))
+        << "the icon counted as a visible window: " << first->standardError().toStdString();
+    // Its search field looks focused: typing will go there.
+    EXPECT_TRUE(waitUntil([&] { return fieldFocused(*first, "Tovra Gallery"); }, kDeadline))
+        << first->standardError().toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(first->pid()), SIGTERM), 0);
+    expectCleanExit(*first);
 }
 
 TEST_F(ShellEndToEnd, TheSelfTestBesideARunningCopyLeavesItsVaultUnchanged) {

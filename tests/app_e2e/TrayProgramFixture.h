@@ -38,25 +38,6 @@ protected:
         return tovra;
     }
 
-    // Copies `text` with xclip and waits for the running copy's "Saved" toast line.
-    void copyAndWaitForSave(ChildProcess& tovra, const QByteArray& text) {
-        const qsizetype before = tovra.standardOutput().count("toast: Saved to Tovra");
-        copyElsewhere(text);
-        ASSERT_TRUE(waitUntil([&] { return tovra.standardOutput().count("toast: Saved to Tovra") > before; },
-                              kDeadline))
-            << tovra.standardOutput().toStdString() << tovra.standardError().toStdString();
-    }
-
-    // Another program (xclip) takes the clipboard with `text` and keeps it.
-    void copyElsewhere(const QByteArray& text) {
-        auto xclip = std::make_unique<ChildProcess>("xclip", QStringList{"-selection", "clipboard", "-quiet"},
-                                                    home.environment(), kDeadline);
-        ASSERT_TRUE(xclip->started());
-        xclip->process().write(text);
-        xclip->process().closeWriteChannel();
-        clipboardOwners.push_back(std::move(xclip));
-    }
-
     static QByteArray clipboardText() { return runTool("xclip", {"-o", "-selection", "clipboard"}); }
 
     // The clips in the vault, newest first, as the program stored them.
@@ -112,7 +93,14 @@ protected:
     std::optional<FoundWindow> openPopover() {
         const std::optional<FoundWindow> icon = trayIcon();
         if (!icon) return std::nullopt;
-        click(icon->geometry.center());
+        return openPopover(*icon);
+    }
+    std::optional<FoundWindow> openPopover(const FoundWindow& icon) {
+        // The pointer comes from elsewhere, as a hand's does: resting on the icon, it shows the
+        // icon's tooltip, which can take the click.
+        runTool("xdotool", {"mousemove", QString::number(icon.geometry.left() - 200),
+                            QString::number(icon.geometry.bottom() + 200)});
+        click(icon.geometry.center());
         std::optional<FoundWindow> shown;
         waitUntil([&] { return (shown = popover()).has_value(); }, kDeadline);
         return shown;
@@ -121,10 +109,6 @@ protected:
     static void moveTo(QPoint at) {
         runTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
     }
-    static void click(QPoint at, int button = 1) {
-        moveTo(at);
-        runTool("xdotool", {"click", QString::number(button)});
-    }
     static void keys(const QStringList& names) {
         QStringList arguments{"key", "--delay", "40"};
         arguments << names;
@@ -132,7 +116,6 @@ protected:
     }
 
     std::unique_ptr<ChildProcess> trayer;
-    std::vector<std::unique_ptr<ChildProcess>> clipboardOwners;
 };
 
 }  // namespace tovra::test

@@ -142,7 +142,7 @@ TEST_F(ClipboardQuitTest, ASecondQuitEndingFirstLeavesTheFirstOneGuarded) {
     EXPECT_EQ(clipsAfterReopening(), 0u);
 }
 
-TEST_F(ClipboardQuitTest, AFailedClearCancelsQuittingAndKeepsCaptureStopped) {
+TEST_F(ClipboardQuitTest, AFailedClearCancelsQuittingAndCaptureGoesOnAsBefore) {
     settings.setValue("clearHistoryOnQuit", true);
     copyAndWaitForToast("small");
     // The payload folder cannot be listed any more, so emptying it fails.
@@ -152,17 +152,23 @@ TEST_F(ClipboardQuitTest, AFailedClearCancelsQuittingAndKeepsCaptureStopped) {
     EXPECT_FALSE(quit());
     EXPECT_EQ(controller->status(), "History could not be cleared. Quit cancelled.");
     EXPECT_TRUE(controller->isUnlocked()) << "the vault stays open";
+    EXPECT_TRUE(controller->isCapturing());
+    // The program goes on as it did: a copy is stored again.
+    copyAndWaitForToast("after the cancelled quit");
+    EXPECT_EQ(toasts.shown.back().message, "Saved to Tovra");
 
-    // Nothing restarts capture after a cancelled quit: no poll is scheduled, and a copy is
-    // never stored. The draft a running poll would hand over is accepted by the time the
-    // posted events have run; the next quit then waits for its store.
-    EXPECT_EQ(scheduler.activeTimerCount(), 0u);
+    // A pause stays a pause through a cancelled quit, and resuming brings capture back.
+    controller->toggleCapture();
+    ASSERT_FALSE(controller->isCapturing());
+    EXPECT_FALSE(quit());
+    EXPECT_FALSE(controller->isCapturing());
     const std::size_t toastsBefore = toasts.shown.size();
-    copy("after the cancelled quit");
+    copy("while paused");
     QCoreApplication::sendPostedEvents();
-    QFuture<bool> again = controller->prepareForTermination();
-    ASSERT_TRUE(settle(again));
     EXPECT_EQ(toasts.shown.size(), toastsBefore);
+    controller->toggleCapture();
+    EXPECT_TRUE(controller->isCapturing());
+    copyAndWaitForToast("resumed after the cancelled quit");
 }
 
 }  // namespace

@@ -84,25 +84,37 @@ TEST_F(ClipboardScreenshotTest, ThePictureIsStoredAsTheProgramsOwnClipAndTheFile
 }
 
 TEST_F(ClipboardScreenshotTest, AToolThatFailsOrWritesNothingUsableStoresNothingAndCleansUp) {
+    FakeScreenshotTool::Script grabFails = script(std::nullopt, 1);
+    grabFails.problem = "scrot: failed to grab keyboard";
     struct Case {
         const char* name;
         FakeScreenshotTool::Script script;
+        std::optional<QString> toast;  // a tool that failed says so; a cancel says nothing
     } cases[] = {
-        {"cannot start", script(std::nullopt, 0, true)},
-        {"cancelled selection", script(png(), 1)},
-        {"no file", script(std::nullopt)},
-        {"empty file", script(Bytes{})},
-        {"not a picture", script(test::bytesOf("<html>garbage</html>"))},
+        {"cannot start", script(std::nullopt, 0, true),
+         QStringLiteral("Couldn\u2019t take screenshot \u2014 cannot start the screenshot tool")},
+        {"the tool fails", grabFails, QStringLiteral("Couldn\u2019t take screenshot \u2014 scrot: failed to grab keyboard")},
+        {"cancelled selection", script(png(), 1), std::nullopt},
+        {"no file", script(std::nullopt), std::nullopt},
+        {"empty file", script(Bytes{}), std::nullopt},
+        {"not a picture", script(test::bytesOf("<html>garbage</html>")), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hooks.clear();
+        toasts.shown.clear();
         screenshots.setScript(c.script);
         auto done = controller->captureScreenshot();
         scheduler.advance(180ms);
         ASSERT_TRUE(settle(done));
         EXPECT_TRUE(controller->recentClips().empty());
-        EXPECT_TRUE(toasts.shown.empty());
+        if (c.toast) {
+            ASSERT_EQ(toasts.shown.size(), 1u);
+            EXPECT_EQ(toasts.shown[0].message, *c.toast);
+            EXPECT_EQ(toasts.shown[0].systemImage, ToastSymbol::failure);
+        } else {
+            EXPECT_TRUE(toasts.shown.empty());
+        }
         EXPECT_TRUE(temporaryFiles().empty());
         EXPECT_EQ(hooks, (std::vector<std::string>{"will", "did"}));
     }
@@ -116,11 +128,11 @@ public:
     void requestAccess() override {}
     void openAccessSettings() override {}
     void endCaptures(std::chrono::milliseconds) override {}  // it hangs whatever it is told
-    bool capture(const fs::path& output) override {
+    ScreenshotToolRun capture(const fs::path& output) override {
         std::ofstream(output, std::ios::binary) << "\x89PN";
         ++runs;
         gate.pass();
-        return false;  // killed
+        return {ScreenshotToolRun::Outcome::cancelled, {}};  // killed
     }
     Gate gate;
     std::atomic<int> runs{0};

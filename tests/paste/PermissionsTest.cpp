@@ -48,18 +48,21 @@ TEST(PermissionsTest, GrantIsReadAtEveryCall) {
 TEST(FakeScreenshotToolTest, FollowsItsScript) {
     test::TempDir dir;
     FakeScreenshotTool tool;
+    using Outcome = ScreenshotToolRun::Outcome;
     tool.setScript({.launchFails = false, .exitStatus = 0, .picture = Bytes{1, 2, 3}});
-    EXPECT_TRUE(tool.capture(dir / "a.png"));
+    EXPECT_EQ(tool.capture(dir / "a.png").outcome, Outcome::finished);
     std::ifstream in(dir / "a.png", std::ios::binary);
     EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), (Bytes{1, 2, 3}));
 
     tool.setScript({.launchFails = false, .exitStatus = 1, .picture = std::nullopt});
-    EXPECT_FALSE(tool.capture(dir / "b.png"));
+    EXPECT_EQ(tool.capture(dir / "b.png").outcome, Outcome::cancelled);
     EXPECT_FALSE(std::filesystem::exists(dir / "b.png"));
     tool.setScript({.launchFails = true, .exitStatus = 0, .picture = Bytes{9}});
-    EXPECT_FALSE(tool.capture(dir / "c.png"));
+    EXPECT_EQ(tool.capture(dir / "c.png").outcome, Outcome::failed);
     EXPECT_FALSE(std::filesystem::exists(dir / "c.png"));
-    EXPECT_EQ(tool.captures().size(), 3u);
+    tool.setScript({.launchFails = false, .exitStatus = 1, .picture = std::nullopt, .problem = "failed to grab keyboard"});
+    EXPECT_EQ(tool.capture(dir / "d.png"), (ScreenshotToolRun{Outcome::failed, "failed to grab keyboard"}));
+    EXPECT_EQ(tool.captures().size(), 4u);
 }
 
 }  // namespace

@@ -28,13 +28,14 @@ std::string readFile(const std::filesystem::path& path) {
 
 class LinuxScreenshotToolTest : public ::testing::Test {
 protected:
-    // A stand-in tool that logs its arguments one per line and exits with `status`, writing
-    // a picture to its last argument when it succeeds.
-    void installTool(const std::string& name, int status) {
+    // A stand-in tool that logs its arguments one per line, writes `says` to its error output
+    // and exits with `status`, writing a picture to its last argument when it succeeds.
+    void installTool(const std::string& name, int status, const std::string& says = {}) {
         const auto path = bin / name;
         std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$TOVRA_TOOL_LOG\"\n"
                             << "for last; do :; done\n"
                             << (status == 0 ? "printf PNG > \"$last\"\n" : "")
+                            << "printf '%s' '" << says << "' >&2\n"
                             << "exit " << status << "\n";
         ::chmod(path.c_str(), 0755);
     }
@@ -49,9 +50,11 @@ protected:
     void SetUp() override { std::filesystem::create_directories(bin); }
 };
 
+using Outcome = ScreenshotToolRun::Outcome;
+
 TEST_F(LinuxScreenshotToolTest, NoToolMeansUnavailable) {
     EXPECT_FALSE(tool.isAvailable());
-    EXPECT_FALSE(tool.capture(dir / "shot.png"));
+    EXPECT_EQ(tool.capture(dir / "shot.png"), (ScreenshotToolRun{Outcome::failed, "no screenshot tool is installed"}));
     EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
 }
 
@@ -73,7 +76,7 @@ TEST_F(LinuxScreenshotToolTest, FirstToolInOrderRunsWithItsArguments) {
         // A path a shell would expand: it must reach the tool as one literal argument.
         const auto shot = dir / "shot $(touch pwned) 'x'.png";
         EXPECT_TRUE(tool.isAvailable());
-        ASSERT_TRUE(tool.capture(shot));
+        ASSERT_EQ(tool.capture(shot).outcome, Outcome::finished);
         EXPECT_EQ(readFile(log), c.expectedArgs + shot.string() + "\n");
         EXPECT_EQ(readFile(shot), "PNG");
         EXPECT_FALSE(std::filesystem::exists("pwned"));
@@ -81,10 +84,29 @@ TEST_F(LinuxScreenshotToolTest, FirstToolInOrderRunsWithItsArguments) {
     }
 }
 
-TEST_F(LinuxScreenshotToolTest, CancelledSelectionIsFalse) {
-    installTool("maim", 1);
-    EXPECT_FALSE(tool.capture(dir / "shot.png"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+TEST_F(LinuxScreenshotToolTest, AnErrorExitIsACancelOnlyInTheToolsOwnWordsElseAFailureThatSaysWhy) {
+    struct Case {
+        const char* tool;
+        int status;
+        std::string says;
+        ScreenshotToolRun expected;
+    };
+    const std::string chatter(5000, 'x');
+    const std::vector<Case> cases{
+        {"maim", 1, "Selection was cancelled by keystroke or right-click.\n", {Outcome::cancelled, {}}},
+        {"scrot", 1, "scrot: Key was pressed, aborting shot\n", {Outcome::cancelled, {}}},
+        {"scrot", 1, "scrot: failed to grab keyboard\n", {Outcome::failed, "scrot: failed to grab keyboard"}},
+        {"scrot", 1, chatter + "\nstarting\n  scrot: no display  \n\n", {Outcome::failed, "scrot: no display"}},
+        {"maim", 2, "", {Outcome::failed, "maim exited with status 2"}},
+        {"maim", 1, std::string(300, 'e'), {Outcome::failed, std::string(120, 'e') + "\u2026"}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(bin);
+        std::filesystem::create_directories(bin);
+        installTool(c.tool, c.status, c.says);
+        EXPECT_EQ(tool.capture(dir / "shot.png"), c.expected) << c.tool << ": " << c.says.substr(0, 60);
+        EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+    }
 }
 
 TEST_F(LinuxScreenshotToolTest, RelativeOutputBecomesAbsolute) {
@@ -95,9 +117,11 @@ TEST_F(LinuxScreenshotToolTest, RelativeOutputBecomesAbsolute) {
     EXPECT_TRUE(std::filesystem::path(argv->back()).is_absolute());
 }
 
-TEST_F(LinuxScreenshotToolTest, ToolThatCannotStartIsFalse) {
-    EXPECT_FALSE(tool.runAndWait({(dir / "no-such-tool").string()}));
-    EXPECT_FALSE(tool.runAndWait({}));
+TEST_F(LinuxScreenshotToolTest, ToolThatCannotStartIsAFailure) {
+    const ScreenshotToolRun missing = tool.runAndWait({(dir / "no-such-tool").string()});
+    EXPECT_EQ(missing.outcome, Outcome::failed);
+    EXPECT_TRUE(missing.problem.starts_with("cannot start no-such-tool")) << missing.problem;
+    EXPECT_EQ(tool.runAndWait({}).outcome, Outcome::failed);
 }
 
 // A tool the user has open while the program locks or quits: asked to stop, killed when it
@@ -129,7 +153,7 @@ protected:
 
     void startCapture() {
         worker = std::thread([this] {
-            result = tool.capture(dir / "shot.png");
+            result = tool.capture(dir / "shot.png").outcome;
             finished = true;
         });
         ASSERT_TRUE(QTest::qWaitFor([&] { return toolPid().has_value(); }, 10000)) << "the tool never started";
@@ -137,7 +161,7 @@ protected:
 
     std::thread worker;
     std::atomic<bool> finished{false};
-    std::atomic<bool> result{true};
+    std::atomic<Outcome> result{Outcome::finished};
 };
 
 TEST_F(EndingScreenshotToolTest, AToolThatStopsOnRequestEndsWithinTheGrace) {
@@ -145,7 +169,7 @@ TEST_F(EndingScreenshotToolTest, AToolThatStopsOnRequestEndsWithinTheGrace) {
     startCapture();
     tool.endCaptures(std::chrono::seconds(60));
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, 10000)) << "SIGTERM did not end the tool";
-    EXPECT_FALSE(result.load());
+    EXPECT_EQ(result.load(), Outcome::cancelled) << "asked to stop: a cancel, not a failure";
     EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
 }
 
@@ -158,7 +182,7 @@ TEST_F(EndingScreenshotToolTest, AToolThatIgnoresTheRequestIsKilledAfterTheGrace
     EXPECT_LT(call.elapsed(), 300) << "the grace was slept through";
     EXPECT_FALSE(finished.load()) << "the tool ignores SIGTERM";
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, 10000)) << "never killed";
-    EXPECT_FALSE(result.load());
+    EXPECT_EQ(result.load(), Outcome::cancelled) << "asked to stop: a cancel, not a failure";
 
     // Without a grace (no event loop will run any more) the kill is immediate.
     std::filesystem::remove(log.string() + ".pid");
@@ -168,7 +192,7 @@ TEST_F(EndingScreenshotToolTest, AToolThatIgnoresTheRequestIsKilledAfterTheGrace
     tool.endCaptures(std::chrono::milliseconds::zero());
     worker.join();
     EXPECT_TRUE(finished.load());
-    EXPECT_FALSE(result.load());
+    EXPECT_EQ(result.load(), Outcome::cancelled) << "asked to stop: a cancel, not a failure";
     EXPECT_NO_THROW(tool.endCaptures(std::chrono::milliseconds(300))) << "nothing left to end";
 }
 

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <utility>
 
 #include "platform/fake/FakeAccessibilityPreferences.h"
 #include "platform/fake/ManualClock.h"
@@ -214,6 +215,54 @@ TEST_F(ChromeX11Test, KeyboardPanelTakesTypingWhileTheOtherWindowKeepsFocus) {
     type("z");
     EXPECT_TRUE(witnessSaw("text z"));
     EXPECT_EQ(search->text(), "abc");
+}
+
+TEST_F(ChromeX11Test, TheFieldOfThePanelHoldingTheGrabLooksFocusedAndTheLookGoesWithTheGrab) {
+    startWitness(QRect(700, 100, 400, 200));
+    const auto active = x11->activeWindow();
+    ASSERT_TRUE(active);
+    const auto panelWithField = [&](const QRect& at) {
+        auto panel = std::make_unique<FloatingPanel>(preferences, *windowSystem, FloatingPanel::Role::keyboard);
+        panel->setGeometry(at);
+        auto* field = new QLineEdit(panel.get());
+        (new QVBoxLayout(panel.get()))->addWidget(field);
+        field->setFocus();
+        return std::pair{std::move(panel), field};
+    };
+    auto [firstPanel, firstSearch] = panelWithField(QRect(100, 100, 400, 80));
+    auto [secondPanel, secondSearch] = panelWithField(QRect(100, 300, 400, 80));
+    FloatingPanel* first = firstPanel.get();
+    FloatingPanel* second = secondPanel.get();
+    QLineEdit* firstField = firstSearch;
+    QLineEdit* secondField = secondSearch;
+
+    first->present();
+    ASSERT_TRUE(waitUntil([&] { return first->hasKeyboardGrab(); }));
+    // The field typing goes to gets the focus (its cursor blinks) while the X focus stays put.
+    EXPECT_TRUE(waitUntil([&] { return firstField->hasFocus(); }));
+    EXPECT_EQ(x11->activeWindow(), active);
+
+    // A context menu inside the panel gives the focus back to the field when it closes.
+    QMenu menu;
+    menu.addAction(QStringLiteral("Copy"));
+    menu.popup(first->mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(waitUntil([&] { return exposed(menu); }));
+    menu.close();
+    EXPECT_TRUE(waitUntil([&] { return firstField->hasFocus() && first->hasKeyboardGrab(); }));
+
+    // A second panel taking the grab takes the focused look with it.
+    second->present();
+    ASSERT_TRUE(waitUntil([&] { return second->hasKeyboardGrab(); }));
+    EXPECT_TRUE(waitUntil([&] { return secondField->hasFocus(); }));
+    EXPECT_FALSE(firstField->hasFocus());
+
+    // Hidden, it leaves no field of ours looking focused: typing goes to the other program.
+    second->hide();
+    first->hide();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
+    type("z");
+    EXPECT_TRUE(witnessSaw("text z"));
 }
 
 TEST_F(ChromeX11Test, PanelsAppearOnEveryWorkspace) {

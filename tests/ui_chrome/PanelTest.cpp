@@ -167,10 +167,16 @@ TEST_F(OutsideClickTest, LeftAndRightPressesElsewhereOnTheDesktopDismiss) {
     EXPECT_EQ(dismissals, 2);
 }
 
-TEST_F(OutsideClickTest, GlobalPressesOverOurWindowsAreLeftToTheLocalSide) {
-    clicks.press(1, 150, 150);  // over the panel
-    clicks.press(1, 650, 150);  // over our other window
+TEST_F(OutsideClickTest, GlobalPressesThatWentToOurWindowsAreLeftToTheLocalSide) {
+    const auto id = [](QWidget& window) { return static_cast<std::uint64_t>(window.winId()); };
+    clicks.press(1, 150, 150, {id(*panel)});
+    clicks.press(1, 650, 150, {id(other)});
+    clicks.press(1, 650, 150, {7, id(other)});  // inside a window manager's frame
     EXPECT_EQ(dismissals, 0);
+    // Another program's window over the spot where ours lies (covered, or minimised): what
+    // received the press decides, not where our windows are.
+    clicks.press(1, 650, 150, {7, 8});
+    EXPECT_EQ(dismissals, 1);
 }
 
 TEST_F(OutsideClickTest, PressesInOurOtherWindowsDismissButNotInThePanelOrItsMenu) {

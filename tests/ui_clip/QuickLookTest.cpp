@@ -95,9 +95,13 @@ TEST_F(QuickLookTest, OneAtATimeAndClicksInOtherApplicationsClose) {
     EXPECT_NE(quickLook.panel(), first);
     EXPECT_TRUE(quickLook.watchesClicks());
     const QRect inside = quickLook.panel()->frameGeometry();
-    clicks.press(1, inside.center().x(), inside.center().y());
+    const auto preview = static_cast<std::uint64_t>(quickLook.panel()->winId());
+    clicks.press(1, inside.center().x(), inside.center().y(), {preview});
     QTest::qWait(50);
     EXPECT_TRUE(quickLook.isOpen()) << "a click on the preview itself";
+    clicks.press(1, inside.center().x(), inside.center().y(), {preview + 1000});
+    EXPECT_TRUE(waitFor([&] { return !quickLook.isOpen(); })) << "another program's window over the preview's spot";
+    quickLook.show(clipOf(ClipKind::image));
     clicks.press(2, inside.right() + 200, inside.bottom() + 200);
     QTest::qWait(50);
     EXPECT_TRUE(quickLook.isOpen()) << "the middle button does not count";

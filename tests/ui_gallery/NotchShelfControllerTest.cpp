@@ -79,7 +79,7 @@ TEST_F(NotchShelfControllerTest, OutsideClicksEscapeTheCloseButtonAndALockHideIt
     // A click inside leaves it up.
     gallery->show(nullptr, false);
     const QPoint inside = gallery->panel()->geometry().center();
-    clicks.press(1, inside.x(), inside.y());
+    clicks.press(1, inside.x(), inside.y(), {static_cast<std::uint64_t>(gallery->panel()->winId())});
     EXPECT_TRUE(gallery->isVisible());
 }
 

@@ -141,6 +141,12 @@ TEST(LauncherTextTest, PaletteRowsPerKind) {
     EXPECT_EQ(paletteRows(Clip{})[4].icon, "star");
     const std::vector<QString> icons{"doc.on.clipboard", "textformat", "square.on.square", "eye"};
     for (std::size_t i = 0; i < icons.size(); ++i) EXPECT_EQ(paletteRows(Clip{})[i].icon, icons[i]);
+    // The rows that have a launcher key name it as the launcher takes it.
+    const auto rows = paletteRows(Clip{});
+    const std::vector<QString> keys{"", "", "", "Ctrl+Y", "Ctrl+P"};
+    for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(rows[i].keyHint, keys[i]) << rows[i].title.toStdString();
+    EXPECT_EQ(rows[5].keyHint, "") << "the transforms have none";
+    EXPECT_EQ(rows.back().keyHint, "Ctrl+Del");
 }
 
 }  // namespace

@@ -104,8 +104,8 @@ TEST_F(QuickPasteKeysTest, BackspaceDeletesTheSelectedClipOnlyWithAnEmptyQueryAn
     EXPECT_EQ(resultPreviews(), (std::vector<std::string>{"gamma", "alpha"}));
     EXPECT_EQ(controller->recentClips().size(), 2u);
 
-    // Held Ctrl+Backspace repeats never delete either.
-    EXPECT_TRUE(press(Qt::Key_Backspace, Qt::ControlModifier, true));
+    // Held Ctrl+Delete repeats never delete either.
+    EXPECT_TRUE(press(Qt::Key_Delete, Qt::ControlModifier, true));
     settleFor(200ms);
     EXPECT_EQ(controller->recentClips().size(), 2u);
 
@@ -115,11 +115,35 @@ TEST_F(QuickPasteKeysTest, BackspaceDeletesTheSelectedClipOnlyWithAnEmptyQueryAn
     EXPECT_EQ(controller->recentClips().size(), 2u);
 }
 
+TEST_F(QuickPasteKeysTest, CtrlDeleteDeletesTheClipWhileCtrlBackspaceDeletesTheQuerysLastWord) {
+    openWithThree();
+    type("apple gam");
+    ASSERT_TRUE(waitForRows(0));
+    // The desktop's meaning: the previous word goes, and no clip.
+    QTest::keyClick(&view().searchField(), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(view().searchField().text(), "apple ");
+    EXPECT_EQ(state().query(), "apple ");
+    QTest::keyClick(&view().searchField(), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(state().query(), "");
+    ASSERT_TRUE(waitForRows(3));
+    QTest::keyClick(&view().searchField(), Qt::Key_Backspace, Qt::ControlModifier);
+    settleFor(200ms);
+    EXPECT_EQ(controller->recentClips().size(), 3u) << "Ctrl+Backspace deleted a clip";
+
+    // Ctrl+Delete deletes the highlighted clip, even with text in the field.
+    type("be");
+    ASSERT_TRUE(waitForRows(1));
+    EXPECT_TRUE(press(Qt::Key_Delete, Qt::ControlModifier));
+    ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 2u; }));
+    EXPECT_EQ(test::previews(controller->recentClips()), (std::vector<std::string>{"gamma", "alpha"}));
+    EXPECT_EQ(state().query(), "be");
+}
+
 TEST_F(QuickPasteKeysTest, DeletingTheLastRowSelectsTheNewLastRow) {
     openWithThree();
     press(Qt::Key_Up);
     ASSERT_EQ(state().selection(), 2);
-    press(Qt::Key_Backspace, Qt::ControlModifier);
+    press(Qt::Key_Delete, Qt::ControlModifier);
     ASSERT_TRUE(waitForRows(2));
     EXPECT_EQ(state().selection(), 1);
     EXPECT_EQ(state().selectedClip()->preview, "beta");
@@ -137,6 +161,13 @@ TEST_F(QuickPasteKeysTest, CtrlShortcutsQuickLookPinAndQuickPick) {
     EXPECT_EQ(state().selectedClip()->id, clips[1].id) << "the pinned clip stays highlighted";
 
     EXPECT_TRUE(press(Qt::Key_5, Qt::ControlModifier)) << "only three rows";
+    EXPECT_TRUE(launcher->isVisible());
+    // Another modifier with Ctrl makes it some other shortcut, not a row of the list.
+    for (const Qt::KeyboardModifiers extra : {Qt::MetaModifier, Qt::AltModifier, Qt::ShiftModifier}) {
+        EXPECT_FALSE(press(Qt::Key_2, Qt::ControlModifier | extra));
+        EXPECT_FALSE(press(Qt::Key_Y, Qt::ControlModifier | extra));
+    }
+    EXPECT_EQ(quickLook.shown.size(), 1u);
     EXPECT_TRUE(launcher->isVisible());
     EXPECT_TRUE(press(Qt::Key_3, Qt::ControlModifier | Qt::KeypadModifier));
     EXPECT_FALSE(launcher->isVisible());
@@ -175,7 +206,7 @@ TEST_F(QuickPasteKeysTest, WhileThePaletteIsOpenOnlyItsKeysAndCtrlPActOnTheLaunc
     EXPECT_FALSE(press(Qt::Key_Backspace));
     EXPECT_EQ(state().category(), std::nullopt);
     press(Qt::Key_Y, Qt::ControlModifier);
-    press(Qt::Key_Backspace, Qt::ControlModifier);
+    press(Qt::Key_Delete, Qt::ControlModifier);
     press(Qt::Key_1, Qt::ControlModifier);
     press(Qt::Key_K, Qt::ControlModifier);
     EXPECT_TRUE(quickLook.shown.empty());

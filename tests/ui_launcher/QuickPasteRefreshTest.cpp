@@ -144,7 +144,7 @@ TEST_F(QuickPasteRefreshTest, OpeningWhileLockedShowsTheEmptyStateAndKeysDoNothi
     EXPECT_TRUE(state().results().empty());
     EXPECT_FALSE(view().showsList());
     for (auto [key, modifiers] : std::vector<std::pair<int, Qt::KeyboardModifiers>>{
-             {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_P, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::ControlModifier},
+             {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_P, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ControlModifier},
              {Qt::Key_Y, Qt::ControlModifier}, {Qt::Key_1, Qt::ControlModifier}})
         press(key, modifiers);
     EXPECT_TRUE(launcher->isVisible());

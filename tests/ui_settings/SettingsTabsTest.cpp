@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -346,6 +347,46 @@ TEST_F(ShortcutsTab, DefaultsRecordingAndAClearedBindingSurvivesARestart) {
     Settings restarted(harness.settings.store().fileName());
     EXPECT_EQ(restarted.shortcutBinding(QStringLiteral("quickPaste")), std::optional<QString>(QString()));
     EXPECT_EQ(layer.binding(QStringLiteral("quickPaste")), QKeySequence());
+}
+
+TEST_F(ShortcutsTab, WhileARecorderListensEveryKeyReachesItAndNoSystemWideShortcutFires) {
+    ShortcutsSettings* tab = open();
+    const KeyChord launcher{Qt::Key_V, std::uint8_t(shiftModifier | superModifier)};
+    ASSERT_TRUE(grabber.isGrabbed(launcher));
+    // An application-wide filter like the program's own Ctrl+Q, installed before the recorder
+    // starts listening.
+    struct QuitKeys final : QObject {
+        int seen = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() != QEvent::KeyPress) return false;
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_Q || key->modifiers() != Qt::ControlModifier) return false;
+            ++seen;
+            return true;
+        }
+    } quitKeys;
+    qApp->installEventFilter(&quitKeys);
+
+    ShortcutRecorder* pause = tab->recorder(QStringLiteral("togglePause"));
+    pause->startRecording();
+    EXPECT_EQ(grabber.grabCount(), 0u) << "the launcher's own combination could not be recorded";
+    EXPECT_FALSE(grabber.pressAndRelease(launcher));
+    QTest::keyClick(pause->findChild<QPushButton*>(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quitKeys.seen, 0);
+    EXPECT_EQ(shown(tab, "togglePause"), QStringLiteral("Ctrl+Q"));
+    // Listening over, everything is grabbed again, the new binding included.
+    EXPECT_TRUE(grabber.isGrabbed(launcher));
+    EXPECT_TRUE(grabber.isGrabbed(KeyChord{Qt::Key_Q, std::uint8_t(controlModifier)}));
+
+    // Escape ends listening as well; so does closing the window while it listens.
+    pause->startRecording();
+    QTest::keyClick(pause->findChild<QPushButton*>(), Qt::Key_Escape);
+    EXPECT_TRUE(grabber.isGrabbed(launcher));
+    tab->recorder(QStringLiteral("panicWipe"))->startRecording();
+    EXPECT_FALSE(grabber.isGrabbed(launcher));
+    win.reset();
+    EXPECT_TRUE(grabber.isGrabbed(launcher));
+    qApp->removeEventFilter(&quitKeys);
 }
 
 TEST_F(ShortcutsTab, ACombinationHeldElsewhereOrUsedByAnotherNameIsRefused) {

@@ -1,5 +1,6 @@
 #include "ui/chrome/FloatingPanel.h"
 
+#include <QApplication>
 #include <QPropertyAnimation>
 #include <QWindow>
 
@@ -75,7 +76,7 @@ void FloatingPanel::tryKeyboardGrab() {
     QWindow* window = windowHandle();
     if (window && window->setKeyboardGrabEnabled(true)) {
         grabRetry_.stop();
-        grabbed_ = true;
+        holdGrab();
         emit keyboardGrabbed();
         return;
     }
@@ -90,11 +91,50 @@ void FloatingPanel::tryKeyboardGrab() {
     emit keyboardGrabFellBack();
 }
 
+void FloatingPanel::holdGrab() {
+    // The X server gives a program one keyboard grab, and ungrabbing from any of its windows
+    // ends it: a panel that held it before no longer does, so it will not end this one's.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* other = qobject_cast<FloatingPanel*>(window); other && other != this) other->dropGrab();
+    }
+    if (!grabbed_) qApp->installEventFilter(this);
+    grabbed_ = true;
+}
+
+void FloatingPanel::dropGrab() {
+    if (!grabbed_) return;
+    grabbed_ = false;
+    qApp->removeEventFilter(this);
+}
+
 void FloatingPanel::releaseKeyboardGrab() {
     grabRetry_.stop();
     if (!grabbed_) return;
-    grabbed_ = false;
+    dropGrab();
     if (QWindow* window = windowHandle()) window->setKeyboardGrabEnabled(false);
+}
+
+bool FloatingPanel::eventFilter(QObject* watched, QEvent* event) {
+    // The popup is already out of Qt's list when its hide is announced, and Qt let go of the
+    // grab on the way.
+    if (event->type() == QEvent::Hide && grabbed_ && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->windowType() == Qt::Popup) {
+        retakeGrabAfterPopup();
+        // Once more from the event loop, for whatever the popup's closing did after this.
+        QMetaObject::invokeMethod(this, &FloatingPanel::retakeGrabAfterPopup, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FloatingPanel::retakeGrabAfterPopup() {
+    if (!grabbed_ || !isVisible() || QApplication::activePopupWidget() != nullptr) return;
+    QWindow* window = windowHandle();
+    if (window && window->setKeyboardGrabEnabled(true)) return;
+    // Someone else has the keyboard now: keep trying a moment, then activate, as on showing.
+    fellBack_ = false;
+    dropGrab();
+    grabClock_.start();
+    tryKeyboardGrab();
 }
 
 void FloatingPanel::setVisible(bool visible) {

@@ -45,12 +45,14 @@ public:
     // Reduce Motion.
     void presentFadingIn(int milliseconds);
 
-    // Whether the panel holds the keyboard grab now.
+    // Whether the panel holds the keyboard grab now. One program has one grab: a keyboard
+    // panel shown later takes it over, and this one no longer holds it.
     bool hasKeyboardGrab() const { return grabbed_; }
     // Whether the grab was given up and the panel activated instead.
     bool fellBackToActivation() const { return fellBack_; }
     // Lets go of the keyboard at once. Called before the panel hides, before a synthetic
-    // paste, on lock, for screenshots and when another panel shows; harmless when not held.
+    // paste, on lock, for screenshots and when another panel shows; harmless when not held,
+    // and a panel whose grab another one took over leaves that one's grab alone.
     void releaseKeyboardGrab();
 
     void setVisible(bool visible) override;
@@ -59,8 +61,18 @@ signals:
     void keyboardGrabbed();
     void keyboardGrabFellBack();
 
+protected:
+    // While the grab is held: a popup menu that closes takes the program's grab with it, so
+    // the panel takes it back.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void tryKeyboardGrab();
+    // The grab is this panel's now (and no longer any other panel's).
+    void holdGrab();
+    // The grab is gone (released, or taken over by another panel).
+    void dropGrab();
+    void retakeGrabAfterPopup();
 
     const AccessibilityPreferences& preferences_;
     WindowSystem& windowSystem_;

@@ -5,6 +5,8 @@
 #include <QThread>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "platform/GlobalPointerClicks.h"
 
 namespace tovra {
@@ -23,17 +25,17 @@ QWidget* widgetOf(const QWindow* window) {
     return nullptr;
 }
 
-// Whether one of our own windows that takes clicks lies under `point`: the local side
-// hears about those presses and decides on its own.
-bool ourWindowAt(const QPoint& point) {
+}  // namespace
+
+bool OutsideClickMonitor::wentToOurWindow(const GlobalButtonPress& press) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (!widget->isVisible() || widget->windowFlags().testFlag(Qt::WindowTransparentForInput)) continue;
-        if (widget->frameGeometry().contains(point)) return true;
+        // Without a native window yet it cannot have received anything.
+        const auto id = static_cast<std::uint64_t>(widget->internalWinId());
+        if (id != 0 && std::find(press.windows.begin(), press.windows.end(), id) != press.windows.end()) return true;
     }
     return false;
 }
-
-}  // namespace
 
 OutsideClickMonitor::OutsideClickMonitor(GlobalPointerClicks* global, QObject* parent)
     : QObject(parent), global_(global) {}
@@ -61,7 +63,8 @@ void OutsideClickMonitor::start(QWidget* panel, std::function<void()> dismiss) {
     if (global_ && global_->available()) {
         globalObserver_ = global_->addObserver([this](const GlobalButtonPress& press) {
             if (!dismissingButton(press.button)) return;
-            if (ourWindowAt(QPoint(press.x, press.y))) return;
+            // Presses in our own windows are the local side's to judge.
+            if (wentToOurWindow(press)) return;
             dismissNow();
         });
     } else {

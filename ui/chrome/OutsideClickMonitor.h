@@ -10,11 +10,13 @@
 namespace tovra {
 
 class GlobalPointerClicks;
+struct GlobalButtonPress;
 
 // Watches mouse clicks while a panel is shown and calls `dismiss` when the left or right
 // button is pressed outside it:
-//  - global side: presses anywhere on the desktop (from GlobalPointerClicks) that land on
-//    no window of ours;
+//  - global side: presses anywhere on the desktop (from GlobalPointerClicks) that went to no
+//    window of ours — judged by the window that received the press, so a press in another
+//    program over a spot where one of our windows lies covered or minimised still counts;
 //  - local side: presses in our own windows other than the panel and the popup menus and
 //    tooltips that belong to it.
 // Clicks are never consumed: the click that dismisses still reaches what it hit. Where the
@@ -39,6 +41,8 @@ public:
 
     // Whether `window` is the panel or belongs to it (its popup menus and tooltips).
     static bool belongsTo(const QWindow* window, const QWidget* panel);
+    // Whether a desktop-wide press went to one of our own shown windows that take clicks.
+    static bool wentToOurWindow(const GlobalButtonPress& press);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

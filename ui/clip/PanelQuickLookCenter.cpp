@@ -8,6 +8,7 @@
 #include "controller/ClipboardController.h"
 #include "platform/GlobalPointerClicks.h"
 #include "ui/chrome/FloatingPanel.h"
+#include "ui/chrome/OutsideClickMonitor.h"
 #include "ui/clip/ClipViewContext.h"
 #include "ui/clip/QuickLookView.h"
 
@@ -58,16 +59,14 @@ void PanelQuickLookCenter::show(const Clip& clip) {
     view->setFocus(Qt::OtherFocusReason);
     if (context_.globalClicks) {
         clickObserver_ = context_.globalClicks->addObserver(
-            [this](const GlobalButtonPress& press) { pressed(press.button, press.x, press.y); });
+            [this](const GlobalButtonPress& press) { pressed(press); });
     }
 }
 
-void PanelQuickLookCenter::pressed(int button, int x, int y) {
-    if (button != 1 && button != 3) return;
-    // Only presses that land in another application close the preview.
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->frameGeometry().contains(x, y)) return;
-    }
+void PanelQuickLookCenter::pressed(const GlobalButtonPress& press) {
+    if (press.button != 1 && press.button != 3) return;
+    // Only presses that went to another application close the preview.
+    if (OutsideClickMonitor::wentToOurWindow(press)) return;
     QTimer::singleShot(0, this, [this] { hide(); });
 }
 

@@ -12,6 +12,7 @@
 namespace tovra {
 
 struct ClipViewContext;
+struct GlobalButtonPress;
 
 // The one Quick Look panel: show() replaces any open preview; hide() closes it and removes
 // its click watcher; a left or right press in another application closes it on the next
@@ -40,7 +41,7 @@ protected:
 
 private:
     void raiseAbove();
-    void pressed(int button, int x, int y);
+    void pressed(const GlobalButtonPress& press);
     // Escape, Close and Copy: hide, and hand the keyboard back.
     void dismiss();
 

@@ -183,6 +183,12 @@ void ActionPaletteOverlay::paintEvent(QPaintEvent*) {
         painter.setPen(ink);
         painter.drawText(QRect(row.left() + 12 + 18 + 10, row.top(), row.width() - 52, row.height()),
                          Qt::AlignVCenter | Qt::AlignLeft, action.title);
+        if (!action.keyHint.isEmpty()) {
+            painter.setFont(pixelFont(11));
+            painter.setPen(Theme::tertiaryText());
+            painter.drawText(QRect(row.left(), row.top(), row.width() - 12, row.height()), Qt::AlignVCenter | Qt::AlignRight,
+                             action.keyHint);
+        }
     }
     painter.restore();
     painter.setPen(QPen(withAlpha(Qt::white, 0.1), 1));

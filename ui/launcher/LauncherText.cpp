@@ -163,18 +163,22 @@ bool offersTransforms(ClipKind kind) {
 
 std::vector<PaletteRow> paletteRows(const Clip& clip) {
     std::vector<PaletteRow> rows{
-        {QStringLiteral("Paste"), QStringLiteral("doc.on.clipboard"), PaletteCommand::paste, std::nullopt, false},
-        {QStringLiteral("Paste as Plain Text"), QStringLiteral("textformat"), PaletteCommand::pastePlain, std::nullopt, false},
-        {QStringLiteral("Copy"), QStringLiteral("square.on.square"), PaletteCommand::copy, std::nullopt, false},
-        {QStringLiteral("Quick Look"), QStringLiteral("eye"), PaletteCommand::quickLook, std::nullopt, false},
+        {QStringLiteral("Paste"), QStringLiteral("doc.on.clipboard"), PaletteCommand::paste, std::nullopt, false, {}},
+        {QStringLiteral("Paste as Plain Text"), QStringLiteral("textformat"), PaletteCommand::pastePlain, std::nullopt, false,
+         {}},
+        {QStringLiteral("Copy"), QStringLiteral("square.on.square"), PaletteCommand::copy, std::nullopt, false, {}},
+        {QStringLiteral("Quick Look"), QStringLiteral("eye"), PaletteCommand::quickLook, std::nullopt, false,
+         QStringLiteral("Ctrl+Y")},
         {clip.pinned ? QStringLiteral("Unfavorite") : QStringLiteral("Favorite"),
-         clip.pinned ? QStringLiteral("star.slash") : QStringLiteral("star"), PaletteCommand::togglePin, std::nullopt, false},
+         clip.pinned ? QStringLiteral("star.slash") : QStringLiteral("star"), PaletteCommand::togglePin, std::nullopt, false,
+         QStringLiteral("Ctrl+P")},
     };
     if (offersTransforms(clip.kind))
         for (Transform transform : Transforms::allCases)
             rows.push_back({QStringLiteral("Transform \u00B7 ") + qs(title(transform)), QStringLiteral("wand.and.stars"),
-                            PaletteCommand::transform, transform, false});
-    rows.push_back({QStringLiteral("Delete"), QStringLiteral("trash"), PaletteCommand::remove, std::nullopt, true});
+                            PaletteCommand::transform, transform, false, {}});
+    rows.push_back({QStringLiteral("Delete"), QStringLiteral("trash"), PaletteCommand::remove, std::nullopt, true,
+                    QStringLiteral("Ctrl+Del")});
     return rows;
 }
 

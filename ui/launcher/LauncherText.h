@@ -91,10 +91,12 @@ struct PaletteRow {
     PaletteCommand command = PaletteCommand::paste;
     std::optional<Transform> transform;
     bool danger = false;
+    // The launcher key that does the same, shown at the row's end ("Ctrl+Del"); empty for none.
+    QString keyHint;
     bool operator==(const PaletteRow&) const = default;
 };
 // Paste, Paste as Plain Text, Copy, Quick Look, (Un)Favorite, the twelve transforms for
-// text-like kinds, Delete.
+// text-like kinds, Delete. Quick Look, (Un)Favorite and Delete name their launcher keys.
 std::vector<PaletteRow> paletteRows(const Clip& clip);
 bool offersTransforms(ClipKind kind);
 

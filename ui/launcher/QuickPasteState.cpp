@@ -71,7 +71,9 @@ void QuickPasteState::chooseCategory(std::optional<SmartCategory> category) {
 
 bool QuickPasteState::handleKey(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
     const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
-    if (held.testFlag(Qt::ControlModifier)) {
+    // Exactly Ctrl: with Super or Alt added the key is another program-wide shortcut (Ctrl+Super+1
+    // pastes the second newest clip), never a row of this list.
+    if (held == Qt::ControlModifier) {
         if (key >= Qt::Key_1 && key <= Qt::Key_9) {
             quickPick(key - Qt::Key_1);
             return true;
@@ -80,8 +82,9 @@ bool QuickPasteState::handleKey(int key, Qt::KeyboardModifiers modifiers, bool a
         case Qt::Key_Y: quickLookSelected(); return true;
         case Qt::Key_K: openPalette(); return true;
         case Qt::Key_P: togglePinSelected(); return true;
-        case Qt::Key_Backspace:
-            // A held key's repeats never delete one clip after another.
+        case Qt::Key_Delete:
+            // Ctrl+Backspace stays the field's "delete the previous word". A held key's
+            // repeats never delete one clip after another.
             if (!autoRepeat) deleteSelected();
             return true;
         default: break;
@@ -104,7 +107,7 @@ bool QuickPasteState::handleKey(int key, Qt::KeyboardModifiers modifiers, bool a
         cycleCategory(key == Qt::Key_Left ? -1 : +1);
         return true;
     case Qt::Key_Backspace:
-        if (held.testFlag(Qt::ControlModifier) || !query_.isEmpty() || showPalette_) return false;
+        if (held != Qt::NoModifier || !query_.isEmpty() || showPalette_) return false;
         if (!autoRepeat) deleteSelected();
         return true;
     case Qt::Key_Escape:

@@ -60,8 +60,9 @@ public:
     // A new query or category reruns the search (the previous one's answer is dropped).
     void setQuery(const QString& query);
     void chooseCategory(std::optional<SmartCategory> category);
-    // The launcher's key table; true when the key was consumed. Modifier Ctrl stands for
-    // the command shortcuts; keypad Enter counts as Return; auto-repeated presses never delete.
+    // The launcher's key table; true when the key was consumed. Ctrl alone (no other modifier)
+    // stands for the command shortcuts, Ctrl+Delete deletes the selected clip; keypad Enter
+    // counts as Return; auto-repeated presses never delete.
     bool handleKey(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
     // A click on a row: selects it and pastes it.
     void clickRow(int index);

@@ -44,9 +44,11 @@ public:
         if (!view_) return;
         if (QScreen* screen = QGuiApplication::primaryScreen())
             view_->move(screen->availableGeometry().center() - view_->rect().center());
+        // In front, but the application is not activated: started from autostart, the window
+        // must not take the keyboard from what the user is doing.
+        view_->setAttribute(Qt::WA_ShowWithoutActivating);
         view_->show();
         view_->raise();
-        view_->activateWindow();
     }
     void orderOut() override {
         if (!view_) return;

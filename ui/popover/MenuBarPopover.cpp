@@ -36,6 +36,7 @@ QWidget* MenuBarPopover::panel() const { return panel_.get(); }
 
 void MenuBarPopover::show(const QRect& iconGeometry) {
     if (panel_) return;
+    if (onWillShow) onWillShow();
     panel_ = std::make_unique<FloatingPanel>(services_.preferences, services_.windowSystem,
                                              FloatingPanel::Role::keyboard);
     panel_->setWindowTitle(QStringLiteral("Tovra"));

@@ -27,6 +27,10 @@ public:
     virtual bool isUsable(const QKeySequence& sequence) const = 0;
     // The combination as the user reads it: "Shift+Super+V".
     virtual QString displayText(const QKeySequence& sequence) const = 0;
+    // While a recorder listens, every combination must reach it, its own included: suspended,
+    // the layer lets go of every system-wide grab until it is resumed (with the bindings
+    // stored meanwhile).
+    virtual void setSuspended(bool suspended) = 0;
 };
 
 }  // namespace tovra

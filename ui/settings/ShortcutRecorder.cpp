@@ -1,5 +1,6 @@
 #include "ui/settings/ShortcutRecorder.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -48,20 +49,31 @@ ShortcutRecorder::ShortcutRecorder(QWidget* parent) : QWidget(parent) {
     refresh();
 }
 
+ShortcutRecorder::~ShortcutRecorder() {
+    if (recording_) qApp->removeEventFilter(this);
+}
+
 void ShortcutRecorder::setDisplayText(const QString& text) {
     text_ = text;
     refresh();
 }
 
 void ShortcutRecorder::startRecording() {
+    if (recording_) return;
     recording_ = true;
+    // Installed last, so it sees each key before every other application-wide filter.
+    qApp->installEventFilter(this);
     button_->setFocus(Qt::OtherFocusReason);
     refresh();
+    emit recordingChanged(true);
 }
 
 void ShortcutRecorder::stopRecording() {
+    if (!recording_) return;
     recording_ = false;
+    qApp->removeEventFilter(this);
     refresh();
+    emit recordingChanged(false);
 }
 
 void ShortcutRecorder::refresh() {
@@ -80,11 +92,23 @@ bool ShortcutRecorder::eventFilter(QObject* watched, QEvent* event) {
     if (watched == button_ && event->type() == QEvent::FocusOut && recording_) {
         stopRecording();
     }
-    if (watched != button_ || event->type() != QEvent::KeyPress || !recording_) return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    const int code = key->key();
+    if (watched != button_ || !recording_) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // No window or application shortcut takes the key while it is being recorded.
+        event->accept();
+        return true;
+    case QEvent::KeyPress:
+        return record(*static_cast<QKeyEvent*>(event));
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+bool ShortcutRecorder::record(const QKeyEvent& key) {
+    const int code = key.key();
     const Qt::KeyboardModifiers mods =
-        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (isModifier(code) || code == 0 || code == Qt::Key_unknown) return true;
     if (mods == Qt::NoModifier && code == Qt::Key_Escape) {
         stopRecording();

@@ -3,16 +3,20 @@
 #include <QPushButton>
 #include <QWidget>
 
+class QKeyEvent;
 class QToolButton;
 
 namespace tovra {
 
 // One single-chord recorder: shows the binding, records one combination when clicked
-// (Escape cancels, Backspace or Delete alone clears) and offers a clear button.
+// (Escape cancels, Backspace or Delete alone clears) and offers a clear button. While it
+// listens it gets every key pressed in the program first, the application's own shortcuts
+// (Ctrl+Q, Ctrl+,) included; recordingChanged lets the owner pause the system-wide ones.
 class ShortcutRecorder : public QWidget {
     Q_OBJECT
 public:
     explicit ShortcutRecorder(QWidget* parent = nullptr);
+    ~ShortcutRecorder() override;
 
     void setDisplayText(const QString& text);
     QString displayText() const { return text_; }
@@ -20,6 +24,8 @@ public:
     void startRecording();
 
 signals:
+    // Emitted when listening starts and when it ends (before `recorded` or `cleared`).
+    void recordingChanged(bool recording);
     void recorded(const QKeySequence& sequence);
     void cleared();
 
@@ -29,6 +35,7 @@ protected:
 private:
     void stopRecording();
     void refresh();
+    bool record(const QKeyEvent& key);
 
     QPushButton* button_;
     QToolButton* clear_;

@@ -4,14 +4,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "controller/Settings.h"
+#include "ui/settings/GlobalShortcutLayer.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/ShortcutRecorder.h"
 
 namespace tovra {
 
 ShortcutsSettings::ShortcutsSettings(Settings& settings, GlobalShortcutLayer& layer, QWidget* parent)
-    : QWidget(parent), presenter_(settings, layer) {
+    : QWidget(parent), layer_(layer), presenter_(settings, layer) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* form = new SettingsForm(this);
@@ -41,6 +44,7 @@ ShortcutsSettings::ShortcutsSettings(Settings& settings, GlobalShortcutLayer& la
         section->addRow(holder);
         recorders_[name] = recorder;
         messages_[name] = message;
+        connect(recorder, &ShortcutRecorder::recordingChanged, this, &ShortcutsSettings::suspendWhileRecording);
         connect(recorder, &ShortcutRecorder::recorded, this,
                 [this, name](const QKeySequence& sequence) { record(name, sequence); });
         connect(recorder, &ShortcutRecorder::cleared, this, [this, name] {
@@ -56,6 +60,18 @@ ShortcutsSettings::ShortcutsSettings(Settings& settings, GlobalShortcutLayer& la
     connect(&settings, &Settings::changed, this, [this](const QString& key) {
         if (key.startsWith(QLatin1String("shortcuts/"))) refresh();
     });
+}
+
+ShortcutsSettings::~ShortcutsSettings() {
+    if (suspended_) layer_.setSuspended(false);
+}
+
+void ShortcutsSettings::suspendWhileRecording() {
+    const bool recording = std::any_of(recorders_.begin(), recorders_.end(),
+                                       [](const auto& entry) { return entry.second->isRecording(); });
+    if (recording == suspended_) return;
+    suspended_ = recording;
+    layer_.setSuspended(recording);
 }
 
 ShortcutRecorder* ShortcutsSettings::recorder(const QString& name) const {

@@ -17,6 +17,7 @@ class ShortcutsSettings : public QWidget {
     Q_OBJECT
 public:
     ShortcutsSettings(Settings& settings, GlobalShortcutLayer& layer, QWidget* parent = nullptr);
+    ~ShortcutsSettings() override;
 
     ShortcutRecorder* recorder(const QString& name) const;
     QLabel* messageLabel(const QString& name) const;
@@ -30,7 +31,11 @@ protected:
 
 private:
     void record(const QString& name, const QKeySequence& sequence);
+    // The system-wide shortcuts rest while any recorder listens.
+    void suspendWhileRecording();
 
+    GlobalShortcutLayer& layer_;
+    bool suspended_ = false;
     ShortcutsPresenter presenter_;
     std::map<QString, ShortcutRecorder*> recorders_;
     std::map<QString, QLabel*> messages_;

@@ -48,6 +48,8 @@ public:
     virtual void toggle(const QRect& iconGeometry) = 0;
     virtual void hide() = 0;
     virtual QWidget* panel() const = 0;
+    // Called right before a new popover is built.
+    std::function<void()> onWillShow;
 };
 
 // A window built on its first show and kept when closed: the library and the settings.
