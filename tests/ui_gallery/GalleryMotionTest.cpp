@@ -8,7 +8,7 @@
 
 #include "tests/ui_gallery/GalleryViewFixture.h"
 #include "ui/chrome/FrostedSurface.h"
-#include "ui/gallery/ListChangeMotion.h"
+#include "ui/chrome/ListChangeMotion.h"
 
 namespace tovra::test {
 namespace {

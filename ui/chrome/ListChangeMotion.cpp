@@ -1,4 +1,4 @@
-#include "ui/gallery/ListChangeMotion.h"
+#include "ui/chrome/ListChangeMotion.h"
 
 #include <algorithm>
 #include <cmath>
