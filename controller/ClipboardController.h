@@ -195,6 +195,8 @@ public:
     void deleteClip(const Clip& clip);
     // The drag payload of a clip, read on the calling (main) thread.
     ClipItemProvider itemProvider(const Clip& clip);
+    // The same, read on a background pool (empty when locked meanwhile).
+    QFuture<ClipItemProvider> loadItemProvider(const Clip& clip);
     void addExclude(const QString& bundleID);
     void removeExclude(const QString& bundleID);
 
