@@ -87,7 +87,7 @@ LibraryWindow::LibraryWindow(LibraryServices services, QWidget* parent)
     auto* split = new QSplitter(Qt::Horizontal);
     split->setChildrenCollapsible(false);
     split->setHandleWidth(1);
-    sidebar_ = new LibrarySidebar(*state_, services_.clipViews.appIcons);
+    sidebar_ = new LibrarySidebar(*state_, services_.clipViews.appIcons, services_.clipViews.accessibility);
     sidebar_->setMinimumWidth(210);
     sidebar_->setMaximumWidth(300);
     split->addWidget(sidebar_);
