@@ -31,9 +31,9 @@ TEST_F(LibraryStateTest, ReloadAllLoadsCollectionsAndSourcesThenClips) {
     finish(reload);
     EXPECT_EQ(idsOf(library.clips()), (std::vector<std::int64_t>{b.id, a.id}));
     EXPECT_EQ(library.sources().size(), 1u);
-    // The first listed clip is selected, but not as the user's choice.
+    // The first listed clip is selected, and the bulk actions act on it.
     EXPECT_EQ(library.selected(), std::set<std::int64_t>{b.id});
-    EXPECT_TRUE(library.bulkTargets().empty());
+    EXPECT_EQ(library.bulkTargets(), std::vector<std::int64_t>{b.id});
     EXPECT_EQ(library.subtitle(), "2 items");
 }
 

@@ -1,5 +1,7 @@
 #include "ui/chrome/ListChangeMotion.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +26,13 @@ bool nearView(const ListChangeMotion::Layout& layout, double position) {
 std::pair<int, int> nearRows(const ListChangeMotion::Layout& layout) {
     const int count = int(layout.ids.size());
     if (layout.extent <= 0 || count == 0) return {0, 0};
+    if (layout.columns > 1) {
+        // Whole lines of the grid.
+        const int lines = (count + layout.columns - 1) / layout.columns;
+        const int first = int(std::floor((-2 * layout.extent - layout.origin) / layout.extent));
+        const int last = int(std::ceil((layout.viewport + layout.extent - layout.origin) / layout.extent)) + 1;
+        return {std::clamp(first, 0, lines) * layout.columns, std::min(std::clamp(last, 0, lines) * layout.columns, count)};
+    }
     if (!layout.offsets.empty()) {
         const auto& offsets = layout.offsets;
         const auto firstAt = std::upper_bound(offsets.begin(), offsets.end(), -2 * layout.extent - layout.origin);
@@ -36,6 +45,13 @@ std::pair<int, int> nearRows(const ListChangeMotion::Layout& layout) {
 }
 
 }  // namespace
+
+void ListChangeMotion::Pose::apply(QPainter& painter, const QPointF& centre) const {
+    painter.translate(centre.x() + crossShift, centre.y() + shift);
+    painter.scale(scale, scale);
+    painter.translate(-centre);
+    painter.setOpacity(painter.opacity() * opacity);
+}
 
 double ListChangeMotion::progress(qint64 elapsedMs, const Spring& spring) {
     if (elapsedMs <= 0) return 0;
@@ -64,10 +80,15 @@ std::vector<qint64> ListChangeMotion::change(const Layout& before, const Layout&
     const auto afterRows = rowsByID(after.ids);
 
     // Where the items near the viewport were drawn just now, running glides included.
-    std::unordered_map<qint64, double> drawn;
+    struct Place {
+        double along = 0;
+        double across = 0;
+    };
+    std::unordered_map<qint64, Place> drawn;
     const auto drawnAt = [&](qint64 id, int row) {
-        const double position = before.at(row) + pose(id, nowMs).shift;
-        if (nearView(before, position)) drawn[id] = position;
+        const Pose now = pose(id, nowMs);
+        const double position = before.at(row) + now.shift;
+        if (nearView(before, position)) drawn[id] = Place{position, before.across(row) + now.crossShift};
     };
     const auto [beforeFirst, beforeLast] = nearRows(before);
     for (int row = beforeFirst; row < beforeLast; ++row) drawnAt(before.ids[std::size_t(row)], row);
@@ -76,9 +97,9 @@ std::vector<qint64> ListChangeMotion::change(const Layout& before, const Layout&
     }
 
     std::vector<qint64> left;
-    for (const auto& [id, position] : drawn) {
+    for (const auto& [id, place] : drawn) {
         if (afterRows.contains(id)) continue;
-        ghosts_[id] = GhostEntry{position - after.origin, nowMs};
+        ghosts_[id] = GhostEntry{place.along - after.origin, nowMs, place.across};
         left.push_back(id);
     }
     // An item that comes back while it fades joins again.
@@ -97,14 +118,16 @@ std::vector<qint64> ListChangeMotion::change(const Layout& before, const Layout&
         const auto seen = drawn.find(id);
         // An item that was out of sight comes in from just beyond the edge on its side.
         const double from = seen != drawn.end()
-                                ? seen->second
+                                ? seen->second.along
                                 : std::clamp(before.at(old->second), -after.extent, after.viewport);
+        const double fromAcross = seen != drawn.end() ? seen->second.across : before.across(old->second);
         const double shift = from - target;
-        if (std::abs(shift) >= 0.5) moves[id] = Move{shift, nowMs, row};
+        const double crossShift = fromAcross - after.across(row);
+        if (std::abs(shift) >= 0.5 || std::abs(crossShift) >= 0.5) moves[id] = Move{shift, nowMs, row, crossShift};
     };
     const auto [afterFirst, afterLast] = nearRows(after);
     for (int row = afterFirst; row < afterLast; ++row) place(after.ids[std::size_t(row)], row);
-    for (const auto& [id, position] : drawn) {
+    for (const auto& [id, seen] : drawn) {
         if (const auto found = afterRows.find(id); found != afterRows.end()) place(id, found->second);
     }
     moves_ = std::move(moves);
@@ -120,7 +143,9 @@ void ListChangeMotion::clear() {
 ListChangeMotion::Pose ListChangeMotion::pose(qint64 id, qint64 nowMs) const {
     Pose pose;
     if (const auto move = moves_.find(id); move != moves_.end()) {
-        pose.shift = glide(move->second.shift, progress(nowMs - move->second.start, *spring_));
+        const double moved = progress(nowMs - move->second.start, *spring_);
+        pose.shift = glide(move->second.shift, moved);
+        pose.crossShift = glide(move->second.crossShift, moved);
     }
     if (const auto join = joins_.find(id); join != joins_.end()) {
         const Pose joining = joinPose(progress(nowMs - join->second, *spring_), edgeScale_);
@@ -135,7 +160,7 @@ std::vector<ListChangeMotion::Ghost> ListChangeMotion::ghosts(double origin, qin
     for (const auto& [id, ghost] : ghosts_) {
         const Pose pose = leavePose(progress(nowMs - ghost.start, *spring_), edgeScale_);
         if (pose.opacity <= 0) continue;
-        out.push_back(Ghost{id, origin + ghost.offset, pose});
+        out.push_back(Ghost{id, origin + ghost.offset, pose, ghost.across});
     }
     return out;
 }
