@@ -170,9 +170,22 @@ protected:
     }
     int sidebarRows() { return static_cast<int>(geometry->items(kLibrary, kSidebar).size()); }
 
+    // Brings the library to the front when another window has the focus (a paste gives it to
+    // the editor), as a user would before opening a menu in it: a menu that pops up while
+    // the window manager is still moving the focus closes again.
+    void activateLibrary() {
+        const auto active = [] { return runTool("xdotool", {"getactivewindow", "getwindowname"}).trimmed() == kLibrary; };
+        if (active()) return;
+        const std::vector<test::FoundWindow> shown = test::visibleWindows(kLibrary);
+        ASSERT_FALSE(shown.empty());
+        runTool("xdotool", {"windowactivate", "--sync", shown.front().id});
+        ASSERT_TRUE(waitUntil(active, kDeadline)) << "the library never came to the front";
+    }
+
     // Opens the context menu at `at` with the right button and chooses `path`, a submenu's
     // item after the submenu's title.
     void choose(QPoint at, const QStringList& path) {
+        ASSERT_NO_FATAL_FAILURE(activateLibrary());
         clickAt(at, 3);
         for (const QString& title : path) {
             const auto item = geometry->menuAction(title);
