@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "tests/ui_library/LibraryFixture.h"
+#include "ui/chrome/ListChangeMotion.h"
 #include "ui/clip/CardPreviewStore.h"
 #include "ui/clip/ClipInspector.h"
 #include "ui/library/LibraryCardGrid.h"
@@ -309,6 +310,43 @@ TEST_F(LibraryDetailTest, GridChangesMoveOnTheQuickSpringFromWhereCardsStandAndN
     EXPECT_FALSE(grid.isMoving());
     EXPECT_EQ(grid.pose(foxtrot.id), Pose{});
     EXPECT_EQ(grid.pose(charlie), Pose{});
+}
+
+// The planner on a grid of three columns: a card that leaves fades in its own column, and one
+// that comes back first while it fades turns around where it stands, neither flashing to full
+// nor jumping to the first column.
+TEST(LibraryGridMotionTest, ACardThatComesBackWhileItFadesTurnsAroundInItsColumn) {
+    using Pose = ListChangeMotion::Pose;
+    const auto grid = [](std::vector<qint64> ids) {
+        ListChangeMotion::Layout layout;
+        layout.ids = std::move(ids);
+        layout.extent = 100;
+        layout.viewport = 400;
+        layout.columns = 3;
+        layout.crossExtent = 80;
+        return layout;
+    };
+    const qint64 duration = ListChangeMotion::durationMs();
+    ListChangeMotion motion(LibraryCardGrid::edgeScale);
+    EXPECT_EQ(motion.change(grid({1, 2, 3, 4}), grid({1, 3, 4}), 1000), std::vector<qint64>{2});
+    ASSERT_EQ(motion.ghosts(0, 1000).size(), 1u);
+    EXPECT_EQ(motion.ghosts(0, 1000)[0].across, 80) << "it fades in the middle column";
+    EXPECT_EQ(motion.pose(3, 1000).crossShift, 80) << "the next card glides back from where it stood";
+    EXPECT_EQ(motion.pose(4, 1000).shift, 100) << "and the first of the next line up to this one";
+    EXPECT_EQ(motion.pose(4, 1000).crossShift, -160);
+
+    const qint64 back = 1000 + duration / 3;
+    const double shown = motion.ghosts(0, back)[0].pose.opacity;
+    ASSERT_GT(shown, 0);
+    ASSERT_LT(shown, 1);
+    motion.change(grid({1, 3, 4}), grid({2, 1, 3, 4}), back);
+    EXPECT_TRUE(motion.ghosts(0, back).empty());
+    const Pose turned = motion.pose(2, back);
+    EXPECT_NEAR(turned.opacity, shown, 1e-6) << "as far in as it was";
+    EXPECT_EQ(turned.crossShift, 80) << "from the middle column, where it faded";
+    EXPECT_EQ(turned.shift, 0);
+    EXPECT_GT(motion.pose(2, back + duration / 3).opacity, shown);
+    EXPECT_EQ(motion.pose(2, back + duration), Pose{});
 }
 
 TEST_F(LibraryDetailTest, AfterALockAndAnUnlockPicturesLoadAgainInTheGridAndTheList) {

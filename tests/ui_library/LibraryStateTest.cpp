@@ -233,6 +233,31 @@ TEST_F(LibraryStateTest, ALockEmptiesListsAndSelectionButKeepsTheEntryAndSearch)
     ASSERT_TRUE(waitFor([&] { return library.clips().size() == 1; }));
 }
 
+// Lists read while locked answer late, after an unlock has brought the real ones: the late
+// answers are stale and leave the lists as they are.
+TEST_F(LibraryStateTest, ListsReadWhileLockedNeverReplaceTheOnesReadAfterTheUnlock) {
+    frontmost.setFrontmost(RunningApplication{{"org.gnome.TextEditor", "Text Editor"}, 10, 1});
+    storeText("alpha");
+    finish(controller->createCollection("Work"));
+    LibraryState& library = makeState();
+    finish(library.reloadAll());
+    controller->lock();
+    loads->holding = true;
+    library.reloadAll();
+    loads->holding = false;
+    unlock(*controller);
+    ASSERT_TRUE(waitFor([&] {
+        return library.collections().size() == 1 && library.sources().size() == 1 && library.clips().size() == 1;
+    }));
+    loads->releaseAll();
+    QTest::qWait(50);
+    loads->releaseAll();
+    QTest::qWait(50);
+    EXPECT_EQ(library.collections().size(), 1u);
+    EXPECT_EQ(library.sources().size(), 1u);
+    EXPECT_EQ(library.clips().size(), 1u);
+}
+
 TEST_F(LibraryStateTest, PinnedAndAppEntriesNarrowTheList) {
     frontmost.setFrontmost(RunningApplication{{"org.gnome.TextEditor", "Text Editor"}, 10, 1});
     const Clip edited = storeText("from the editor");

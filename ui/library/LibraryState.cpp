@@ -96,12 +96,16 @@ const Clip* LibraryState::listed(std::int64_t id) const {
 
 QFuture<void> LibraryState::reloadAll(bool shareClipRead) {
     Completion<void> done;
+    const std::uint64_t run = ++listsRun_;
     QFuture<std::vector<Collection>> collections = loads_.loadCollections();
     QFuture<std::vector<SourceSummary>> sources = loads_.loadSources();
-    collections.then(this, [this, sources, done, shareClipRead](std::vector<Collection> loaded) mutable {
+    collections.then(this, [this, sources, done, shareClipRead, run](std::vector<Collection> loaded) mutable {
+        // A newer reload (one after a lock or an unlock) owns the lists and the clips now.
+        if (run != listsRun_) return done.finish();
         collections_ = std::move(loaded);
         emit listsChanged();
-        sources.then(this, [this, done, shareClipRead](std::vector<SourceSummary> loadedSources) {
+        sources.then(this, [this, done, shareClipRead, run](std::vector<SourceSummary> loadedSources) {
+            if (run != listsRun_) return done.finish();
             sources_ = std::move(loadedSources);
             emit listsChanged();
             reloadClips(shareClipRead).then(this, [done] { done.finish(); });
@@ -155,11 +159,12 @@ void LibraryState::applyFirstClips(std::vector<Clip> clips) {
     clips_ = std::move(clips);
     emit clipsChanged();
     // The whole list starts with these clips, so its first one is chosen already now.
-    if (selected_.empty() && !clips_.empty()) changeSelected({clips_.front().id}, false);
+    if (selected_.empty() && !clips_.empty()) changeSelected({clips_.front().id});
 }
 
 void LibraryState::onLocked() {
     reloadID_ = QUuid::createUuid();
+    ++listsRun_;
     clips_.clear();
     collections_.clear();
     sources_.clear();

@@ -128,6 +128,7 @@ private:
     std::uint64_t changes_ = 0;
     std::vector<Collection> collections_;
     std::vector<SourceSummary> sources_;
+    std::uint64_t listsRun_ = 0;  // the newest reloadAll; an older one's lists are stale
     std::set<std::int64_t> selected_;
     LibraryViewMode viewMode_ = LibraryViewMode::list;
     bool addingCollection_ = false;
