@@ -11,6 +11,7 @@
 
 #include "app/ClipViewServices.h"
 #include "app/GalleryOwner.h"
+#include "app/GeometryTrace.h"
 #include "app/LaunchOptions.h"
 #include "app/LauncherOwner.h"
 #include "app/ProgramServices.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("app.tovra"));
     QApplication::setQuitOnLastWindowClosed(false);
     Theme::applyTo(app);
+    // Where the clickable parts are, for the end-to-end tests that drive the pointer.
+    if (GeometryTrace::requested()) new GeometryTrace(&app);
     if (!instance.listen()) {
         // Still usable; only a later launch cannot reach this one.
         std::fprintf(stderr, "tovra: cannot listen for later launches: %s\n",

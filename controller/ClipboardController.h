@@ -211,6 +211,8 @@ public:
     void deleteClip(const Clip& clip);
     // The drag payload of a clip, read on the calling (main) thread.
     ClipItemProvider itemProvider(const Clip& clip);
+    // The same, read on a background pool (empty when locked meanwhile).
+    QFuture<ClipItemProvider> loadItemProvider(const Clip& clip);
     // Appends the ID trimmed of spaces and tabs, unless it is empty or listed in any letter
     // case (captures match the list in any case).
     void addExclude(const QString& bundleID);

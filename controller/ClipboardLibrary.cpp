@@ -223,14 +223,15 @@ void ClipboardController::deleteClip(const Clip& clip) { removeClips({clip.id});
 
 // ---- drag payload
 
-ClipItemProvider ClipboardController::itemProvider(const Clip& clip) {
+namespace {
+
+ClipItemProvider itemProviderFrom(const Vault& vault, const Clip& clip) {
     ClipItemProvider provider;
-    if (!vault_) return provider;
     provider.registrations.push_back({ClipRef::contentType.toStdString(), ClipItemProvider::Visibility::ownProcess,
                                       ClipRef{clip.id}.encode()});
     std::optional<TypedBytes> primary;
     try {
-        primary = vault_->primaryRepresentation(clip.id);
+        primary = vault.primaryRepresentation(clip.id);
     } catch (...) {
         return provider;  // only the reference travels
     }
@@ -240,6 +241,18 @@ ClipItemProvider ClipboardController::itemProvider(const Clip& clip) {
         {primary->uti, ClipItemProvider::Visibility::all,
          QByteArray(reinterpret_cast<const char*>(primary->data.data()), static_cast<qsizetype>(primary->data.size()))});
     return provider;
+}
+
+}  // namespace
+
+ClipItemProvider ClipboardController::itemProvider(const Clip& clip) {
+    if (!vault_) return {};
+    return itemProviderFrom(*vault_, clip);
+}
+
+QFuture<ClipItemProvider> ClipboardController::loadItemProvider(const Clip& clip) {
+    return readVault<ClipItemProvider>(pools_.userInitiated,
+                                       [clip](const Vault& vault) { return itemProviderFrom(vault, clip); });
 }
 
 // ---- exclusions

@@ -17,6 +17,9 @@ Connection::Connection(const std::filesystem::path& path, Mode mode) : mode_(mod
         db_ = nullptr;
         throw error;
     }
+    // Another connection to the same file (an old vault's last reader closing after a lock, a
+    // checkpoint) holds its lock only briefly: wait for it rather than fail the statement.
+    sqlite3_busy_timeout(db_, 5000);
 }
 
 Connection::~Connection() {

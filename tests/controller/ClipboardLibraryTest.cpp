@@ -328,6 +328,8 @@ TEST_F(ClipboardLibraryTest, TheDragPayloadCarriesAReferenceForUsAndTheBytesForE
     EXPECT_EQ(provider.registrations[1],
               (ClipItemProvider::Registration{"public.utf8-plain-text", ClipItemProvider::Visibility::all, "drag me"}));
     EXPECT_EQ(provider.suggestedName, "the preview");
+    // Read on a pool, the same payload.
+    EXPECT_EQ(resultOf(controller->loadItemProvider(text.with("the preview"))), provider);
 
     // An unreadable payload: only the reference travels, with no name.
     const Clip large = storeText(std::string(70000, 'L'));
@@ -338,6 +340,7 @@ TEST_F(ClipboardLibraryTest, TheDragPayloadCarriesAReferenceForUsAndTheBytesForE
 
     controller->lock();
     EXPECT_EQ(controller->itemProvider(text), ClipItemProvider{});
+    EXPECT_EQ(resultOf(controller->loadItemProvider(text)), ClipItemProvider{});
 }
 
 }  // namespace

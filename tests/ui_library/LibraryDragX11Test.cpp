@@ -1,5 +1,6 @@
 // A real drag under X11 (Xvfb with a window manager): a row of the library's list dragged onto
-// another program's text field delivers the clip's primary representation, its text. The
+// another program's text field delivers the clip's primary representation, its text, read in
+// the background when the drag began. The
 // pointer is driven with xdotool from a worker thread, because the drag runs the toolkit's
 // own loop on the main thread until the button is released.
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <QDrag>
 #include <QListView>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -73,7 +75,23 @@ TEST_F(LibraryDragX11Test, ARowDraggedOntoAnotherProgramDeliversItsText) {
     storeText("older clip");
     storeText("dragged into another program");
 
-    // The receiving program: one line edit, moved below the library.
+    // The library, in list mode, at its smallest, in the top left corner.
+    LibraryWindow& win = makeWindow();
+    win.resize(win.minimumSizeHint());
+    ASSERT_TRUE(test::settle(win.state().reloadAll()));
+    win.state().setViewMode(LibraryViewMode::list);
+    ASSERT_TRUE(waitUntil([&] { return win.windowHandle() && win.windowHandle()->isExposed(); }, kDeadline));
+    xdotool({"windowmove", QString::number(win.winId()), "0", "0"});
+    ASSERT_TRUE(waitUntil([&] { return win.frameGeometry().left() < 40 && win.frameGeometry().top() < 40; }, kDeadline))
+        << "the library did not move to the corner: " << win.frameGeometry().x() << "," << win.frameGeometry().y();
+    QListView& list = win.listView();
+    ASSERT_EQ(list.model()->rowCount(), 2);
+    const QModelIndex first = list.model()->index(0, 0);
+    ASSERT_EQ(first.data().toString(), "dragged into another program");
+
+    // The receiving program: one line edit beside the library, below it where there is room
+    // (a press on the library raises it above anything it overlaps). Both fit small screens
+    // (1366x768, 1280x800).
     helper = std::make_unique<ChildProcess>(QStringLiteral(TOVRA_HELPER_WINDOW),
                                             QStringList{"--class", "TovraDropTarget", "--title", "drop target"},
                                             helperEnvironment(), kDeadline);
@@ -82,31 +100,27 @@ TEST_F(LibraryDragX11Test, ARowDraggedOntoAnotherProgramDeliversItsText) {
     const QString windowID =
         QString::fromLatin1(xdotool({"search", "--sync", "--pid", QString::number(helper->pid())})).split('\n').value(0);
     ASSERT_FALSE(windowID.isEmpty()) << "the helper's window was not found";
-    xdotool({"windowmove", windowID, "200", "800"});
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect frame = win.frameGeometry();
+    const QPoint place = screen.bottom() - frame.bottom() >= 100 ? QPoint(200, frame.bottom() + 30)
+                                                                  : QPoint(frame.right() + 10, 200);
+    ASSERT_LE(place.x() + 400, screen.right()) << "no room beside the library";
+    xdotool({"windowmove", windowID, number(place.x()), number(place.y())});
+    xdotool({"windowraise", windowID});
     QPoint target;
     ASSERT_TRUE(waitUntil([&] {
         const QStringList lines = QString::fromLatin1(xdotool({"getwindowgeometry", "--shell", windowID})).split('\n');
         QMap<QString, int> values;
         for (const QString& line : lines) values[line.section('=', 0, 0)] = line.section('=', 1).toInt();
         target = QPoint(values.value("X") + values.value("WIDTH") / 2, values.value("Y") + values.value("HEIGHT") / 2);
-        return values.value("Y") >= 700;
+        return std::abs(values.value("X") - place.x()) < 40 && std::abs(values.value("Y") - place.y()) < 60;
     }, kDeadline)) << "the helper's window did not move";
 
-    // The library, in list mode, at the top left.
-    LibraryWindow& win = makeWindow();
-    win.move(0, 0);
-    ASSERT_TRUE(test::settle(win.state().reloadAll()));
-    win.state().setViewMode(LibraryViewMode::list);
-    ASSERT_TRUE(waitUntil([&] { return win.windowHandle() && win.windowHandle()->isExposed(); }, kDeadline));
-    QListView& list = win.listView();
-    ASSERT_EQ(list.model()->rowCount(), 2);
-    const QModelIndex first = list.model()->index(0, 0);
-    ASSERT_EQ(first.data().toString(), "dragged into another program");
     // Where the row is on the screen once the window manager has placed the window.
     QPoint start;
     ASSERT_TRUE(waitUntil([&] {
         start = list.viewport()->mapToGlobal(list.visualRect(first).center());
-        return start.y() < 700 && start.x() >= 0;
+        return frame.contains(start);
     }, kDeadline));
 
     // The drag reports when the other program accepts the drop.

@@ -43,6 +43,10 @@ public:
         calls.push_back("sources");
         return pass(real_.loadSources());
     }
+    QFuture<ClipItemProvider> loadItemProvider(const Clip& clip) override {
+        calls.push_back("item:" + std::to_string(clip.id));
+        return pass(real_.loadItemProvider(clip));
+    }
 
     // Delivers the held answer with that number (in call order among the held ones).
     void release(std::size_t index) {

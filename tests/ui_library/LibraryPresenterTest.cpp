@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include "ui/chrome/ClipFormat.h"
+#include "ui/chrome/Theme.h"
 #include "ui/library/LibraryPresenter.h"
 
 namespace tovra {
@@ -135,6 +139,68 @@ TEST(LibraryPresenterTest, RowCaptionKeepsTheSeparatorWithoutAnApp) {
     EXPECT_EQ(rowCaption(clip, now), QStringLiteral("\u00B7 5m"));
     clip.sourceAppName = "Files";
     EXPECT_EQ(rowCaption(clip, now), QStringLiteral("Files \u00B7 5m"));
+}
+
+TEST(LibraryPresenterTest, SidebarRowsInOrderEachWithAKeyThatSurvivesReloads) {
+    using Type = SidebarRow::Type;
+    const auto describe = [](const std::vector<SidebarRow>& rows) {
+        QStringList out;
+        for (const SidebarRow& row : rows) out << row.key() + "=" + row.title + (row.badge ? QString::number(row.badge) : "");
+        return out.join(", ");
+    };
+    QStringList types;
+    for (ClipKind kind : ClipKinds::allCases) types << LibrarySelection::ofKind(kind).description() + "=" + label(kind);
+    const QString library = "header|Library=Library, all=All Clips, pinned=Pinned, header|Types=Types, " + types.join(", ");
+    const struct {
+        std::vector<SourceSummary> sources;
+        std::vector<Collection> collections;
+        QString rest;  // after the Types rows
+    } cases[] = {
+        // After a lock: no Apps section, only the New Collection row under Collections.
+        {{}, {}, "header|Collections=Collections, new=New Collection"},
+        {{{"org.named", "Named", 3}, {"org.bare", std::nullopt, 1}},
+         {{4, "Work", 0}, {9, "Home", 2}},
+         "header|Apps=Apps, app(org.named)=Named3, app(org.bare)=org.bare1, header|Collections=Collections, "
+         "collection(4)=Work, collection(9)=Home2, new=New Collection"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<SidebarRow> rows = sidebarRows(c.sources, c.collections);
+        EXPECT_EQ(describe(rows), library + ", " + c.rest);
+        EXPECT_EQ(rows.front().type, Type::header);
+        EXPECT_EQ(rows.back().type, Type::newCollection);
+        EXPECT_FALSE(rows.back().selection.has_value());
+    }
+    // The same lists give the same rows; a count that changes keeps the row's key.
+    const auto before = sidebarRows({}, {{4, "Work", 0}});
+    const auto after = sidebarRows({}, {{4, "Work", 5}});
+    EXPECT_EQ(before, sidebarRows({}, {{4, "Work", 0}}));
+    EXPECT_EQ(before[before.size() - 2].key(), after[after.size() - 2].key());
+    EXPECT_NE(before[before.size() - 2], after[after.size() - 2]);
+    const SidebarRow pinned = before[2];
+    EXPECT_EQ(pinned.symbol, "star.fill");
+    EXPECT_EQ(pinned.tint, Theme::pinned());
+}
+
+TEST(LibraryPresenterTest, DropTargetLookFollowsTheTargetingAndNeverScalesUnderReduceMotion) {
+    const struct {
+        const char* pose;
+        qreal level;
+        bool reduceMotion;
+        DropTargetLook expected;
+    } cases[] = {
+        {"at rest", 0, false, {1, 0, 0}},
+        {"halfway", 0.5, false, {1.06, 0.5, 0.08}},
+        {"targeted", 1, false, {1.12, 1, 0.16}},
+        {"overshooting", 1.1, false, {1 + 0.12 * 1.1, 1, 0.16}},
+        {"reduce motion, targeted", 1, true, {1, 1, 0.16}},
+        {"reduce motion, at rest", 0, true, {1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const DropTargetLook look = dropTargetLook(c.level, c.reduceMotion);
+        EXPECT_DOUBLE_EQ(look.symbolScale, c.expected.symbolScale) << c.pose;
+        EXPECT_DOUBLE_EQ(look.accent, c.expected.accent) << c.pose;
+        EXPECT_DOUBLE_EQ(look.background, c.expected.background) << c.pose;
+    }
 }
 
 std::vector<QString> titles(const std::vector<MenuEntry>& entries) {

@@ -31,9 +31,9 @@ TEST_F(LibraryStateTest, ReloadAllLoadsCollectionsAndSourcesThenClips) {
     finish(reload);
     EXPECT_EQ(idsOf(library.clips()), (std::vector<std::int64_t>{b.id, a.id}));
     EXPECT_EQ(library.sources().size(), 1u);
-    // The first listed clip is selected, but not as the user's choice.
+    // The first listed clip is selected, and the bulk actions act on it.
     EXPECT_EQ(library.selected(), std::set<std::int64_t>{b.id});
-    EXPECT_TRUE(library.bulkTargets().empty());
+    EXPECT_EQ(library.bulkTargets(), std::vector<std::int64_t>{b.id});
     EXPECT_EQ(library.subtitle(), "2 items");
 }
 
@@ -231,6 +231,31 @@ TEST_F(LibraryStateTest, ALockEmptiesListsAndSelectionButKeepsTheEntryAndSearch)
     // After unlocking, the recent clips bring the lists back.
     unlock(*controller);
     ASSERT_TRUE(waitFor([&] { return library.clips().size() == 1; }));
+}
+
+// Lists read while locked answer late, after an unlock has brought the real ones: the late
+// answers are stale and leave the lists as they are.
+TEST_F(LibraryStateTest, ListsReadWhileLockedNeverReplaceTheOnesReadAfterTheUnlock) {
+    frontmost.setFrontmost(RunningApplication{{"org.gnome.TextEditor", "Text Editor"}, 10, 1});
+    storeText("alpha");
+    finish(controller->createCollection("Work"));
+    LibraryState& library = makeState();
+    finish(library.reloadAll());
+    controller->lock();
+    loads->holding = true;
+    library.reloadAll();
+    loads->holding = false;
+    unlock(*controller);
+    ASSERT_TRUE(waitFor([&] {
+        return library.collections().size() == 1 && library.sources().size() == 1 && library.clips().size() == 1;
+    }));
+    loads->releaseAll();
+    QTest::qWait(50);
+    loads->releaseAll();
+    QTest::qWait(50);
+    EXPECT_EQ(library.collections().size(), 1u);
+    EXPECT_EQ(library.sources().size(), 1u);
+    EXPECT_EQ(library.clips().size(), 1u);
 }
 
 TEST_F(LibraryStateTest, PinnedAndAppEntriesNarrowTheList) {

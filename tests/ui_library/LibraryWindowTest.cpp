@@ -10,9 +10,16 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleHints>
 
+#include <filesystem>
+#include <fstream>
+
+#include "tests/controller/ScriptedImporter.h"
 #include "tests/support/qt/MnemonicWatch.h"
 #include "tests/ui_library/LibraryFixture.h"
+#include "ui/library/LibraryClipModel.h"
 #include "ui/library/LibraryDrag.h"
 #include "ui/library/LibraryScreenshots.h"
 #include "ui/library/LibrarySidebar.h"
@@ -58,7 +65,7 @@ protected:
     }
 };
 
-TEST_F(LibraryWindowTest, ToolbarShowsBulkActionsOnlyInListModeWithAChosenSelection) {
+TEST_F(LibraryWindowTest, ToolbarShowsBulkActionsInListModeWheneverAClipIsSelected) {
     const Clip a = storeText("alpha");
     const Clip b = storeText("beta");
     LibraryWindow& win = loadedWindow();
@@ -66,10 +73,16 @@ TEST_F(LibraryWindowTest, ToolbarShowsBulkActionsOnlyInListModeWithAChosenSelect
     EXPECT_EQ(win.page(), LibraryWindow::Page::list);
     EXPECT_EQ(win.titleText(), "All Clips");
     EXPECT_EQ(win.subtitleText(), "2 items");
-    EXPECT_FALSE(bulkVisible(win));  // only the automatic first-clip selection
+    EXPECT_TRUE(bulkVisible(win));  // the first clip, selected by the reload
     EXPECT_EQ(win.inspectorTitle(), QString());  // one clip: its inspector
 
-    win.listView().selectionModel()->select(win.listView().model()->index(1, 0), QItemSelectionModel::Select);
+    // Clicking the row that is already selected keeps the group.
+    QListView& list = win.listView();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(0, 0)).center());
+    EXPECT_EQ(win.state().selected(), std::set<std::int64_t>{b.id});
+    EXPECT_TRUE(bulkVisible(win));
+
+    list.selectionModel()->select(list.model()->index(1, 0), QItemSelectionModel::Select);
     EXPECT_EQ(win.state().selected(), (std::set<std::int64_t>{a.id, b.id}));
     EXPECT_TRUE(bulkVisible(win));
     EXPECT_EQ(win.inspectorTitle(), "2 clips selected");
@@ -81,13 +94,14 @@ TEST_F(LibraryWindowTest, ToolbarShowsBulkActionsOnlyInListModeWithAChosenSelect
     EXPECT_TRUE(win.gridAction().isVisible());
     win.listAction().trigger();
     EXPECT_EQ(win.page(), LibraryWindow::Page::list);
-    EXPECT_FALSE(bulkVisible(win));  // the first clip again, chosen by the window
+    EXPECT_TRUE(bulkVisible(win));  // the first clip again
 }
 
-TEST_F(LibraryWindowTest, DeletingSeveralClipsAsksFirstAndARepeatedClickDeletesNothingElse) {
+TEST_F(LibraryWindowTest, DeletingSeveralClipsAsksFirstAndADoubleClickDeletesNothingElse) {
     const Clip a = storeText("alpha");
     const Clip b = storeText("beta");
     const Clip c = storeText("gamma");
+    const Clip d = storeText("delta");
     LibraryWindow& win = loadedWindow();
     win.state().setSelected({a.id, b.id});
 
@@ -102,23 +116,33 @@ TEST_F(LibraryWindowTest, DeletingSeveralClipsAsksFirstAndARepeatedClickDeletesN
     }
     ASSERT_TRUE(waitFor([&] { return win.deleteConfirmation() == nullptr; }));
     QTest::qWait(50);
-    EXPECT_EQ(win.state().clips().size(), 3u);
+    EXPECT_EQ(win.state().clips().size(), 4u);
 
+    // However slow the machine, the second click counts as part of a double click.
+    QStyleHints& hints = *QGuiApplication::styleHints();
+    const int interval = hints.mouseDoubleClickInterval();
+    hints.setMouseDoubleClickInterval(60000);
     win.deleteAction().trigger();
     box = win.deleteConfirmation();
     ASSERT_NE(box, nullptr);
     for (QAbstractButton* button : box->buttons()) {
         if (button->text() == "Delete") button->click();
     }
-    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 1; }));
-    EXPECT_EQ(win.state().clips()[0].id, c.id);
-    // The reload selected the remaining clip on its own: Delete is gone and a repeated
-    // trigger removes nothing.
-    EXPECT_FALSE(bulkVisible(win));
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 2; }));
+    // The reload selected the first remaining clip on its own and the group is back, but the
+    // second click of a double click removes nothing.
+    EXPECT_EQ(win.state().selected(), std::set<std::int64_t>{d.id});
+    EXPECT_TRUE(bulkVisible(win));
     win.deleteAction().trigger();
     QTest::qWait(50);
     EXPECT_EQ(win.deleteConfirmation(), nullptr);
-    EXPECT_EQ(controller->recentClips().size(), 1u);
+    EXPECT_EQ(controller->recentClips().size(), 2u);
+    // A click after the double-click interval deletes the selected clip.
+    hints.setMouseDoubleClickInterval(0);
+    win.deleteAction().trigger();
+    ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 1; }));
+    EXPECT_EQ(controller->recentClips()[0].id, c.id);
+    hints.setMouseDoubleClickInterval(interval);
 }
 
 TEST_F(LibraryWindowTest, DeletingOneClipDoesNotAsk) {
@@ -142,6 +166,50 @@ TEST_F(LibraryWindowTest, DroppingThreeReferencesOnPinnedPinsThemAndSaysSo) {
     EXPECT_EQ(toasts.shown.back().message, "Pinned 3 clips");
     EXPECT_EQ(toasts.shown.back().systemImage, "star.fill");
     for (const Clip& clip : controller->recentClips()) EXPECT_TRUE(clip.pinned) << clip.preview;
+}
+
+// A vault of more clips than the controller keeps as its recent ones.
+class LibraryLargeVaultTest : public LibraryWindowTest {
+protected:
+    void SetUp() override {
+        scripted = std::make_shared<test::ScriptedImporter>();
+        scripted->store = dir / "Maccy" / "Storage.sqlite";
+        importer = scripted;
+        LibraryWindowTest::SetUp();
+        std::filesystem::create_directories(scripted->store.parent_path());
+        std::ofstream(scripted->store) << "store";
+        const std::size_t count = ClipboardController::recentLimit + 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string text = "old clip " + std::to_string(i);
+            scripted->drafts.emplace_back(
+                ClipKind::text,
+                std::vector<Representation>{Representation("public.utf8-plain-text", Payload::makeInline(test::bytesOf(text)), 0)},
+                std::nullopt, std::nullopt, Timestamp{} + std::chrono::hours(400000) + std::chrono::seconds(i), false);
+        }
+        auto imported = controller->importFromMaccy();
+        ASSERT_TRUE(test::settle(imported));
+        ASSERT_EQ(imported.result(), std::int64_t(count));
+        toasts.shown.clear();
+    }
+    std::shared_ptr<test::ScriptedImporter> scripted;
+};
+
+TEST_F(LibraryLargeVaultTest, DroppingOnPinnedPinsAClipThatIsNeitherListedNorRecentAndCountsOnlyClipsThatExist) {
+    LibraryWindow& win = loadedWindow();
+    ASSERT_EQ(win.state().clips().size(), ClipboardController::recentLimit + 1);
+    // The oldest clip: beyond the recent clips, and not listed once Pinned is chosen.
+    const Clip oldest = win.state().clips().back();
+    ASSERT_EQ(oldest.preview, "old clip 0");
+    win.state().setSelection(LibrarySelection::pinned());
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().empty(); }));
+    Clip gone = oldest;
+    gone.id = 4242424;  // no such clip
+    EXPECT_TRUE(dropOn(win, LibrarySelection::pinned(), *refsData({oldest, gone})));
+    ASSERT_TRUE(waitFor([&] { return !toasts.shown.empty(); }));
+    EXPECT_EQ(toasts.shown.back().message, "Pinned 1 clip");
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 1; }));
+    EXPECT_EQ(win.state().clips()[0].id, oldest.id);
+    EXPECT_TRUE(win.state().clips()[0].pinned);
 }
 
 TEST_F(LibraryWindowTest, DroppingOnACollectionFilesOnlyListedClipsAndCountsThem) {
@@ -197,16 +265,52 @@ TEST_F(LibraryWindowTest, DropsWhileLockedShowNoToast) {
     EXPECT_TRUE(toasts.shown.empty());
 }
 
-TEST_F(LibraryWindowTest, RowsDragTheReferenceAndThePrimaryText) {
+TEST_F(LibraryWindowTest, DragsReadOneClipsContentInTheBackgroundAndNothingForSeveral) {
+    storeText("older");
     storeText("drag me");
     LibraryWindow& win = loadedWindow();
-    QAbstractItemModel* model = win.listView().model();
-    std::unique_ptr<QMimeData> data(model->mimeData({model->index(0, 0)}));
-    ASSERT_TRUE(data);
-    const auto refs = LibraryDrag::references(data.get());
+    std::vector<std::unique_ptr<QMimeData>> dragged;
+    win.drags().run = [&](std::unique_ptr<QMimeData> data, QWidget&) { dragged.push_back(std::move(data)); };
+    const std::vector<Clip> clips = win.state().clips();
+    loads->calls.clear();
+
+    // Several rows: their references at once, and no payload is read at all.
+    win.drags().drag(clips, win.listView());
+    ASSERT_EQ(dragged.size(), 1u);
+    EXPECT_TRUE(loads->calls.empty());
+    const auto refs = LibraryDrag::references(dragged[0].get());
     ASSERT_TRUE(refs);
-    EXPECT_EQ(refs->at(0).id, win.state().clips()[0].id);
-    EXPECT_EQ(data->text(), "drag me");
+    ASSERT_EQ(refs->size(), 2u);
+    EXPECT_EQ(refs->at(0).id, clips[0].id);
+    EXPECT_EQ(refs->at(1).id, clips[1].id);
+    EXPECT_FALSE(dragged[0]->hasText());
+
+    // One row: its content is read through the background read, and the drag waits for it.
+    loads->holding = true;
+    win.drags().drag({clips[0]}, win.listView());
+    EXPECT_EQ(loads->calls, std::vector<std::string>{"item:" + std::to_string(clips[0].id)});
+    EXPECT_TRUE(win.drags().pending());
+    EXPECT_EQ(dragged.size(), 1u);
+    loads->release(0);
+    ASSERT_TRUE(waitFor([&] { return dragged.size() == 2; }));
+    EXPECT_EQ(LibraryDrag::references(dragged[1].get())->at(0).id, clips[0].id);
+    EXPECT_EQ(dragged[1]->text(), "drag me");
+
+    // A newer drag makes the older one's late content drag nothing.
+    win.drags().drag({clips[1]}, win.listView());
+    win.drags().drag({clips[0]}, win.listView());
+    loads->release(2);
+    loads->release(1);
+    ASSERT_TRUE(waitFor([&] { return dragged.size() == 3; }));
+    QTest::qWait(20);
+    EXPECT_EQ(dragged.size(), 3u);
+    EXPECT_EQ(dragged[2]->text(), "drag me");
+
+    // The list's own drag data carries references only.
+    QAbstractItemModel* model = win.listView().model();
+    std::unique_ptr<QMimeData> own(model->mimeData({model->index(0, 0)}));
+    EXPECT_EQ(LibraryDrag::references(own.get())->at(0).id, clips[0].id);
+    EXPECT_FALSE(own->hasText());
 }
 
 TEST_F(LibraryWindowTest, RowMenuActsOnItsClipAndOffersTransformsForText) {
@@ -301,6 +405,134 @@ TEST_F(LibraryWindowTest, NewCollectionRowSubmitsAndEscapes) {
     ASSERT_TRUE(waitFor([&] { return win.state().collections().size() == 1; }));
     EXPECT_EQ(win.state().collections()[0].name, "Recipes");
     EXPECT_GE(sidebar.rowFor(LibrarySelection::collection(win.state().collections()[0].id)), 0);
+}
+
+TEST_F(LibraryWindowTest, AReloadUpdatesTheSidebarInPlaceAndTypingGoesOnIntoTheCollectionName) {
+    storeText("alpha");
+    for (const char* name : {"Work", "Home", "Travel", "Recipes", "Music", "Books", "Films", "Games"}) {
+        finish(controller->createCollection(name));
+    }
+    LibraryWindow& win = loadedWindow();
+    win.activateWindow();
+    LibrarySidebar& sidebar = win.sidebar();
+    QListWidgetItem* allClips = sidebar.item(sidebar.rowFor(LibrarySelection::all()));
+    const int workRow = sidebar.rowFor(LibrarySelection::collection(win.state().collections()[0].id));
+    ASSERT_GE(workRow, 0);
+    QListWidgetItem* work = sidebar.item(workRow);
+    // A short sidebar, scrolled down a little.
+    win.resize(1040, 600);
+    QCoreApplication::processEvents();
+    ASSERT_GE(sidebar.verticalScrollBar()->maximum(), 2);
+    sidebar.verticalScrollBar()->setValue(2);
+
+    QTest::mouseClick(sidebar.newCollectionButton(), Qt::LeftButton);
+    QLineEdit* field = sidebar.collectionField();
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+    QTest::keyClicks(QApplication::focusWidget(), "Rec");
+    // A copy lands: the library reloads everything, the Apps section appears and a count changes.
+    frontmost.setFrontmost(RunningApplication{{"org.gnome.TextEditor", "Text Editor"}, 10, 1});
+    loads->calls.clear();
+    storeText("landed while typing");
+    ASSERT_TRUE(waitFor([&] { return sidebar.rowFor(LibrarySelection::app("org.gnome.TextEditor")) >= 0; }));
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 2; }));
+    // The rest of the typing reaches the same field.
+    QTest::keyClicks(QApplication::focusWidget(), "ipes");
+    EXPECT_EQ(sidebar.collectionField(), field);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->text(), "Recipes");
+    EXPECT_EQ(win.state().newCollection(), "Recipes");
+    EXPECT_TRUE(win.searchField().text().isEmpty());
+    // The rows stayed the same rows, where they were scrolled to.
+    EXPECT_EQ(sidebar.item(sidebar.rowFor(LibrarySelection::all())), allClips);
+    EXPECT_EQ(sidebar.item(sidebar.rowFor(LibrarySelection::collection(win.state().collections()[0].id))), work);
+    EXPECT_EQ(sidebar.verticalScrollBar()->value(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return win.state().collections().size() == 9; }));
+}
+
+TEST_F(LibraryWindowTest, AReloadKeepsTheListWhereItWasScrolled) {
+    for (int i = 0; i < 40; ++i) storeText("clip " + std::to_string(i));
+    LibraryWindow& win = loadedWindow();
+    QListView& list = win.listView();
+    QScrollBar& bar = *list.verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 10);
+    // The user scrolled down, away from the selected first clip.
+    bar.setValue(10);
+    const QPersistentModelIndex shown = list.indexAt(QPoint(20, 20));
+    const std::int64_t shownID = shown.data(LibraryClipModel::IdRole).toLongLong();
+    // Pinning a clip out of view, then a new copy: each reloads the list.
+    finish(controller->setPinned({win.state().clips().back().id}, true));
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().front().pinned; }));
+    storeText("a new copy");
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 41; }));
+    EXPECT_EQ(bar.value(), 10);
+    // The row that was in view is the same row, moved down by the two that went on top.
+    ASSERT_TRUE(shown.isValid());
+    EXPECT_EQ(shown.data(LibraryClipModel::IdRole).toLongLong(), shownID);
+    EXPECT_EQ(win.state().selected().size(), 1u);
+}
+
+TEST_F(LibraryWindowTest, TheToolbarsCollectionMenuFilesTheClipsSelectedWhenItOpened) {
+    const Clip a = storeText("alpha");
+    const Clip b = storeText("beta");
+    finish(controller->createCollection("Work"));
+    LibraryWindow& win = loadedWindow();
+    win.state().setSelected({a.id});
+    QMenu* menu = win.collectionAction().menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    // A reload changes the selection while the menu is open.
+    win.state().setSelected({b.id});
+    QAction* work = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == "Work") work = action;
+    }
+    ASSERT_NE(work, nullptr);
+    work->trigger();
+    ASSERT_TRUE(waitFor([&] { return clipNamed("alpha").collectionID.has_value(); }));
+    EXPECT_FALSE(clipNamed("beta").collectionID.has_value());
+}
+
+TEST_F(LibraryWindowTest, ADropRowGrowsOnTheSnappySpringContinuesFromWhereItStandsAndNeverScalesUnderReduceMotion) {
+    const Clip a = storeText("alpha");
+    finish(controller->createCollection("Work"));
+    LibraryWindow& win = loadedWindow();
+    LibrarySidebar& sidebar = win.sidebar();
+    const int pinned = sidebar.rowFor(LibrarySelection::pinned());
+    const int work = sidebar.rowFor(LibrarySelection::collection(win.state().collections()[0].id));
+    const auto data = refsData({a});
+    const auto hover = [&](int row) {
+        const QPoint point = sidebar.visualItemRect(sidebar.item(row)).center();
+        QDragMoveEvent move(point, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(sidebar.viewport(), &move);
+    };
+    QDragEnterEvent enter(sidebar.visualItemRect(sidebar.item(pinned)).center(), Qt::CopyAction, data.get(),
+                          Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sidebar.viewport(), &enter);
+
+    // Start: at rest; the drag comes over Pinned and its level rises, not at once.
+    EXPECT_EQ(sidebar.dropLevel(pinned), 0);
+    hover(pinned);
+    EXPECT_LT(sidebar.dropLevel(pinned), 0.5);
+    // Middle: somewhere on the way.
+    ASSERT_TRUE(waitFor([&] { return sidebar.dropLevel(pinned) > 0.3; }));
+    // Interrupted: the drag moves on to Work; Pinned falls back from where it stood.
+    const qreal reached = sidebar.dropLevel(pinned);
+    hover(work);
+    EXPECT_NEAR(sidebar.dropLevel(pinned), reached, 0.15);
+    EXPECT_GT(sidebar.dropLevel(pinned), 0);
+    // End: Work targeted, Pinned at rest.
+    ASSERT_TRUE(waitFor([&] { return sidebar.dropLevel(pinned) == 0 && std::abs(sidebar.dropLevel(work) - 1) < 1e-6; }));
+
+    // Reduce Motion: the level changes at once (and the look never scales).
+    accessibility.setReduceMotion(true);
+    hover(pinned);
+    EXPECT_EQ(sidebar.dropLevel(pinned), 1);
+    EXPECT_EQ(sidebar.dropLevel(work), 0);
+    EXPECT_EQ(LibraryPresenter::dropTargetLook(sidebar.dropLevel(pinned), true).symbolScale, 1);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(sidebar.viewport(), &leave);
+    EXPECT_EQ(sidebar.dropLevel(pinned), 0);
 }
 
 }  // namespace

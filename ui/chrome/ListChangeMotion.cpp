@@ -1,5 +1,7 @@
 #include "ui/chrome/ListChangeMotion.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +26,13 @@ bool nearView(const ListChangeMotion::Layout& layout, double position) {
 std::pair<int, int> nearRows(const ListChangeMotion::Layout& layout) {
     const int count = int(layout.ids.size());
     if (layout.extent <= 0 || count == 0) return {0, 0};
+    if (layout.columns > 1) {
+        // Whole lines of the grid.
+        const int lines = (count + layout.columns - 1) / layout.columns;
+        const int first = int(std::floor((-2 * layout.extent - layout.origin) / layout.extent));
+        const int last = int(std::ceil((layout.viewport + layout.extent - layout.origin) / layout.extent)) + 1;
+        return {std::clamp(first, 0, lines) * layout.columns, std::min(std::clamp(last, 0, lines) * layout.columns, count)};
+    }
     if (!layout.offsets.empty()) {
         const auto& offsets = layout.offsets;
         const auto firstAt = std::upper_bound(offsets.begin(), offsets.end(), -2 * layout.extent - layout.origin);
@@ -36,6 +45,13 @@ std::pair<int, int> nearRows(const ListChangeMotion::Layout& layout) {
 }
 
 }  // namespace
+
+void ListChangeMotion::Pose::apply(QPainter& painter, const QPointF& centre) const {
+    painter.translate(centre.x() + crossShift, centre.y() + shift);
+    painter.scale(scale, scale);
+    painter.translate(-centre);
+    painter.setOpacity(painter.opacity() * opacity);
+}
 
 double ListChangeMotion::progress(qint64 elapsedMs, const Spring& spring) {
     if (elapsedMs <= 0) return 0;
@@ -72,10 +88,15 @@ std::vector<qint64> ListChangeMotion::change(const Layout& before, const Layout&
     const auto afterRows = rowsByID(after.ids);
 
     // Where the items near the viewport were drawn just now, running glides included.
-    std::unordered_map<qint64, double> drawn;
+    struct Place {
+        double along = 0;
+        double across = 0;
+    };
+    std::unordered_map<qint64, Place> drawn;
     const auto drawnAt = [&](qint64 id, int row) {
-        const double position = before.at(row) + pose(id, nowMs).shift;
-        if (nearView(before, position)) drawn[id] = position;
+        const Pose now = pose(id, nowMs);
+        const double position = before.at(row) + now.shift;
+        if (nearView(before, position)) drawn[id] = Place{position, before.across(row) + now.crossShift};
     };
     const auto [beforeFirst, beforeLast] = nearRows(before);
     for (int row = beforeFirst; row < beforeLast; ++row) drawnAt(before.ids[std::size_t(row)], row);
@@ -84,54 +105,56 @@ std::vector<qint64> ListChangeMotion::change(const Layout& before, const Layout&
     }
 
     std::vector<qint64> left;
-    for (const auto& [id, position] : drawn) {
+    for (const auto& [id, place] : drawn) {
         if (afterRows.contains(id)) continue;
         // It fades from as far in as it was: one still growing in does not flash to full.
         const auto joining = joins_.find(id);
         const double from = joining == joins_.end() ? 1 : std::clamp(presence(joining->second, nowMs), 0.0, 1.0);
-        ghosts_[id] = GhostEntry{position - after.origin, nowMs, from};
+        ghosts_[id] = GhostEntry{place.along - after.origin, nowMs, place.across, from};
         left.push_back(id);
     }
     // An item that comes back while it fades turns around where it is drawn, as far in as it is.
     struct Returning {
-        double position;
+        Place place;
         double presence;
     };
     std::unordered_map<qint64, Returning> returning;
     std::erase_if(ghosts_, [&](const auto& entry) {
         if (!afterRows.contains(entry.first)) return false;
-        returning[entry.first] = {before.origin + entry.second.offset,
+        returning[entry.first] = {Place{before.origin + entry.second.offset, entry.second.across},
                                   std::clamp(presence(entry.second, nowMs), 0.0, 1.0)};
         return true;
     });
     std::erase_if(joins_, [&](const auto& entry) { return !afterRows.contains(entry.first); });
 
     std::unordered_map<qint64, Move> moves;
+    const auto glideFrom = [&](qint64 id, int row, Place from) {
+        const double shift = from.along - after.at(row);
+        const double crossShift = from.across - after.across(row);
+        if (std::abs(shift) >= 0.5 || std::abs(crossShift) >= 0.5) moves[id] = Move{shift, nowMs, row, crossShift};
+    };
     const auto place = [&](qint64 id, int row) {
         if (moves.contains(id)) return;
-        const double target = after.at(row);
         const auto old = beforeRows.find(id);
         if (old == beforeRows.end()) {
             if (const auto back = returning.find(id); back != returning.end()) {
                 joins_[id] = Join{nowMs, back->second.presence};
-                const double shift = back->second.position - target;
-                if (std::abs(shift) >= 0.5) moves[id] = Move{shift, nowMs, row};
+                glideFrom(id, row, back->second.place);
                 return;
             }
-            if (nearView(after, target) && !joins_.contains(id)) joins_[id] = Join{nowMs, 0};
+            if (nearView(after, after.at(row)) && !joins_.contains(id)) joins_[id] = Join{nowMs, 0};
             return;
         }
         const auto seen = drawn.find(id);
         // An item that was out of sight comes in from just beyond the edge on its side.
-        const double from = seen != drawn.end()
-                                ? seen->second
-                                : std::clamp(before.at(old->second), -after.extent, after.viewport);
-        const double shift = from - target;
-        if (std::abs(shift) >= 0.5) moves[id] = Move{shift, nowMs, row};
+        glideFrom(id, row,
+                  seen != drawn.end()
+                      ? seen->second
+                      : Place{std::clamp(before.at(old->second), -after.extent, after.viewport), before.across(old->second)});
     };
     const auto [afterFirst, afterLast] = nearRows(after);
     for (int row = afterFirst; row < afterLast; ++row) place(after.ids[std::size_t(row)], row);
-    for (const auto& [id, position] : drawn) {
+    for (const auto& [id, seen] : drawn) {
         if (const auto found = afterRows.find(id); found != afterRows.end()) place(id, found->second);
     }
     for (const auto& [id, back] : returning) place(id, afterRows.at(id));
@@ -148,7 +171,9 @@ void ListChangeMotion::clear() {
 ListChangeMotion::Pose ListChangeMotion::pose(qint64 id, qint64 nowMs) const {
     Pose pose;
     if (const auto move = moves_.find(id); move != moves_.end()) {
-        pose.shift = glide(move->second.shift, progress(nowMs - move->second.start, *spring_));
+        const double moved = progress(nowMs - move->second.start, *spring_);
+        pose.shift = glide(move->second.shift, moved);
+        pose.crossShift = glide(move->second.crossShift, moved);
     }
     if (const auto join = joins_.find(id); join != joins_.end()) {
         const Pose joining = joinPose(presence(join->second, nowMs), edgeScale_);
@@ -163,7 +188,7 @@ std::vector<ListChangeMotion::Ghost> ListChangeMotion::ghosts(double origin, qin
     for (const auto& [id, ghost] : ghosts_) {
         const Pose pose = leavePose(1 - presence(ghost, nowMs), edgeScale_);
         if (pose.opacity <= 0) continue;
-        out.push_back(Ghost{id, origin + ghost.offset, pose});
+        out.push_back(Ghost{id, origin + ghost.offset, pose, ghost.across});
     }
     return out;
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <QtGlobal>
 
+class QPainter;
+class QPointF;
+
 #include <unordered_map>
 #include <vector>
 
@@ -9,16 +12,17 @@
 namespace tovra {
 
 // How a row of items (the gallery's cards, the shelf's tiles, the paste stack's chips, the
-// launcher's rows) moves when its items change, on a spring (the quick one unless the owner
-// names another): items that leave shrink about their centre and fade where they stood (as
-// ghosts: they are no longer in the list, so nothing can click them), items that join grow in
-// and fade in, and items that stay glide from where they were drawn to their new place. A
-// change in the middle of another starts every item from where it is drawn: one that comes
-// back while it fades turns around from its fade, one that leaves while it grows in fades
-// from there. Only items in or next to the viewport take part, so a list of thousands keeps
-// a handful of entries. Items are of one length unless the layout gives each its own place.
-// Positions run along the list's axis, in viewport pixels; times are milliseconds on the
-// owner's clock. Plain logic; main thread.
+// launcher's rows) or a grid of them (the library's cards) moves when its items change, on a
+// spring (the quick one unless the owner names another): items that leave shrink about their
+// centre and fade where they stood (as ghosts: they are no longer in the list, so nothing can
+// click them), items that join grow in and fade in, and items that stay glide from where they
+// were drawn to their new place. A change in the middle of another starts every item from
+// where it is drawn: one that comes back while it fades turns around from its fade, one that
+// leaves while it grows in fades from there. Only items in or next to the viewport take part,
+// so a list of thousands keeps a handful of entries. Items are of one length unless the layout
+// gives each its own place. Positions run along the list's axis (a grid's lines follow each
+// other along it, its columns lie across it), in viewport pixels; times are milliseconds on
+// the owner's clock. Plain logic; main thread.
 class ListChangeMotion {
 public:
     struct Layout {
@@ -29,20 +33,31 @@ public:
         // Items of different lengths: each one's leading edge from `origin`, ascending. Empty:
         // the item at row r starts at r × extent.
         std::vector<double> offsets;
-        double at(int row) const { return origin + (offsets.empty() ? row * extent : offsets[std::size_t(row)]); }
+        // A grid: this many items side by side on each line, `crossExtent` apart across the axis.
+        int columns = 1;
+        double crossExtent = 0;
+        double at(int row) const {
+            return origin + (offsets.empty() ? (row / columns) * extent : offsets[std::size_t(row)]);
+        }
+        double across(int row) const { return (row % columns) * crossExtent; }
     };
-    // How an item (or a ghost) is drawn now: moved along the axis, scaled about its centre,
-    // faded.
+    // How an item (or a ghost) is drawn now: moved along the axis (and across it, in a grid),
+    // scaled about its centre, faded.
     struct Pose {
         double shift = 0;
         double scale = 1;
         double opacity = 1;
+        double crossShift = 0;
+        // Moves `painter` by the shifts (across the axis on x, along it on y), scales it about
+        // `centre` and multiplies its opacity.
+        void apply(QPainter& painter, const QPointF& centre) const;
         friend bool operator==(const Pose&, const Pose&) = default;
     };
     struct Ghost {
         qint64 id = 0;
         double position = 0;  // viewport position of its leading edge now
         Pose pose;
+        double across = 0;    // its place across the axis
     };
     struct Moving {
         qint64 id = 0;
@@ -85,6 +100,7 @@ private:
         double shift = 0;
         qint64 start = 0;
         int row = 0;
+        double crossShift = 0;
     };
     // How far an item is in, 0 (gone) to 1 (at rest), is its presence; a join or a fade starts
     // from the presence the item had when it began.
@@ -95,6 +111,7 @@ private:
     struct GhostEntry {
         double offset = 0;  // from the list's origin
         qint64 start = 0;
+        double across = 0;
         double from = 1;
     };
     double presence(const Join& join, qint64 nowMs) const;

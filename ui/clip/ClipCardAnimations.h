@@ -32,6 +32,8 @@ public:
     Frame frame(qint64 clipID, const QModelIndex& where, bool hovering, bool pinned);
     // Cards with an entry (hovered or still moving).
     int trackedCards() const { return static_cast<int>(entries_.size()); }
+    // Whether the card of `clipID` is hovered or still moving (not drawn at rest).
+    bool tracks(qint64 clipID) const { return entries_.contains(clipID); }
     bool isAnimating() const { return tick_.isActive(); }
 
 signals:

@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QCache>
 #include <QPainter>
-#include <QDrag>
 #include <QMouseEvent>
+#include <QCursor>
+#include <QHoverEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
 
+#include "controller/ClipboardController.h"
+#include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/ClipFormat.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/CardPreviewStore.h"
@@ -33,19 +36,37 @@ class InsetCards final : public QStyledItemDelegate {
 public:
     static constexpr int cachedCards = 96;
 
-    InsetCards(ClipCardDelegate& cards, const LibraryClipModel& model, QObject* parent)
-        : QStyledItemDelegate(parent), cards_(cards), model_(model) {
+    using PoseOf = std::function<ListChangeMotion::Pose(qint64)>;
+
+    InsetCards(ClipCardDelegate& cards, const LibraryClipModel& model, PoseOf poseOf, QObject* parent)
+        : QStyledItemDelegate(parent), cards_(cards), model_(model), poseOf_(std::move(poseOf)) {
         pictures_.setMaxCost(cachedCards);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (!index.isValid() || index.row() >= model_.rowCount()) return;
+        const ListChangeMotion::Pose pose = poseOf_(model_.clip(index.row()).id);
+        if (pose == ListChangeMotion::Pose{}) {
+            paintAtRest(painter, option, index);
+            return;
+        }
+        // On its way: moved, scaled about its centre and faded.
+        painter->save();
+        pose.apply(*painter, QRectF(option.rect).center());
+        paintAtRest(painter, option, index);
+        painter->restore();
+    }
+
+    void paintAtRest(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
         const QStyleOptionViewItem inner = inset(option);
-        if (option.state.testFlag(QStyle::State_MouseOver) || !index.isValid() || index.row() >= model_.rowCount()) {
+        const Clip& clip = model_.clip(index.row());
+        const qint64 id = clip.id;
+        // A hovered card, or one still fading its hover or bouncing its star, is drawn live:
+        // a picture of it would keep that look after the pointer left.
+        if (option.state.testFlag(QStyle::State_MouseOver) || cards_.animations().tracks(id)) {
             cards_.paint(painter, inner, index);
             return;
         }
-        const Clip& clip = model_.clip(index.row());
-        const qint64 id = clip.id;
         const qreal ratio = painter->device()->devicePixelRatioF();
         const QString age = ClipFormat::relativeTime(clip.capturedAt, std::chrono::system_clock::now());
         const Picture* cached = pictures_.object(id);
@@ -75,6 +96,11 @@ public:
 
     void forget(qint64 clipID) { pictures_.remove(clipID); }
     void forgetAll() { pictures_.clear(); }
+    static QStyleOptionViewItem inset(const QStyleOptionViewItem& option) {
+        QStyleOptionViewItem inner(option);
+        inner.rect = option.rect.adjusted(cellInset, cellInset, -cellInset, -cellInset);
+        return inner;
+    }
 
 private:
     struct Picture {
@@ -83,23 +109,21 @@ private:
         qreal ratio;
         QString age;
     };
-    static QStyleOptionViewItem inset(const QStyleOptionViewItem& option) {
-        QStyleOptionViewItem inner(option);
-        inner.rect = option.rect.adjusted(cellInset, cellInset, -cellInset, -cellInset);
-        return inner;
-    }
     ClipCardDelegate& cards_;
     const LibraryClipModel& model_;
+    PoseOf poseOf_;
     mutable QCache<qint64, Picture> pictures_;
 };
 
 }  // namespace
 
 LibraryCardGrid::LibraryCardGrid(ClipViewContext& context, LibraryClipModel& model, ActionsFor actionsFor,
-                                 QWidget* parent)
-    : QListView(parent), model_(model) {
+                                 DragClip dragClip, QWidget* parent)
+    : QListView(parent), context_(context), model_(model), dragClip_(std::move(dragClip)), motion_(edgeScale) {
     static_assert(cardGap == 6, "the card delegate's own gap");
     setObjectName(QStringLiteral("LibraryGrid"));
+    motionClock_.start();
+    clock = [this] { return motionClock_.elapsed(); };
     // Pictures are kept at twice the widest card, sharp on a doubled display.
     store_ = new CardPreviewStore(context, 2 * maxCardWidth, this);
     LibraryClipModel* clips = &model;
@@ -109,11 +133,23 @@ LibraryCardGrid::LibraryCardGrid(ClipViewContext& context, LibraryClipModel& mod
             return index.isValid() && index.row() < clips->rowCount() ? &clips->clip(index.row()) : nullptr;
         },
         std::move(actionsFor), cardHeight, true, this);
-    auto* pictures = new InsetCards(*cards_, model, this);
+    auto* pictures = new InsetCards(*cards_, model, [this](qint64 id) { return pose(id); }, this);
     setItemDelegate(pictures);
     setModel(&model);
     // A new list may change any card (pinned, filed, another clip under an id).
     connect(&model, &QAbstractItemModel::modelReset, this, [pictures] { pictures->forgetAll(); });
+    connect(&model, &QAbstractItemModel::dataChanged, this, [pictures, clips](const QModelIndex& top, const QModelIndex& bottom) {
+        for (int row = top.row(); row <= bottom.row() && row < clips->rowCount(); ++row) pictures->forget(clips->clip(row).id);
+    });
+    connect(&model, &LibraryClipModel::clipsAboutToChange, this, &LibraryCardGrid::aboutToChange);
+    connect(&model, &LibraryClipModel::clipsChanged, this, &LibraryCardGrid::changed);
+    // A lock forgets every card's state, so the cards shown after the unlock load their
+    // pictures as on a fresh start.
+    connect(&context.controller, &ClipboardController::isUnlockedChanged, this, [this, pictures, &context] {
+        if (context.controller.isUnlocked()) return;
+        store_->clear();
+        pictures->forgetAll();
+    });
     connect(store_, &CardPreviewStore::changed, this, [pictures](qint64 id) { pictures->forget(id); });
     // The outer margin: the viewport's own plus the cells' half spacing.
     const int edge = margin - spacing / 2;
@@ -132,11 +168,25 @@ LibraryCardGrid::LibraryCardGrid(ClipViewContext& context, LibraryClipModel& mod
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalScrollBar()->setSingleStep(24);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A scroll bar that came and went with the list's length would change the width the
+    // columns share, and with it their number.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     connect(store_, &CardPreviewStore::changed, this, &LibraryCardGrid::cardChanged);
     connect(&context.appIcons, &AppIconCache::iconFound, this, [this, pictures] {
         pictures->forgetAll();
         viewport()->update();
+    });
+    tick_.setInterval(16);
+    connect(&tick_, &QTimer::timeout, this, [this] {
+        viewport()->update();
+        if (!motion_.prune(now())) {
+            tick_.stop();
+            leaving_.clear();
+            setProperty("moving", false);
+            return;
+        }
+        std::erase_if(leaving_, [this](const auto& entry) { return !motion_.isGhost(entry.first); });
     });
     layoutCards();
 }
@@ -153,6 +203,166 @@ int LibraryCardGrid::cardWidth(int viewportWidth) {
 QRectF LibraryCardGrid::cardRect(int row) const {
     const QRect cell = visualRect(model_.index(row));
     return QRectF(cell).adjusted(spacing / 2, spacing / 2, -spacing / 2, -spacing / 2);
+}
+
+bool LibraryCardGrid::cardsAtRest() const { return cards_->animations().trackedCards() == 0; }
+
+int LibraryCardGrid::columns() const {
+    const int count = model_.rowCount();
+    if (count == 0) return 1;
+    const int top = visualRect(model_.index(0)).top();
+    for (int row = 1; row < count; ++row) {
+        if (visualRect(model_.index(row)).top() != top) return row;
+    }
+    return count;
+}
+
+qint64 LibraryCardGrid::now() const { return clock(); }
+
+ListChangeMotion::Pose LibraryCardGrid::pose(qint64 clipID) const {
+    if (!motion_.running()) return {};
+    return motion_.pose(clipID, now());
+}
+
+QPoint LibraryCardGrid::firstCell() const {
+    if (model_.rowCount() > 0) return visualRect(model_.index(0)).topLeft();
+    return {0, -verticalOffset()};
+}
+
+ListChangeMotion::Layout LibraryCardGrid::layoutNow() const {
+    ListChangeMotion::Layout layout;
+    layout.ids.reserve(std::size_t(model_.rowCount()));
+    for (const Clip& clip : model_.clips()) layout.ids.push_back(clip.id);
+    layout.origin = firstCell().y();
+    layout.extent = gridSize().height();
+    layout.viewport = viewport()->height();
+    layout.columns = columns();
+    layout.crossExtent = gridSize().width();
+    return layout;
+}
+
+void LibraryCardGrid::aboutToChange() {
+    animating_ = isVisible() && !context_.accessibility.reduceMotion() && model_.rowCount() > 0;
+    nearby_.clear();
+    if (!animating_) return;
+    before_ = layoutNow();
+    // The cards in and next to the view, and those still gliding: any of them may leave.
+    const int perLine = std::max(1, before_.columns);
+    const int firstLine = std::max(0, int((-before_.origin) / before_.extent) - 2);
+    const int lastLine = int((before_.viewport - before_.origin) / before_.extent) + 2;
+    const auto keep = [&](int row) {
+        if (row >= 0 && row < model_.rowCount()) nearby_.emplace(model_.clip(row).id, model_.clip(row));
+    };
+    for (int row = firstLine * perLine; row < (lastLine + 1) * perLine && row < model_.rowCount(); ++row) keep(row);
+    for (const ListChangeMotion::Moving& moving : motion_.moving()) keep(moving.row);
+}
+
+void LibraryCardGrid::changed() {
+    doItemsLayout();
+    if (!animating_) {
+        motion_.clear();
+        leaving_.clear();
+        tick_.stop();
+    } else {
+        for (qint64 id : motion_.change(before_, layoutNow(), now())) {
+            if (const auto found = nearby_.find(id); found != nearby_.end()) leaving_.insert_or_assign(id, found->second);
+        }
+        std::erase_if(leaving_, [this](const auto& entry) { return !motion_.isGhost(entry.first); });
+        if (motion_.running() && !tick_.isActive()) tick_.start();
+    }
+    setProperty("moving", motion_.running());
+    nearby_.clear();
+    animating_ = false;
+    refreshHover();
+    viewport()->update();
+}
+
+void LibraryCardGrid::refreshHover() {
+    // The card under the pointer may be another one now: hover follows the pointer, not the row.
+    if (!viewport()->underMouse()) return;
+    const QPointF global = QCursor::pos();
+    const QPointF local = viewport()->mapFromGlobal(global);
+    QHoverEvent hover(QEvent::HoverMove, local, global, local);
+    QCoreApplication::sendEvent(viewport(), &hover);
+}
+
+QRectF LibraryCardGrid::drawnCard(const QRect& cell, const ListChangeMotion::Pose& pose) const {
+    const QRectF card = cards_->cardRect(cell.adjusted(cellInset, cellInset, -cellInset, -cellInset))
+                            .translated(pose.crossShift, pose.shift);
+    const QPointF centre = card.center();
+    const QSizeF size = card.size() * pose.scale;
+    return {centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height()};
+}
+
+QModelIndex LibraryCardGrid::indexAt(const QPoint& point) const {
+    const QModelIndex index = QListView::indexAt(point);
+    if (!motion_.running()) return index;
+    // While cards move, a click goes to the card drawn under the pointer, and to none that leaves.
+    const qint64 at = now();
+    for (const ListChangeMotion::Ghost& ghost : motion_.ghosts(firstCell().y(), at)) {
+        const QRect cell(firstCell().x() + qRound(ghost.across), qRound(ghost.position), gridSize().width(),
+                         gridSize().height());
+        if (drawnCard(cell, ghost.pose).contains(point)) return {};
+    }
+    // Cards drawn away from their place, then the one whose place is here (unless it is
+    // drawn elsewhere).
+    for (const ListChangeMotion::Moving& moving : motion_.moving()) {
+        const QModelIndex candidate = model_.index(moving.row);
+        if (candidate.isValid() && drawnCard(visualRect(candidate), motion_.pose(moving.id, at)).contains(point)) {
+            return candidate;
+        }
+    }
+    if (!index.isValid() || index.row() >= model_.rowCount()) return {};
+    return drawnCard(visualRect(index), motion_.pose(model_.clip(index.row()).id, at)).contains(point) ? index
+                                                                                                         : QModelIndex();
+}
+
+void LibraryCardGrid::paintEvent(QPaintEvent* event) {
+    if (!motion_.running()) {
+        QListView::paintEvent(event);
+        return;
+    }
+    {
+        // Cards that left fade under the others.
+        QPainter painter(viewport());
+        paintOverlay(painter, true);
+    }
+    QListView::paintEvent(event);
+    QPainter painter(viewport());
+    paintOverlay(painter, false);
+}
+
+void LibraryCardGrid::paintOverlay(QPainter& painter, bool ghosts) {
+    const QRect area = viewport()->rect();
+    const qint64 at = now();
+    if (ghosts) {
+        const QPoint first = firstCell();
+        for (const ListChangeMotion::Ghost& ghost : motion_.ghosts(first.y(), at)) {
+            const auto found = leaving_.find(ghost.id);
+            if (found == leaving_.end()) continue;
+            const QRect cell(first.x() + qRound(ghost.across), qRound(ghost.position), gridSize().width(),
+                             gridSize().height());
+            const QRectF card = drawnCard(cell, ListChangeMotion::Pose{});
+            if (!card.intersects(area)) continue;
+            painter.save();
+            ghost.pose.apply(painter, card.center());
+            ClipCard::paint(painter, card, context_, found->second, store_->state(found->second), ClipCard::Look{});
+            painter.restore();
+        }
+        return;
+    }
+    // Cards gliding in from out of view: their place is not in the viewport, so the list does
+    // not draw them.
+    for (const ListChangeMotion::Moving& moving : motion_.moving()) {
+        const QModelIndex index = model_.index(moving.row);
+        const QRect place = visualRect(index);
+        if (!index.isValid() || place.intersects(area)) continue;
+        if (!drawnCard(place, pose(moving.id)).intersects(area)) continue;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = place;
+        itemDelegate()->paint(&painter, option, index);
+    }
 }
 
 void LibraryCardGrid::layoutCards() {
@@ -184,11 +394,7 @@ void LibraryCardGrid::mouseMoveEvent(QMouseEvent* event) {
         (event->position().toPoint() - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
         const QModelIndex index = pressed_;
         pressed_ = QPersistentModelIndex();
-        if (QMimeData* data = model_.mimeData({index})) {
-            auto* drag = new QDrag(this);
-            drag->setMimeData(data);
-            drag->exec(Qt::CopyAction);
-        }
+        if (dragClip_ && index.row() < model_.rowCount()) dragClip_(model_.clip(index.row()));
         return;
     }
     QListView::mouseMoveEvent(event);

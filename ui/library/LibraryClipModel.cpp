@@ -1,12 +1,12 @@
 #include "ui/library/LibraryClipModel.h"
 
 #include <QMimeData>
-
-#include <algorithm>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "controller/ClipboardController.h"
+#include <algorithm>
+#include <unordered_set>
+
 #include "ui/chrome/ClipFormat.h"
 #include "ui/chrome/RowHighlight.h"
 #include "ui/chrome/SymbolIcon.h"
@@ -19,30 +19,74 @@
 
 namespace tovra {
 
-LibraryClipModel::LibraryClipModel(ClipboardController& controller, QObject* parent)
-    : QAbstractListModel(parent), controller_(controller) {}
-
 void LibraryClipModel::setClips(const std::vector<Clip>& clips) {
-    // The rest of a list whose first clips are shown already: added below them, so nothing
-    // on screen moves and the view keeps its place and selection.
-    const auto sameClip = [](const Clip& a, const Clip& b) { return a == b; };
-    if (!clips_.empty() && clips.size() > clips_.size() &&
-        std::equal(clips_.begin(), clips_.end(), clips.begin(), sameClip)) {
-        const auto first = static_cast<int>(clips_.size());
-        beginInsertRows({}, first, static_cast<int>(clips.size()) - 1);
-        clips_.insert(clips_.end(), clips.begin() + first, clips.end());
-        for (std::size_t row = static_cast<std::size_t>(first); row < clips_.size(); ++row) {
-            rows_.insert(clips_[row].id, static_cast<int>(row));
+    emit clipsAboutToChange();
+    applySteps(clips);
+    reindex();
+    emit clipsChanged();
+}
+
+void LibraryClipModel::applySteps(const std::vector<Clip>& next) {
+    std::unordered_set<qint64> wanted;
+    wanted.reserve(next.size());
+    for (const Clip& clip : next) wanted.insert(clip.id);
+    int steps = 0;
+    // Rows whose clips are gone, in blocks from the end.
+    for (int row = rowCount() - 1; row >= 0 && steps <= maxSteps; --row) {
+        if (wanted.contains(clip(row).id)) continue;
+        const int last = row;
+        while (row > 0 && !wanted.contains(clip(row - 1).id)) --row;
+        beginRemoveRows({}, row, last);
+        clips_.erase(clips_.begin() + row, clips_.begin() + last + 1);
+        endRemoveRows();
+        ++steps;
+    }
+    // Now every listed clip is wanted: walk the new order, moving and inserting.
+    std::unordered_set<qint64> listed;
+    listed.reserve(clips_.size());
+    for (const Clip& kept : clips_) listed.insert(kept.id);
+    int firstChanged = -1, lastChanged = -1;
+    for (int row = 0; row < static_cast<int>(next.size()) && steps <= maxSteps; ++row) {
+        const Clip& wantedClip = next[std::size_t(row)];
+        if (row >= rowCount() || clip(row).id != wantedClip.id) {
+            const auto at = std::find_if(clips_.begin() + row, clips_.end(),
+                                         [&](const Clip& kept) { return kept.id == wantedClip.id; });
+            if (at == clips_.end()) {
+                // A block of clips that are new here.
+                int end = row + 1;
+                while (end < static_cast<int>(next.size()) && !listed.contains(next[std::size_t(end)].id)) ++end;
+                beginInsertRows({}, row, end - 1);
+                clips_.insert(clips_.begin() + row, next.begin() + row, next.begin() + end);
+                endInsertRows();
+                row = end - 1;
+                ++steps;
+                continue;
+            }
+            const int from = static_cast<int>(at - clips_.begin());
+            beginMoveRows({}, from, from, {}, row);
+            std::rotate(clips_.begin() + row, at, at + 1);
+            endMoveRows();
+            ++steps;
         }
-        endInsertRows();
+        if (clip(row) != wantedClip) {
+            clips_[std::size_t(row)] = wantedClip;
+            if (firstChanged < 0) firstChanged = row;
+            lastChanged = row;
+        }
+    }
+    if (steps > maxSteps) {
+        beginResetModel();
+        clips_ = next;
+        endResetModel();
         return;
     }
-    beginResetModel();
-    clips_ = clips;
+    if (firstChanged >= 0) emit dataChanged(index(firstChanged), index(lastChanged));
+}
+
+void LibraryClipModel::reindex() {
     rows_.clear();
     rows_.reserve(static_cast<qsizetype>(clips_.size()));
     for (std::size_t row = 0; row < clips_.size(); ++row) rows_.insert(clips_[row].id, static_cast<int>(row));
-    endResetModel();
 }
 
 int LibraryClipModel::rowOf(std::int64_t id) const {
@@ -72,11 +116,11 @@ Qt::ItemFlags LibraryClipModel::flags(const QModelIndex& index) const {
 QStringList LibraryClipModel::mimeTypes() const { return {ClipRef::mimeType}; }
 
 QMimeData* LibraryClipModel::mimeData(const QModelIndexList& indexes) const {
-    std::vector<ClipItemProvider> providers;
+    std::vector<Clip> clips;
     for (const QModelIndex& index : indexes) {
-        if (index.isValid()) providers.push_back(controller_.itemProvider(clip(index.row())));
+        if (index.isValid() && index.row() < rowCount()) clips.push_back(clip(index.row()));
     }
-    return LibraryDrag::mimeData(providers).release();
+    return LibraryDrag::referencesData(clips).release();
 }
 
 // ---- rows

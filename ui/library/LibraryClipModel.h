@@ -10,21 +10,24 @@
 
 namespace tovra {
 
-class ClipboardController;
 struct ClipViewContext;
 class LibraryThumbnails;
 
-// The listed clips for the list and the grid: one row per clip, no widget per clip. Drags
-// carry the controller's drag payload of the dragged clips.
+// The listed clips for the list and the grid: one row per clip, no widget per clip. A new list
+// is applied in place (rows removed, moved, inserted and changed) so the views keep their
+// selection, current row, hover and scroll position; a list that changed beyond a handful
+// of moves starts over. Its own drag data is the dragged clips' references only; the views
+// start their drags through LibraryDragSource, which adds a single clip's content.
 class LibraryClipModel final : public QAbstractListModel {
     Q_OBJECT
 
 public:
     enum Role { IdRole = Qt::UserRole + 1 };
 
-    explicit LibraryClipModel(ClipboardController& controller, QObject* parent = nullptr);
+    using QAbstractListModel::QAbstractListModel;
 
     void setClips(const std::vector<Clip>& clips);
+    const std::vector<Clip>& clips() const { return clips_; }
     const Clip& clip(int row) const { return clips_[static_cast<std::size_t>(row)]; }
     int rowOf(std::int64_t id) const;
 
@@ -35,8 +38,18 @@ public:
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
+    // More moves and insertions than this, and a new list replaces the old one whole.
+    static constexpr int maxSteps = 64;
+
+signals:
+    // Around every setClips, so a view can see the list before and after the change.
+    void clipsAboutToChange();
+    void clipsChanged();
+
 private:
-    ClipboardController& controller_;
+    void applySteps(const std::vector<Clip>& clips);
+    void reindex();
+
     std::vector<Clip> clips_;
     QHash<qint64, int> rows_;
 };

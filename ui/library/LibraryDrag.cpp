@@ -1,11 +1,18 @@
 #include "ui/library/LibraryDrag.h"
 
+#include <QDrag>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
+#include <QWidget>
 
 #include <map>
 
-namespace tovra::LibraryDrag {
+#include "ui/library/LibraryLoads.h"
+
+namespace tovra {
+namespace LibraryDrag {
 
 QString mimeTypeForIdentifier(const std::string& uti) {
     static const std::map<std::string, QString> table{
@@ -28,18 +35,21 @@ QString mimeTypeForIdentifier(const std::string& uti) {
     return name.contains(QLatin1Char('/')) ? name : QString();
 }
 
-std::unique_ptr<QMimeData> mimeData(const std::vector<ClipItemProvider>& providers) {
+std::unique_ptr<QMimeData> referencesData(const std::vector<Clip>& clips) {
     auto data = std::make_unique<QMimeData>();
     QByteArray refs;
-    for (const ClipItemProvider& provider : providers) {
-        const auto ref = provider.data(ClipRef::contentType.toStdString());
-        if (!ref) continue;
+    for (const Clip& clip : clips) {
         if (!refs.isEmpty()) refs.append('\n');
-        refs.append(*ref);
+        refs.append(ClipRef{clip.id}.encode());
     }
     if (!refs.isEmpty()) data->setData(ClipRef::mimeType, refs);
-    if (providers.size() != 1) return data;
-    for (const ClipItemProvider::Registration& registration : providers.front().registrations) {
+    return data;
+}
+
+std::unique_ptr<QMimeData> mimeData(const ClipItemProvider& provider) {
+    auto data = std::make_unique<QMimeData>();
+    if (const auto ref = provider.data(ClipRef::contentType.toStdString())) data->setData(ClipRef::mimeType, *ref);
+    for (const ClipItemProvider::Registration& registration : provider.registrations) {
         if (registration.visibility != ClipItemProvider::Visibility::all) continue;
         const QString mime = mimeTypeForIdentifier(registration.typeIdentifier);
         if (mime.isEmpty()) continue;
@@ -67,4 +77,35 @@ std::optional<std::vector<ClipRef>> references(const QMimeData* data) {
     return refs;
 }
 
-}  // namespace tovra::LibraryDrag
+}  // namespace LibraryDrag
+
+LibraryDragSource::LibraryDragSource(LibraryLoads& loads, QObject* parent) : QObject(parent), loads_(loads) {
+    run = [](std::unique_ptr<QMimeData> data, QWidget& source) {
+        // The button went up while the content was read: there is no drag any more.
+        if (!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) return;
+        auto* drag = new QDrag(&source);
+        drag->setMimeData(data.release());
+        drag->exec(Qt::CopyAction);
+    };
+}
+
+void LibraryDragSource::drag(const std::vector<Clip>& clips, QWidget& source) {
+    const quint64 token = ++token_;
+    pending_ = false;
+    if (clips.empty()) return;
+    if (clips.size() > 1) {
+        run(LibraryDrag::referencesData(clips), source);
+        return;
+    }
+    QPointer<QWidget> from(&source);
+    const Clip clip = clips.front();
+    pending_ = true;
+    loads_.loadItemProvider(clip).then(this, [this, token, from, clip](ClipItemProvider provider) {
+        if (token != token_ || !from) return;
+        pending_ = false;
+        // A read that gave nothing (a lock meanwhile, a damaged payload) still drags the reference.
+        run(provider.registrations.empty() ? LibraryDrag::referencesData({clip}) : LibraryDrag::mimeData(provider), *from);
+    });
+}
+
+}  // namespace tovra

@@ -1,21 +1,30 @@
 #pragma once
+#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "controller/ClipItemProvider.h"
 #include "controller/ClipRef.h"
+#include "core/Clip.h"
 
 class QMimeData;
+class QWidget;
 
-namespace tovra::LibraryDrag {
+namespace tovra {
 
-// The drag data of one or more clips. One clip: its reference (the JSON object) plus its
-// primary representation under that representation's MIME type, so other programs can take
-// it. Several clips: one reference per line and no representation.
-std::unique_ptr<QMimeData> mimeData(const std::vector<ClipItemProvider>& providers);
+class LibraryLoads;
+
+namespace LibraryDrag {
+
+// The drag data of several clips: one reference per line, nothing else (no payload is read).
+std::unique_ptr<QMimeData> referencesData(const std::vector<Clip>& clips);
+// The drag data of one clip: its reference (the JSON object) plus its primary representation
+// under that representation's MIME type, so other programs can take it.
+std::unique_ptr<QMimeData> mimeData(const ClipItemProvider& provider);
 
 // The MIME type other programs know a representation by; empty for none.
 QString mimeTypeForIdentifier(const std::string& typeIdentifier);
@@ -24,4 +33,32 @@ QString mimeTypeForIdentifier(const std::string& typeIdentifier);
 // line of it is not a reference (a foreign or damaged payload is refused whole).
 std::optional<std::vector<ClipRef>> references(const QMimeData* data);
 
-}  // namespace tovra::LibraryDrag
+}  // namespace LibraryDrag
+
+// Starts the drags of the library's rows and cards without reading a payload on the main
+// thread. Several clips travel as references at once. One clip also carries its content: its
+// drag item is read on a pool when the drag is asked for, and the drag begins when it has
+// arrived, provided the button is still held (the read takes a moment; the hand needs longer
+// to reach another window). A newer drag, or a lock, drops the read of an older one. Main
+// thread only.
+class LibraryDragSource final : public QObject {
+    Q_OBJECT
+public:
+    using Run = std::function<void(std::unique_ptr<QMimeData>, QWidget& source)>;
+
+    explicit LibraryDragSource(LibraryLoads& loads, QObject* parent = nullptr);
+
+    void drag(const std::vector<Clip>& clips, QWidget& source);
+    // A drag was asked for and waits for its content.
+    bool pending() const { return pending_; }
+    // How a drag is run once its data is ready; by default QDrag::exec while the left button
+    // is held. Tests put a recorder here.
+    Run run;
+
+private:
+    LibraryLoads& loads_;
+    quint64 token_ = 0;
+    bool pending_ = false;
+};
+
+}  // namespace tovra

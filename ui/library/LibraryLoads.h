@@ -8,8 +8,9 @@
 
 namespace tovra {
 
-// The three reads the library's reloads make. The window uses the controller's; tests put a
-// seam here that holds answers back so that their order can be chosen.
+// The reads the library makes: its reloads' three, and a dragged clip's payload. The window
+// uses the controller's; tests put a seam here that holds answers back so that their order
+// can be chosen.
 class LibraryLoads {
 public:
     virtual ~LibraryLoads() = default;
@@ -22,6 +23,7 @@ public:
     }
     virtual QFuture<std::vector<Collection>> loadCollections() = 0;
     virtual QFuture<std::vector<SourceSummary>> loadSources() = 0;
+    virtual QFuture<ClipItemProvider> loadItemProvider(const Clip& clip) = 0;
 };
 
 class ControllerLoads final : public LibraryLoads {
@@ -36,6 +38,7 @@ public:
     }
     QFuture<std::vector<Collection>> loadCollections() override { return controller_.loadCollections(); }
     QFuture<std::vector<SourceSummary>> loadSources() override { return controller_.loadSources(); }
+    QFuture<ClipItemProvider> loadItemProvider(const Clip& clip) override { return controller_.loadItemProvider(clip); }
 
 private:
     ClipboardController& controller_;

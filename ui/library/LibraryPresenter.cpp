@@ -1,5 +1,7 @@
 #include "ui/library/LibraryPresenter.h"
 
+#include <algorithm>
+
 #include "ui/chrome/ClipFormat.h"
 #include "ui/chrome/Theme.h"
 
@@ -123,6 +125,50 @@ KindGlyph kindGlyph(ClipKind kind) {
 }
 
 QString glyph(ClipKind kind) { return kindGlyph(kind).symbol; }
+
+QString SidebarRow::key() const {
+    switch (type) {
+    case Type::header: return QStringLiteral("header|") + title;
+    case Type::newCollection: return QStringLiteral("new");
+    default: return selection ? selection->description() : title;
+    }
+}
+
+std::vector<SidebarRow> sidebarRows(const std::vector<SourceSummary>& sources, const std::vector<Collection>& collections) {
+    using Type = SidebarRow::Type;
+    std::vector<SidebarRow> rows;
+    const auto header = [&](const char* title) { rows.push_back({Type::header, QLatin1String(title), {}, {}, 0, {}, {}}); };
+    header("Library");
+    rows.push_back({Type::all, QStringLiteral("All Clips"), QStringLiteral("square.stack.3d.up.fill"),
+                    LibrarySelection::all(), 0, {}, {}});
+    rows.push_back({Type::pinned, QStringLiteral("Pinned"), QStringLiteral("star.fill"), LibrarySelection::pinned(), 0,
+                    Theme::pinned(), {}});
+    header("Types");
+    for (ClipKind kind : ClipKinds::allCases) {
+        const KindGlyph glyph = kindGlyph(kind);
+        rows.push_back({Type::kind, label(kind), glyph.symbol, LibrarySelection::ofKind(kind), 0, glyph.colour, {}});
+    }
+    if (!sources.empty()) {
+        header("Apps");
+        for (const SourceSummary& source : sources) {
+            rows.push_back({Type::app, qs(source.name ? *source.name : source.bundleID), QStringLiteral("app.dashed"),
+                            LibrarySelection::app(source.bundleID), source.count, {},
+                            source.name ? std::optional<QString>(qs(*source.name)) : std::nullopt});
+        }
+    }
+    header("Collections");
+    for (const Collection& collection : collections) {
+        rows.push_back({Type::collection, qs(collection.name), QStringLiteral("folder.fill"),
+                        LibrarySelection::collection(collection.id), collection.count, {}, {}});
+    }
+    rows.push_back({Type::newCollection, QStringLiteral("New Collection"), {}, std::nullopt, 0, {}, {}});
+    return rows;
+}
+
+DropTargetLook dropTargetLook(qreal level, bool reduceMotion) {
+    const qreal shown = std::clamp<qreal>(level, 0, 1);
+    return {reduceMotion ? 1.0 : 1 + 0.12 * level, shown, 0.16 * shown};
+}
 
 QString rowCaption(const Clip& clip, Timestamp now) {
     const QString age = ClipFormat::relativeTime(clip.capturedAt, now);

@@ -58,6 +58,36 @@ struct KindGlyph {
 QString glyph(ClipKind kind);
 KindGlyph kindGlyph(ClipKind kind);
 
+// One row of the sidebar: Library (All Clips, Pinned), Types, Apps (only with sources) and
+// Collections ending with the New Collection row.
+struct SidebarRow {
+    enum class Type { header, all, pinned, kind, app, collection, newCollection };
+    Type type = Type::header;
+    QString title;
+    QString symbol;
+    std::optional<LibrarySelection> selection;  // none: a header or the New Collection row
+    std::int64_t badge = 0;                     // 0 is not drawn
+    QColor tint;                                // invalid: the primary colour
+    std::optional<QString> appName;             // an Apps row's application name
+    // What stays the same row from one reload to the next: headers by title, the New
+    // Collection row by its type, every other row by its selection.
+    QString key() const;
+    friend bool operator==(const SidebarRow&, const SidebarRow&) = default;
+};
+std::vector<SidebarRow> sidebarRows(const std::vector<SourceSummary>& sources, const std::vector<Collection>& collections);
+
+// How a drop row looks while a drag hovers over it, by how far its targeting has come (0 at
+// rest, 1 targeted; a little over 1 while the spring overshoots): the symbol grows to 1.12
+// about its centre (never under Reduce Motion), title and symbol take the accent colour and
+// the accent background fades in.
+struct DropTargetLook {
+    qreal symbolScale = 1;
+    qreal accent = 0;      // 0 the row's own colours … 1 the accent colour
+    qreal background = 0;  // opacity of the accent background
+    friend bool operator==(const DropTargetLook&, const DropTargetLook&) = default;
+};
+DropTargetLook dropTargetLook(qreal level, bool reduceMotion);
+
 // The caption under a row's preview: "<app> · <age>", just "· <age>" without an app.
 QString rowCaption(const Clip& clip, Timestamp now);
 

@@ -14,8 +14,13 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
+#include <QVariantAnimation>
 
+#include <algorithm>
+
+#include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/ClipFormat.h"
+#include "ui/chrome/Motion.h"
 #include "ui/chrome/RowHighlight.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
@@ -34,11 +39,20 @@ namespace {
 constexpr int rowHeight = 28;
 constexpr int headerHeight = 30;
 
+QColor mixed(const QColor& from, const QColor& to, qreal amount) {
+    const qreal t = std::clamp<qreal>(amount, 0, 1);
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * t),
+                            float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+}
+
 // Paints sidebar rows: section headers as small captions; rows as symbol, title and badge;
-// a drop target under a drag in the accent colour with a larger symbol.
+// a drop row under a drag in the accent colour with a larger symbol.
 class SidebarDelegate final : public QStyledItemDelegate {
 public:
-    SidebarDelegate(AppIconCache& appIcons, QObject* parent) : QStyledItemDelegate(parent), appIcons_(appIcons) {}
+    SidebarDelegate(AppIconCache& appIcons, const AccessibilityPreferences& motion, QObject* parent)
+        : QStyledItemDelegate(parent), appIcons_(appIcons), motion_(motion) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const auto row = static_cast<LibrarySidebar::Row>(index.data(LibrarySidebar::RowRole).toInt());
@@ -62,23 +76,23 @@ public:
             painter->restore();
             return;
         }
-        const bool targeted = index.data(LibrarySidebar::TargetedRole).toBool();
+        const qreal level = index.data(LibrarySidebar::LevelRole).toReal();
+        const LibraryPresenter::DropTargetLook look = LibraryPresenter::dropTargetLook(level, motion_.reduceMotion());
         const bool selected = option.state & QStyle::State_Selected;
-        if (targeted) {
+        RowHighlight::paint(*painter, rect, RowHighlight::look(selected, option.state & QStyle::State_MouseOver));
+        if (look.background > 0) {
             QPainterPath path;
             path.addRoundedRect(rect, RowHighlight::cornerRadius, RowHighlight::cornerRadius);
             QColor fill = Theme::accent();
-            fill.setAlphaF(0.16);
+            fill.setAlphaF(float(look.background));
             painter->fillPath(path, fill);
-        } else {
-            RowHighlight::paint(*painter, rect, RowHighlight::look(selected, option.state & QStyle::State_MouseOver));
         }
         QString symbol = index.data(LibrarySidebar::SymbolRole).toString();
-        if (targeted && row == LibrarySidebar::Row::collection) symbol = QStringLiteral("folder.fill.badge.plus");
+        if (level >= 0.5 && row == LibrarySidebar::Row::collection) symbol = QStringLiteral("folder.fill.badge.plus");
         QColor tint = index.data(LibrarySidebar::TintRole).value<QColor>();
         if (!tint.isValid()) tint = Theme::primaryText();
-        if (targeted) tint = Theme::accent();
-        const qreal side = targeted ? 14 * 1.12 : 14;
+        tint = mixed(tint, Theme::accent(), look.accent);
+        const qreal side = 14 * look.symbolScale;
         const QPointF centre(rect.left() + 8 + 7, rect.center().y());
         if (row == LibrarySidebar::Row::app) {
             // The application's own icon at 16 points, or the fallback symbol.
@@ -106,7 +120,7 @@ public:
             right -= width + 8;
             painter->setFont(option.font);
         }
-        painter->setPen(targeted ? Theme::accent() : Theme::primaryText());
+        painter->setPen(mixed(Theme::primaryText(), Theme::accent(), look.accent));
         const QRectF text(rect.left() + 30, rect.top(), right - rect.left() - 30, rect.height());
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                           QFontMetricsF(option.font).elidedText(title, Qt::ElideRight, text.width()));
@@ -115,14 +129,22 @@ public:
 
 private:
     AppIconCache& appIcons_;
+    const AccessibilityPreferences& motion_;
 };
+
+template <typename T>
+void setIfChanged(QListWidgetItem& item, int role, const T& value) {
+    const QVariant wanted = QVariant::fromValue(value);
+    if (item.data(role) != wanted) item.setData(role, wanted);
+}
 
 }  // namespace
 
-LibrarySidebar::LibrarySidebar(LibraryState& state, AppIconCache& appIcons, QWidget* parent)
-    : QListWidget(parent), state_(state) {
+LibrarySidebar::LibrarySidebar(LibraryState& state, AppIconCache& appIcons, const AccessibilityPreferences& motion,
+                               QWidget* parent)
+    : QListWidget(parent), state_(state), motion_(motion) {
     setObjectName(QStringLiteral("LibrarySidebar"));
-    setItemDelegate(new SidebarDelegate(appIcons, this));
+    setItemDelegate(new SidebarDelegate(appIcons, motion_, this));
     connect(&appIcons, &AppIconCache::iconFound, viewport(), qOverload<>(&QWidget::update));
     setFrameShape(QFrame::NoFrame);
     setAcceptDrops(true);
@@ -137,67 +159,71 @@ LibrarySidebar::LibrarySidebar(LibraryState& state, AppIconCache& appIcons, QWid
     viewport()->setAutoFillBackground(false);
 
     connect(this, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-        if (rebuilding_ || !item) return;
+        if (syncing_ || !item) return;
         const QVariant value = item->data(SelectionRole);
         if (value.isValid()) state_.setSelection(value.value<LibrarySelection>());
     });
-    connect(&state_, &LibraryState::listsChanged, this, &LibrarySidebar::rebuild);
+    connect(&state_, &LibraryState::listsChanged, this, &LibrarySidebar::syncRows);
     connect(&state_, &LibraryState::selectionChanged, this, &LibrarySidebar::syncSelection);
     connect(&state_, &LibraryState::newCollectionChanged, this, &LibrarySidebar::syncNewCollectionRow);
-    rebuild();
+    syncRows();
 }
 
-void LibrarySidebar::addRow(Row row, const QString& title, const QString& symbol,
-                            std::optional<LibrarySelection> selection, std::int64_t badge, QColor tint) {
-    auto* item = new QListWidgetItem(title, this);
-    item->setData(RowRole, static_cast<int>(row));
-    item->setData(SymbolRole, symbol);
-    item->setData(BadgeRole, QVariant::fromValue<qint64>(badge));
-    if (tint.isValid()) item->setData(TintRole, tint);
-    if (selection) {
-        item->setData(SelectionRole, QVariant::fromValue(*selection));
+void LibrarySidebar::apply(QListWidgetItem& item, const LibraryPresenter::SidebarRow& row) {
+    setIfChanged(item, Qt::DisplayRole, row.title);
+    setIfChanged(item, RowRole, static_cast<int>(row.type));
+    setIfChanged(item, KeyRole, row.key());
+    setIfChanged(item, SymbolRole, row.symbol);
+    setIfChanged(item, BadgeRole, static_cast<qint64>(row.badge));
+    if (row.tint.isValid()) setIfChanged(item, TintRole, row.tint);
+    if (row.appName) setIfChanged(item, AppNameRole, *row.appName);
+    if (row.selection) {
+        setIfChanged(item, SelectionRole, *row.selection);
     } else {
-        item->setFlags(row == Row::newCollection ? Qt::ItemIsEnabled : Qt::NoItemFlags);
+        item.setFlags(row.type == Row::newCollection ? Qt::ItemIsEnabled : Qt::NoItemFlags);
     }
-    item->setToolTip(row == Row::header ? QString() : title);
+    // An Apps row names its application's ID, what the Privacy tab's excluded apps are written in.
+    const QString tip = row.type == Row::header ? QString()
+                        : row.type == Row::app && row.selection
+                            ? SourceAppIcon::identifiedLabel(row.appName, QString::fromStdString(row.selection->bundleID))
+                            : row.title;
+    if (item.toolTip() != tip) item.setToolTip(tip);
 }
 
-void LibrarySidebar::addAppRow(const SourceSummary& source) {
-    const QString title = QString::fromStdString(source.name ? *source.name : source.bundleID);
-    addRow(Row::app, title, QStringLiteral("app.dashed"), LibrarySelection::app(source.bundleID), source.count);
-    if (source.name) item(count() - 1)->setData(AppNameRole, QString::fromStdString(*source.name));
-    // The ID is what the Privacy tab's excluded apps are written in.
-    item(count() - 1)->setToolTip(SourceAppIcon::identifiedLabel(
-        source.name ? std::optional<QString>(QString::fromStdString(*source.name)) : std::nullopt,
-        QString::fromStdString(source.bundleID)));
+void LibrarySidebar::syncRows() {
+    const std::vector<LibraryPresenter::SidebarRow> wanted =
+        LibraryPresenter::sidebarRows(state_.sources(), state_.collections());
+    syncing_ = true;
+    const auto keyAt = [this](int row) { return item(row)->data(KeyRole).toString(); };
+    const auto remove = [this](int row) {
+        QListWidgetItem* gone = takeItem(row);
+        if (gone == targeted_) targeted_ = nullptr;
+        delete gone;
+    };
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const int at = static_cast<int>(i);
+        const QString key = wanted[i].key();
+        int found = -1;
+        for (int row = at; row < count() && found < 0; ++row) {
+            if (keyAt(row) == key) found = row;
+        }
+        if (found < 0) {
+            insertItem(at, new QListWidgetItem);
+        } else {
+            // Rows that went away between here and the kept one.
+            for (int row = found - 1; row >= at; --row) remove(row);
+        }
+        apply(*item(at), wanted[i]);
+    }
+    while (count() > static_cast<int>(wanted.size())) remove(count() - 1);
+    if (!newRow_) buildNewCollectionRow();
+    syncing_ = false;
+    syncSelection();
 }
 
-void LibrarySidebar::rebuild() {
-    rebuilding_ = true;
-    targeted_ = nullptr;
-    newRow_ = nullptr;
-    clear();
-    addRow(Row::header, QStringLiteral("Library"), {}, std::nullopt);
-    addRow(Row::all, QStringLiteral("All Clips"), QStringLiteral("square.stack.3d.up.fill"), LibrarySelection::all());
-    addRow(Row::pinned, QStringLiteral("Pinned"), QStringLiteral("star.fill"), LibrarySelection::pinned(), 0,
-           Theme::pinned());
-    addRow(Row::header, QStringLiteral("Types"), {}, std::nullopt);
-    for (ClipKind kind : ClipKinds::allCases) {
-        const LibraryPresenter::KindGlyph glyph = LibraryPresenter::kindGlyph(kind);
-        addRow(Row::kind, label(kind), glyph.symbol, LibrarySelection::ofKind(kind), 0, glyph.colour);
-    }
-    if (!state_.sources().empty()) {
-        addRow(Row::header, QStringLiteral("Apps"), {}, std::nullopt);
-        for (const SourceSummary& source : state_.sources()) addAppRow(source);
-    }
-    addRow(Row::header, QStringLiteral("Collections"), {}, std::nullopt);
-    for (const Collection& collection : state_.collections()) {
-        addRow(Row::collection, QString::fromStdString(collection.name), QStringLiteral("folder.fill"),
-               LibrarySelection::collection(collection.id), collection.count);
-    }
-    addRow(Row::newCollection, QStringLiteral("New Collection"), {}, std::nullopt);
-
-    // The New Collection row: a button, or the name field while adding.
+void LibrarySidebar::buildNewCollectionRow() {
+    // The New Collection row: a button, or the name field while adding. Built once and kept
+    // with its row, so a reload never takes the field (or its focus) away.
     newRow_ = new QWidget;
     auto* layout = new QHBoxLayout(newRow_);
     layout->setContentsMargins(10, 0, 10, 0);
@@ -237,8 +263,6 @@ void LibrarySidebar::rebuild() {
     layout->addWidget(newStack_);
     setItemWidget(item(count() - 1), newRow_);
     syncNewCollectionRow();
-    rebuilding_ = false;
-    syncSelection();
 }
 
 bool LibrarySidebar::eventFilter(QObject* watched, QEvent* event) {
@@ -269,8 +293,9 @@ int LibrarySidebar::rowFor(const LibrarySelection& selection) const {
 }
 
 void LibrarySidebar::syncSelection() {
-    rebuilding_ = true;
     const int row = rowFor(state_.selection().value_or(LibrarySelection::all()));
+    if (row == currentRow() && (row < 0 || item(row)->isSelected())) return;  // nothing to move, nothing to scroll
+    syncing_ = true;
     // A deleted collection stays chosen although its row is gone: nothing is highlighted.
     if (row >= 0) {
         setCurrentRow(row);
@@ -278,7 +303,12 @@ void LibrarySidebar::syncSelection() {
         clearSelection();
         setCurrentItem(nullptr);
     }
-    rebuilding_ = false;
+    syncing_ = false;
+}
+
+qreal LibrarySidebar::dropLevel(int row) const {
+    const QListWidgetItem* at = item(row);
+    return at ? at->data(LevelRole).toReal() : 0;
 }
 
 QListWidgetItem* LibrarySidebar::dropTargetAt(const QPoint& position) const {
@@ -290,9 +320,28 @@ QListWidgetItem* LibrarySidebar::dropTargetAt(const QPoint& position) const {
 
 void LibrarySidebar::setTargeted(QListWidgetItem* item) {
     if (item == targeted_) return;
-    if (targeted_) targeted_->setData(TargetedRole, false);
+    if (targeted_) animateLevel(targeted_, 0);
     targeted_ = item;
-    if (targeted_) targeted_->setData(TargetedRole, true);
+    if (targeted_) animateLevel(targeted_, 1);
+}
+
+void LibrarySidebar::animateLevel(QListWidgetItem* row, qreal target) {
+    const QString key = row->data(KeyRole).toString();
+    QVariantAnimation*& animation = levels_[key];
+    if (!animation) {
+        animation = new QVariantAnimation(this);
+        connect(animation, &QVariantAnimation::valueChanged, this, [this, key](const QVariant& value) {
+            for (int at = 0; at < count(); ++at) {
+                if (item(at)->data(KeyRole).toString() == key) item(at)->setData(LevelRole, value.toReal());
+            }
+        });
+    }
+    // From wherever the row stands now, so a drag that turns back midway reverses smoothly.
+    animation->stop();
+    animation->setStartValue(row->data(LevelRole).toReal());
+    animation->setEndValue(target);
+    Motion::snappy().apply(*animation, motion_);
+    animation->start();
 }
 
 void LibrarySidebar::dragEnterEvent(QDragEnterEvent* event) {
@@ -345,6 +394,7 @@ void LibrarySidebar::deleteCollectionAt(int row) {
 void LibrarySidebar::contextMenuEvent(QContextMenuEvent* event) {
     QListWidgetItem* target = itemAt(event->pos());
     if (!target || static_cast<Row>(target->data(RowRole).toInt()) != Row::collection) return;
+    // Bound to the collection it was opened on, whatever a reload does to the rows meanwhile.
     const std::int64_t id = target->data(SelectionRole).value<LibrarySelection>().collectionID;
     QMenu* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -43,10 +43,9 @@ void LibraryState::setSearch(const QString& search) {
     reloadClips();
 }
 
-void LibraryState::setSelected(std::set<std::int64_t> ids) { changeSelected(std::move(ids), true); }
+void LibraryState::setSelected(std::set<std::int64_t> ids) { changeSelected(std::move(ids)); }
 
-void LibraryState::changeSelected(std::set<std::int64_t> ids, bool userChosen) {
-    selectionUserChosen_ = userChosen && !ids.empty();
+void LibraryState::changeSelected(std::set<std::int64_t> ids) {
     if (ids == selected_) return;
     selected_ = std::move(ids);
     emit selectedChanged();
@@ -57,9 +56,9 @@ void LibraryState::setViewMode(LibraryViewMode mode) {
     viewMode_ = mode;
     settings_.setLibraryViewMode(mode);
     if (mode == LibraryViewMode::grid) {
-        changeSelected({}, false);
+        changeSelected({});
     } else if (selected_.empty() && !clips_.empty()) {
-        changeSelected({clips_.front().id}, false);
+        changeSelected({clips_.front().id});
     }
     emit viewModeChanged();
 }
@@ -74,11 +73,6 @@ void LibraryState::setNewCollection(const QString& name) {
     if (name == newCollection_) return;
     newCollection_ = name;
     emit newCollectionChanged();
-}
-
-std::vector<std::int64_t> LibraryState::bulkTargets() const {
-    if (!selectionUserChosen_) return {};
-    return {selected_.begin(), selected_.end()};
 }
 
 QString LibraryState::selectionTitle() const {
@@ -102,12 +96,16 @@ const Clip* LibraryState::listed(std::int64_t id) const {
 
 QFuture<void> LibraryState::reloadAll(bool shareClipRead) {
     Completion<void> done;
+    const std::uint64_t run = ++listsRun_;
     QFuture<std::vector<Collection>> collections = loads_.loadCollections();
     QFuture<std::vector<SourceSummary>> sources = loads_.loadSources();
-    collections.then(this, [this, sources, done, shareClipRead](std::vector<Collection> loaded) mutable {
+    collections.then(this, [this, sources, done, shareClipRead, run](std::vector<Collection> loaded) mutable {
+        // A newer reload (one after a lock or an unlock) owns the lists and the clips now.
+        if (run != listsRun_) return done.finish();
         collections_ = std::move(loaded);
         emit listsChanged();
-        sources.then(this, [this, done, shareClipRead](std::vector<SourceSummary> loadedSources) {
+        sources.then(this, [this, done, shareClipRead, run](std::vector<SourceSummary> loadedSources) {
+            if (run != listsRun_) return done.finish();
             sources_ = std::move(loadedSources);
             emit listsChanged();
             reloadClips(shareClipRead).then(this, [done] { done.finish(); });
@@ -152,30 +150,27 @@ void LibraryState::applyClips(std::vector<Clip> clips) {
     for (std::int64_t id : selected_) {
         if (listed(id)) kept.insert(id);
     }
-    bool userChosen = selectionUserChosen_ && !kept.empty();
-    if (kept.empty() && !clips_.empty()) {
-        kept.insert(clips_.front().id);
-        userChosen = false;
-    }
+    if (kept.empty() && !clips_.empty()) kept.insert(clips_.front().id);
     emit clipsChanged();
-    changeSelected(std::move(kept), userChosen);
+    changeSelected(std::move(kept));
 }
 
 void LibraryState::applyFirstClips(std::vector<Clip> clips) {
     clips_ = std::move(clips);
     emit clipsChanged();
     // The whole list starts with these clips, so its first one is chosen already now.
-    if (selected_.empty() && !clips_.empty()) changeSelected({clips_.front().id}, false);
+    if (selected_.empty() && !clips_.empty()) changeSelected({clips_.front().id});
 }
 
 void LibraryState::onLocked() {
     reloadID_ = QUuid::createUuid();
+    ++listsRun_;
     clips_.clear();
     collections_.clear();
     sources_.clear();
     emit clipsChanged();
     emit listsChanged();
-    changeSelected({}, false);
+    changeSelected({});
 }
 
 // ---- actions
@@ -201,18 +196,21 @@ QFuture<void> LibraryState::sequence(std::vector<T> items, Step step) {
 
 QFuture<void> LibraryState::pinSelected() {
     const std::vector<std::int64_t> ids = bulkTargets();
-    return controller_.setPinned(ids, true).then(this, [this] { changeSelected({}, false); });
+    return controller_.setPinned(ids, true).then(this, [this] { changeSelected({}); });
 }
 
 QFuture<void> LibraryState::deleteSelected() {
     const std::vector<std::int64_t> ids = bulkTargets();
     // Cleared before the write, so the same ids can not be sent twice by a quick second click.
-    changeSelected({}, false);
+    changeSelected({});
     return controller_.deleteClips(ids);
 }
 
 QFuture<void> LibraryState::assignSelected(std::optional<std::int64_t> collectionID) {
-    std::vector<std::int64_t> ids = bulkTargets();
+    return assignSelected(collectionID, bulkTargets());
+}
+
+QFuture<void> LibraryState::assignSelected(std::optional<std::int64_t> collectionID, std::vector<std::int64_t> ids) {
     Completion<void> done;
     sequence(std::move(ids),
              [this, collectionID](std::int64_t id) {
@@ -221,28 +219,33 @@ QFuture<void> LibraryState::assignSelected(std::optional<std::int64_t> collectio
                  return clip ? controller_.assign(*clip, collectionID) : completedFuture();
              })
         .then(this, [this, done] {
-            changeSelected({}, false);
+            changeSelected({});
             reloadAll().then(this, [done] { done.finish(); });
         });
     return done.future();
 }
 
 QFuture<void> LibraryState::pinDrop(const std::vector<ClipRef>& refs) {
-    // Only clips this program knows of are pinned and counted: listed here or among the
-    // recent clips, each once.
+    // Every dropped clip is pinned, listed here or not (it may come from another surface or
+    // another sidebar entry); the toast counts those the vault holds pinned afterwards.
     std::vector<std::int64_t> ids;
     for (const ClipRef& ref : refs) {
-        if (std::find(ids.begin(), ids.end(), ref.id) != ids.end()) continue;
-        const bool recent = std::any_of(controller_.recentClips().begin(), controller_.recentClips().end(),
-                                        [&](const Clip& clip) { return clip.id == ref.id; });
-        if (listed(ref.id) || recent) ids.push_back(ref.id);
+        if (std::find(ids.begin(), ids.end(), ref.id) == ids.end()) ids.push_back(ref.id);
     }
     const bool unlocked = controller_.isUnlocked();
     Completion<void> done;
     controller_.setPinned(ids, true).then(this, [this, ids, unlocked, done] {
-        reloadAll().then(this, [this, ids, unlocked, done] {
-            if (unlocked && controller_.isUnlocked()) toasts_.show(LibraryPresenter::pinnedToast(ids.size()), pinSymbol);
-            done.finish();
+        ClipFilters pinned;
+        pinned.pinnedOnly = true;
+        loads_.libraryClips(pinned, {}).then(this, [this, ids, unlocked, done](std::vector<Clip> favourites) {
+            std::size_t applied = 0;
+            for (std::int64_t id : ids) {
+                applied += std::any_of(favourites.begin(), favourites.end(), [id](const Clip& clip) { return clip.id == id; });
+            }
+            reloadAll().then(this, [this, applied, unlocked, done] {
+                if (unlocked && controller_.isUnlocked()) toasts_.show(LibraryPresenter::pinnedToast(applied), pinSymbol);
+                done.finish();
+            });
         });
     });
     return done.future();

@@ -45,7 +45,6 @@ public:
     const std::vector<Collection>& collections() const { return collections_; }
     const std::vector<SourceSummary>& sources() const { return sources_; }
     const std::set<std::int64_t>& selected() const { return selected_; }
-    // A selection made by the user (list clicks); the view keeps it as it is.
     void setSelected(std::set<std::int64_t> ids);
     LibraryViewMode viewMode() const { return viewMode_; }
     void setViewMode(LibraryViewMode mode);
@@ -54,10 +53,8 @@ public:
     const QString& newCollection() const { return newCollection_; }
     void setNewCollection(const QString& name);
 
-    // The selected clips the bulk actions act on: only ids the user chose himself. The first
-    // clip that a reload selects on its own is shown in the inspector but is no target, so a
-    // repeated click on Delete cannot remove a clip nobody picked.
-    std::vector<std::int64_t> bulkTargets() const;
+    // The selected clips the bulk actions act on, in ascending id order.
+    std::vector<std::int64_t> bulkTargets() const { return {selected_.begin(), selected_.end()}; }
 
     QString selectionTitle() const;
     QString subtitle() const;
@@ -74,6 +71,8 @@ public:
     QFuture<void> pinSelected();
     QFuture<void> deleteSelected();
     QFuture<void> assignSelected(std::optional<std::int64_t> collectionID);
+    // The same for the clips that were selected when the menu offering it opened.
+    QFuture<void> assignSelected(std::optional<std::int64_t> collectionID, std::vector<std::int64_t> ids);
 
     // Sidebar.
     QFuture<void> pinDrop(const std::vector<ClipRef>& refs);
@@ -100,7 +99,7 @@ private:
     // in the same order (applyClips), and no selection is dropped meanwhile.
     void applyFirstClips(std::vector<Clip> clips);
     void onLocked();
-    void changeSelected(std::set<std::int64_t> ids, bool userChosen);
+    void changeSelected(std::set<std::int64_t> ids);
     // Runs `step` for each element in order, waiting for each returned future.
     template <typename T, typename Step>
     QFuture<void> sequence(std::vector<T> items, Step step);
@@ -129,8 +128,8 @@ private:
     std::uint64_t changes_ = 0;
     std::vector<Collection> collections_;
     std::vector<SourceSummary> sources_;
+    std::uint64_t listsRun_ = 0;  // the newest reloadAll; an older one's lists are stale
     std::set<std::int64_t> selected_;
-    bool selectionUserChosen_ = false;
     LibraryViewMode viewMode_ = LibraryViewMode::list;
     bool addingCollection_ = false;
     QString newCollection_;

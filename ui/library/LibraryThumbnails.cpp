@@ -1,11 +1,20 @@
 #include "ui/library/LibraryThumbnails.h"
 
+#include "controller/ClipboardController.h"
+#include "ui/clip/ClipViewContext.h"
 #include "ui/clip/ThumbnailLoader.h"
 
 namespace tovra {
 
 LibraryThumbnails::LibraryThumbnails(ClipViewContext& context, int size, QObject* parent)
-    : QObject(parent), context_(context), size_(size) {}
+    : QObject(parent), context_(context), size_(size) {
+    // A lock forgets every loader: the rows shown after the unlock load their pictures anew.
+    connect(&context_.controller, &ClipboardController::isUnlockedChanged, this, [this] {
+        if (context_.controller.isUnlocked()) return;
+        entries_.clear();
+        order_.clear();
+    });
+}
 
 LibraryThumbnails::~LibraryThumbnails() = default;
 

@@ -14,7 +14,8 @@ class ThumbnailLoader;
 
 // The list rows' thumbnails: one loader per clip, made when its row is first painted and
 // kept for the most recently painted `capacity` clips, so a list of thousands loads only
-// what is seen. `changed` tells the list which row to paint again. Main thread only.
+// what is seen. `changed` tells the list which row to paint again. A lock drops them all, so
+// an unlock starts every row's picture afresh. Main thread only.
 class LibraryThumbnails final : public QObject {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "ui/library/LibraryWindow.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -9,13 +10,16 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyleHints>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 #include "ui/chrome/BrandMark.h"
@@ -28,6 +32,7 @@
 #include "ui/clip/ClipInspector.h"
 #include "ui/clip/ClipViewContext.h"
 #include "ui/library/LibraryCardGrid.h"
+#include "ui/library/LibraryDrag.h"
 #include "ui/library/LibraryThumbnails.h"
 #include "ui/library/LibrarySidebar.h"
 
@@ -55,10 +60,32 @@ void makeTransparent(QAbstractItemView& view) {
     view.setFrameShape(QFrame::NoFrame);
 }
 
-// A list view whose content keeps a margin inside the scroll area.
-class MarginListView final : public QListView {
+// The list of rows: its content keeps a margin inside the scroll area, and its drags go
+// through the library's drag source.
+class RowListView final : public QListView {
 public:
-    explicit MarginListView(int margin) { setViewportMargins(margin, margin, 0, margin); }
+    RowListView(int margin, LibraryDragSource& drags, const LibraryClipModel& model)
+        : drags_(drags), model_(model) {
+        setViewportMargins(margin, margin, 0, margin);
+    }
+
+protected:
+    void startDrag(Qt::DropActions) override {
+        QModelIndexList chosen = selectionModel()->selectedRows();
+        std::sort(chosen.begin(), chosen.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+        std::vector<Clip> clips;
+        for (const QModelIndex& index : chosen) clips.push_back(model_.clip(index.row()));
+        drags_.drag(clips, *this);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        // While the dragged clip's content is read, the held button selects nothing.
+        if (drags_.pending()) return;
+        QListView::mouseMoveEvent(event);
+    }
+
+private:
+    LibraryDragSource& drags_;
+    const LibraryClipModel& model_;
 };
 
 std::set<std::int64_t> idsOf(const QModelIndexList& indexes) {
@@ -82,13 +109,14 @@ LibraryWindow::LibraryWindow(LibraryServices services, QWidget* parent)
     setWindowTitle(QStringLiteral("Tovra Library"));
     setPalette(Theme::darkPalette());
     setAutoFillBackground(true);
-    model_ = new LibraryClipModel(services_.controller, this);
+    model_ = new LibraryClipModel(this);
+    drags_ = new LibraryDragSource(*loads, this);
 
     buildToolbar();
     auto* split = new QSplitter(Qt::Horizontal);
     split->setChildrenCollapsible(false);
     split->setHandleWidth(1);
-    sidebar_ = new LibrarySidebar(*state_, services_.clipViews.appIcons);
+    sidebar_ = new LibrarySidebar(*state_, services_.clipViews.appIcons, services_.clipViews.accessibility);
     sidebar_->setMinimumWidth(210);
     sidebar_->setMaximumWidth(300);
     split->addWidget(sidebar_);
@@ -147,8 +175,11 @@ void LibraryWindow::buildToolbar() {
     collectionMenu_ = new QMenu(this);
     connect(collectionMenu_, &QMenu::aboutToShow, this, [this] {
         collectionMenu_->clear();
+        // Files the clips selected when the menu opened, whatever a reload selects meanwhile.
         fillCollectionMenu(*collectionMenu_, LibraryPresenter::collectionItems(state_->collections()),
-                           [this](std::optional<std::int64_t> id) { state_->assignSelected(id); });
+                           [this, ids = state_->bulkTargets()](std::optional<std::int64_t> id) {
+                               state_->assignSelected(id, ids);
+                           });
     });
     collectionAction_ = toolbar_->addAction(
         SymbolIcon::icon(QStringLiteral("folder.badge.plus"), Theme::primaryText(), 16), QStringLiteral("Add to Collection"));
@@ -237,7 +268,7 @@ QWidget* LibraryWindow::buildDetail() {
     auto* listSplit = new QSplitter(Qt::Horizontal);
     listSplit->setChildrenCollapsible(false);
     listSplit->setHandleWidth(1);
-    list_ = new MarginListView(6);
+    list_ = new RowListView(6, *drags_, *model_);
     list_->setObjectName(QStringLiteral("LibraryList"));
     list_->setModel(model_);
     thumbnails_ = new LibraryThumbnails(services_.clipViews, LibraryRowDelegate::thumbnailSize, list_);
@@ -290,7 +321,9 @@ QWidget* LibraryWindow::buildDetail() {
     detail_->addWidget(listPage_);
 
     // Grid of the shared clip cards.
-    grid_ = new LibraryCardGrid(services_.clipViews, *model_, [this](const Clip& clip) { return cardActions(clip); });
+    grid_ = new LibraryCardGrid(
+        services_.clipViews, *model_, [this](const Clip& clip) { return cardActions(clip); },
+        [this](const Clip& clip) { drags_->drag({clip}, *grid_); });
     makeTransparent(*grid_);
     detail_->addWidget(grid_);
     return detail_;
@@ -321,15 +354,19 @@ void LibraryWindow::syncClips() {
 
 void LibraryWindow::syncSelected() {
     syncing_ = true;
+    // A reload keeps the list where the user scrolled it.
+    const bool autoScroll = list_->hasAutoScroll();
+    list_->setAutoScroll(false);
     QItemSelection wanted;
     for (std::int64_t id : state_->selected()) {
         const int row = model_->rowOf(id);
         if (row >= 0) wanted.select(model_->index(row), model_->index(row));
     }
     list_->selectionModel()->select(wanted, QItemSelectionModel::ClearAndSelect);
-    if (state_->selected().size() == 1 && !wanted.isEmpty()) {
+    if (state_->selected().size() == 1 && !wanted.isEmpty() && list_->currentIndex() != wanted.indexes().front()) {
         list_->selectionModel()->setCurrentIndex(wanted.indexes().front(), QItemSelectionModel::NoUpdate);
     }
+    list_->setAutoScroll(autoScroll);
     syncing_ = false;
     syncToolbar();
     syncInspector();
@@ -378,7 +415,11 @@ void LibraryWindow::syncViewMode() {
 void LibraryWindow::deleteSelected() {
     const std::vector<std::int64_t> ids = state_->bulkTargets();
     if (ids.empty()) return;
+    // The reload after a delete selects the first clip again: the second click of a double
+    // click must not delete that one too.
+    if (lastDelete_.isValid() && lastDelete_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()) return;
     if (!LibraryPresenter::deleteNeedsConfirmation(ids.size())) {
+        lastDelete_.start();
         state_->deleteSelected();
         return;
     }
@@ -391,7 +432,10 @@ void LibraryWindow::deleteSelected() {
     confirmation_->setAttribute(Qt::WA_DeleteOnClose);
     connect(confirmation_, &QMessageBox::finished, this, [this, remove, ids] {
         // Only the clips asked about, and only while they are still the user's selection.
-        if (confirmation_->clickedButton() == remove && state_->bulkTargets() == ids) state_->deleteSelected();
+        if (confirmation_->clickedButton() == remove && state_->bulkTargets() == ids) {
+            lastDelete_.start();
+            state_->deleteSelected();
+        }
         confirmation_ = nullptr;
     });
     confirmation_->open();

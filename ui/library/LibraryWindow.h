@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
@@ -27,6 +28,7 @@ struct ClipViewContext;
 class ClipInspector;
 class LibraryCardGrid;
 class LibraryClipModel;
+class LibraryDragSource;
 class LibrarySidebar;
 class LibraryThumbnails;
 
@@ -60,6 +62,7 @@ public:
     LibraryCardGrid& gridView() { return *grid_; }
     ClipInspector& inspector() { return *inspectorView_; }
     LibraryThumbnails& thumbnails() { return *thumbnails_; }
+    LibraryDragSource& drags() { return *drags_; }
     QToolBar& toolbar() { return *toolbar_; }
     QLineEdit& searchField() { return *searchField_; }
     // Which page the detail pane shows.
@@ -113,6 +116,7 @@ private:
     std::unique_ptr<ControllerLoads> ownLoads_;
     std::unique_ptr<LibraryState> state_;
     LibraryClipModel* model_ = nullptr;
+    LibraryDragSource* drags_ = nullptr;
     LibrarySidebar* sidebar_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QLabel* title_ = nullptr;
@@ -138,6 +142,7 @@ private:
     ClipInspector* inspectorView_ = nullptr;
     LibraryThumbnails* thumbnails_ = nullptr;
     QMessageBox* confirmation_ = nullptr;
+    QElapsedTimer lastDelete_;
     bool syncing_ = false;
 };
 

@@ -1,0 +1,131 @@
+#include "app/GeometryTrace.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <utility>
+
+namespace tovra {
+namespace {
+
+QString rectText(const QWidget& widget, const QRect& local) {
+    const QPoint at = widget.mapToGlobal(local.topLeft());
+    return QStringLiteral("%1 %2 %3 %4").arg(at.x()).arg(at.y()).arg(local.width()).arg(local.height());
+}
+
+// The text as shown: a single ampersand marks a mnemonic, a double one shows as one.
+QString oneLine(const QString& text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        else if (text[i] == QLatin1Char('&')) continue;
+        shown += text[i];
+    }
+    return shown.simplified();
+}
+
+QString windowName(const QWidget& window) {
+    if (const auto* menu = qobject_cast<const QMenu*>(&window)) {
+        return menu->title().isEmpty() ? QStringLiteral("menu") : QStringLiteral("menu ") + oneLine(menu->title());
+    }
+    return oneLine(window.windowTitle());
+}
+
+// Shown on screen, not hidden behind its own parents.
+bool showing(const QWidget& widget) { return widget.isVisible() && !widget.visibleRegion().isEmpty(); }
+
+}  // namespace
+
+GeometryTrace::GeometryTrace(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+bool GeometryTrace::requested() { return qEnvironmentVariableIsSet("TOVRA_GEOMETRY_TRACE"); }
+
+QStringList GeometryTrace::describe(QWidget& window) {
+    QStringList lines{QStringLiteral("window %1 %2").arg(rectText(window, window.rect()), windowName(window))};
+    if (auto* menu = qobject_cast<QMenu*>(&window)) {
+        const QList<QAction*> actions = menu->actions();
+        for (int i = 0; i < actions.size(); ++i) {
+            if (actions[i]->isSeparator() || !actions[i]->isVisible()) continue;
+            lines << QStringLiteral("action %1 %2 %3").arg(rectText(*menu, menu->actionGeometry(actions[i]))).arg(i).arg(oneLine(actions[i]->text()));
+        }
+        return lines;
+    }
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!showing(*widget) || widget->window() != &window) continue;
+        const QString object = widget->objectName().startsWith(QLatin1String("qt_")) ? QString() : widget->objectName();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            QString name = object;
+            if (name.isEmpty()) name = oneLine(button->text());
+            if (name.isEmpty()) name = oneLine(button->toolTip());
+            if (!name.isEmpty()) lines << QStringLiteral("button %1 %2").arg(rectText(*button, button->rect()), name);
+        } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+            const QString name = object.isEmpty() ? oneLine(field->placeholderText()) : object;
+            if (!name.isEmpty()) lines << QStringLiteral("field %1 %2").arg(rectText(*field, field->rect()), name);
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && !object.isEmpty() && view->model()) {
+            // A view whose items are still moving to their places says so.
+            if (view->property("moving").toBool()) {
+                lines << QStringLiteral("moving %1 %2").arg(rectText(*view, view->rect()), object);
+            }
+            QWidget* port = view->viewport();
+            const QRect area = port->rect();
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                const QRect cell = view->visualRect(view->model()->index(row, 0, view->rootIndex())) & area;
+                if (cell.isEmpty()) continue;
+                lines << QStringLiteral("item %1 %2 %3").arg(rectText(*port, cell), object).arg(row);
+            }
+        }
+    }
+    return lines;
+}
+
+bool GeometryTrace::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    auto* shown = qobject_cast<QWidget*>(watched);
+    if (type == QEvent::Hide && shown && shown->isWindow() && !written_.value(shown).isEmpty()) {
+        // Gone from the screen (a closed menu is deleted right after): say so at once.
+        written_.remove(shown);
+        const QByteArray name = windowName(*shown).toUtf8();
+        std::fprintf(stderr, "tovra-trace: geometry begin %s\ntovra-trace: geometry end %s\n", name.constData(),
+                     name.constData());
+        std::fflush(stderr);
+        return QObject::eventFilter(watched, event);
+    }
+    if (type == QEvent::Paint || type == QEvent::Move || type == QEvent::Show) {
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window()) {
+            QWidget* window = widget->window();
+            if (!dirty_.contains(window)) dirty_.append(window);
+            if (!scheduled_) {
+                // After the paint has gone out, from the event loop.
+                scheduled_ = true;
+                QTimer::singleShot(0, this, [this] { writeDirty(); });
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void GeometryTrace::writeDirty() {
+    scheduled_ = false;
+    const QList<QPointer<QWidget>> windows = std::exchange(dirty_, {});
+    for (const QPointer<QWidget>& window : windows) {
+        if (!window) continue;
+        const QStringList lines = window->isVisible() ? describe(*window) : QStringList();
+        QStringList& last = written_[window.data()];
+        if (lines == last) continue;
+        last = lines;
+        const QByteArray name = windowName(*window).toUtf8();
+        std::fprintf(stderr, "tovra-trace: geometry begin %s\n", name.constData());
+        for (const QString& line : lines) std::fprintf(stderr, "tovra-trace: geometry %s\n", line.toUtf8().constData());
+        std::fprintf(stderr, "tovra-trace: geometry end %s\n", name.constData());
+    }
+    std::fflush(stderr);
+}
+
+}  // namespace tovra

@@ -1,0 +1,424 @@
+// The library of the real program under a window manager and a tray host, driven by the
+// pointer and keyboard (xdotool) as a user would: every control of a list row, the grid's
+// context menu, the toolbar and the sidebar does what it says on the clip under the pointer,
+// the grid keeps its columns while the pointer moves, and typing a collection name goes on
+// into the name while a copy lands. What the user gets is checked where it lands: the
+// clipboard (xclip), the text pasted into another program's field, the rows on screen. The
+// program says where its parts are through its geometry trace (TOVRA_GEOMETRY_TRACE).
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <signal.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "tests/app_e2e/ProgramFixture.h"
+#include "tests/app_e2e/ProgramGeometry.h"
+#include "tests/app_e2e/ProgramWindows.h"
+#include "tests/support/qt/ChildProcess.h"
+#include "tests/support/qt/WaitUntil.h"
+
+namespace tovra {
+namespace {
+
+using test::ChildProcess;
+using test::clickAt;
+using test::pointAt;
+using test::pressKeys;
+using test::runTool;
+using test::typeText;
+using test::waitUntil;
+
+const QString kLibrary = QStringLiteral("Tovra Library");
+const QString kList = QStringLiteral("LibraryList");
+const QString kGrid = QStringLiteral("LibraryGrid");
+const QString kSidebar = QStringLiteral("LibrarySidebar");
+
+// Sidebar rows before the Apps section: the Library header, All Clips, Pinned, the Types
+// header and the eleven kinds (text first, links third).
+constexpr int kAllClipsRow = 1;
+constexpr int kPinnedRow = 2;
+constexpr int kLinksRow = 6;
+constexpr int kRowsBeforeApps = 15;
+
+class LibraryProgram : public test::ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        if (IsSkipped()) return;
+        home.writeSettings({{"didOnboard", "true"}, {"lastReleaseAcknowledged", "2.1.0"}});
+        home.setVariable("TOVRA_GEOMETRY_TRACE", "1");
+        trayer = launch("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
+                                   "--SetDockType", "true"});
+        ASSERT_TRUE(waitUntil([] { return !runTool("xdotool", {"search", "--class", "trayer"}).trimmed().isEmpty(); },
+                              kDeadline));
+        tovra = start();
+        ASSERT_TRUE(waitUntil([&] { return capturing(*tovra); }, kDeadline)) << tovra->standardError().toStdString();
+        geometry = std::make_unique<test::ProgramGeometry>(*tovra, kDeadline);
+
+        // Another program's text field, in the bottom right corner: where pastes land.
+        QProcessEnvironment environment = home.environment();
+        environment.insert("RESOURCE_NAME", "editor");
+        editor = std::make_unique<ChildProcess>(TOVRA_HELPER_WINDOW, QStringList{"--class", "TovraEditor", "--title", "editor"},
+                                                environment, kDeadline);
+        ASSERT_TRUE(editor->waitForLine([](const QString& line) { return line.startsWith("ready "); }));
+        const QStringList screen = QString::fromLatin1(runTool("xdotool", {"getdisplaygeometry"})).split(' ');
+        const QString id = QString::fromLatin1(runTool("xdotool", {"search", "--sync", "--pid", QString::number(editor->pid())}))
+                               .split('\n')
+                               .value(0);
+        runTool("xdotool", {"windowmove", id, QString::number(screen.value(0).toInt() - 420),
+                            QString::number(screen.value(1).trimmed().toInt() - 70)});
+        ASSERT_TRUE(waitUntil([&] { return editorHasFocus(); }, kDeadline)) << "the editor never got the focus";
+    }
+
+    void TearDown() override {
+        if (tovra && !tovra->finished()) ::kill(static_cast<pid_t>(tovra->pid()), SIGTERM);
+        if (tovra) tovra->waitForExit();
+    }
+
+    std::unique_ptr<ChildProcess> launch(const QString& program, const QStringList& arguments) {
+        auto child = std::make_unique<ChildProcess>(program, arguments, home.environment(), kDeadline);
+        EXPECT_TRUE(child->started()) << program.toStdString();
+        return child;
+    }
+
+    bool editorHasFocus() {
+        return runTool("xdotool", {"getwindowfocus", "getwindowpid"}).trimmed() == QByteArray::number(editor->pid());
+    }
+
+    // Another program copies `text`; waits for the program's "Saved" line.
+    void copy(const QByteArray& text) {
+        const qsizetype before = tovra->standardOutput().count("toast: Saved to Tovra");
+        auto xclip = launch("xclip", {"-selection", "clipboard", "-quiet"});
+        xclip->process().write(text);
+        xclip->process().closeWriteChannel();
+        ASSERT_TRUE(waitUntil([&] { return tovra->standardOutput().count("toast: Saved to Tovra") > before; }, kDeadline))
+            << tovra->standardOutput().toStdString();
+        clipboardOwners.push_back(std::move(xclip));
+    }
+
+    static QByteArray clipboard() { return runTool("xclip", {"-o", "-selection", "clipboard"}); }
+    bool clipboardBecomes(const QByteArray& text) {
+        return waitUntil([&] { return clipboard() == text; }, kDeadline);
+    }
+    bool editorShows(const QString& text) {
+        return editor->waitForLine([&](const QString& line) { return line == "text " + text; });
+    }
+
+    // The tray icon, then the popover's Library link.
+    void openLibrary() {
+        std::optional<test::FoundWindow> icon;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (const test::FoundWindow& window : test::visibleWindows("Tovra")) {
+                    if (window.geometry.width() <= 64 && window.geometry.height() <= 64) icon = window;
+                }
+                return icon.has_value();
+            },
+            kDeadline))
+            << "no tray icon";
+        clickAt(icon->geometry.center());
+        // The footer's link, named by its title and tool tip.
+        std::optional<QRect> link;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (const test::TracedPart& part : geometry->parts("Tovra")) {
+                    if (part.kind == "button" && part.name.startsWith("Library")) link = part.rect;
+                }
+                return link.has_value();
+            },
+            kDeadline))
+            << "the popover shows no Library link";
+        clickAt(link->center());
+        ASSERT_TRUE(geometry->waitFor(kLibrary, "button", "Grid")) << "no library window";
+        ASSERT_TRUE(geometry->waitUntilPlaced(kLibrary)) << "the library window never settled";
+    }
+
+    QRect button(const QString& name) {
+        const auto rect = geometry->waitFor(kLibrary, "button", name);
+        EXPECT_TRUE(rect) << name.toStdString();
+        return rect.value_or(QRect());
+    }
+    QRect field(const QString& name) {
+        const auto rect = geometry->waitFor(kLibrary, "field", name);
+        EXPECT_TRUE(rect) << name.toStdString();
+        return rect.value_or(QRect());
+    }
+
+    // Waits until `view` shows exactly `count` rows (all of them on screen), in their places;
+    // their rectangles.
+    std::map<int, QRect> rowsOf(const QString& view, int count) {
+        std::map<int, QRect> rows;
+        const bool shown = geometry->waitForItems(kLibrary, view, [&](const std::map<int, QRect>& items) {
+            rows = items;
+            return static_cast<int>(items.size()) == count && !geometry->moving(kLibrary, view);
+        });
+        EXPECT_TRUE(shown) << view.toStdString() << " shows " << rows.size() << " rows, not " << count;
+        return rows;
+    }
+    QRect rowOf(const QString& view, int row, int count) { return rowsOf(view, count)[row]; }
+    QRect sidebarRow(int row) {
+        std::map<int, QRect> rows;
+        EXPECT_TRUE(geometry->waitForItems(kLibrary, kSidebar, [&](const std::map<int, QRect>& items) {
+            rows = items;
+            return items.contains(row);
+        })) << "sidebar row " << row;
+        return rows[row];
+    }
+    int sidebarRows() { return static_cast<int>(geometry->items(kLibrary, kSidebar).size()); }
+
+    // Brings the library to the front when another window has the focus (a paste gives it to
+    // the editor), as a user would before opening a menu in it: a menu that pops up while
+    // the window manager is still moving the focus closes again.
+    void activateLibrary() {
+        const auto active = [] { return runTool("xdotool", {"getactivewindow", "getwindowname"}).trimmed() == kLibrary; };
+        if (active()) return;
+        const std::vector<test::FoundWindow> shown = test::visibleWindows(kLibrary);
+        ASSERT_FALSE(shown.empty());
+        runTool("xdotool", {"windowactivate", "--sync", shown.front().id});
+        ASSERT_TRUE(waitUntil(active, kDeadline)) << "the library never came to the front";
+    }
+
+    // Opens the context menu at `at` with the right button and chooses `path`, a submenu's
+    // item after the submenu's title.
+    void choose(QPoint at, const QStringList& path) {
+        ASSERT_NO_FATAL_FAILURE(activateLibrary());
+        clickAt(at, 3);
+        for (const QString& title : path) {
+            const auto item = geometry->menuAction(title);
+            ASSERT_TRUE(item) << "no menu item " << title.toStdString();
+            clickAt(item->center());
+        }
+    }
+
+    // Drags from `from` onto `to` with the button held, moving in steps and lingering over
+    // the target until the program says the drop was taken.
+    void dragTo(QPoint from, QPoint to, const QByteArray& toast) {
+        const qsizetype before = tovra->standardOutput().count(toast);
+        pointAt(from);
+        runTool("xdotool", {"mousedown", "1"});
+        for (int step = 1; step <= 8; ++step) pointAt(from + (to - from) * step / 8);
+        // The drag begins once the clip's content is read: small moves over the target until
+        // it has, then the drop.
+        for (int wiggle = 0; wiggle < 20; ++wiggle) pointAt(to + QPoint(wiggle % 2 ? 3 : -3, 0));
+        runTool("xdotool", {"mouseup", "1"});
+        EXPECT_TRUE(waitUntil([&] { return tovra->standardOutput().count(toast) > before; }, kDeadline))
+            << "the drop did not say " << toast.toStdString() << ": " << tovra->standardOutput().toStdString();
+    }
+
+    std::unique_ptr<ChildProcess> trayer;
+    std::unique_ptr<ChildProcess> tovra;
+    std::unique_ptr<ChildProcess> editor;
+    std::unique_ptr<test::ProgramGeometry> geometry;
+    std::vector<std::unique_ptr<ChildProcess>> clipboardOwners;
+};
+
+TEST_F(LibraryProgram, TheGridKeepsItsColumnsUnderThePointerAndItsMenuActsOnTheCardRightClicked) {
+    for (const char* text : {"alpha card", "bravo card", "charlie card", "delta card", "echo card"}) copy(text);
+    ASSERT_NO_FATAL_FAILURE(openLibrary());
+    clickAt(button("Grid").center());
+    std::map<int, QRect> cards = rowsOf(kGrid, 5);
+    std::set<int> columns;
+    for (const auto& [row, rect] : cards) columns.insert(rect.x());
+    ASSERT_GE(columns.size(), 2u);
+
+    // The pointer wanders over the cards, the gaps between them and the edges.
+    const qsizetype traced = tovra->standardError().size();
+    for (const auto& [row, rect] : cards) {
+        for (const QPoint& at : {rect.center(), rect.topLeft() + QPoint(4, 4), rect.bottomRight() + QPoint(8, 8),
+                                 rect.topRight() + QPoint(8, rect.height() / 2)}) {
+            pointAt(at);
+        }
+    }
+    // Every placement of the cards the program drew meanwhile had the same columns.
+    const QString later = QString::fromUtf8(tovra->standardError().mid(traced));
+    static const QRegularExpression item(QStringLiteral(R"(geometry item (-?\d+) (-?\d+) \d+ \d+ LibraryGrid \d+)"));
+    for (auto match = item.globalMatch(later); match.hasNext();) {
+        const int x = match.next().captured(1).toInt();
+        EXPECT_TRUE(columns.contains(x)) << "a card was placed in another column, at x " << x;
+    }
+    cards = rowsOf(kGrid, 5);
+    std::set<int> after;
+    for (const auto& [row, rect] : cards) after.insert(rect.x());
+    EXPECT_EQ(after, columns);
+
+    // Newest first: the third card is "charlie card". Copy acts on it.
+    choose(cards[2].center(), {"Copy"});
+    EXPECT_TRUE(clipboardBecomes("charlie card")) << clipboard().toStdString();
+    // Paste acts on the second card, into the program the library was opened from.
+    choose(cards[1].center(), {"Paste"});
+    EXPECT_TRUE(editorShows("delta card")) << editor->standardOutput().toStdString();
+    // Favorite marks the fourth card: Pinned then shows it alone.
+    choose(rowOf(kGrid, 3, 5).center(), {"Favorite"});
+    clickAt(sidebarRow(kPinnedRow).center());
+    choose(rowOf(kGrid, 0, 1).center(), {"Copy"});
+    EXPECT_TRUE(clipboardBecomes("bravo card")) << clipboard().toStdString();
+    // Unfavorite takes it off again: Pinned is empty.
+    choose(rowOf(kGrid, 0, 1).center(), {"Unfavorite"});
+    EXPECT_TRUE(geometry->waitForItems(kLibrary, kGrid, [](const auto& items) { return items.empty(); }));
+    clickAt(sidebarRow(kAllClipsRow).center());
+
+    // Quick Look opens its panel (600 x 480) over the others.
+    const auto quickLookShown = [] {
+        return runTool("xwininfo", {"-root", "-tree"}).contains(R"(("tovra" "Tovra")  600x480)");
+    };
+    EXPECT_FALSE(quickLookShown());
+    choose(rowOf(kGrid, 4, 5).center(), {"Quick Look"});
+    EXPECT_TRUE(waitUntil(quickLookShown, kDeadline)) << "no Quick Look panel";
+    pressKeys("Escape");
+    EXPECT_TRUE(waitUntil([&] { return !quickLookShown(); }, kDeadline));
+
+    // Add to Collection files the first card; Delete removes the second.
+    clickAt(button("NewCollectionButton").center());
+    clickAt(field("CollectionNameField").center());
+    typeText("Cards");
+    pressKeys("Return");
+    choose(rowOf(kGrid, 0, 5).center(), {"Add to Collection", "Cards"});
+    choose(rowOf(kGrid, 1, 5).center(), {"Delete"});
+    rowsOf(kGrid, 4);
+    choose(rowOf(kGrid, 1, 4).center(), {"Copy"});
+    EXPECT_TRUE(clipboardBecomes("charlie card")) << "the deleted card was another one: " << clipboard().toStdString();
+    clickAt(sidebarRow(sidebarRows() - 2).center());  // the collection
+    choose(rowOf(kGrid, 0, 1).center(), {"Copy"});
+    EXPECT_TRUE(clipboardBecomes("echo card")) << clipboard().toStdString();
+}
+
+TEST_F(LibraryProgram, ACollectionNameTypedWhileACopyLandsGoesWhollyIntoTheName) {
+    copy("first copy");
+    ASSERT_NO_FATAL_FAILURE(openLibrary());
+    rowsOf(kList, 1);
+    clickAt(button("NewCollectionButton").center());
+    clickAt(field("CollectionNameField").center());
+    typeText("Reci");
+    copy("landed while typing");
+    rowsOf(kList, 2);
+    typeText("pes");
+    // What the field holds, through the clipboard; the search field got nothing.
+    pressKeys("ctrl+a ctrl+c");
+    EXPECT_TRUE(clipboardBecomes("Recipes")) << "the name field holds " << clipboard().toStdString();
+    pressKeys("Return");
+    EXPECT_TRUE(waitUntil([&] { return geometry->find(kLibrary, "field", "CollectionNameField") == std::nullopt; }, kDeadline));
+    clickAt(sidebarRow(sidebarRows() - 2).center());  // the new collection, empty
+    EXPECT_TRUE(geometry->waitForItems(kLibrary, kList, [](const auto& items) { return items.empty(); }));
+}
+
+TEST_F(LibraryProgram, EveryControlOfARowTheToolbarAndTheSidebarActsOnTheClipUnderThePointer) {
+    for (const char* text : {"apple pie", "https://example.com/banana", "cherry tart", "date loaf"}) copy(text);
+    ASSERT_NO_FATAL_FAILURE(openLibrary());
+    // Newest first: date loaf, cherry tart, the link, apple pie.
+    rowsOf(kList, 4);
+
+    // The row menu: Copy, Paste, Transform & Paste, Favorite and Unfavorite.
+    choose(rowOf(kList, 1, 4).center(), {"Copy"});
+    EXPECT_TRUE(clipboardBecomes("cherry tart")) << clipboard().toStdString();
+    choose(rowOf(kList, 0, 4).center(), {"Paste"});
+    EXPECT_TRUE(editorShows("date loaf")) << editor->standardOutput().toStdString();
+    choose(rowOf(kList, 2, 4).center(), {"Transform & Paste", "UPPERCASE"});
+    EXPECT_TRUE(editorShows("date loafHTTPS://EXAMPLE.COM/BANANA")) << editor->standardOutput().toStdString();
+    choose(rowOf(kList, 3, 4).center(), {"Favorite"});
+    clickAt(sidebarRow(kPinnedRow).center());
+    choose(rowOf(kList, 0, 1).center(), {"Copy"});
+    EXPECT_TRUE(clipboardBecomes("apple pie")) << clipboard().toStdString();
+    choose(rowOf(kList, 0, 1).center(), {"Unfavorite"});
+    EXPECT_TRUE(geometry->waitForItems(kLibrary, kList, [](const auto& items) { return items.empty(); }));
+
+    // The sidebar: All Clips, a kind, the application the copies came from.
+    clickAt(sidebarRow(kAllClipsRow).center());
+    rowsOf(kList, 4);
+    clickAt(sidebarRow(kLinksRow).center());
+    choose(rowOf(kList, 0, 1).center(), {"Copy"});
+    EXPECT_TRUE(clipboardBecomes("https://example.com/banana")) << clipboard().toStdString();
+    const int apps = sidebarRows() - kRowsBeforeApps - 2;  // the Apps header and its rows
+    if (apps > 0) {
+        clickAt(sidebarRow(kRowsBeforeApps + 1).center());
+        rowsOf(kList, 4);
+    }
+    clickAt(sidebarRow(kAllClipsRow).center());
+    rowsOf(kList, 4);
+
+    // New Collection: the button, the name, Return. Escape drops a second one.
+    const int before = sidebarRows();
+    clickAt(button("NewCollectionButton").center());
+    clickAt(field("CollectionNameField").center());
+    typeText("Desserts");
+    pressKeys("Return");
+    ASSERT_TRUE(waitUntil([&] { return sidebarRows() == before + 1; }, kDeadline));
+    clickAt(button("NewCollectionButton").center());
+    clickAt(field("CollectionNameField").center());
+    typeText("Nothing");
+    pressKeys("Escape");
+    EXPECT_TRUE(waitUntil([&] { return geometry->find(kLibrary, "field", "CollectionNameField") == std::nullopt; }, kDeadline));
+    EXPECT_EQ(sidebarRows(), before + 1);
+    const int desserts = before - 1;
+
+    // The row menu files a clip; the collection lists it. "None" takes it out again.
+    choose(rowOf(kList, 1, 4).center(), {"Add to Collection", "Desserts"});
+    clickAt(sidebarRow(desserts).center());
+    choose(rowOf(kList, 0, 1).center(), {"Copy"});
+    EXPECT_TRUE(clipboardBecomes("cherry tart")) << clipboard().toStdString();
+    choose(rowOf(kList, 0, 1).center(), {"Add to Collection", "None"});
+    EXPECT_TRUE(geometry->waitForItems(kLibrary, kList, [](const auto& items) { return items.empty(); }));
+    clickAt(sidebarRow(kAllClipsRow).center());
+    choose(rowOf(kList, 1, 4).center(), {"Add to Collection", "Desserts"});
+
+    // The search field narrows the list.
+    clickAt(field("LibrarySearch").center());
+    typeText("loaf");
+    choose(rowOf(kList, 0, 1).center(), {"Copy"});
+    EXPECT_TRUE(clipboardBecomes("date loaf")) << clipboard().toStdString();
+    clickAt(field("LibrarySearch").center());
+    pressKeys("ctrl+a BackSpace");
+    rowsOf(kList, 4);
+
+    // The toolbar on a chosen selection: Pin, then Add to Collection.
+    clickAt(rowOf(kList, 0, 4).center());
+    clickAt(rowOf(kList, 3, 4).center(), 1, "ctrl");
+    clickAt(button("Pin").center());
+    clickAt(sidebarRow(kPinnedRow).center());
+    rowsOf(kList, 2);
+    clickAt(sidebarRow(kAllClipsRow).center());
+    // Pinned clips come first now: date loaf, apple pie, cherry tart, the link.
+    clickAt(rowOf(kList, 3, 4).center());
+    clickAt(button("Add to Collection").center());
+    clickAt(geometry->menuAction("Desserts").value_or(QRect()).center());
+    clickAt(sidebarRow(desserts).center());
+    rowsOf(kList, 2);
+    clickAt(sidebarRow(kAllClipsRow).center());
+
+    // Drops on the sidebar: a row on Pinned, a row on the collection.
+    dragTo(rowOf(kList, 2, 4).center(), sidebarRow(kPinnedRow).center(), "toast: Pinned 1 clip");
+    dragTo(rowOf(kList, 0, 4).center(), sidebarRow(desserts).center(), "toast: Filed 1 clip");
+    clickAt(sidebarRow(desserts).center());
+    rowsOf(kList, 3);
+
+    // The collection's own menu deletes it and keeps its clips.
+    choose(sidebarRow(desserts).center(), {"Delete Collection"});
+    ASSERT_TRUE(waitUntil([&] { return sidebarRows() == before; }, kDeadline));
+    clickAt(sidebarRow(kAllClipsRow).center());
+    rowsOf(kList, 4);
+
+    // Delete: the row menu's on its row, the toolbar's on two chosen rows after asking.
+    const std::map<int, QRect> rows = rowsOf(kList, 4);
+    choose(rows.at(3).center(), {"Delete"});
+    rowsOf(kList, 3);
+    clickAt(rowOf(kList, 0, 3).center());
+    clickAt(rowOf(kList, 1, 3).center(), 1, "ctrl");
+    clickAt(button("Delete").center());
+    const auto confirm = geometry->waitFor("Delete 2 clips?", "button", "Delete");
+    ASSERT_TRUE(confirm) << "no confirmation";
+    clickAt(confirm->center());
+    choose(rowOf(kList, 0, 1).center(), {"Copy"});
+    EXPECT_TRUE(clipboardBecomes("apple pie")) << clipboard().toStdString();
+
+    // The view switch: grid, then list again.
+    clickAt(button("Grid").center());
+    rowsOf(kGrid, 1);
+    clickAt(button("List").center());
+    rowsOf(kList, 1);
+}
+
+}  // namespace
+}  // namespace tovra
