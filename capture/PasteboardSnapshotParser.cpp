@@ -7,6 +7,7 @@
 
 #include "capture/PasteboardText.h"
 #include "capture/UnicodeText.h"
+#include "core/AsciiText.h"
 #include "core/Payload.h"
 #include "core/Representation.h"
 #include "core/UrlComponents.h"
@@ -127,7 +128,14 @@ std::string_view rawValue(PasteboardSnapshotParser::SkipReason reason) {
 std::optional<PasteboardSnapshotParser::SkipReason> PasteboardSnapshotParser::shouldSkip(
     const std::set<std::string>& types, const std::set<std::string>& excludedBundleIDs,
     const std::optional<std::string>& sourceBundleID) const {
-    if (sourceBundleID && excludedBundleIDs.count(*sourceBundleID) != 0) return SkipReason::excludedApp;
+    // Linux application IDs reach us in whatever case the window declares them ("FeatherPad",
+    // "featherpad"), so the user's list matches in any letter case.
+    if (sourceBundleID) {
+        const std::string source = asciiLowercased(*sourceBundleID);
+        for (const std::string& excluded : excludedBundleIDs) {
+            if (asciiLowercased(excluded) == source) return SkipReason::excludedApp;
+        }
+    }
     if (contains(types, tovraSelfMarker)) return SkipReason::selfWrite;
     if (contains(types, concealedMarker)) return SkipReason::concealed;
     if (contains(types, transientMarker)) return SkipReason::transient;

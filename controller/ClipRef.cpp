@@ -3,7 +3,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
+
 #include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <nlohmann/json.hpp>
 
 namespace tovra {
 
@@ -14,18 +19,27 @@ QByteArray ClipRef::encode() const {
 }
 
 std::optional<ClipRef> ClipRef::decode(const QByteArray& json) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
-    const QJsonValue value = doc.object().value("id");
-    if (!value.isDouble()) return std::nullopt;
-    // Only whole numbers name a row; 1.5 or 1e300 do not.
-    const double number = value.toDouble();
-    if (std::floor(number) != number) return std::nullopt;
-    bool ok = false;
-    const qint64 id = value.toVariant().toLongLong(&ok);
-    if (!ok) return std::nullopt;
-    return ClipRef{id};
+    // Read with a parser that keeps integer literals exact: Qt's rounds an out-of-range one such
+    // as -9223372036854775809 to a double and back into 64 bits (INT64_MIN).
+    const nlohmann::json doc = nlohmann::json::parse(json.cbegin(), json.cend(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    const auto found = doc.find("id");
+    if (found == doc.end()) return std::nullopt;
+    const nlohmann::json& id = *found;
+    // Only a whole number within 64 bits names a row: 1.5, 1e300, 2^63 and -1e19 do not.
+    if (id.is_number_integer() && !id.is_number_unsigned()) return ClipRef{id.get<std::int64_t>()};
+    if (id.is_number_unsigned()) {
+        const auto value = id.get<std::uint64_t>();
+        if (value > std::uint64_t(std::numeric_limits<qint64>::max())) return std::nullopt;
+        return ClipRef{qint64(value)};
+    }
+    if (!id.is_number_float()) return std::nullopt;
+    // A whole number written with a fraction or exponent ("7.0", "1e3") names its row while a
+    // double holds it exactly (below 2^53).
+    const double real = id.get<double>();
+    constexpr double exactLimit = 9007199254740992.0;  // 2^53
+    if (!std::isfinite(real) || std::floor(real) != real || std::fabs(real) >= exactLimit) return std::nullopt;
+    return ClipRef{static_cast<qint64>(real)};
 }
 
 void ClipRef::writeTo(QMimeData& data) const { data.setData(mimeType, encode()); }

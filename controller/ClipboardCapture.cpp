@@ -186,6 +186,7 @@ void ClipboardController::handle(std::shared_ptr<ClipDraft> draft, std::shared_p
             return {Outcome::stored, std::move(digest), {}};
         },
         [this, generation, draft, finished](Attempt<Result> attempted) {
+            noteVaultActivity();
             if (generation != generation_ || !isUnlocked_) {
                 finished();  // locked meanwhile: the row stays, nothing is shown
                 return;

@@ -1,5 +1,9 @@
 #include "controller/ClipboardController.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "controller/QuickLookCenter.h"
 #include "controller/Settings.h"
 #include "controller/ToastCenter.h"
@@ -41,7 +45,27 @@ ClipboardController::ClipboardController(ControllerDependencies dependencies, QO
         keyManager_ = std::make_unique<VaultKeyManager>(deps_.keyProtector, deps_.secretStore);
     }
     excludedBundleIDs_ = deps_.settings.excludedBundleIDs().value_or(QStringList{});
+    memoryRelease_.setSingleShot(true);
+    memoryRelease_.setInterval(memoryReleaseDelay);
+    connect(&memoryRelease_, &QTimer::timeout, this, &ClipboardController::releaseIdleMemory);
     if (!deps_.importer) deps_.importer = std::make_shared<MaccyImporter>();
+}
+
+void ClipboardController::noteVaultActivity() { memoryRelease_.start(); }
+
+void ClipboardController::releaseIdleMemory() {
+    if (!vault_) return;
+    std::shared_ptr<Vault> vault = vault_;
+    runInBackground(
+        pools_.background, this,
+        [vault] {
+            vault->releaseIdleMemory();
+#ifdef __GLIBC__
+            // What the lists freed sits in malloc's free pages until it is handed back.
+            malloc_trim(0);
+#endif
+        },
+        [](Attempt<std::monostate>) {});
 }
 
 ClipboardController::~ClipboardController() {
@@ -132,6 +156,7 @@ QFuture<void> ClipboardController::refresh() {
             return clips;
         },
         [this, generation, sequence, done](Attempt<std::vector<Clip>> result) {
+            noteVaultActivity();
             if (generation == generation_ && sequence == refreshSequence_ && isUnlocked_) setRecentClips(result.value.value_or(std::vector<Clip>{}));
             done.finish();
         });

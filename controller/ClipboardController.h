@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUuid>
 
 #include <filesystem>
@@ -58,6 +59,9 @@ public:
     static constexpr std::size_t libraryLimit = 5000;
     // How long a screenshot tool ended by a lock or quit may take to stop before it is killed.
     static constexpr std::chrono::milliseconds screenshotToolGrace{500};
+    // The quiet spell after the vault's last read or write after which the memory its idle
+    // connections and the freed lists hold is given back.
+    static constexpr std::chrono::seconds memoryReleaseDelay{4};
 
     // The figures of the privacy settings.
     struct PrivacyStats {
@@ -110,6 +114,8 @@ public:
     // Rewraps the data key to a key that does or does not ask for the user's presence; true
     // (and the setting written) when it was done.
     QFuture<bool> setRequireUnlockAuth(bool required);
+    // Whether this computer has a key that can ask for the user's presence at all (Linux: no).
+    bool canRequireUserPresence() const;
     // Seals the data key under the passphrase (exactly as typed) as the recovery record,
     // replacing an earlier one; true when it was stored. Needs the vault unlocked.
     QFuture<bool> setRecoveryPassphrase(std::string passphrase);
@@ -181,6 +187,16 @@ public:
     // returned future was cancelled; edits fail silently.
     QFuture<std::vector<Clip>> query(const std::string& text, std::optional<ClipKind> kind);
     QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search);
+    // The first clips of a list, for a surface that paints its first screen before the rest
+    // arrives: `deliver` runs on the main thread with the first `count` clips (redacted like
+    // the rest) before the returned future completes, when the list holds more than that, and
+    // only while `context` exists and the answer is still wanted (the tests of the whole).
+    struct ClipListHead {
+        std::size_t count = 0;
+        QObject* context = nullptr;
+        std::function<void(std::vector<Clip>)> deliver;
+    };
+    QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search, ClipListHead head);
     QFuture<std::vector<Collection>> loadCollections();
     QFuture<std::vector<SourceSummary>> loadSources();
     QFuture<std::optional<Bytes>> loadData(const Clip& clip);
@@ -195,6 +211,8 @@ public:
     void deleteClip(const Clip& clip);
     // The drag payload of a clip, read on the calling (main) thread.
     ClipItemProvider itemProvider(const Clip& clip);
+    // Appends the ID trimmed of spaces and tabs, unless it is empty or listed in any letter
+    // case (captures match the list in any case).
     void addExclude(const QString& bundleID);
     void removeExclude(const QString& bundleID);
 
@@ -211,6 +229,9 @@ public:
 
 signals:
     void recentClipsChanged();
+    // Clips deleted through the controller, once the vault has taken the deletion: a view that
+    // holds clips of its own (the paste stack) lets them go.
+    void clipsDeleted(const std::vector<std::int64_t>& ids);
     void isUnlockedChanged();
     void isUnlockingChanged();
     void isCapturingChanged();
@@ -292,8 +313,18 @@ private:
     template <typename Work>
     QFuture<void> editVault(QThreadPool& pool, bool refreshAfter, Work work);
     void persistExcludes();
+    // Deletes the clips, refreshes, then says which went (clipsDeleted).
+    QFuture<void> removeClips(std::vector<std::int64_t> ids);
     QFuture<std::vector<Clip>> libraryClipsLimited(const ClipFilters& filters, const std::string& search,
-                                                   std::size_t limit);
+                                                   std::size_t limit, ClipListHead head);
+    // The vault answered: the memory it and the lists used goes back once it has been quiet
+    // for memoryReleaseDelay (panels closed, nothing captured).
+    void noteVaultActivity();
+    // Removes the payload folders no clip names (what a cut-off insert left), in the background.
+    void sweepPayloadFolders(std::shared_ptr<Vault> opened);
+    void releaseIdleMemory();
+    // Stops the read behind `answer` when its holder cancels it.
+    void interruptWhenCancelled(const QFuture<std::vector<Clip>>& answer, std::shared_ptr<ReadInterrupt> interrupt);
 
     // Screenshots (ClipboardScreenshots.cpp).
     void finishScreenshot(const std::filesystem::path& file, Completion<void> done);
@@ -344,6 +375,7 @@ private:
     int wipesRunning_ = 0;
     std::set<Scheduler::TimerID> pendingWaits_;
     std::uint64_t refreshSequence_ = 0;  // the newest refresh started
+    QTimer memoryRelease_;  // restarted by every answer of the vault (noteVaultActivity)
 
     // Last, so background jobs are waited for before anything they report to goes away.
     BackgroundPools pools_;
@@ -360,6 +392,7 @@ QFuture<T> ClipboardController::readVault(QThreadPool& pool, Work work) {
     std::shared_ptr<Vault> vault = vault_;
     runInBackground(pool, this, [vault, work]() mutable -> T { return work(*vault); },
                     [this, generation, done](Attempt<T> result) {
+                        noteVaultActivity();
                         const bool current = generation == generation_ && isUnlocked_ && !done.isCanceled();
                         done.finish(current && result.value ? std::move(*result.value) : T{});
                     });
@@ -376,6 +409,7 @@ QFuture<void> ClipboardController::editVault(QThreadPool& pool, bool refreshAfte
     std::shared_ptr<Vault> vault = vault_;
     runInBackground(pool, this, [vault, work]() mutable { work(*vault); },
                     [this, refreshAfter, done](Attempt<std::monostate>) {
+                        noteVaultActivity();
                         // A failed edit is not reported; the list shows what the vault holds.
                         if (!refreshAfter) {
                             done.finish();

@@ -1,7 +1,10 @@
 // Queries, library edits, payload reads, the drag payload, the exclusion list and the
 // privacy figures.
+#include <QFutureWatcher>
+#include <QPointer>
 #include <QStringDecoder>
 
+#include <atomic>
 #include <set>
 
 #include "controller/ClipRef.h"
@@ -43,24 +46,72 @@ bool isValidUtf8(const Bytes& bytes) {
 QFuture<std::vector<Clip>> ClipboardController::query(const std::string& text, std::optional<ClipKind> kind) {
     ClipFilters filters;
     filters.kind = kind;
-    return libraryClipsLimited(filters, text, queryLimit);
+    return libraryClipsLimited(filters, text, queryLimit, ClipListHead{});
 }
 
 QFuture<std::vector<Clip>> ClipboardController::libraryClips(const ClipFilters& filters, const std::string& search) {
-    return libraryClipsLimited(filters, search, libraryLimit);
+    return libraryClipsLimited(filters, search, libraryLimit, ClipListHead{});
+}
+
+QFuture<std::vector<Clip>> ClipboardController::libraryClips(const ClipFilters& filters, const std::string& search,
+                                                             ClipListHead head) {
+    return libraryClipsLimited(filters, search, libraryLimit, std::move(head));
 }
 
 QFuture<std::vector<Clip>> ClipboardController::libraryClipsLimited(const ClipFilters& filters,
-                                                                    const std::string& search, std::size_t limit) {
-    return readVault<std::vector<Clip>>(
-        pools_.userInitiated, [filters, search, limit, detector = detector_](const Vault& vault) {
+                                                                    const std::string& search, std::size_t limit,
+                                                                    ClipListHead head) {
+    // A caller that cancels the answer (a newer keystroke) stops the read on its reader, so
+    // the next search never waits behind one nobody wants.
+    auto interrupt = std::make_shared<ReadInterrupt>();
+    auto answer = std::make_shared<QFuture<std::vector<Clip>>>();
+    std::function<void(std::vector<Clip>)> handOver;
+    if (head.count > 0 && head.deliver && head.context) {
+        // Made here, read on the main thread only: the worker merely carries it along.
+        auto context = std::make_shared<QPointer<QObject>>(head.context);
+        handOver = [this, context, answer, generation = generation_, deliver = std::move(head.deliver)](
+                       std::vector<Clip> clips) {
+            // Queued to the controller ahead of the whole answer, which comes the same way.
+            QMetaObject::invokeMethod(
+                this,
+                [this, context, answer, generation, deliver, clips = std::move(clips)]() mutable {
+                    if (!*context || generation != generation_ || !isUnlocked_ || answer->isCanceled()) return;
+                    deliver(std::move(clips));
+                },
+                Qt::QueuedConnection);
+        };
+    }
+    *answer = readVault<std::vector<Clip>>(
+        pools_.userInitiated,
+        [filters, search, limit, interrupt, handOver, headCount = head.count, detector = detector_](const Vault& vault) {
             const std::string trimmed = trimmedOfWhitespaceAndNewlines(search);
             const auto count = static_cast<std::int64_t>(limit);
-            std::vector<Clip> clips =
-                trimmed.empty() ? vault.recent(filters, count) : vault.search(trimmed, filters, count);
+            Vault::ListHead listHead;
+            if (handOver) {
+                listHead = {headCount, [&](const std::vector<Clip>& first) {
+                                std::vector<Clip> clips = first;
+                                redactPreviews(clips, vault, detector);
+                                handOver(std::move(clips));
+                            }};
+            }
+            const Vault::ListHead* withHead = handOver ? &listHead : nullptr;
+            std::vector<Clip> clips = trimmed.empty() ? vault.recent(filters, count, interrupt.get(), withHead)
+                                                      : vault.search(trimmed, filters, count, interrupt.get(), withHead);
+            interrupt->throwIfInterrupted();
             redactPreviews(clips, vault, detector);
             return clips;
         });
+    interruptWhenCancelled(*answer, std::move(interrupt));
+    return *answer;
+}
+
+void ClipboardController::interruptWhenCancelled(const QFuture<std::vector<Clip>>& answer,
+                                                 std::shared_ptr<ReadInterrupt> interrupt) {
+    if (answer.isFinished()) return;
+    auto* watcher = new QFutureWatcher<std::vector<Clip>>(this);
+    connect(watcher, &QFutureWatcherBase::canceled, watcher, [interrupt] { interrupt->interrupt(); });
+    connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
+    watcher->setFuture(answer);
 }
 
 QFuture<std::vector<Collection>> ClipboardController::loadCollections() {
@@ -140,7 +191,21 @@ QFuture<void> ClipboardController::assign(const Clip& clip, std::optional<std::i
 
 QFuture<void> ClipboardController::deleteClips(const std::vector<std::int64_t>& ids) {
     if (ids.empty()) return completedFuture();
-    return editVault(pools_.userInitiated, true, [ids](Vault& vault) { vault.deleteMany(ids); });
+    return removeClips(ids);
+}
+
+QFuture<void> ClipboardController::removeClips(std::vector<std::int64_t> ids) {
+    // Set on the pool once the vault took the deletion; read after the edit has finished.
+    auto removed = std::make_shared<std::atomic<bool>>(false);
+    Completion<void> done;
+    editVault(pools_.userInitiated, true, [ids, removed](Vault& vault) {
+        vault.deleteMany(ids);
+        *removed = true;
+    }).then(this, [this, ids, removed, done] {
+        if (*removed) emit clipsDeleted(ids);
+        done.finish();
+    });
+    return done.future();
 }
 
 QFuture<void> ClipboardController::setPinned(const std::vector<std::int64_t>& ids, bool pinned) {
@@ -154,10 +219,7 @@ void ClipboardController::togglePin(const Clip& clip) {
     editVault(pools_.userInitiated, true, [id, pinned](Vault& vault) { vault.setPinned(id, pinned); });
 }
 
-void ClipboardController::deleteClip(const Clip& clip) {
-    const std::int64_t id = clip.id;
-    editVault(pools_.userInitiated, true, [id](Vault& vault) { vault.deleteClip(id); });
-}
+void ClipboardController::deleteClip(const Clip& clip) { removeClips({clip.id}); }
 
 // ---- drag payload
 
@@ -184,7 +246,8 @@ ClipItemProvider ClipboardController::itemProvider(const Clip& clip) {
 
 void ClipboardController::addExclude(const QString& bundleID) {
     const QString trimmed = trimmedOfSpacesAndTabs(bundleID);
-    if (trimmed.isEmpty() || excludedBundleIDs_.contains(trimmed)) return;
+    // Matching ignores letter case, so an ID listed in another case is already excluded.
+    if (trimmed.isEmpty() || excludedBundleIDs_.contains(trimmed, Qt::CaseInsensitive)) return;
     QStringList ids = excludedBundleIDs_;
     ids.append(trimmed);
     setExcludedBundleIDs(std::move(ids));

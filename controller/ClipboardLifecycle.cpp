@@ -5,6 +5,7 @@
 #include "controller/VaultLeftovers.h"
 #include "controller/WebsitePreviewCache.h"
 #include "crypto/CryptoError.h"
+#include "crypto/KeyProtector.h"
 #include "import/PrivateStoreCopy.h"
 
 namespace tovra {
@@ -118,26 +119,35 @@ void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation
 }
 
 void ClipboardController::sweepLeftovers(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done) {
-    // Before the vault is published, so no capture, import or screenshot of this unlock runs
-    // yet; the payload folders are swept under the vault's writer all the same, and private
-    // import copies only while no import of an earlier unlock is still reading its own.
+    // Before the vault is published, so no import of this unlock runs yet: private import
+    // copies are removed only while no import of an earlier unlock is still reading its own.
     (void)keyManager_->removeLeftovers();
     const bool storesIdle = storeTasks_.empty();
     const std::filesystem::path temporary = deps_.temporaryDirectory;
     runInBackground(
         pools_.utility, this,
-        [opened, storesIdle, temporary] {
-            try {
-                opened->removeUnreferencedBlobFolders();
-            } catch (...) {
-                // A folder that cannot be listed is left for the next unlock.
-            }
+        [storesIdle, temporary] {
             if (storesIdle) PrivateStoreCopy::removeStale(temporary);
         },
         [this, opened, generation, done](Attempt<std::monostate>) {
             if (abandonIfStale(generation, done, true)) return;
             finishUnlock(opened, done);
         });
+}
+
+void ClipboardController::sweepPayloadFolders(std::shared_ptr<Vault> opened) {
+    // Once capture runs, so the start does not wait for it: the sweep runs under the vault's
+    // writer, where no insert is half done, so a folder of a clip being stored is never taken.
+    runInBackground(
+        pools_.background, this,
+        [opened] {
+            try {
+                opened->removeUnreferencedBlobFolders();
+            } catch (...) {
+                // A folder that cannot be listed is left for the next unlock.
+            }
+        },
+        [](Attempt<std::monostate>) {});
 }
 
 void ClipboardController::restoreWrappedKey(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done) {
@@ -188,6 +198,7 @@ void ClipboardController::finishUnlock(std::shared_ptr<Vault> opened, Completion
         if (!isTerminating() && generation == generation_ && vault_ == opened) startCapture(opened);
         setIsUnlocking(false);
         done.finish();
+        if (generation == generation_ && vault_ == opened) sweepPayloadFolders(opened);
     });
 }
 
@@ -211,6 +222,10 @@ void ClipboardController::closeVault() {
     setIsCapturing(false);
     setRecentClips({});
     lastCaptureDigest_.reset();
+}
+
+bool ClipboardController::canRequireUserPresence() const {
+    return deps_.keyProtector && deps_.keyProtector->canRequireUserPresence();
 }
 
 QFuture<bool> ClipboardController::setRequireUnlockAuth(bool required) {

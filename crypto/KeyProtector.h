@@ -22,6 +22,8 @@ public:
     virtual P256PublicKey recipientPublicKey(const Bytes& handle) const = 0;
     // `reason` is the sentence shown if the user is asked for presence.
     virtual SymmetricKey unwrap(const Bytes& wrapped, const Bytes& handle, const std::string& reason) const = 0;
+    // Whether a key made here can demand the user's presence at unlock (a hardware-backed key).
+    virtual bool canRequireUserPresence() const { return false; }
 
     // The data key wrapped to the handle's public key (124 bytes).
     Bytes wrap(const SymmetricKey& key, const Bytes& handle) const {

@@ -19,6 +19,8 @@ public:
     // An empty handle or an unknown tag throws CryptoError::unwrapFailed.
     P256PublicKey recipientPublicKey(const Bytes& handle) const override;
     SymmetricKey unwrap(const Bytes& wrapped, const Bytes& handle, const std::string& reason) const override;
+    // Only the enclave can: the software fallback is never used when presence is asked for.
+    bool canRequireUserPresence() const override { return enclave_.isAvailable(); }
 
 private:
     const KeyProtector& inner(const Bytes& handle) const;

@@ -12,6 +12,7 @@ public:
     explicit SecureEnclaveKeyProtector(std::shared_ptr<SecureEnclave> enclave);
 
     bool isAvailable() const { return enclave_->isAvailable(); }
+    bool canRequireUserPresence() const override { return isAvailable(); }
     // Throws CryptoError::secureEnclaveUnavailable without an enclave, CryptoError::wrapFailed when
     // no access control can be made; the enclave's own creation failure passes through.
     Bytes createProtectedKeyHandle(bool requireUserPresence) const override;

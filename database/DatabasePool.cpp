@@ -2,6 +2,8 @@
 
 #include "database/DatabaseError.h"
 
+#include <sqlite3.h>
+
 #include <string>
 
 namespace tovra {
@@ -45,6 +47,16 @@ void DatabasePool::rollback(Connection& connection) noexcept {
         connection.execute("ROLLBACK TRANSACTION");
     } catch (...) {
     }
+}
+
+void DatabasePool::releaseIdleMemory() {
+    {
+        std::lock_guard lock(readerMutex_);
+        for (auto& idle : idleReaders_) sqlite3_db_release_memory(idle->handle());
+    }
+    // Holding the mutex keeps a new write from taking its turn meanwhile.
+    std::lock_guard lock(writerMutex_);
+    if (nextTicket_ == servingTicket_) sqlite3_db_release_memory(writer_->handle());
 }
 
 DatabasePool::ReaderLease::ReaderLease(DatabasePool& pool) : pool_(pool) {

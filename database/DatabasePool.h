@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/Connection.h"
+#include "database/ReadInterrupt.h"
 
 namespace tovra {
 
@@ -50,6 +51,20 @@ public:
         return inTransaction(lease.connection(), "BEGIN DEFERRED TRANSACTION", std::forward<F>(body));
     }
 
+    // The same, stoppable from another thread through `interrupt` (see ReadInterrupt); null
+    // is a read nothing stops.
+    template <typename F>
+    auto read(ReadInterrupt* interrupt, F&& body) {
+        ReaderLease lease(*this);
+        if (!interrupt) return inTransaction(lease.connection(), "BEGIN DEFERRED TRANSACTION", std::forward<F>(body));
+        interrupt->attach(lease.connection().handle());
+        struct Detach {
+            ReadInterrupt* interrupt;
+            ~Detach() { interrupt->detach(); }
+        } detach{interrupt};
+        return inTransaction(lease.connection(), "BEGIN DEFERRED TRANSACTION", std::forward<F>(body));
+    }
+
     // Runs `body(Connection&)` on the writer inside one transaction: committed when the body
     // returns, rolled back when it throws.
     template <typename F>
@@ -77,6 +92,12 @@ public:
     }
 
     const std::filesystem::path& path() const { return path_; }
+
+    // Gives back the memory the page caches of the connections not in use hold (SQLite's
+    // shrink_memory): for a quiet spell, after which the next read fills them again from the
+    // file. Connections in use keep theirs; the writer is passed over while a write runs or
+    // waits. Never blocks behind a read or a write.
+    void releaseIdleMemory();
 
 private:
     class ReaderLease {

@@ -24,8 +24,12 @@ public:
     // read from the file is decrypted and authenticated, so a miss in SQLite's small default
     // cache (2 MiB) costs far more than in plain SQLite, and a list of clips reads each clip's
     // representation rows; but six connections with large caches of their own would hold far
-    // more than the program should. Pages are allocated only as they are used.
-    static constexpr std::int64_t cacheBudgetKiB = 24 * 1024;
+    // more than the program should. Pages are allocated only as they are used, and given
+    // back after a quiet spell (DatabasePool::releaseIdleMemory). A surface's reads run side
+    // by side (its clips, collections and sources), each scanning the clip table (about
+    // 11 MB at 100,000 clips): three readers' shares must each hold it, or every list
+    // decrypts it again.
+    static constexpr std::int64_t cacheBudgetKiB = 96 * 1024;
 
     // "x'" + 64 lowercase hex digits + "'": the text SQLCipher reads as a raw 256-bit key.
     static std::string rawKeyText(const Bytes& rawKey);

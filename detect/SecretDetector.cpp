@@ -11,6 +11,7 @@
 #include <thread>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -199,7 +200,10 @@ bool isSeparatorAt(const char16_t* text, int32_t length, int32_t i) {
 
 class Collector {
 public:
-    explicit Collector(const ScanText& text) : text_(text) {}
+    // `otpTrigger`: whether the whole text holds a one-time-code trigger phrase, when the text
+    // scanned is only a window of it; absent: decided on the scanned text.
+    explicit Collector(const ScanText& text, std::optional<bool> otpTrigger = std::nullopt)
+        : text_(text), otpTrigger_(otpTrigger) {}
 
     // Adds a finding when its range maps back to the caller's text; false stops the scan.
     bool add(SecretKind kind, int32_t start, int32_t end, double confidence) {
@@ -216,7 +220,7 @@ public:
     // mode only the passes that can yield a refuse-worthy kind run, and the first one stops it.
     void run(bool refuseOnly) {
         refuseOnly_ = refuseOnly;
-        if (!refuseOnly && text_.length() >= parallelUnits) {
+        if (text_.length() >= parallelUnits) {
             runInParallel();
             return;
         }
@@ -253,7 +257,7 @@ private:
                 return add(SecretKind::creditCard, s, e, creditCardConfidence);
             });
         } else if (pass == otpPass) {
-            if (holdsOtpTrigger(data, length)) {
+            if (otpTrigger_ ? *otpTrigger_ : holdsOtpTrigger(data, length)) {
                 detect::forEachMatch(SecretDetector::otpRegex(), text_, [&](int32_t s, int32_t e) {
                     return add(SecretKind::otp, s, e, otpConfidence);
                 });
@@ -264,14 +268,19 @@ private:
     }
 
     // Each pass collects on its own; the findings are joined in pass order, as one after the
-    // other would have collected them.
+    // other would have collected them. In refuse mode only the passes that can refuse run,
+    // and the first refuse-worthy finding ends every pass not yet begun.
     void runInParallel() {
-        std::vector<std::vector<RawFinding>> found(passCount);
+        const int passes = refuseOnly_ ? otpPass : passCount;
+        std::vector<std::vector<RawFinding>> found(static_cast<std::size_t>(passes));
         std::atomic<int> next{0};
+        std::atomic<bool> refused{false};
         auto work = [&] {
-            for (int pass = next++; pass < passCount; pass = next++) {
-                Collector one(text_);
+            for (int pass = next++; pass < passes && !refused; pass = next++) {
+                Collector one(text_, otpTrigger_);
+                one.refuseOnly_ = refuseOnly_;
                 one.runPass(pass);
+                if (one.refuseFound_) refused = true;
                 found[static_cast<std::size_t>(pass)] = std::move(one.findings_);
             }
         };
@@ -285,6 +294,7 @@ private:
         }
         work();
         for (auto& thread : threads) thread.join();
+        refuseFound_ = refused;
         for (auto& pass : found) findings_.insert(findings_.end(), pass.begin(), pass.end());
     }
 
@@ -333,6 +343,7 @@ private:
     }
 
     const ScanText& text_;
+    std::optional<bool> otpTrigger_;
     std::vector<RawFinding> findings_;
     bool refuseOnly_ = false;
     bool refuseFound_ = false;
@@ -360,6 +371,51 @@ std::vector<RawFinding> dedupedFindings(const ScanText& text) {
     Collector collector(text);
     collector.run(false);
     return dedupe(std::move(collector.findings()));
+}
+
+// ---- large texts --------------------------------------------------------------------------
+
+// A text longer than this is assessed in windows of about this many bytes.
+constexpr std::size_t assessWindowBytes = std::size_t{4} << 20;
+
+// holdsOtpTrigger over UTF-8 bytes: the phrases are ASCII, ASCII bytes are the same units in
+// UTF-16, and no other byte (nor the U+FFFD an ill-formed one reads as) is an ASCII unit.
+bool holdsAsciiOtpTrigger(std::string_view text) {
+    auto fold = [](char c) -> char16_t {
+        const auto u = static_cast<unsigned char>(c);
+        return (u >= 'A' && u <= 'Z') ? static_cast<char16_t>(u + 32) : static_cast<char16_t>(u);
+    };
+    for (std::u16string_view phrase : otpTriggers) {
+        auto hit = std::search(text.begin(), text.end(), phrase.begin(), phrase.end(),
+                               [&](char a, char16_t b) { return fold(a) == b; });
+        if (hit != text.end()) return true;
+    }
+    return false;
+}
+
+// Whether a window may end right before byte `at`: just after a line feed that separates
+// tokens (not the second half of CR LF) and before an ASCII character (so no combining mark
+// leans on the line feed). No pattern matches a line feed, so no finding crosses such a
+// point; word boundaries there read as at the start or end of a text; the high-entropy
+// pass splits tokens there; and UTF-8 decoding starts afresh at an ASCII byte.
+bool isWindowCut(std::string_view text, std::size_t at) {
+    if (at == 0 || at >= text.size() || text[at - 1] != '\n') return false;
+    if (at >= 2 && text[at - 2] == '\r') return false;
+    return static_cast<unsigned char>(text[at]) < 0x80;
+}
+
+// The end of the window that starts at `from`: the last cut in its second half, else the
+// first cut after it, else the end of the text.
+std::size_t assessWindowEnd(std::string_view text, std::size_t from) {
+    const std::size_t limit = from + assessWindowBytes;
+    if (limit >= text.size()) return text.size();
+    for (std::size_t at = limit; at > from + assessWindowBytes / 2; --at) {
+        if (isWindowCut(text, at)) return at;
+    }
+    for (std::size_t at = limit + 1; at < text.size(); ++at) {
+        if (isWindowCut(text, at)) return at;
+    }
+    return text.size();
 }
 
 // ---- preview ------------------------------------------------------------------------------
@@ -522,16 +578,29 @@ std::string SecretDetector::redactedPreviewOfPrefix(std::string_view prefix, std
 }
 
 SecretDetector::Assessment SecretDetector::assess(std::string_view text) const {
-    if (text.empty()) return {};
-    const ScanText scanText(text);
-    Collector collector(scanText);
-    collector.run(false);
     Assessment result;
-    // De-duplication keeps the first finding of any non-empty list, so findings exist exactly
-    // when the raw list is not empty.
-    result.hasFindings = !collector.findings().empty();
-    result.refuseWorthy = std::any_of(collector.findings().begin(), collector.findings().end(),
-                                      [](const RawFinding& f) { return isRefuseWorthy(f.kind, f.confidence); });
+    if (text.empty()) return result;
+    // A large copy is scanned a window at a time, so its UTF-16 form never exists whole; the
+    // windows end at line breaks, which no finding spans (see assessWindowEnd). The trigger
+    // phrases of one-time codes count anywhere in the text, as in one scan of all of it.
+    const bool windowed = text.size() > assessWindowBytes;
+    const std::optional<bool> otpTrigger =
+        windowed ? std::optional<bool>(holdsAsciiOtpTrigger(text)) : std::nullopt;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t to = windowed ? assessWindowEnd(text, from) : text.size();
+        const ScanText scanText(text.substr(from, to - from));
+        Collector collector(scanText, otpTrigger);
+        // Once some finding is known, only a refuse-worthy one can change the answer.
+        collector.run(result.hasFindings);
+        // De-duplication keeps the first finding of any non-empty list, so findings exist
+        // exactly when the raw list is not empty.
+        result.hasFindings = result.hasFindings || !collector.findings().empty();
+        result.refuseWorthy = collector.refuseFound() ||
+                              std::any_of(collector.findings().begin(), collector.findings().end(),
+                                          [](const RawFinding& f) { return isRefuseWorthy(f.kind, f.confidence); });
+        if (result.refuseWorthy) break;
+        from = to;
+    }
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -75,10 +76,23 @@ public:
     static std::optional<std::string> searchableText(std::string_view uti, const Bytes& data);
 
     // ---- queries (each one read)
-    std::vector<Clip> recent(const ClipFilters& filters, std::int64_t limit) const;
+    // The head of a list, handed over before the rest is made, so that a surface can paint
+    // its first screen meanwhile: `deliver` gets the first `count` clips of the list, on the
+    // reading thread and inside the read, once it is known that more follow (a list of at
+    // most `count` clips is only returned). The list returned is the whole list all the same.
+    struct ListHead {
+        std::size_t count = 0;
+        std::function<void(const std::vector<Clip>&)> deliver;
+    };
+
+    // `interrupt` (may be null) stops a list nobody waits for any more: the call then throws
+    // a DatabaseError with SQLITE_INTERRUPT. `head` (may be null): see ListHead.
+    std::vector<Clip> recent(const ClipFilters& filters, std::int64_t limit, ReadInterrupt* interrupt = nullptr,
+                             const ListHead* head = nullptr) const;
     // Prefix search over the full text, or a match of the source application's name. Any
     // query text is safe: it never reaches FTS5 as syntax.
-    std::vector<Clip> search(std::string_view query, const ClipFilters& filters, std::int64_t limit) const;
+    std::vector<Clip> search(std::string_view query, const ClipFilters& filters, std::int64_t limit,
+                             ReadInterrupt* interrupt = nullptr, const ListHead* head = nullptr) const;
     std::int64_t count() const;
     ClipCounts counts() const;
     std::vector<SourceSummary> sources() const;
@@ -112,6 +126,10 @@ public:
     // many were removed; removal errors are ignored, a listing error throws.
     std::int64_t removeUnreferencedBlobFolders();
 
+    // Gives back the memory of the page caches of connections not in use (see
+    // DatabasePool::releaseIdleMemory).
+    void releaseIdleMemory() const { dbPool_->releaseIdleMemory(); }
+
     // ---- payload reads (each one read)
     std::optional<TypedBytes> primaryRepresentation(std::int64_t clipID) const;
     // The searchable text of the primary representation (as searchableText), at most its
@@ -132,12 +150,14 @@ private:
     // The Clip values of a list's rows, in order, each with its preview; the representation
     // rows of all of them are read with one statement inside the same read. Takes the
     // records' strings.
-    std::vector<Clip> makeClips(std::vector<ClipRecord>& records, Connection& db) const;
-    std::vector<Clip> fetchClips(Statement& statement, Connection& db) const;
+    std::vector<Clip> makeClips(std::vector<ClipRecord>& records, Connection& db, const ReadInterrupt* interrupt) const;
+    std::vector<Clip> fetchClips(Statement& statement, Connection& db, const ReadInterrupt* interrupt,
+                                 const ListHead* head) const;
     Bytes readBlob(const std::string& clipUuid, const RepresentationRecord& row) const;
     void removeClipFolder(const std::string& uuid) const noexcept;
     std::optional<std::string> deleteInTransaction(Connection& db, std::int64_t id);
-    static std::set<std::string> referencedClipUuids(Connection& db);
+    // Whether a clip row has this uuid (a blob folder's name).
+    static bool isReferencedClipUuid(Connection& db, const std::string& name);
 
     std::shared_ptr<DatabasePool> dbPool_;
     std::filesystem::path blobsDirectory_;

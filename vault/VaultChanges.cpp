@@ -114,21 +114,21 @@ void Vault::clearHistory() {
             db.prepare("DELETE FROM clip").execute();
         },
         [this](Connection& db) {
-            const std::set<std::string> referenced = referencedClipUuids(db);
             // Listing and removal errors reach the caller although the rows are already gone.
             std::vector<std::filesystem::path> entries;
             for (const auto& entry : std::filesystem::directory_iterator(blobsDirectory_)) {
-                if (!referenced.contains(entry.path().filename().string())) entries.push_back(entry.path());
+                if (!isReferencedClipUuid(db, entry.path().filename().string())) entries.push_back(entry.path());
             }
             for (const auto& entry : entries) std::filesystem::remove_all(entry);
         });
 }
 
-std::set<std::string> Vault::referencedClipUuids(Connection& db) {
-    std::set<std::string> uuids;
-    auto select = db.prepare("SELECT uuid FROM clip");
-    while (select.step()) uuids.insert(select.text(0));
-    return uuids;
+bool Vault::isReferencedClipUuid(Connection& db, const std::string& name) {
+    // One look-up in the uuid's unique index: the folders are few (only clips with a large
+    // payload have one), the clips may be a hundred thousand.
+    auto select = db.prepare("SELECT 1 FROM clip WHERE uuid = ?");
+    select.bind(1, name);
+    return select.step();
 }
 
 void Vault::panicWipe() {
@@ -148,13 +148,12 @@ void Vault::panicWipe() {
 
 std::int64_t Vault::removeUnreferencedBlobFolders() {
     return dbPool_->writeWithoutTransaction([this](Connection& db) {
-        const std::set<std::string> referenced = referencedClipUuids(db);
         std::vector<std::filesystem::path> orphans;
         for (const auto& entry : std::filesystem::directory_iterator(blobsDirectory_)) {
             const std::string name = entry.path().filename().string();
             std::error_code error;
-            if (!isUuidString(name) || referenced.contains(name) || !entry.is_directory(error) ||
-                entry.is_symlink(error)) {
+            if (!isUuidString(name) || !entry.is_directory(error) || entry.is_symlink(error) ||
+                isReferencedClipUuid(db, name)) {
                 continue;
             }
             orphans.push_back(entry.path());

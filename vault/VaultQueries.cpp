@@ -2,6 +2,7 @@
 
 #include "core/AsciiText.h"
 #include <array>
+#include <iterator>
 #include <cctype>
 #include <unordered_map>
 
@@ -182,9 +183,12 @@ std::string Vault::preview(const ClipRecord& record, const std::vector<Represent
     return previewFromRows(record.kind, rows);
 }
 
-std::vector<Clip> Vault::makeClips(std::vector<ClipRecord>& records, Connection& db) const {
+std::vector<Clip> Vault::makeClips(std::vector<ClipRecord>& records, Connection& db,
+                                   const ReadInterrupt* interrupt) const {
     std::vector<Clip> clips;
     if (records.empty()) return clips;
+    // Between the two statements SQLite would not notice an interrupt.
+    if (interrupt) interrupt->throwIfInterrupted();
     std::unordered_map<std::int64_t, std::uint32_t> position;
     position.reserve(records.size() * 2);
     std::string ids = "[";
@@ -276,48 +280,69 @@ std::vector<Clip> Vault::makeClips(std::vector<ClipRecord>& records, Connection&
         clip.preview = previewFromRows(record.kind, previewRows);
         clips.push_back(std::move(clip));
     }
-    // An unusually large list does not keep its memory for the life of the thread.
-    if (arena.capacity() > (std::size_t{64} << 20)) std::string().swap(arena);
-    if (rows.capacity() > 100'000) std::vector<Row>().swap(rows);
+    // A large list does not keep its memory for the life of the thread: a pool thread may
+    // idle for long with it, and the program's resting memory counts it.
+    if (arena.capacity() > (std::size_t{4} << 20)) std::string().swap(arena);
+    if (rows.capacity() > 20'000) std::vector<Row>().swap(rows);
     return clips;
 }
 
-std::vector<Clip> Vault::fetchClips(Statement& statement, Connection& db) const {
+std::vector<Clip> Vault::fetchClips(Statement& statement, Connection& db, const ReadInterrupt* interrupt,
+                                    const ListHead* head) const {
     // Kept per thread: a list of thousands of records would otherwise be fresh memory, and
     // first touches of fresh pages cost more than decoding the rows.
     thread_local std::vector<ClipRecord> records;
     records.clear();
     ClipRecordDecoder decoder(statement);
-    while (statement.step()) records.push_back(decoder.decode(statement));
-    auto clips = makeClips(records, db);
-    if (records.capacity() > 100'000) std::vector<ClipRecord>().swap(records);
+    std::vector<Clip> clips;
+    bool headDelivered = !head || head->count == 0 || !head->deliver;
+    while (statement.step()) {
+        if (!headDelivered && records.size() == head->count) {
+            // A row beyond the head: the head is final, and is made and handed over now.
+            clips = makeClips(records, db, interrupt);
+            records.clear();
+            head->deliver(clips);
+            headDelivered = true;
+        }
+        records.push_back(decoder.decode(statement));
+    }
+    std::vector<Clip> rest = makeClips(records, db, interrupt);
+    if (clips.empty()) {
+        clips = std::move(rest);
+    } else {
+        clips.reserve(clips.size() + rest.size());
+        std::move(rest.begin(), rest.end(), std::back_inserter(clips));
+    }
+    if (records.capacity() > 20'000) std::vector<ClipRecord>().swap(records);
     return clips;
 }
 
-std::vector<Clip> Vault::recent(const ClipFilters& filters, std::int64_t limit) const {
+std::vector<Clip> Vault::recent(const ClipFilters& filters, std::int64_t limit, ReadInterrupt* interrupt,
+                                const ListHead* head) const {
     const std::string sql = ClipListQuery::recentSQL(filters);
-    return dbPool_->read([&](Connection& db) {
+    return dbPool_->read(interrupt, [&](Connection& db) {
         auto statement = db.prepare(sql);
         int index = ClipListQuery::bindFilters(statement, 0, filters);
         statement.bind(index + 1, limit);
-        return fetchClips(statement, db);
+        return fetchClips(statement, db, interrupt, head);
     });
 }
 
-std::vector<Clip> Vault::search(std::string_view query, const ClipFilters& filters, std::int64_t limit) const {
+std::vector<Clip> Vault::search(std::string_view query, const ClipFilters& filters, std::int64_t limit,
+                                ReadInterrupt* interrupt, const ListHead* head) const {
     std::string q = trimWhitespace(query);
-    if (q.empty()) return recent(filters, limit);
+    if (q.empty()) return recent(filters, limit, interrupt, head);
     auto pattern = prefixPattern(q);
     if (!pattern) return {};
     const std::string sql = ClipListQuery::searchSQL(filters);
-    return dbPool_->read([&](Connection& db) -> std::vector<Clip> {
+    return dbPool_->read(interrupt, [&](Connection& db) -> std::vector<Clip> {
         auto statement = db.prepare(sql);
         statement.bind(1, *pattern);
         statement.bind(2, q);
         int index = ClipListQuery::bindFilters(statement, 2, filters);
         statement.bind(index + 1, limit);
         try {
-            return fetchClips(statement, db);
+            return fetchClips(statement, db, interrupt, head);
         } catch (const DatabaseError& error) {
             // A pattern FTS5 refuses yields nothing rather than an error.
             if (isFts5SyntaxError(error)) return {};

@@ -56,7 +56,7 @@ SurfaceShot toast(QString state, QString message, QString symbol, std::optional<
 SurfaceShot settingsWindow() {
     SurfaceShot shot{QStringLiteral("settings"), QStringLiteral("all"), StageState::populated, nullptr};
     for (const char* name : {"general", "general-end", "shortcuts", "privacy", "privacy-end", "snippets", "security",
-                             "security-passphrase-error", "shortcuts-refused"}) {
+                             "security-presence-unavailable", "security-passphrase-error", "shortcuts-refused"}) {
         shot.batchFiles << QStringLiteral("settings-%1.png").arg(QLatin1String(name));
     }
     shot.renderFiles = [](ScreenshotStage& stage, const QString& folder) {
@@ -220,6 +220,9 @@ void addPopoverShots(std::vector<SurfaceShot>& shots) {
     shots.push_back(popover(StageState::locked, QStringLiteral("locked"), {Picture{QStringLiteral("locked"), {}}}));
     shots.push_back(popover(StageState::unlockFailed, QStringLiteral("unlock-failed"),
                             {Picture{QStringLiteral("unlock-failed"), {}}}));
+    // Unlocked from its own button: the whole list and the footer, in a window grown to them.
+    shots.push_back(popover(StageState::locked, QStringLiteral("after-unlock"),
+                            {Picture{QStringLiteral("after-unlock"), {QString(), std::nullopt, std::nullopt, true}}}));
     shots.push_back(popover(StageState::empty, QStringLiteral("empty-states"),
                             {
                                 Picture{QStringLiteral("empty"), {}},

@@ -34,7 +34,7 @@ import sys
 import tempfile
 import time
 
-from program_figures import Tovra, build_folder, clean_up, fresh_environment, figure, start_session_bus
+from program_figures import Tovra, build_folder, clean_up, fresh_environment, figure, seed, start_session_bus
 
 QUICK = bool(os.environ.get("TOVRA_BENCH_QUICK"))
 SIZES = [10000] if QUICK else [10000, 100000]
@@ -46,9 +46,9 @@ TRACE_DEADLINE = 10.0
 HOLD_SECONDS = 0.05  # how long the shortcut's keys are held
 FLOOR_REPEATS = 5
 
-VISIBLE_TARGET_MS = 100.0
+VISIBLE_TARGET_MS = 35.0
 KEYSTROKE_TARGET_MS = 30.0
-FLOOR_FACTOR = 1.5
+FLOOR_FACTOR = 1.3  # at 100,000 clips, at p50 and at p95 alike
 
 # Typed one key at a time; each word is taken away again with Backspace, down to the empty
 # field (Backspace is never pressed on an empty field: there it deletes the selected clip).
@@ -247,10 +247,7 @@ def run_size(build, clips, roots):
     write_settings(environment)
     vault = os.path.join(environment["XDG_DATA_HOME"], "Tovra")
     log(f"generating a vault of {clips} clips")
-    seeded = subprocess.run([os.path.join(build, "bench-tools", "tovra_seed_vault"), vault, str(clips)],
-                            capture_output=True, text=True)
-    sys.stderr.write(seeded.stdout + seeded.stderr)
-    if seeded.returncode != 0:
+    if not seed(build, vault, clips):
         return {}
     environment["TOVRA_LAUNCHER_TRACE"] = "1"
     tovra = Tovra(build, root, environment)
@@ -305,7 +302,7 @@ def report(clips, measured):
 
     name = f"launcher keystroke to painted list (running program), {count} clips"
     keystroke = measured.get("keys")
-    target = f"<= {KEYSTROKE_TARGET_MS:.0f} ms" if small else f"<= {FLOOR_FACTOR}x floor"
+    target = f"<= {KEYSTROKE_TARGET_MS:.0f} ms" if small else f"<= {FLOOR_FACTOR}x floor at p50 and p95"
     if not keystroke:
         figure(name, "not measured", target=target, met=False)
         return False
@@ -314,12 +311,13 @@ def report(clips, measured):
     if floor:
         floors = [floor[text] for text, _ in keystroke]
         f50, f95 = percentile(floors, 0.5), percentile(floors, 0.95)
-        ratio = p50 / f50
-        reference, ratio_text = f"vault search p50 {f50:.1f} ms, p95 {f95:.1f} ms", f"{ratio:.2f}x"
+        within = p50 / f50 <= FLOOR_FACTOR and p95 / f95 <= FLOOR_FACTOR
+        reference = f"vault search p50 {f50:.1f} ms, p95 {f95:.1f} ms"
+        ratio_text = f"{p50 / f50:.2f}x p50, {p95 / f95:.2f}x p95"
     else:
-        ratio, reference, ratio_text = None, "-", "-"
+        within, reference, ratio_text = False, "-", "-"
         ok = False
-    met = (p95 <= KEYSTROKE_TARGET_MS) if small else (ratio is not None and ratio <= FLOOR_FACTOR)
+    met = (p95 <= KEYSTROKE_TARGET_MS) if small else within
     figure(name, f"p50 {p50:.1f} ms, p95 {p95:.1f} ms ({len(times)} keys)", reference, ratio_text, target, met)
     return ok
 

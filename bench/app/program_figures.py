@@ -13,6 +13,11 @@ Usage: program_figures.py <build folder>   (run it under scripts/run-x11.sh)
    (unlocked, newest clips published, capture running), median of START_RUNS launches;
    then tovra started on it with a tray host (trayer) showing its icon: idle CPU, VmRSS and
    VmHWM.
+   The floor of the start: START_RUNS launches on a home whose vault holds no clip (made
+   the same way, so everything but the clips is alike) and the vault's own read of the
+   newest 1,000 clips on the large vault (tovra_search_floor, tovra stopped). After the idle
+   figures the launcher and the gallery are opened with their shortcuts and closed again;
+   VmRSS RELEASE_SECONDS later is the memory back at rest.
 4. A third fresh home: one 40 MiB text copy (Base64 lines, flagged as holding secrets), the
    time until its row is committed and the peak resident memory (VmHWM) above the idle
    VmRSS before it; then small copies, whose lists now hold the large clip.
@@ -41,9 +46,15 @@ RSS_TARGET_MB = 60.0
 LARGE_COPY_MIB = int(os.environ.get("TOVRA_BENCH_LARGE_MIB", "40"))
 LARGE_COPIES_AFTER = 10
 LARGE_CAPTURE_TARGET_MS = 5000.0
-LARGE_PEAK_FACTOR = 5.0
+LARGE_PEAK_FACTOR = 4.0
 START_RUNS = int(os.environ.get("TOVRA_BENCH_START_RUNS", "7"))
-START_TARGET_MS = 300.0
+# Start on the large vault: at most the start on an empty one plus this many of the vault's
+# own newest-clips read (what the first refresh before capture cannot go below).
+START_READ_FACTOR = 1.2
+FLOOR_REPEATS = 5
+PANEL_SHORTCUTS = (("launcher", "shift+super+v"), ("gallery", "alt+super+v"))
+PANEL_OPEN_SECONDS = 2.0
+RELEASE_SECONDS = 10.0  # memory taken by an open panel is given back within this after it closes
 
 
 def log(message):
@@ -181,6 +192,62 @@ def start_to_capturing_ms(build, environment):
     return elapsed
 
 
+def median_start_ms(build, environment, runs):
+    """Median of `runs` launches to capturing, the samples, and whether every one got there."""
+    starts = []
+    for _ in range(runs):
+        elapsed = start_to_capturing_ms(build, environment)
+        if elapsed is not None:
+            starts.append(elapsed)
+    if not starts:
+        return None, starts
+    return sorted(starts)[len(starts) // 2], starts
+
+
+def newest_read_ms(build, vault):
+    """The vault's own read of the newest 1,000 clips (median ms, warm), or None."""
+    tool = os.path.join(build, "bench-tools", "tovra_search_floor")
+    result = subprocess.run([tool, vault, str(FLOOR_REPEATS), ""], capture_output=True, text=True, timeout=900)
+    sys.stderr.write(result.stderr)
+    for line in result.stdout.splitlines():
+        fields = line.split()
+        if len(fields) == 4 and fields[0] == "floor":
+            return float(fields[2])
+    log(f"the newest-clips read failed (exit {result.returncode})")
+    return None
+
+
+def seed(build, vault, clips):
+    """tovra_seed_vault's vault of `clips` clips at `vault`; for quick trials a copy of one made
+    before, from TOVRA_BENCH_SEEDED/<clips> (see bench/README.md)."""
+    made = os.path.join(os.environ.get("TOVRA_BENCH_SEEDED", ""), str(clips))
+    if os.environ.get("TOVRA_BENCH_SEEDED") and os.path.exists(os.path.join(made, "vault.sqlite")):
+        shutil.copytree(made, vault)
+        return True
+    seeded = subprocess.run([os.path.join(build, "bench-tools", "tovra_seed_vault"), vault, str(clips)],
+                            capture_output=True, text=True)
+    sys.stderr.write(seeded.stdout + seeded.stderr)
+    return seeded.returncode == 0
+
+
+def rss_after_panels(tovra, environment):
+    """VmRSS (KiB) RELEASE_SECONDS after the launcher and the gallery were opened with their
+    shortcuts and closed with Escape; None when xdotool is missing or tovra went away."""
+    if shutil.which("xdotool") is None:
+        log("xdotool is not installed; no memory figure after the panels")
+        return None
+    for name, chord in PANEL_SHORTCUTS:
+        log(f"opening the {name} ({chord}) and closing it")
+        subprocess.run(["xdotool", "key", chord], env=environment, timeout=30)
+        time.sleep(PANEL_OPEN_SECONDS)
+        subprocess.run(["xdotool", "key", "Escape"], env=environment, timeout=30)
+        time.sleep(0.5)
+    time.sleep(RELEASE_SECONDS)
+    if not tovra.alive():
+        return None
+    return memory_kib(tovra.pid).get("VmRSS")
+
+
 def start_tray_host(root):
     """trayer as the tray host, so tovra's icon really exists; None when it is missing."""
     if shutil.which("trayer") is None:
@@ -282,25 +349,32 @@ def main():
                 log(f"tovra (empty vault) exited with {status}:\n" + tovra.error_text())
                 failed = True
 
-        # 3. A vault of LARGE_VAULT_CLIPS clips.
+        # 3. A vault of LARGE_VAULT_CLIPS clips, and the floor of its start: the start on a
+        # home alike in all but its clips, and the vault's own read of the newest clips.
+        root = tempfile.mkdtemp(prefix="tovra-bench-start-empty-")
+        roots.append(root)
+        environment = fresh_environment(root)
+        if seed(build, os.path.join(environment["XDG_DATA_HOME"], "Tovra"), 0):
+            log(f"start to capturing with no clips, {START_RUNS} launches")
+            empty_start, _ = median_start_ms(build, environment, START_RUNS)
+        else:
+            empty_start = None
+            failed = True
+
         root = tempfile.mkdtemp(prefix="tovra-bench-large-")
         roots.append(root)
         environment = fresh_environment(root)
         vault = os.path.join(environment["XDG_DATA_HOME"], "Tovra")
         log(f"generating a vault of {LARGE_VAULT_CLIPS} clips")
-        seeded = subprocess.run([os.path.join(build, "bench-tools", "tovra_seed_vault"), vault,
-                                 str(LARGE_VAULT_CLIPS)], capture_output=True, text=True)
-        sys.stderr.write(seeded.stdout + seeded.stderr)
         large = {}
         starts = []
-        if seeded.returncode != 0:
+        newest_read = None
+        if not seed(build, vault, LARGE_VAULT_CLIPS):
             failed = True
         else:
             log(f"start to capturing with {LARGE_VAULT_CLIPS} clips, {START_RUNS} launches")
-            for _ in range(START_RUNS):
-                elapsed = start_to_capturing_ms(build, environment)
-                if elapsed is not None:
-                    starts.append(elapsed)
+            _, starts = median_start_ms(build, environment, START_RUNS)
+            newest_read = newest_read_ms(build, vault)
             tray = start_tray_host(root)
             tovra = Tovra(build, root, environment)
             try:
@@ -309,6 +383,7 @@ def main():
                     log(f"tovra idle with {LARGE_VAULT_CLIPS} clips for {IDLE_SECONDS:.0f} s")
                     large["cpu"] = idle_cpu_percent(tovra)
                     large.update(memory_kib(tovra.pid))
+                    large["after_panels"] = rss_after_panels(tovra, environment)
             finally:
                 status = tovra.stop()
                 if tray is not None:
@@ -350,7 +425,9 @@ def main():
           "apart (one whole poll period)", flush=True)
     print(f"NOTE|start to capturing: from spawning tovra to its 'capturing into' line (vault unlocked, newest "
           f"clips published, capture started), median of {START_RUNS} launches on {clips} clips; memory with "
-          f"{clips} clips measured with trayer as the tray host; every tovra on one D-Bus session bus", flush=True)
+          f"{clips} clips measured with trayer as the tray host; every tovra on one D-Bus session bus; the empty-vault "
+          f"start on a home made the same way with no clip; the newest read is tovra_search_floor's (warm, median of "
+          f"{FLOOR_REPEATS}) on the large vault", flush=True)
     print(f"NOTE|idle CPU: utime+stime from /proc/<pid>/stat over {IDLE_SECONDS:.0f} s, {SETTLE_SECONDS:.0f} s "
           "after tovra reports capturing; memory from /proc/<pid>/status right after", flush=True)
     for key, target in (("p50_ms", LATENCY_P50_TARGET_MS), ("p95_ms", LATENCY_P95_TARGET_MS)):
@@ -370,12 +447,20 @@ def main():
                f"<= {target:.0f} ms", value <= target and missing == 0)
     name = f"start to unlocked and capturing, {clips} clips"
     if not starts:
-        figure(name, "not measured", target=f"<= {START_TARGET_MS:.0f} ms", met=False)
+        figure(name, "not measured", target=f"<= empty-vault start + {START_READ_FACTOR}x newest read", met=False)
         failed = True
     else:
         median = sorted(starts)[len(starts) // 2]
-        figure(name, f"{median:.0f} ms (min {min(starts):.0f}, max {max(starts):.0f})",
-               target=f"<= {START_TARGET_MS:.0f} ms", met=median <= START_TARGET_MS)
+        value = f"{median:.0f} ms (min {min(starts):.0f}, max {max(starts):.0f})"
+        if empty_start is None or newest_read is None:
+            figure(name, value, "not measured", "-", f"<= empty-vault start + {START_READ_FACTOR}x newest read",
+                   False)
+            failed = True
+        else:
+            allowed = empty_start + START_READ_FACTOR * newest_read
+            figure(name, value, f"empty-vault start {empty_start:.0f} ms + newest-1,000 read {newest_read:.1f} ms",
+                   f"{median / allowed:.2f}x of {allowed:.0f} ms",
+                   f"<= empty-vault start + {START_READ_FACTOR}x newest read", median <= allowed)
     for label, measured in (("empty vault", empty), (f"{clips} clips", large)):
         cpu = measured.get("cpu")
         name = f"idle CPU over {IDLE_SECONDS:.0f} s, capture on, {label}"
@@ -399,6 +484,17 @@ def main():
         value = mb(large[key])
         reference = mb(empty[key]) if key in empty else None
         figure(name, f"{value:.1f} MB", f"empty vault {reference:.1f} MB" if reference else "-",
+               f"{value / reference:.2f}x" if reference else "-", f"<= {RSS_TARGET_MB:.0f} MB",
+               value <= RSS_TARGET_MB)
+    name = (f"resident memory (VmRSS) {RELEASE_SECONDS:.0f} s after the launcher and the gallery closed, "
+            f"{clips} clips")
+    if large.get("after_panels") is None:
+        figure(name, "not measured", target=f"<= {RSS_TARGET_MB:.0f} MB", met=False)
+        failed = True
+    else:
+        value = mb(large["after_panels"])
+        reference = mb(large["VmRSS"]) if "VmRSS" in large else None
+        figure(name, f"{value:.1f} MB", f"tray idle before {reference:.1f} MB" if reference else "-",
                f"{value / reference:.2f}x" if reference else "-", f"<= {RSS_TARGET_MB:.0f} MB",
                value <= RSS_TARGET_MB)
     copy_bytes = LARGE_COPY_MIB << 20

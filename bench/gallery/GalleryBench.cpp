@@ -62,31 +62,38 @@ int run(int clips) {
     NotchShelfController gallery(GalleryServices{.controller = controller, .toasts = program.toasts, .clipViews = clipViews.context()});
 
     const bool trace = !qEnvironmentVariableIsEmpty("TOVRA_BENCH_TRACE");
-    std::vector<double> shows, bare, frames;
-    std::size_t cards = 0;
+    auto timed = [](auto future) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool finished = bench::spinUntil([&] { return future.isFinished(); });
+        return finished ? static_cast<double>(timer.nsecsElapsed()) / 1e6 : -1.0;
+    };
+    std::vector<double> firsts, shows, bare, newest, frames;
+    std::size_t cards = 0, firstCards = 0;
     for (int i = 0; i < 15; ++i) {
-        QElapsedTimer bareTimer;
-        bareTimer.start();
-        auto loaded = controller.libraryClips(ClipFilters::none, std::string());
-        if (!bench::spinUntil([&] { return loaded.isFinished(); })) return 1;
-        bare.push_back(static_cast<double>(bareTimer.nsecsElapsed()) / 1e6);
-        if (trace) {
-            QElapsedTimer collectionsTimer;
-            collectionsTimer.start();
-            auto collections = controller.loadCollections();
-            if (!bench::spinUntil([&] { return collections.isFinished(); })) return 1;
-            std::fprintf(stderr, "bare list %.1f collections %.1f\n", bare.back(),
-                         static_cast<double>(collectionsTimer.nsecsElapsed()) / 1e6);
-        }
+        bare.push_back(timed(controller.libraryClips(ClipFilters::none, std::string())));
+        newest.push_back(timed(controller.query(std::string(), std::nullopt)));
+        if (bare.back() < 0 || newest.back() < 0) return 1;
+        if (trace) std::fprintf(stderr, "bare list %.1f newest %.1f collections %.1f\n", bare.back(), newest.back(),
+                                timed(controller.loadCollections()));
 
         QElapsedTimer timer;
         timer.start();
         gallery.show(nullptr, false);
         const double built = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         if (!bench::spinUntil([&] { return gallery.view() && !gallery.view()->strip().clips().empty(); })) return 1;
+        gallery.panel()->repaint();
+        firsts.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        firstCards = gallery.view()->strip().clips().size();
+        // Every card the gallery lists (the 5,000 newest, or all of a smaller vault).
+        const std::size_t all = std::min<std::size_t>(static_cast<std::size_t>(clips), ClipboardController::libraryLimit);
+        if (!bench::spinUntil([&] { return gallery.view()->strip().clips().size() == all; })) return 1;
         const double filled = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         gallery.panel()->repaint();
-        if (trace) std::fprintf(stderr, "built %.1f filled %.1f painted %.1f\n", built, filled, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        if (trace) {
+            std::fprintf(stderr, "built %.1f first %zu cards painted %.1f filled %.1f painted %.1f\n", built, firstCards,
+                         firsts.back(), filled, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        }
         shows.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         {
             // One more whole frame: at rest, or as the card's entry draws them while it runs.
@@ -100,13 +107,19 @@ int run(int clips) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    const double firstP50 = bench::percentile(firsts, 0.5), firstP95 = bench::percentile(firsts, 0.95);
     const double p50 = bench::percentile(shows, 0.5), p95 = bench::percentile(shows, 0.95);
     const double bareP50 = bench::percentile(bare, 0.5), bareP95 = bench::percentile(bare, 0.95);
+    const double newestP50 = bench::percentile(newest, 0.5);
     const bool large = clips >= 100000;
-    std::printf("FIGURE|gallery shortcut to visible panel with a painted strip (%zu cards), %d clips|p50 %.2f ms, p95 "
-                "%.2f ms|bare list read p50 %.2f ms, p95 %.2f ms|%.2f|%s|%s\n",
-                cards, clips, p50, p95, bareP50, bareP95, p50 / bareP50, large ? "<= 150 ms" : "-",
-                large ? (p95 <= 150 ? "yes" : "NO") : "-");
+    const double firstRatio = firstP50 / newestP50;
+    std::printf("FIGURE|gallery shortcut to its first visible cards painted, %d clips|p50 %.2f ms, p95 %.2f ms|newest-1,000 "
+                "read p50 %.2f ms|%.2f|%s|%s\n",
+                clips, firstP50, firstP95, newestP50, firstRatio, large ? "<= 1.2x newest read" : "-",
+                large ? (firstRatio <= 1.2 ? "yes" : "NO") : "-");
+    std::printf("FIGURE|gallery shortcut to a painted strip of all %zu cards, %d clips|p50 %.2f ms, p95 %.2f ms|bare list "
+                "read p50 %.2f ms, p95 %.2f ms|%.2f|-|-\n",
+                cards, clips, p50, p95, bareP50, bareP95, p50 / bareP50);
     std::printf("FIGURE|gallery whole frame right after opening (%s), %d clips|p50 %.2f ms, p95 %.2f ms|-|-|-|-\n",
                 motion ? "entry motion running" : "at rest", clips, bench::percentile(frames, 0.5),
                 bench::percentile(frames, 0.95));

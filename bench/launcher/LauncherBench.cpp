@@ -44,9 +44,6 @@
 namespace tovra {
 namespace {
 
-// Sleeps between events (a timer wakes it for the deadline), so the main thread's CPU time
-// counts only the work done on it.
-
 // CPU time the calling thread has used, in milliseconds.
 double threadCpuMs() {
     timespec now{};
@@ -106,7 +103,9 @@ int run(int clips) {
                 timer.start();
                 const double cpuBefore = threadCpuMs();
                 field.setText(text);
-                if (!bench::spinUntil([&] { return landed; })) return 1;
+                // The answer lands through an event: the thread sleeps until then, so its CPU
+                // time is the work of the keystroke, not the wait.
+                if (!bench::spinUntil([&] { return landed; }, 60000, true)) return 1;
                 launcher.view()->repaint();
                 keys.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
                 keyCpu.push_back(threadCpuMs() - cpuBefore);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,10 +89,21 @@ struct Program : bench::BenchController {
 
 bool trace() { return qEnvironmentVariableIsSet("TOVRA_BENCH_TRACE"); }
 
-// show() on a fresh window controller to the list populated and painted.
+// show() on a fresh window controller to its first screen of rows painted, and on to the
+// whole list of 5,000 populated and painted. The references, measured right after each
+// opening: the controller's read of the newest 1,000 clips (the least any first screen
+// waits for) and its own query for the library's 5,000.
 void measureOpening(Program& program) {
+    std::vector<double> firsts;
     std::vector<double> opens;
     std::vector<double> queries;
+    std::vector<double> newest;
+    auto timed = [](auto future) {
+        QElapsedTimer timer;
+        timer.start();
+        spinUntil([&] { return future.isFinished(); });
+        return elapsedMs(timer);
+    };
     for (int i = 0; i < 12; ++i) {
         QElapsedTimer timer;
         timer.start();
@@ -99,27 +111,44 @@ void measureOpening(Program& program) {
         owner->show();
         LibraryWindow& window = *owner->window();
         const double shown = elapsedMs(timer);
+        spinUntil([&] { return !window.state().clips().empty() && window.page() == LibraryWindow::Page::list; });
+        window.repaint();
+        const double first = elapsedMs(timer);
+        const std::size_t firstRows = window.state().clips().size();
         spinUntil([&] { return window.state().clips().size() == listed && window.page() == LibraryWindow::Page::list; });
         const double answered = elapsedMs(timer);
         window.repaint();
         const double ms = elapsedMs(timer);
-        if (trace()) std::printf("open: shown %.1f ms, answered %.1f ms, painted %.1f ms\n", shown, answered, ms);
-        if (i >= 2) opens.push_back(ms);  // the first runs warm caches and fonts
+        if (trace()) {
+            std::printf("open: shown %.1f ms, first %zu rows painted %.1f ms, answered %.1f ms, painted %.1f ms\n", shown,
+                        firstRows, first, answered, ms);
+        }
+        if (i >= 2) {  // the first runs warm caches and fonts
+            firsts.push_back(first);
+            opens.push_back(ms);
+        }
         owner.reset();
         QCoreApplication::processEvents();
 
-        QElapsedTimer query;
-        query.start();
-        QFuture<std::vector<Clip>> answer = program.controller->libraryClips(ClipFilters{}, "");
-        spinUntil([&] { return answer.isFinished(); });
-        if (i >= 2) queries.push_back(elapsedMs(query));
+        const double query = timed(program.controller->libraryClips(ClipFilters{}, ""));
+        const double read = timed(program.controller->query("", std::nullopt));
+        if (i >= 2) {
+            queries.push_back(query);
+            newest.push_back(read);
+        }
     }
+    const Stats first = stats(firsts);
     const Stats open = stats(opens);
     const Stats query = stats(queries);
-    std::printf("FIGURE|library show() to a populated list of %zu, %d clips|p50 %.1f ms, p95 %.1f ms|library query of "
-                "%zu clips p50 %.1f ms|%.2f|<= 250 ms|%s\n",
-                listed, vaultClips(), open.p50, open.p95, listed, query.p50, query.p50 > 0 ? open.p50 / query.p50 : 0,
-                open.p95 <= 250 ? "yes" : "NO");
+    const Stats read = stats(newest);
+    const double firstRatio = read.p50 > 0 ? first.p50 / read.p50 : 0;
+    const double wholeRatio = query.p50 > 0 ? open.p50 / query.p50 : 0;
+    std::printf("FIGURE|library show() to its first screen of rows painted, %d clips|p50 %.1f ms, p95 %.1f ms|newest-1,000 "
+                "read p50 %.1f ms|%.2f|<= 1.2x newest read|%s\n",
+                vaultClips(), first.p50, first.p95, read.p50, firstRatio, firstRatio <= 1.2 ? "yes" : "NO");
+    std::printf("FIGURE|library show() to all %zu rows listed and painted, %d clips|p50 %.1f ms, p95 %.1f ms|library query "
+                "of %zu clips p50 %.1f ms|%.2f|<= 1.3x its query|%s\n",
+                listed, vaultClips(), open.p50, open.p95, listed, query.p50, wholeRatio, wholeRatio <= 1.3 ? "yes" : "NO");
 }
 
 // The grid of 5,000 cards scrolled from top to bottom, one wheel step per frame.

@@ -3,6 +3,7 @@
 // program's own event loop run until a condition holds, and percentiles of timings.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -57,19 +58,40 @@ int runAtEveryVaultSize(int argc, char** argv, Run run) {
     return 0;
 }
 
-// Runs the event loop until `done` holds (the program's own loop, not a nested one).
-inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
+// Runs the event loop until `done` holds (the program's own loop, not a nested one). The
+// thread sleeps while no event is due, so its CPU time counts the work done on it and not
+// the wait; a precise 1 ms timer wakes it to look at `done` again, for conditions that
+// another thread satisfies without posting anything (a future finished on a pool).
+// `eventDriven`: `done` turns true only through an event handled on this thread (a signal
+// of a widget or of a controller answer), so no timer wakes the thread at all and its CPU
+// time is the work alone.
+inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 60000, bool eventDriven = false) {
     QElapsedTimer clock;
     clock.start();
+    if (done()) return true;
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(eventDriven ? timeoutMs : 1);
     while (!done()) {
         if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
 
 // A vault as a first run creates it, filled with `count` clips of the vault benchmark's corpus.
+// For quick trials TOVRA_BENCH_SEEDED names a folder whose subfolder "<count>" holds such a
+// vault already (made by tovra_seed_vault): it is copied instead of generated.
 inline void seedVault(const std::filesystem::path& folder, int count) {
+    if (const QByteArray seeded = qgetenv("TOVRA_BENCH_SEEDED"); !seeded.isEmpty()) {
+        const std::filesystem::path made = std::filesystem::path(seeded.toStdString()) / std::to_string(count);
+        if (std::filesystem::exists(made / "vault.sqlite")) {
+            std::filesystem::create_directories(folder);
+            std::filesystem::copy(made, folder, std::filesystem::copy_options::recursive |
+                                                    std::filesystem::copy_options::overwrite_existing);
+            return;
+        }
+    }
     VaultKeyManager keys(std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
                          std::make_shared<FileSecretStore>(folder / "keys"));
     SymmetricKey key = keys.firstRunCreateVault(false).get();

@@ -5,6 +5,9 @@
 
 #include <memory>
 
+#include "tests/support/qt/MnemonicWatch.h"
+#include "tests/support/qt/QtWarningGuard.h"
+
 namespace {
 
 class WidgetApplicationEnvironment final : public ::testing::Environment {
@@ -14,8 +17,10 @@ public:
         static char name[] = "tovra-app-gui-tests";
         static char* argv[] = {name, nullptr};
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        tovra::test::failTestsOnQtWarnings();
         app_ = std::make_unique<QApplication>(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
+        tovra::test::watchMnemonics(*app_);
     }
     void TearDown() override { app_.reset(); }
 

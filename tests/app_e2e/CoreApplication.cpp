@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "tests/support/qt/QtWarningGuard.h"
+
 namespace {
 
 class CoreApplicationEnvironment final : public ::testing::Environment {
@@ -13,6 +15,7 @@ public:
         static int argc = 1;
         static char name[] = "tovra-program-tests";
         static char* argv[] = {name, nullptr};
+        tovra::test::failTestsOnQtWarnings();
         app_ = std::make_unique<QCoreApplication>(argc, argv);
     }
     void TearDown() override { app_.reset(); }

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -48,6 +49,67 @@ TEST_F(FirstRunEndToEnd, AFreshHomeShowsTheWelcomeWindowAndQuittingLeavesOnboard
     quit(*tovra);
     EXPECT_FALSE(stored(QStringLiteral("didOnboard")).toBool());
     EXPECT_FALSE(stored(QStringLiteral("lastReleaseAcknowledged")).isValid());
+}
+
+// The first-run window moves when its background is dragged, as it does by its title bar; a
+// drag that starts on a control does not move it.
+TEST_F(FirstRunEndToEnd, DraggingTheBackgroundMovesTheWindow) {
+    auto tovra = start();
+    ASSERT_TRUE(waitUntil([] { return windowShown("Welcome to Tovra"); }, kDeadline)) << tovra->standardError().toStdString();
+    const auto where = [] {
+        const auto found = test::visibleWindows("Welcome to Tovra");
+        return found.empty() ? QRect() : found.front().geometry;
+    };
+    const auto moveTo = [](QPoint at, const char* then = nullptr) {
+        QStringList arguments{"mousemove", QString::number(at.x()), QString::number(at.y())};
+        if (then) arguments << then << "1";
+        test::runTool("xdotool", arguments);
+    };
+    // Presses at `from`, moves the pointer on by `by` and lets go there. The window manager
+    // takes the window once the program has asked it to (a moment after the press), and then
+    // places it by how far the pointer has come since the press: the pointer creeps on until
+    // the window follows (or the deadline passes), then goes the rest of the way.
+    const auto drag = [&](QPoint from, QPoint by) {
+        moveTo(from, "mousedown");
+        const QRect start = where();
+        int step = 0;
+        waitUntil(
+            [&] {
+                step = std::min(step + 1, 10);
+                moveTo(from + by * step / 10);
+                return where().topLeft() != start.topLeft() || step == 10;
+            },
+            kDeadline);
+        moveTo(from + by);
+        waitUntil([&] { return where().topLeft() == start.topLeft() + by; }, std::chrono::milliseconds(3000));
+        moveTo(from + by, "mouseup");
+    };
+    QRect before;
+    ASSERT_TRUE(waitUntil([&] { return (before = where()).width() == 820; }, kDeadline));
+    const QPoint by(100, 50);
+    // The rail's free space between the tagline and the steps.
+    drag(before.topLeft() + QPoint(100, 160), by);
+    QRect after;
+    EXPECT_TRUE(waitUntil([&] { return (after = where()).topLeft() == before.topLeft() + by; }, kDeadline))
+        << "from " << before.x() << "," << before.y() << " to " << after.x() << "," << after.y();
+
+    // "Continue" at the footer's trailing end: pressing it and moving away moves nothing.
+    const QRect rest = where();
+    drag(rest.topLeft() + QPoint(rest.width() - 24 - 30, rest.height() - 16 - 12), -by);
+    EXPECT_FALSE(waitUntil([&] { return where().topLeft() != rest.topLeft(); }, std::chrono::milliseconds(500)));
+    quit(*tovra);
+}
+
+// Going through the pages (Return runs Continue) slides each page in; the program's console
+// stays free of Qt warnings meanwhile (the fixture fails the test on any).
+TEST_F(FirstRunEndToEnd, PageChangesPrintNoWarnings) {
+    auto tovra = start();
+    ASSERT_TRUE(waitUntil([] { return titleShown(kWelcomeTitle); }, kDeadline)) << tovra->standardError().toStdString();
+    test::runTool("xdotool", {"search", "--onlyvisible", "--name", kWelcomeTitle, "windowactivate", "--sync"});
+    // Three page changes, each given time to slide before the next key.
+    test::runTool("xdotool", {"key", "--delay", "600", "Return", "Return", "Return", "shift"});
+    quit(*tovra);
+    EXPECT_FALSE(stored(QStringLiteral("didOnboard")).toBool());
 }
 
 TEST_F(FirstRunEndToEnd, AfterOnboardingWhatsNewShowsAtTheNextStartAndNotAtTheOneAfter) {

@@ -11,13 +11,10 @@
 #include <QRect>
 #include <QRegularExpression>
 
-#include <signal.h>
-
 #include <memory>
 #include <vector>
 
-#include "tests/app_e2e/ProgramFixture.h"
-#include "tests/app_e2e/ProgramWindows.h"
+#include "tests/app_e2e/ProgramSession.h"
 #include "tests/support/qt/ChildProcess.h"
 #include "tests/support/qt/WaitUntil.h"
 
@@ -32,59 +29,12 @@ using test::windowShown;
 const QString kLauncher = QStringLiteral("Tovra Quick Paste");
 const QString kGallery = QStringLiteral("Tovra Gallery");
 
-class LauncherEndToEnd : public test::ProgramFixture {
+class LauncherEndToEnd : public test::ProgramSession {
 protected:
     void SetUp() override {
-        ProgramFixture::SetUp();
-        // A user who finished the first run and saw this release's notes: no window is up.
-        home.writeSettings({{"didOnboard", "true"}, {"lastReleaseAcknowledged", "2.1.0"}});
+        ProgramSession::SetUp();
         // The program traces when the launcher holds the keyboard and what its list answered.
         home.setVariable("TOVRA_LAUNCHER_TRACE", "1");
-    }
-
-    void TearDown() override {
-        if (tovra && !tovra->finished()) ::kill(static_cast<pid_t>(tovra->pid()), SIGTERM);
-        if (tovra) tovra->waitForExit();
-    }
-
-    std::unique_ptr<ChildProcess> launch(const QString& program, const QStringList& arguments = {}) {
-        auto child = std::make_unique<ChildProcess>(program, arguments, home.environment(), kDeadline);
-        EXPECT_TRUE(child->started()) << program.toStdString();
-        return child;
-    }
-
-    void startProgram() {
-        tovra = start();
-        ASSERT_TRUE(waitUntil([&] { return capturing(*tovra); }, kDeadline))
-            << tovra->standardError().toStdString();
-    }
-
-    // The text field of another program, in front with the X focus.
-    void startEditor() {
-        QProcessEnvironment environment = home.environment();
-        environment.insert("RESOURCE_NAME", "editor");
-        editor = std::make_unique<ChildProcess>(TOVRA_HELPER_WINDOW, QStringList{"--class", "TovraEditor", "--title", "editor"},
-                                                environment, kDeadline);
-        ASSERT_TRUE(editor->started());
-        ASSERT_TRUE(editor->waitForLine([](const QString& line) { return line.startsWith("ready "); }));
-        ASSERT_TRUE(waitUntil([&] { return editorHasFocus(); }, kDeadline)) << "the editor never got the focus";
-    }
-
-    bool editorHasFocus() {
-        const QByteArray pid = runTool("xdotool", {"getwindowfocus", "getwindowpid"}).trimmed();
-        return pid == QByteArray::number(editor->pid());
-    }
-
-    // Another program copies `text`; waits for the program's "Saved" line.
-    void copy(const QByteArray& text) {
-        const qsizetype before = tovra->standardOutput().count("toast: Saved to Tovra");
-        auto xclip = launch("xclip", {"-selection", "clipboard", "-quiet"});
-        xclip->process().write(text);
-        xclip->process().closeWriteChannel();
-        ASSERT_TRUE(waitUntil([&] { return tovra->standardOutput().count("toast: Saved to Tovra") > before; },
-                              kDeadline))
-            << tovra->standardOutput().toStdString() << tovra->standardError().toStdString();
-        clipboardOwners.push_back(std::move(xclip));
     }
 
     // Whether the program traced a painted launcher list with clips answering a query of
@@ -96,7 +46,6 @@ protected:
         return painted.match(QString::fromUtf8(tovra->standardError())).hasMatch();
     }
 
-    static void xdotool(const QStringList& arguments) { runTool("xdotool", arguments); }
     static void pressShortcut() { xdotool({"key", "--clearmodifiers", "shift+super+v"}); }
 
     // Opens the launcher and waits until it holds the keyboard, so typing reaches it.
@@ -109,10 +58,6 @@ protected:
                               kDeadline))
             << "the launcher never held the keyboard: " << tovra->standardError().toStdString();
     }
-
-    std::unique_ptr<ChildProcess> tovra;
-    std::unique_ptr<ChildProcess> editor;
-    std::vector<std::unique_ptr<ChildProcess>> clipboardOwners;
 };
 
 TEST_F(LauncherEndToEnd, TypingNarrowsAndReturnPastesIntoTheFieldThatKeptTheFocus) {

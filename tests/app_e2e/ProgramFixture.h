@@ -10,6 +10,7 @@
 
 #include "tests/app_e2e/ProgramHome.h"
 #include "tests/support/qt/ChildProcess.h"
+#include "tests/support/qt/QtWarningGuard.h"
 
 namespace tovra::test {
 
@@ -22,9 +23,14 @@ protected:
         if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
     }
 
+    // The program fails the test if it printed a Qt warning by the time it goes.
     std::unique_ptr<ChildProcess> start(const QStringList& arguments = {}) {
         auto tovra = std::make_unique<ChildProcess>(TOVRA_PROGRAM, arguments, home.environment(), kDeadline);
         EXPECT_TRUE(tovra->started());
+        tovra->checkStandardErrorAtEnd([](const QByteArray& standardError) {
+            const QStringList warnings = qtWarningLines(standardError);
+            EXPECT_TRUE(warnings.isEmpty()) << "tovra printed Qt warnings:\n" << warnings.join('\n').toStdString();
+        });
         return tovra;
     }
 

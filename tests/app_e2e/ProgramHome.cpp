@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "tests/support/qt/QtWarningGuard.h"
+
 namespace tovra::test {
 
 namespace fs = std::filesystem;
@@ -23,6 +25,8 @@ QProcessEnvironment ProgramHome::environment() const {
     set("XDG_CACHE_HOME", root() / "cache");
     set("XDG_RUNTIME_DIR", runtimeFolder());
     set("TMPDIR", temporaryFolder());
+    // The program's own Qt messages say their kind, so a test can tell its warnings apart.
+    environment.insert("QT_MESSAGE_PATTERN", QString::fromLatin1(kTaggedMessagePattern));
     for (const auto& [name, value] : variables_) environment.insert(name, value);
     return environment;
 }

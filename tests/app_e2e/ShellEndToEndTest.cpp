@@ -12,16 +12,8 @@
 #include <memory>
 #include <optional>
 
-#include "crypto/FileSecretStore.h"
-#include "crypto/ResilientKeyProtector.h"
-#include "crypto/VaultKeyManager.h"
-#include "platform/UnavailableSecureEnclave.h"
-#include "tests/app_e2e/ProgramFixture.h"
-#include "tests/app_e2e/ProgramWindows.h"
+#include "tests/app_e2e/TrayProgramFixture.h"
 #include "tests/support/LeftoverSocket.h"
-#include "tests/support/qt/ChildProcess.h"
-#include "tests/support/qt/WaitUntil.h"
-#include "vault/Vault.h"
 
 namespace tovra {
 namespace {
@@ -32,53 +24,14 @@ using test::runTool;
 using test::visibleWindows;
 using test::waitUntil;
 using test::windowShown;
+using test::kOnboarded;
 
-// Settings of a user who finished the first-run flow and saw this release's notes, so no
-// window is up after the launch.
-const std::map<std::string, std::string> kOnboarded{{"didOnboard", "true"}, {"lastReleaseAcknowledged", "2.1.0"}};
-
-class ShellEndToEnd : public test::ProgramFixture {
-protected:
-    // Starts the program and waits until it has unlocked and captures.
-    std::unique_ptr<ChildProcess> startCapturing() {
-        auto tovra = start();
-        EXPECT_TRUE(waitUntil([&] { return capturing(*tovra); }, kDeadline)) << tovra->standardError().toStdString();
-        return tovra;
-    }
-
-    // Copies `text` with xclip and waits for the running copy's "Saved" toast line.
-    void copyAndWaitForSave(ChildProcess& tovra, const QByteArray& text) {
-        const qsizetype before = tovra.standardOutput().count("toast: Saved to Tovra");
-        auto xclip = std::make_unique<ChildProcess>("xclip", QStringList{"-selection", "clipboard", "-quiet"},
-                                                    home.environment(), kDeadline);
-        ASSERT_TRUE(xclip->started());
-        xclip->process().write(text);
-        xclip->process().closeWriteChannel();
-        ASSERT_TRUE(waitUntil([&] { return tovra.standardOutput().count("toast: Saved to Tovra") > before; },
-                              kDeadline))
-            << tovra.standardOutput().toStdString() << tovra.standardError().toStdString();
-        clipboardOwners.push_back(std::move(xclip));
-    }
-
-    std::int64_t clipCount() {
-        VaultKeyManager keys(
-            std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
-            std::make_shared<FileSecretStore>(home.vaultFolder() / "keys"));
-        Vault vault(home.vaultFolder(), keys.unlock("end-to-end test").get());
-        return vault.count();
-    }
-
-    std::vector<std::unique_ptr<ChildProcess>> clipboardOwners;
-};
+class ShellEndToEnd : public test::TrayProgramFixture {};
 
 TEST_F(ShellEndToEnd, UnderATrayHostTheIconOpensThePopoverThatTakesTheTypedTextAndWhoseGearOpensTheSettings) {
     home.writeSettings(kOnboarded);
-    ChildProcess trayer("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
-                                   "--SetDockType", "true"},
-                        home.environment(), kDeadline);
-    ASSERT_TRUE(trayer.started());
-    ASSERT_TRUE(waitUntil([] { return !runTool("xdotool", {"search", "--class", "trayer"}).trimmed().isEmpty(); },
-                          kDeadline));
+    startTrayHost();
+    ASSERT_FALSE(HasFatalFailure());
 
     auto tovra = startCapturing();
     copyAndWaitForSave(*tovra, "alpha copied first");
@@ -90,32 +43,13 @@ TEST_F(ShellEndToEnd, UnderATrayHostTheIconOpensThePopoverThatTakesTheTypedTextA
         [] { return runTool("xdotool", {"getactivewindow", "getwindowname"}).trimmed() == "editor"; }, kDeadline))
         << "the editor never came to the front";
 
-    // The icon: our small window named "Tovra" inside the tray.
-    std::optional<FoundWindow> icon;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const FoundWindow& window : visibleWindows("Tovra")) {
-                if (window.geometry.width() <= 64 && window.geometry.height() <= 64) icon = window;
-            }
-            return icon.has_value();
-        },
-        kDeadline))
-        << "no tray icon";
+    const std::optional<FoundWindow> icon = trayIcon();
+    ASSERT_TRUE(icon.has_value()) << "no tray icon";
     EXPECT_FALSE(tovra->standardError().contains("no system tray"));
 
-    const QPoint centre = icon->geometry.center();
-    runTool("xdotool", {"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y()), "click", "1"});
-    std::optional<FoundWindow> popover;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const FoundWindow& window : visibleWindows("Tovra")) {
-                if (window.geometry.width() == 372) popover = window;
-            }
-            return popover.has_value();
-        },
-        kDeadline))
-        << "the click opened no popover";
-    EXPECT_GE(popover->geometry.top(), icon->geometry.bottom()) << "it hangs below the icon";
+    const std::optional<FoundWindow> shown = openPopover();
+    ASSERT_TRUE(shown.has_value()) << "the click opened no popover";
+    EXPECT_GE(shown->geometry.top(), icon->geometry.bottom()) << "it hangs below the icon";
 
     // Typing goes to the popover's search field, not to the editor: the clipboard says what
     // landed in the field.
@@ -123,14 +57,11 @@ TEST_F(ShellEndToEnd, UnderATrayHostTheIconOpensThePopoverThatTakesTheTypedTextA
     EXPECT_TRUE(test::typedTextLandsInField("alpha", searched, kDeadline)) << "the clipboard holds: " << searched.toStdString();
     EXPECT_FALSE(editor.hasLine([](const QString& line) { return line.startsWith("text "); }))
         << "the editor received the typing: " << editor.standardOutput().toStdString();
-    EXPECT_TRUE(popover.has_value() && windowShown("Tovra")) << "typing keeps it open";
+    EXPECT_TRUE(popover().has_value()) << "typing keeps it open";
 
     // The footer's gear: the second 18-point icon from the right, inside the 14-point inset,
     // 8 points apart, 8 above the bottom edge (of the popover as the search left it).
-    QRect panel = popover->geometry;
-    for (const FoundWindow& window : visibleWindows("Tovra")) {
-        if (window.geometry.width() == 372) panel = window.geometry;
-    }
+    const QRect panel = popover().value_or(*shown).geometry;
     const QPoint gear(panel.left() + panel.width() - 14 - 18 - 8 - 9, panel.top() + panel.height() - 8 - 9);
     runTool("xdotool", {"mousemove", "--sync", QString::number(gear.x()), QString::number(gear.y()), "click", "1"});
     ASSERT_TRUE(waitUntil([] { return windowShown("Tovra Settings"); }, kDeadline)) << "the gear opened no settings";

@@ -87,6 +87,7 @@ TEST(PasteboardSnapshotParserTest, SkipRulesApplyInOrder) {
     const std::vector<Case> cases{
         {{self, concealed, "public.utf8-plain-text"}, "com.example.vault", Reason::excludedApp},
         {{}, "com.example.vault", Reason::excludedApp},
+        {{"public.utf8-plain-text"}, "Com.Example.VAULT", Reason::excludedApp},  // any letter case
         {{concealed, self}, "org.example.editor", Reason::selfWrite},
         {{onePw, autoGen, transient, concealed}, std::nullopt, Reason::concealed},
         {{onePw, autoGen, transient}, std::nullopt, Reason::transient},

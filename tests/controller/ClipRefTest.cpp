@@ -22,6 +22,17 @@ TEST(ClipRef, DecodesOnlyAnIntegerId) {
     }
 }
 
+TEST(ClipRef, IdsOutsideSixtyFourBitsDoNotDecode) {
+    for (const char* bad : {R"({"id":1e300})", R"({"id":9223372036854775808})", R"({"id":-1e19})",
+                            R"({"id":-9223372036854775809})", R"({"id":1e19})"}) {
+        EXPECT_FALSE(ClipRef::decode(bad).has_value()) << bad;
+    }
+    // Whole numbers written in other forms still name their row.
+    EXPECT_EQ(ClipRef::decode(R"({"id":7.0})"), ClipRef{7});
+    EXPECT_EQ(ClipRef::decode(R"({"id":1e3})"), ClipRef{1000});
+    EXPECT_EQ(ClipRef::decode(R"({"id":-9223372036854775808})"), ClipRef{std::numeric_limits<qint64>::min()});
+}
+
 TEST(ClipRef, ExtremeRowIdsRoundTrip) {
     for (const qint64 id : {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), qint64{0}, qint64{-1}}) {
         EXPECT_EQ(ClipRef::decode(ClipRef{id}.encode()), ClipRef{id}) << id;

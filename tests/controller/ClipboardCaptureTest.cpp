@@ -208,6 +208,20 @@ TEST_F(ClipboardCaptureTest, ExcludedApplicationsAreNotCaptured) {
     EXPECT_EQ(test::previews(fresh->recentClips()), std::vector<std::string>{"notes"});
 }
 
+// An application's ID reaches the desktop in its own letter case ("FeatherPad" as its window
+// class, "featherpad" as its command): the list matches in any case and holds one case of each.
+TEST_F(ClipboardCaptureTest, ExclusionsMatchInAnyLetterCase) {
+    unlock(*controller);
+    controller->addExclude(QStringLiteral("featherpad"));
+    controller->addExclude(QStringLiteral("FEATHERPAD"));
+    EXPECT_EQ(controller->excludedBundleIDs(), QStringList{"featherpad"});
+    frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("FeatherPad", "FeatherPad", 1, 1));
+    copy("typed in featherpad");
+    frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.gnome.TextEditor", "Text Editor", 2, 2));
+    copyAndWaitForToast("notes");
+    EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"notes"});
+}
+
 TEST_F(ClipboardCaptureTest, TheSweepDeletesExpiredClipsSixtySecondsAfterUnlock) {
     settings.setValue("retentionDays", 1);
     copyAndWaitForToast("expires tomorrow");

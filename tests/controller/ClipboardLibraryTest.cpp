@@ -142,6 +142,64 @@ TEST_F(ClipboardLibraryTest, ReadsAreEmptyAfterALockOrACancelAndWhileLocked) {
     EXPECT_EQ(resultOf(controller->libraryClips(ClipFilters::none, "")).size(), 1u);
 }
 
+// A surface that paints its first screen early gets the list's first clips before the whole
+// answer, redacted like it and in its order; not when the answer is no longer wanted (a lock,
+// a cancel, its surface gone), and not for a list no longer than that.
+TEST_F(ClipboardLibraryTest, TheFirstClipsOfALibraryListComeBeforeTheWhole) {
+    for (const std::string& text : {std::string("one"), std::string("two"), "three " + kAccessKey}) {
+        storeText(text);
+        clock.advance(1s);
+    }
+    struct Seen {
+        std::vector<std::vector<Clip>> heads;
+        bool wholeCameFirst = false;
+    };
+    auto start = [&](Seen& seen, QObject* context, std::size_t count, QFuture<std::vector<Clip>>* whole) {
+        *whole = controller->libraryClips(ClipFilters::none, "",
+                                          {count, context, [&seen, whole](std::vector<Clip> clips) {
+                                               if (whole->isFinished()) seen.wholeCameFirst = true;
+                                               seen.heads.push_back(std::move(clips));
+                                           }});
+    };
+
+    QObject context;
+    Seen seen;
+    QFuture<std::vector<Clip>> whole;
+    start(seen, &context, 2, &whole);
+    const std::vector<Clip> all = resultOf(whole);
+    ASSERT_EQ(all.size(), 3u);
+    ASSERT_EQ(seen.heads.size(), 1u);
+    EXPECT_FALSE(seen.wholeCameFirst);
+    EXPECT_EQ(seen.heads[0], std::vector<Clip>(all.begin(), all.begin() + 2));
+    EXPECT_EQ(seen.heads[0][0].preview.find("AKIA"), std::string::npos) << seen.heads[0][0].preview;
+
+    Seen whole3;
+    start(whole3, &context, 3, &whole);
+    EXPECT_EQ(resultOf(whole).size(), 3u);
+    EXPECT_TRUE(whole3.heads.empty());
+
+    Seen cancelled;
+    start(cancelled, &context, 1, &whole);
+    whole.cancel();
+    ASSERT_TRUE(waitFor([&] { return whole.isFinished(); }));
+    QTest::qWait(200);
+    EXPECT_TRUE(cancelled.heads.empty());
+
+    Seen orphaned;
+    {
+        QObject gone;
+        start(orphaned, &gone, 1, &whole);
+    }
+    EXPECT_TRUE(resultOf(whole).size() == 3u);
+    EXPECT_TRUE(orphaned.heads.empty());
+
+    Seen locked;
+    start(locked, &context, 1, &whole);
+    controller->lock();
+    EXPECT_TRUE(resultOf(whole).empty());
+    EXPECT_TRUE(locked.heads.empty());
+}
+
 TEST_F(ClipboardLibraryTest, FullTextOfEveryKindOfPrimaryRepresentation) {
     struct Case {
         const char* name;

@@ -304,7 +304,8 @@ TEST_F(ClipboardLifecycleTest, UnlockSweepsWhatInterruptedWorkLeftBehindAndNothi
     auto controller = make();
     unlock(*controller);
     ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
-    EXPECT_FALSE(fs::exists(orphanBlobs));
+    // The payload folders are swept once capture runs, so the start does not wait for it.
+    EXPECT_TRUE(waitFor([&] { return !fs::exists(orphanBlobs); }));
     EXPECT_FALSE(fs::exists(importCopy));
     EXPECT_FALSE(fs::exists(halfWrittenKey));
     for (const fs::path& path : foreign) EXPECT_TRUE(fs::exists(path)) << path;

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "tests/support/qt/QtWarningGuard.h"
+
 namespace {
 
 class GuiApplicationEnvironment final : public ::testing::Environment {
@@ -14,6 +16,7 @@ public:
         static char name[] = "tovra-app-tests";
         static char* argv[] = {name, nullptr};
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        tovra::test::failTestsOnQtWarnings();
         app_ = std::make_unique<QGuiApplication>(argc, argv);
     }
     void TearDown() override { app_.reset(); }

@@ -57,6 +57,7 @@ public:
         return software_.createProtectedKeyHandle(requireUserPresence);
     }
     P256PublicKey recipientPublicKey(const Bytes& handle) const override { return software_.recipientPublicKey(handle); }
+    bool canRequireUserPresence() const override { return true; }  // its prompt stands for one
     SymmetricKey unwrap(const Bytes& wrapped, const Bytes& handle, const std::string& reason) const override {
         prompt.pass();
         {

@@ -12,6 +12,7 @@
 #include "tests/support/VaultTestSupport.h"
 #include "database/DatabaseError.h"
 #include "database/EncryptedDatabase.h"
+#include "database/ReadInterrupt.h"
 
 namespace tovra {
 namespace {
@@ -248,6 +249,111 @@ TEST(EncryptedDatabase, WriteCommitsOrRollsBackAsAWhole) {
     EXPECT_EQ(count("SELECT count(*) FROM p"), 1);
     db.dbPool()->write([](Connection& c) { c.execute("DELETE FROM p WHERE id = 1"); });
     EXPECT_EQ(count("SELECT count(*) FROM ch"), 0);  // cascaded
+}
+
+// A read stopped from another thread fails with SQLITE_INTERRUPT at once, whether it is
+// stepping a statement, between statements or not yet begun; its reader serves the next
+// read as before, and an interrupt after a read ended changes nothing.
+TEST(EncryptedDatabase, InterruptedReadsStopAndTheirReaderServesOn) {
+    TempDir dir;
+    EncryptedDatabase db(dir / "vault.sqlite", keyBytes());
+    db.dbPool()->write([](Connection& c) { c.execute("CREATE TABLE t(x); INSERT INTO t VALUES (1), (2), (3)"); });
+    auto interruptCode = [](auto&& run) {
+        try {
+            run();
+        } catch (const DatabaseError& e) {
+            return e.resultCode();
+        }
+        return SQLITE_OK;
+    };
+
+    // Stepping: a query that would run for minutes, stopped once it has begun.
+    ReadInterrupt stepping;
+    std::atomic<bool> begun{false};
+    std::thread stopper([&] {
+        while (!begun) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stepping.interrupt();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(interruptCode([&] {
+                  db.dbPool()->read(&stepping, [&](Connection& c) {
+                      begun = true;
+                      c.prepare("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n")
+                          .execute();
+                  });
+              }),
+              SQLITE_INTERRUPT);
+    stopper.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+
+    // Between statements, where SQLite itself does not look.
+    ReadInterrupt between;
+    EXPECT_EQ(interruptCode([&] {
+                  db.dbPool()->read(&between, [&](Connection& c) {
+                      c.prepare("SELECT count(*) FROM t").execute();
+                      between.interrupt();
+                      between.throwIfInterrupted();
+                  });
+              }),
+              SQLITE_INTERRUPT);
+
+    // Before it begins: nothing runs.
+    ReadInterrupt early;
+    early.interrupt();
+    bool ran = false;
+    EXPECT_EQ(interruptCode([&] { db.dbPool()->read(&early, [&](Connection&) { ran = true; }); }), SQLITE_INTERRUPT);
+    EXPECT_FALSE(ran);
+
+    // After it ended: the answer stands, and the readers answer as before.
+    ReadInterrupt late;
+    const std::int64_t rows = db.dbPool()->read(&late, [](Connection& c) {
+        auto s = c.prepare("SELECT count(*) FROM t");
+        s.step();
+        return s.int64(0);
+    });
+    late.interrupt();
+    EXPECT_EQ(rows, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(db.dbPool()->read([](Connection& c) {
+            auto s = c.prepare("SELECT sum(x) FROM t");
+            s.step();
+            return s.int64(0);
+        }),
+                  6);
+    }
+}
+
+// After a quiet spell the idle connections give their page caches back; a read fills its
+// cache again and answers as before.
+TEST(EncryptedDatabase, IdleConnectionsGiveTheirPageCachesBack) {
+    TempDir dir;
+    EncryptedDatabase db(dir / "vault.sqlite", keyBytes());
+    db.dbPool()->write([](Connection& c) {
+        c.execute("CREATE TABLE t(x)");
+        c.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                  "INSERT INTO t SELECT randomblob(100) FROM n");
+    });
+    auto cacheUsed = [](Connection& c) {
+        int used = 0, highwater = 0;
+        sqlite3_db_status(c.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highwater, 0);
+        return used;
+    };
+    auto scan = [](Connection& c) {
+        auto s = c.prepare("SELECT count(*) FROM t WHERE length(x) = 100");
+        s.step();
+        return s.int64(0);
+    };
+    EXPECT_EQ(db.dbPool()->read(scan), 20000);
+    const int filled = db.dbPool()->read(cacheUsed);
+    const int writerFilled = db.dbPool()->write(cacheUsed);
+    EXPECT_GT(filled, 1 << 20);
+
+    db.dbPool()->releaseIdleMemory();
+    EXPECT_LT(db.dbPool()->read(cacheUsed), filled / 4);
+    EXPECT_LT(db.dbPool()->write(cacheUsed), writerFilled / 4);
+    EXPECT_EQ(db.dbPool()->read(scan), 20000);
+    EXPECT_GT(db.dbPool()->read(cacheUsed), 1 << 20);
 }
 
 }  // namespace

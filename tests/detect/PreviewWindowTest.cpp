@@ -140,5 +140,55 @@ TEST(Assessment, AgreesWithTheRefusalCheckAndTheScan) {
     }
 }
 
+// A copy of several megabytes is assessed a window at a time; the answer is the one of a
+// scan of the whole text: findings near the windows' ends, a trigger phrase in one window and
+// its one-time code in another, and text with no place to cut (CR LF lines) all count.
+TEST(Assessment, LargeTextsAreAssessedAsAWhole) {
+    constexpr std::size_t mib = std::size_t{1} << 20;
+    const std::string body = prose(4 * mib + mib / 2);
+    auto at = [&](std::size_t offset, const std::string& insert) {
+        std::string text = body;
+        text.insert(offset, " " + insert + " ");
+        return text;
+    };
+    std::string crlf;
+    for (char c : body) {
+        if (c == '\n') crlf += "\r\n";
+        else crlf.push_back(c);
+    }
+    struct Case {
+        const char* name;
+        std::string text;
+        bool hasFindings;
+        bool refuseWorthy;
+        bool againstWholeScans;  // also compared with the scans of the whole text (slow)
+    };
+    const std::vector<Case> cases{
+        {"prose", body, false, false, false},
+        {"key across the first window's end", at(4 * mib - 5, "AKIAIOSFODNN7EXAMPLE"), true, true, true},
+        {"key at the very end", body + "AKIAIOSFODNN7EXAMPLE", true, true, false},
+        {"ssn at the end", body + "123-45-6789", true, false, false},
+        {"trigger first, code last", "your code follows\n" + body + "481516", true, false, true},
+        {"code without a trigger", body + "481516", false, false, false},
+        {"no line feed to cut at", crlf + "AKIAIOSFODNN7EXAMPLE", true, true, false},
+    };
+    const SecretDetector detector;
+    for (const auto& c : cases) {
+        ASSERT_GT(c.text.size(), 4 * mib) << c.name;
+        const auto assessment = detector.assess(c.text);
+        EXPECT_EQ(assessment.hasFindings, c.hasFindings) << c.name;
+        EXPECT_EQ(assessment.refuseWorthy, c.refuseWorthy) << c.name;
+        if (!c.againstWholeScans) continue;
+        EXPECT_EQ(assessment.hasFindings, !detector.scan(c.text).empty()) << c.name;
+        EXPECT_EQ(assessment.refuseWorthy, detector.containsRefuseWorthy(c.text)) << c.name;
+    }
+    // High-entropy lines everywhere: a credential in the last window is still refused.
+    const std::string base64 = randomBase64(3 * mib + mib / 2, 76, 5);
+    EXPECT_EQ(detector.assess(base64).refuseWorthy, false);
+    const auto flagged = detector.assess(base64 + "\nghp_aB3dE5fG7hJ9kL1mN2pQ4rS6tU8vW0xY2zC4\n");
+    EXPECT_TRUE(flagged.hasFindings);
+    EXPECT_TRUE(flagged.refuseWorthy);
+}
+
 }  // namespace
 }  // namespace tovra

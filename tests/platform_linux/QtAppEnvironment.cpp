@@ -6,6 +6,9 @@
 
 #include <memory>
 
+#include "tests/support/qt/MnemonicWatch.h"
+#include "tests/support/qt/QtWarningGuard.h"
+
 namespace {
 
 class QtAppEnvironment final : public ::testing::Environment {
@@ -22,7 +25,9 @@ public:
             qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
         }
+        tovra::test::failTestsOnQtWarnings();
         app_ = std::make_unique<QApplication>(argc, argv);
+        tovra::test::watchMnemonics(*app_);
     }
     void TearDown() override { app_.reset(); }
 

@@ -8,6 +8,7 @@
 
 #include <ostream>
 
+#include "tests/support/qt/MnemonicWatch.h"
 #include "tests/ui_clip/ClipViewsFixture.h"
 #include "ui/clip/CardPreviewStore.h"
 #include "ui/clip/ClipCardAnimations.h"
@@ -35,7 +36,9 @@ ClipCardActions actionsFor(Calls& calls, std::vector<Collection> collections = {
 
 QStringList texts(const QMenu& menu) {
     QStringList out;
-    for (QAction* action : menu.actions()) out << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    for (QAction* action : menu.actions()) {
+        out << (action->isSeparator() ? QStringLiteral("-") : shownText(action->text()));
+    }
     return out;
 }
 
@@ -218,11 +221,11 @@ TEST_F(ClipCardTest, ContextMenuItems) {
 
     clip.pinned = true;
     std::unique_ptr<QMenu> filed(ClipCard::contextMenu(
-        context, clip, actionsFor(calls, {{7, "Work", 1}, {9, "Home", 0}, {11, "Later", 2}}), nullptr));
+        context, clip, actionsFor(calls, {{7, "Work", 1}, {9, "Home & Garden", 0}, {11, "Later", 2}}), nullptr));
     EXPECT_EQ(texts(*filed), (QStringList{"Quick Look", "Paste", "Copy", "Unfavorite", "Add to Collection", "-", "Delete"}));
     QMenu* collections = filed->actions()[4]->menu();
     ASSERT_NE(collections, nullptr);
-    EXPECT_EQ(texts(*collections), (QStringList{"None", "-", "Work", "Home", "Later"}));
+    EXPECT_EQ(texts(*collections), (QStringList{"None", "-", "Work", "Home & Garden", "Later"}));
     collections->actions()[3]->trigger();
     collections->actions()[0]->trigger();
     EXPECT_EQ(calls.assigned, (std::vector<std::optional<std::int64_t>>{9, std::nullopt}));

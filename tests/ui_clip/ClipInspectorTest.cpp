@@ -1,3 +1,5 @@
+#include <QElapsedTimer>
+
 #include "tests/ui_clip/ClipViewsFixture.h"
 #include "ui/clip/ClipInspector.h"
 
@@ -43,6 +45,20 @@ TEST_F(ClipInspectorTest, ImageClipThenTextClipShowsTheText) {
     ASSERT_TRUE(waitFor([&] { return inspector.text() == QStringLiteral("Plain words to read"); }));
     EXPECT_EQ(inspector.previewCard(), Card::text);
     EXPECT_TRUE(shownTexts(inspector).contains(QStringLiteral("Plain words to read")));
+}
+
+// The Source row names the application's ID, the text the Privacy tab's excluded apps take.
+TEST_F(ClipInspectorTest, TheSourceRowShowsTheApplicationsID) {
+    ClipInspector inspector(context);
+    Clip clip = clipOf(ClipKind::text);
+    clip.sourceBundleID = "org.gnome.TextEditor";
+    clip.sourceAppName = "Text Editor";
+    inspector.setClip(clip);
+    QStringList tips;
+    for (const QLabel* label : inspector.findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("Text Editor")) tips << label->toolTip();
+    }
+    EXPECT_EQ(tips, QStringList{QStringLiteral("Text Editor\nApp ID: org.gnome.TextEditor")});
 }
 
 TEST_F(ClipInspectorTest, LockClearsWhatIsShown) {
@@ -105,6 +121,27 @@ TEST_F(ClipInspectorTest, FailedPreviewOffersRetry) {
     inspector.setClip(linkClip("https://test.example/article"));
     inspector.loadWebsite();
     ASSERT_TRUE(waitFor([&] { return inspector.previewFailed(); }));
+    EXPECT_EQ(inspector.previewButton()->text(), QStringLiteral("Retry preview"));
+}
+
+// With the program's own time-outs: a page that trickles a byte every 100 ms ends in
+// "Retry preview" once the 6-second fetch time is over, not in "Loading preview…" forever.
+TEST_F(ClipInspectorTest, ATricklingPageEndsInRetryWithinTheFetchTime) {
+    LoopbackNetworkAccess production(server.port(), NetworkAccess::Timeouts{});
+    ClipViewContext timed{*controller, h.settings, pool, appIcons, media, websiteIcons, production,
+                          h.previewCache, accessibility, windowSystem, &clicks, &quickLook};
+    server.respond([](QTcpSocket& s, const QByteArray&) {
+        LoopbackServer::trickle(s, "<html><head>", std::chrono::milliseconds(100));
+    });
+    ClipInspector inspector(timed);
+    inspector.setClip(linkClip("https://test.example/article"));
+    ASSERT_TRUE(waitFor([&] { return !inspector.text().isEmpty(); }));
+    QElapsedTimer clock;
+    clock.start();
+    inspector.loadWebsite();
+    EXPECT_EQ(inspector.previewButton()->text(), QStringLiteral("Loading preview\u2026"));
+    ASSERT_TRUE(waitFor([&] { return inspector.previewFailed(); }, 20000));
+    EXPECT_LT(clock.elapsed(), 6000 + 5000);  // a margin for a loaded machine
     EXPECT_EQ(inspector.previewButton()->text(), QStringLiteral("Retry preview"));
 }
 

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "tests/support/qt/MnemonicWatch.h"
+#include "tests/support/qt/QtWarningGuard.h"
 #include "ui/chrome/Theme.h"
 
 namespace {
@@ -17,8 +19,10 @@ public:
         static char name[] = "tovra-widget-tests";
         static char* argv[] = {name, nullptr};
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        tovra::test::failTestsOnQtWarnings();
         app_ = std::make_unique<QApplication>(argc, argv);
         tovra::Theme::applyTo(*app_);
+        tovra::test::watchMnemonics(*app_);
     }
     void TearDown() override { app_.reset(); }
 

@@ -8,8 +8,10 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <vector>
@@ -40,6 +42,7 @@ public:
                 ++connections;
                 socket->setParent(this);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(*socket); });
+                connect(socket, &QTcpSocket::disconnected, this, [this] { ++disconnections; });
             }
         });
     }
@@ -56,7 +59,19 @@ public:
         socket.disconnectFromHost();
     }
 
+    // Headers of a 200 answer, then one byte of `body` every `interval`: never idle, never done.
+    static void trickle(QTcpSocket& socket, QByteArray body, std::chrono::milliseconds interval) {
+        socket.write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n");
+        auto* timer = new QTimer(&socket);
+        QObject::connect(timer, &QTimer::timeout, &socket, [&socket, body, sent = qsizetype(0)]() mutable {
+            socket.write(body.mid(sent % body.size(), 1));
+            ++sent;
+        });
+        timer->start(interval);
+    }
+
     int connections = 0;
+    int disconnections = 0;  // connections that ended, closed by either side
     std::vector<QByteArray> paths;
 
 private:
@@ -80,9 +95,8 @@ private:
 class LoopbackNetworkAccess final : public NetworkAccess {
 public:
     explicit LoopbackNetworkAccess(quint16 port, std::chrono::milliseconds timeout = std::chrono::seconds(10))
-        : port_(port) {
-        setTimeouts({timeout, timeout, timeout});
-    }
+        : LoopbackNetworkAccess(port, Timeouts{timeout, timeout, timeout}) {}
+    LoopbackNetworkAccess(quint16 port, const Timeouts& timeouts) : port_(port) { setTimeouts(timeouts); }
     bool permitsHost(const QString& host) const override { return host == QLatin1String("test.example"); }
     QUrl route(const QUrl& url) const override {
         QUrl routed = url;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFuture>
+#include <QTimer>
 #include <QImage>
 #include <QTest>
 #include <QThreadPool>
@@ -118,6 +120,15 @@ TEST_F(WebsiteIconsTest, TurningTheSettingOffDuringTheFetchDropsTheIcon) {
     EXPECT_EQ(next->width(), 8);  // nothing of the dropped fetch was cached
 }
 
+// A thumbnail that goes away cancels its icon: the transfer stops, the connection closes.
+TEST_F(WebsiteIconsTest, CancellingTheCallerStopsTheFetch) {
+    server.respond([](QTcpSocket& s, const QByteArray&) { LoopbackServer::trickle(s, png(16), std::chrono::milliseconds(50)); });
+    QFuture<std::optional<QImage>> future = icons.image(QStringLiteral("https://test.example/page"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.paths.empty(); }, 5000));
+    future.cancel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.disconnections == 1; }, 5000));
+}
+
 class SilentServerTest : public WebsiteIconsTest {
 protected:
     SilentServerTest() : WebsiteIconsTest(std::chrono::milliseconds(300)) {}
@@ -218,6 +229,20 @@ TEST_F(WebsitePreviewLoaderTest, CancelledLoaderGivesNothing) {
     EXPECT_EQ(cache.size(), 0);
 }
 
+TEST_F(WebsitePreviewLoaderTest, ALoaderCancelledBeforeItsLoadAsksForNothing) {
+    server.respond([](QTcpSocket& s, const QByteArray&) { LoopbackServer::answer(s, 200, "<title>P</title>"); });
+    WebsitePreviewLoader loader(network, cache, pool);
+    loader.cancel();
+    EXPECT_FALSE(await(loader.load(QStringLiteral("https://test.example/"))).has_value());
+    QTest::qWait(100);
+    EXPECT_EQ(server.connections, 0);
+
+    ASSERT_TRUE(preview(QStringLiteral("https://test.example/cached")).has_value());
+    WebsitePreviewLoader late(network, cache, pool);
+    late.cancel();
+    EXPECT_TRUE(await(late.load(QStringLiteral("https://test.example/cached"))).has_value());  // from the cache
+}
+
 TEST_F(WebsitePreviewLoaderTest, TheFiftyFirstEntryEmptiesTheCache) {
     server.respond([](QTcpSocket& s, const QByteArray&) { LoopbackServer::answer(s, 200, "<title>P</title>"); });
     for (int i = 0; i < 51; ++i) ASSERT_TRUE(preview(QStringLiteral("https://test.example/%1").arg(i)).has_value());
@@ -232,6 +257,58 @@ TEST_F(WebsitePreviewLoaderTest, HtmlBeyondTheCapIsNotRead) {
     const auto result = preview(QStringLiteral("https://test.example/"));
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->title, QStringLiteral("test.example"));
+}
+
+// A page declaring five megabytes is read up to the cap: the preview comes from its first
+// 1,000,000 bytes (the og:title placed after them is never seen).
+TEST_F(WebsitePreviewLoaderTest, ALongPageDeclaringItsLengthIsReadUpToTheCap) {
+    QByteArray page = "<title>From the start</title>";
+    page += QByteArray(1'000'000 - page.size(), ' ');
+    page += "<meta property=\"og:title\" content=\"Past the cap\">";
+    page += QByteArray(5'000'000 - page.size(), ' ');
+    server.respond([page](QTcpSocket& s, const QByteArray&) { LoopbackServer::answer(s, 200, page); });
+    const auto result = preview(QStringLiteral("https://test.example/long"));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->title, QStringLiteral("From the start"));
+}
+
+// The page and its picture share the metadata time-out; a server that keeps sending a byte at
+// a time cannot hold the load past it.
+class TimedPreviewTest : public WebsitePreviewLoaderTest {
+protected:
+    static constexpr std::chrono::milliseconds metadata{4000};
+    TimedPreviewTest() { timed = std::make_unique<LoopbackNetworkAccess>(server.port(), NetworkAccess::Timeouts{metadata, metadata, metadata}); }
+    std::unique_ptr<LoopbackNetworkAccess> timed;
+};
+
+TEST_F(TimedPreviewTest, ATricklingPageEndsAtTheTimeOut) {
+    server.respond([](QTcpSocket& s, const QByteArray&) {
+        LoopbackServer::trickle(s, "<html><head>", std::chrono::milliseconds(100));
+    });
+    WebsitePreviewLoader loader(*timed, cache, pool);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(await(loader.load(QStringLiteral("https://test.example/slow")), 20000).has_value());
+    EXPECT_GE(clock.elapsed(), metadata.count() - 100);
+    EXPECT_LT(clock.elapsed(), metadata.count() + 5000);  // a margin for a loaded machine
+}
+
+TEST_F(TimedPreviewTest, APageAndItsTricklingPictureShareOneTimeOut) {
+    server.respond([](QTcpSocket& s, const QByteArray& path) {
+        if (path == "/picture.png") return LoopbackServer::trickle(s, png(8), std::chrono::milliseconds(100));
+        // The page itself takes three quarters of the time-out.
+        QTimer::singleShot(3000, &s, [&s] {
+            LoopbackServer::answer(s, 200, "<title>Slow</title><meta property=\"og:image\" content=\"/picture.png\">");
+        });
+    });
+    WebsitePreviewLoader loader(*timed, cache, pool);
+    QElapsedTimer clock;
+    clock.start();
+    const auto result = await(loader.load(QStringLiteral("https://test.example/page")), 20000);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->title, QStringLiteral("Slow"));
+    EXPECT_FALSE(result->imageData.has_value());
+    EXPECT_LT(clock.elapsed(), metadata.count() + 2000);  // not 3 s for the page plus 4 s for the picture
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 #include <numeric>
 
 #include "tests/ui_gallery/GalleryViewFixture.h"
+#include "ui/chrome/CountRoll.h"
 #include "ui/chrome/FrostedSurface.h"
-#include "ui/gallery/ListChangeMotion.h"
+#include "ui/chrome/ListChangeMotion.h"
 
 namespace tovra::test {
 namespace {
@@ -68,9 +69,9 @@ TEST(GalleryPosesTest, JoiningAndLeavingItemsScaleAboutTheirCentreAndFade) {
 }
 
 TEST(GalleryPosesTest, ACountRollsItsChangedDigitsUpWhenItGrowsAndDownWhenItShrinks) {
-    using GalleryCountRoll::digitPose;
-    using P = GalleryCountRoll::Pose;
-    const double d = GalleryCountRoll::distance;
+    using CountRoll::digitPose;
+    using P = CountRoll::Pose;
+    const double d = CountRoll::distance;
     struct Case {
         double progress;
         bool incoming, up;
@@ -97,7 +98,7 @@ TEST(GalleryPosesTest, ACountRollsItsChangedDigitsUpWhenItGrowsAndDownWhenItShri
                                                {"120", "20", {true, true, false}},
                                                {"0", "0", {true}}}) {
         for (std::size_t k = 0; k < c.stays.size(); ++k) {
-            EXPECT_EQ(GalleryCountRoll::digitStays(QString::fromLatin1(c.from), QString::fromLatin1(c.to), qsizetype(k)),
+            EXPECT_EQ(CountRoll::digitStays(QString::fromLatin1(c.from), QString::fromLatin1(c.to), qsizetype(k)),
                       c.stays[k])
                 << c.from << " → " << c.to << " digit " << k;
         }
@@ -171,10 +172,14 @@ TEST(ListChangeMotionTest, AChangeWhileMovingStartsFromWhereItemsAreDrawn) {
     motion.change(layoutOf(range(1, 6)), layoutOf(without), 0);
     const qint64 mid = 50;
     const double drawnBefore = 100 + motion.pose(3, mid).shift;  // item 3 laid out at row 1
-    // Item 2 comes back: it joins again, and item 3 turns around from where it is drawn.
+    const Pose fading = motion.ghosts(0, mid).at(0).pose;
+    ASSERT_LT(fading.opacity, 1);
+    // Item 2 comes back: it grows in again from as far as it had faded, and item 3 turns
+    // around from where it is drawn.
     motion.change(layoutOf(without), layoutOf(range(1, 6)), mid);
     EXPECT_FALSE(motion.isGhost(2));
-    EXPECT_EQ(motion.pose(2, mid).opacity, 0);
+    EXPECT_NEAR(motion.pose(2, mid).opacity, fading.opacity, 1e-9);
+    EXPECT_NEAR(motion.pose(2, mid).scale, fading.scale, 1e-9);
     EXPECT_NEAR(200 + motion.pose(3, mid).shift, drawnBefore, 1e-9);
     motion.clear();
     EXPECT_FALSE(motion.running());
@@ -311,6 +316,25 @@ TEST_F(GalleryMotionTest, CardsComingBackGrowInAndUnderReduceMotionNothingMoves)
     EXPECT_FALSE(strip.changeRunning());
     EXPECT_TRUE(strip.leavingCards().empty());
     EXPECT_EQ(strip.pose(0, strip.clips().front().id).shiftX, 0);
+}
+
+// A copy landing while the user has scrolled the strip changes the cards, not where the
+// strip stands.
+TEST_F(GalleryMotionTest, AReloadLeavesTheStripWhereTheUserScrolledIt) {
+    for (const bool reduceMotion : {true, false}) {
+        SCOPED_TRACE(reduceMotion ? "Reduce Motion" : "motion");
+        accessibility.setReduceMotion(reduceMotion);
+        open();
+        ASSERT_TRUE(waitFor([&] { return !view->entryRunning(); }));
+        QScrollBar& bar = *view->strip().horizontalScrollBar();
+        ASSERT_GT(bar.maximum(), 300);
+        bar.setValue(300);
+        copyText(reduceMotion ? "a copy landing" : "another copy landing");
+        ASSERT_TRUE(waitFor([&] { return view->strip().clips().size() == controller->recentClips().size(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(bar.value(), 300);
+        view.reset();
+    }
 }
 
 TEST_F(GalleryMotionTest, APillCountRollsToItsNewNumberAndSettlesThere) {

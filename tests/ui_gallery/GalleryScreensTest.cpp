@@ -13,6 +13,7 @@
 #include "ui/gallery/GalleryPanelPlacement.h"
 #include "ui/chrome/Theme.h"
 #include "ui/gallery/NotchShelfController.h"
+#include "tests/support/qt/QtWarningGuard.h"
 
 namespace tovra::test {
 namespace {
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
         {"name": "short", "x": 1280, "y": 0, "width": 1000, "height": 300, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
     ]})";
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
+    tovra::test::failTestsOnQtWarnings();
     QApplication app(argc, argv);
     tovra::Theme::applyTo(app);
     return RUN_ALL_TESTS();

@@ -41,21 +41,31 @@ struct HeldLoads {
     struct Call {
         std::string search;
         std::shared_ptr<QPromise<std::vector<Clip>>> clips = std::make_shared<QPromise<std::vector<Clip>>>();
+        ClipboardController::ClipListHead head;  // when the read was asked for its first clips
     };
     std::deque<Call> calls;
     std::vector<Collection> collections;
 
-    GalleryLoads loads() {
-        return {
-            .clips =
-                [this](const std::string& search) {
-                    Call call{search};
-                    call.clips->start();
-                    calls.push_back(call);
-                    return call.clips->future();
-                },
-            .collections = [this] { return QtFuture::makeReadyFuture(collections); },
+    // `withHeads`: the reads can hand over their first clips early, as the controller's do.
+    GalleryLoads loads(bool withHeads = false) {
+        GalleryLoads loads;
+        loads.clips = [this](const std::string& search) {
+            Call call;
+            call.search = search;
+            return start(std::move(call));
         };
+        loads.collections = [this] { return QtFuture::makeReadyFuture(collections); };
+        if (withHeads) {
+            loads.clipsWithHead = [this](const std::string& search, ClipboardController::ClipListHead head) {
+                return start(Call{search, std::make_shared<QPromise<std::vector<Clip>>>(), std::move(head)});
+            };
+        }
+        return loads;
+    }
+    QFuture<std::vector<Clip>> start(Call call) {
+        call.clips->start();
+        calls.push_back(call);
+        return call.clips->future();
     }
     void answer(std::size_t index, std::vector<Clip> clips) {
         calls.at(index).clips->addResult(std::move(clips));
@@ -264,6 +274,31 @@ TEST_F(GalleryStateFixture, OnlyTheNewestReloadApplies) {
     EXPECT_EQ(ids(state->allClips()), std::vector<std::int64_t>{30});
     ASSERT_EQ(state->collections().size(), 1u);
     EXPECT_EQ(state->collections()[0].name, "Late");
+}
+
+// An opening shows the list's first cards at once and the rest after them in the same order;
+// the first cards of a read overtaken by a newer one never show, and a strip with cards is
+// only ever replaced whole.
+TEST_F(GalleryStateFixture, AnOpeningShowsTheFirstCardsThenTheRest) {
+    state = std::make_unique<GalleryState>(*controller, h.toasts, held.loads(true));
+    const std::vector<Clip> all{clip(1, ClipKind::text), clip(2, ClipKind::link), clip(3, ClipKind::image)};
+    state->appear();
+    ASSERT_EQ(held.calls.size(), 1u);
+    EXPECT_EQ(held.calls[0].head.count, GalleryState::firstScreenClips);
+    state->setSearch(QStringLiteral("x"));  // a newer read before the first cards came
+    ASSERT_EQ(held.calls.size(), 2u);
+    held.calls[0].head.deliver({all[0]});
+    EXPECT_TRUE(state->allClips().empty());
+    held.calls[1].head.deliver({all[0], all[1]});
+    EXPECT_EQ(state->shown().size(), 2u);
+    held.answer(0, {all[2]});
+    held.answer(1, all);
+    ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 3; }));
+    EXPECT_EQ(state->allClips(), all);
+
+    state->setSearch(QString());
+    ASSERT_EQ(held.calls.size(), 3u);
+    EXPECT_EQ(held.calls[2].head.count, 0u) << "cards on screen: no early part";
 }
 
 TEST_F(GalleryStateFixture, LockEmptiesStripAndStackClosesAndDropsLateAnswers) {

@@ -172,6 +172,49 @@ TEST_F(GalleryViewTest, TheStackTrayKeepsOneChipPerClipInOrderAndPasteAllNeedsPe
     EXPECT_EQ(closes.size(), 1u);
 }
 
+// A stacked clip deleted anywhere (its card, the library's bulk delete, the launcher) leaves
+// the stack with its chip, so "Paste All" pastes exactly the chips the user sees.
+TEST_F(GalleryViewTest, AStackedClipDeletedElsewhereLeavesWithItsChip) {
+    const struct {
+        const char* name;
+        std::function<void(ClipboardController&, const Clip&)> remove;
+    } ways[] = {
+        {"one clip", [](ClipboardController& c, const Clip& clip) { c.deleteClip(clip); }},
+        {"a bulk delete", [](ClipboardController& c, const Clip& clip) { c.deleteClips({clip.id, 999999}); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        closes.clear();
+        open();
+        std::vector<Clip> clips = view->strip().clips();
+        // Outside the search too: the stack holds what it was given.
+        QTest::keyClicks(&view->searchField(), "article");
+        ASSERT_TRUE(waitFor([&] { return view->state().allClips().size() == 1; }));
+        const auto gone = std::find_if(clips.begin(), clips.end(), [&](const Clip& c) {
+            return c.id != view->state().allClips()[0].id && !c.containedSecret;
+        });
+        ASSERT_NE(gone, clips.end());
+        const Clip kept = view->state().allClips()[0];
+        view->state().addToStack(*gone);
+        view->state().addToStack(kept);
+        ASSERT_EQ(view->stackTray().chips().size(), 2u);
+
+        way.remove(*controller, *gone);
+        ASSERT_TRUE(waitFor([&] { return view->stackTray().chips().size() == 1; }));
+        EXPECT_EQ(view->stackTray().chips()[0]->clip().id, kept.id);
+        EXPECT_EQ(view->state().stack().size(), 1u);
+
+        h.keyboard.setTrusted(true);
+        const auto pastes = h.keyboard.pastesPosted();
+        h.toasts.shown.clear();
+        view->stackTray().pasteAllButton().click();
+        ASSERT_TRUE(driveUntil([&] { return h.toasts.shown.back().message == QStringLiteral("Pasted 1 clips"); }));
+        EXPECT_EQ(h.keyboard.pastesPosted(), pastes + 1);
+        view.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(GalleryViewTest, TheWidgetsSlotShowsAFrameOrThePageBuiltFromTheGalleryInputs) {
     open();
     view->state().select(GallerySelection::widgets());

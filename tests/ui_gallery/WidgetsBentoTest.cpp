@@ -155,6 +155,58 @@ TEST_F(WidgetsBentoTest, TheDashboardShowsItsSectionsAndATilePickIsTheGallerysCa
     EXPECT_EQ(kinds(bento.shownSections()), std::vector<Kind>{Kind::favorite});
 }
 
+// A reload (a copy landing, a search) updates the palette and the type tiles in place: a chip
+// that stays keeps its colour and its hover, and is not read again.
+TEST_F(WidgetsBentoTest, AReloadKeepsTheChipsAndTilesThatStayWithTheirColourAndHover) {
+    unlock();
+    store("plain words");
+    const Clip red = store("#ff0000");
+    const Clip blue = store("#0000ff");
+    WidgetsBentoPresenter::Inputs inputs;
+    inputs.allClips = controller->recentClips();
+    WidgetsBento bento(context, std::move(inputs));
+    bento.resize(900, 600);
+    bento.show();
+    ASSERT_TRUE(waitFor([&] { return bento.settled(); }));
+    const auto chipOf = [&](const Clip& clip) -> SwatchChip* {
+        for (SwatchChip* chip : bento.chips())
+            if (chip->clip().id == clip.id) return chip;
+        return nullptr;
+    };
+    SwatchChip* redChip = chipOf(red);
+    ASSERT_NE(redChip, nullptr);
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QApplication::sendEvent(redChip, &enter);
+    ASSERT_TRUE(redChip->hovering());
+    ASSERT_EQ(bento.tiles().size(), 2u);
+    TypeTile* textTile = bento.tiles()[0];
+
+    store("#00ff00");
+    store("more words");
+    bento.setAllClips(controller->recentClips());
+    ASSERT_EQ(bento.chips().size(), 3u);
+    EXPECT_EQ(chipOf(red), redChip) << "the same chip";
+    EXPECT_EQ(redChip->color(), QColor(255, 0, 0)) << "no grey while a second read runs";
+    EXPECT_TRUE(redChip->hovering());
+    EXPECT_EQ(bento.chips()[0]->clip().preview, "#00ff00") << "the new colour comes first, like the list";
+    ASSERT_EQ(bento.tiles().size(), 2u);
+    EXPECT_EQ(bento.tiles()[0], textTile);
+    EXPECT_EQ(TypeTile::countText(textTile->clips()), QStringLiteral("2"));
+    EXPECT_EQ(TypeTile::previewText(textTile->clips()), QStringLiteral("more words"));
+    ASSERT_TRUE(waitFor([&] { return bento.settled(); }));
+
+    // A search that leaves out blue and the texts: their chip and tile go, red stays.
+    std::vector<Clip> colours;
+    for (const Clip& clip : controller->recentClips())
+        if (clip.kind == ClipKind::color && clip.id != blue.id) colours.push_back(clip);
+    bento.setAllClips(colours);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(chipOf(blue), nullptr);
+    EXPECT_EQ(chipOf(red), redChip);
+    ASSERT_EQ(bento.tiles().size(), 1u);
+    EXPECT_EQ(bento.tiles()[0]->category(), SmartCategory::colors);
+}
+
 TEST_F(WidgetsBentoTest, SectionsRevealOneAfterAnotherOrAreInPlaceUnderReduceMotion) {
     WidgetsBento moving(context, {});
     moving.resize(600, 400);

@@ -1,5 +1,6 @@
 // The launcher's small motions: the poses of its scale-and-fade transitions, the ⏎ mark that
-// follows the gliding selection, and the action palette leaving (and turning back).
+// follows the gliding selection, the rows moving when the results change, and the action
+// palette leaving (and turning back).
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -9,7 +10,7 @@
 #include "tests/ui_launcher/LauncherFixture.h"
 #include "ui/chrome/Theme.h"
 #include "ui/launcher/LauncherMotion.h"
-#include "ui/launcher/LauncherReturnMarks.h"
+#include "ui/chrome/ChoiceMarks.h"
 
 namespace tovra {
 namespace {
@@ -51,15 +52,15 @@ TEST(LauncherPoseTest, ApplyScalesAboutTheCentreAndMultipliesTheOpacity) {
 }
 
 // The marks' state as (key, progress) for the keys asked about.
-std::vector<qreal> progresses(const LauncherReturnMarks& marks, std::initializer_list<LauncherReturnMarks::Key> keys) {
+std::vector<qreal> progresses(const ChoiceMarks& marks, std::initializer_list<ChoiceMarks::Key> keys) {
     std::vector<qreal> out;
     for (const auto key : keys) out.push_back(marks.progress(key));
     return out;
 }
 
-TEST(LauncherReturnMarksTest, FollowTheGlideClockAndStartFromWhereTheyStandWhenInterrupted) {
+TEST(ChoiceMarksTest, FollowTheGlideClockAndStartFromWhereTheyStandWhenInterrupted) {
     using V = std::vector<qreal>;
-    LauncherReturnMarks marks;
+    ChoiceMarks marks;
     marks.settle(10, 0);
     EXPECT_EQ(progresses(marks, {10, 11, 12}), (V{1, 0, 0})) << "at rest only the selected row";
 
@@ -91,6 +92,73 @@ TEST(LauncherReturnMarksTest, FollowTheGlideClockAndStartFromWhereTheyStandWhenI
     marks.glideTo(12, 2);
     marks.setClock(0.5);
     EXPECT_EQ(progresses(marks, {12}), (V{0.5}));
+}
+
+// The rows of a result list as the change motion places them: a header makes its row's item
+// taller. Five rows, the first and the fourth under a header; the second and fourth go.
+TEST(LauncherRowsMotionTest, RowsGlideFadeAndTurnAroundFromWhereTheyAreDrawn) {
+    using Pose = ListChangeMotion::Pose;
+    const double row = LauncherRowMetrics::itemHeight(false), headed = LauncherRowMetrics::itemHeight(true);
+    const ListChangeMotion::Layout before = launcherRowsLayout({1, 2, 3, 4, 5}, {true, false, false, true, false}, 0, 400);
+    EXPECT_EQ(before.offsets, (std::vector<double>{0, headed, headed + row, headed + 2 * row, 2 * headed + 2 * row}));
+    // Row 9 is new; rows 3 and 5 stay and glide up.
+    const ListChangeMotion::Layout after = launcherRowsLayout({1, 3, 9, 5}, {true, false, false, false}, 0, 400);
+    ListChangeMotion motion(1.0);
+    EXPECT_EQ(motion.change(before, after, 0).size(), 2u);
+
+    const qint64 end = ListChangeMotion::durationMs();
+    const qint64 middle = end / 4;
+    const double p = ListChangeMotion::progress(middle);
+    ASSERT_GT(p, 0.1);
+    ASSERT_LT(p, 0.99);
+    const auto ghost = [&](qint64 id, qint64 at) -> std::optional<ListChangeMotion::Ghost> {
+        for (const auto& g : motion.ghosts(0, at))
+            if (g.id == id) return g;
+        return std::nullopt;
+    };
+    struct Case {
+        const char* name;
+        qint64 at;
+        qint64 id;
+        Pose pose;
+    };
+    for (const Case& c : {
+             Case{"a staying row at the start: drawn where it was", 0, 3, {row, 1, 1}},
+             Case{"half-way", middle, 3, {row * (1 - p), 1, 1}},
+             Case{"at rest", end, 3, {}},
+             Case{"the row after a header that went glides further", 0, 5, {headed, 1, 1}},
+             Case{"a new row fades in at its place", 0, 9, {0, 1, 0}},
+             Case{"on its way in", middle, 9, {0, 1, p}},
+             Case{"in", end, 9, {}},
+             Case{"the first row stays put", middle, 1, {}},
+         }) {
+        SCOPED_TRACE(c.name);
+        const Pose pose = motion.pose(c.id, c.at);
+        EXPECT_NEAR(pose.shift, c.pose.shift, 1e-9);
+        EXPECT_EQ(pose.scale, 1) << "rows only fade";
+        EXPECT_NEAR(pose.opacity, c.pose.opacity, 1e-9);
+    }
+    // A row that goes fades where it stood.
+    ASSERT_TRUE(ghost(2, 0));
+    EXPECT_EQ(ghost(2, 0)->position, headed);
+    EXPECT_EQ(ghost(2, 0)->pose, (Pose{0, 1, 1}));
+    EXPECT_NEAR(ghost(2, middle)->pose.opacity, 1 - p, 1e-9);
+    EXPECT_FALSE(ghost(2, end));
+
+    // Interrupted half-way (the search goes back): every row turns around from where it is
+    // drawn and as far in as it is, nothing jumps.
+    const double row3Drawn = after.at(1) + motion.pose(3, middle).shift;
+    const double row2Opacity = ghost(2, middle)->pose.opacity;
+    const double row9Opacity = motion.pose(9, middle).opacity;
+    motion.change(after, before, middle);
+    EXPECT_NEAR(before.at(2) + motion.pose(3, middle).shift, row3Drawn, 1e-9) << "row 3 turns around";
+    EXPECT_FALSE(ghost(2, middle)) << "row 2 is a row again";
+    EXPECT_NEAR(motion.pose(2, middle).opacity, row2Opacity, 1e-9) << "and comes back from its fade";
+    EXPECT_NEAR(motion.pose(2, middle).shift, 0, 1e-9) << "at the place it faded at";
+    ASSERT_TRUE(ghost(9, middle));
+    EXPECT_NEAR(ghost(9, middle)->pose.opacity, row9Opacity, 1e-9) << "row 9 fades from as far as it came";
+    EXPECT_FALSE(motion.prune(middle + end));
+    EXPECT_EQ(motion.pose(2, middle + end), Pose{});
 }
 
 class LauncherMotionTest : public test::LauncherTest {
@@ -208,6 +276,41 @@ TEST_F(LauncherMotionTest, TheSelectedRowIsScrolledToTheMiddleAndACategoryChange
         EXPECT_EQ(state().selection(), 0);
         EXPECT_FALSE(list().isGliding()) << "a category change puts the background in place";
         launcher->hide();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// When the results change the rows move; a row that went takes no click while it fades, and
+// under Reduce Motion the new list is simply there.
+TEST_F(LauncherMotionTest, TheResultRowsGlideAndFadeWhenTheSearchChangesThemAndNotUnderReduceMotion) {
+    storeTexts({"alpha one", "beta two", "alpha three", "gamma"});
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion ? "Reduce Motion" : "motion");
+        preferences.setReduceMotion(reduceMotion);
+        open(4);
+        ASSERT_TRUE(waitFor([&] { return view().graphicsEffect() == nullptr && !list().changeRunning(); }));
+        const QRect gamma = list().rowRect(0);
+
+        type("alpha");
+        ASSERT_TRUE(waitForRows(2));
+        EXPECT_EQ(resultPreviews(), (std::vector<std::string>{"alpha three", "alpha one"}));
+        EXPECT_EQ(list().changeRunning(), !reduceMotion);
+        if (!reduceMotion) {
+            ASSERT_EQ(list().leavingRows().size(), 2u) << "gamma and beta fade where they stood";
+            EXPECT_GT(list().rowPose(state().results()[0].id).shift, 0) << "alpha three glides up from below";
+            // A click where gamma still fades pastes nothing.
+            const auto writes = pasteboard.writes().size();
+            QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, gamma.center());
+            EXPECT_TRUE(launcher->isVisible());
+            EXPECT_EQ(pasteboard.writes().size(), writes);
+            ASSERT_TRUE(waitFor([&] { return !list().changeRunning(); }));
+        }
+        EXPECT_TRUE(list().leavingRows().empty());
+        EXPECT_EQ(list().rowPose(state().results()[0].id), ListChangeMotion::Pose{});
+        // At rest the rows take clicks at their places.
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().rowRect(1).center());
+        EXPECT_FALSE(launcher->isVisible());
+        ASSERT_TRUE(waitFor([&] { return test::lastWrittenText(pasteboard) == "alpha one"; }));
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -29,6 +29,12 @@ public:
         calls.push_back("clips:" + search);
         return pass(real_.libraryClips(filters, search));
     }
+    // Keeps the head asked for (the test hands it its first clips); the list as above.
+    QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search,
+                                            ClipboardController::ClipListHead head) override {
+        heads.push_back(std::move(head));
+        return libraryClips(filters, search);
+    }
     QFuture<std::vector<Collection>> loadCollections() override {
         calls.push_back("collections");
         return pass(real_.loadCollections());
@@ -54,6 +60,7 @@ public:
 
     bool holding = false;
     std::vector<std::string> calls;
+    std::vector<ClipboardController::ClipListHead> heads;  // of every clip read with a head argument
     std::vector<std::function<void()>> pending;
 
 private:

@@ -65,6 +65,84 @@ TEST_F(LibraryStateTest, AnAnswerArrivingAfterALockIsDropped) {
     EXPECT_TRUE(library.clips().empty());
 }
 
+// An opening with nothing listed shows the list's first clips at once, then the rest in the
+// same order; the first clip is chosen from the start and a choice made meanwhile stays. A
+// list already on screen is only ever replaced whole.
+TEST_F(LibraryStateTest, AnOpeningListsTheFirstClipsThenTheRestInOrder) {
+    for (const char* text : {"one", "two", "three", "four", "five"}) storeText(text);
+    const std::vector<Clip> all = controller->recentClips();
+    LibraryState& library = makeState();
+    loads->holding = true;
+    const QFuture<void> reload = library.reloadClips();
+    ASSERT_EQ(loads->heads.size(), 1u);
+    EXPECT_EQ(loads->heads[0].count, LibraryState::firstScreenClips);
+    loads->heads[0].deliver({all[0], all[1]});
+    EXPECT_EQ(idsOf(library.clips()), idsOf({all[0], all[1]}));
+    EXPECT_EQ(library.selected(), std::set<std::int64_t>{all[0].id});
+    library.setSelected({all[1].id});
+    loads->release(0);
+    finish(reload);
+    EXPECT_EQ(idsOf(library.clips()), idsOf(all));
+    EXPECT_EQ(library.selected(), std::set<std::int64_t>{all[1].id});
+
+    const QFuture<void> again = library.reloadClips();
+    EXPECT_EQ(loads->heads.back().count, 0u);
+    loads->release(1);
+    finish(again);
+}
+
+// The first clips of a read nobody waits for any more (a newer search, a lock) are not shown.
+TEST_F(LibraryStateTest, TheFirstClipsOfAStaleReadAreDropped) {
+    for (const char* text : {"alpha one", "alpha two", "beta"}) storeText(text);
+    const std::vector<Clip> all = controller->recentClips();
+    LibraryState& library = makeState();
+    loads->holding = true;
+    library.setSearch(QStringLiteral("alpha"));
+    library.setSearch(QStringLiteral("beta"));
+    ASSERT_EQ(loads->heads.size(), 2u);
+    loads->heads[0].deliver({all[1]});
+    EXPECT_TRUE(library.clips().empty());
+    controller->lock();
+    loads->heads[1].deliver({all[0]});
+    EXPECT_TRUE(library.clips().empty());
+    loads->releaseAll();
+    QTest::qWait(20);
+    EXPECT_TRUE(library.clips().empty());
+}
+
+// The window's opening starts a clip reload and a reload of everything at once: while the
+// entry, the search and the vault's clips are unchanged, both wait for the same read.
+TEST_F(LibraryStateTest, AnOpeningsTwoClipReloadsShareOneRead) {
+    storeText("alpha");
+    LibraryState& library = makeState();
+    loads->holding = true;
+    library.reloadClips();
+    const QFuture<void> all = library.reloadAll(true);
+    EXPECT_EQ(loads->calls, (std::vector<std::string>{"clips:", "collections", "sources"}));
+    loads->release(1);
+    loads->release(2);
+    QTest::qWait(20);
+    EXPECT_EQ(loads->calls.size(), 3u) << "the second reload read again";
+    loads->release(0);
+    finish(all);
+    EXPECT_EQ(library.clips().size(), 1u);
+
+    // A read begun before the vault's clips changed is never shared.
+    library.reloadClips();
+    storeText("beta");  // its reload of everything waits for collections and sources
+    ASSERT_TRUE(waitFor([&] { return loads->calls.size() == 6; }));
+    const QFuture<void> later = library.reloadAll(true);
+    ASSERT_EQ(loads->calls.size(), 8u);
+    loads->release(6);
+    loads->release(7);
+    ASSERT_TRUE(waitFor([&] { return loads->calls.size() == 9; }));
+    EXPECT_EQ(loads->calls[8], "clips:");
+    loads->holding = false;
+    loads->releaseAll();
+    finish(later);
+    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 2; }));
+}
+
 TEST_F(LibraryStateTest, SelectionIsIntersectedWithTheReloadedClips) {
     const Clip a = storeText("alpha");
     const Clip b = storeText("beta");

@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPushButton>
 
+#include "tests/support/qt/MnemonicWatch.h"
 #include "tests/ui_library/LibraryFixture.h"
 #include "ui/library/LibraryDrag.h"
 #include "ui/library/LibraryScreenshots.h"
@@ -211,15 +212,22 @@ TEST_F(LibraryWindowTest, RowsDragTheReferenceAndThePrimaryText) {
 TEST_F(LibraryWindowTest, RowMenuActsOnItsClipAndOffersTransformsForText) {
     const Clip a = storeText("alpha");
     const Clip link = storeText("https://example.com/x");
+    finish(controller->createCollection("Q&A"));
     LibraryWindow& win = loadedWindow();
     auto titles = [](QMenu& menu) {
         QStringList out;
-        for (QAction* action : menu.actions()) out << (action->isSeparator() ? "—" : action->text());
+        for (QAction* action : menu.actions()) out << (action->isSeparator() ? "—" : test::shownText(action->text()));
         return out;
     };
     std::unique_ptr<QMenu> menu = win.rowMenu(a);
     EXPECT_EQ(titles(*menu),
               (QStringList{"Paste", "Copy", "Favorite", "Transform & Paste", "Add to Collection", "—", "Delete"}));
+    // A collection shows its name as it was typed, "&" and all.
+    ASSERT_TRUE(waitFor([&] { return win.state().collections().size() == 1; }));
+    menu = win.rowMenu(a);
+    QMenu* file = menu->actions()[4]->menu();
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(titles(*file), (QStringList{"None", "—", "Q&A"}));
     // Favorite acts on this row's clip, whatever is selected.
     win.state().setSelected({link.id});
     menu->actions()[2]->trigger();
@@ -244,6 +252,16 @@ TEST_F(LibraryWindowTest, ALockEmptiesTheWindowAndKeepsItOpen) {
     // Library, Types and only the New Collection row under Collections.
     EXPECT_LT(win.sidebar().rowFor(LibrarySelection::collection(1)), 0);
     EXPECT_EQ(win.sidebar().count(), 1 + 2 + 1 + 11 + 1 + 1);
+}
+
+// An Apps row names the application's ID, the text the Privacy tab's excluded apps take.
+TEST_F(LibraryWindowTest, AppsRowsShowTheApplicationsID) {
+    frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.gnome.TextEditor", "Text Editor", 2, 2));
+    storeText("alpha");
+    LibraryWindow& win = loadedWindow();
+    const int row = win.sidebar().rowFor(LibrarySelection::app("org.gnome.TextEditor"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(win.sidebar().item(row)->toolTip(), QStringLiteral("Text Editor\nApp ID: org.gnome.TextEditor"));
 }
 
 TEST_F(LibraryWindowTest, WindowControllerBuildsOnceAndKeepsStateAcrossClose) {

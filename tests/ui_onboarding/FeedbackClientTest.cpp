@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
 #include <memory>
 
 #include "tests/support/qt/WaitUntil.h"
@@ -142,11 +143,19 @@ TEST_F(FeedbackClientTest, OnlyCreatedCountsAsDelivered) {
     }
 }
 
+// The answer's body is never read: a 201 with a large body is delivered, whatever follows.
+TEST_F(FeedbackClientTest, CreatedWithALargeBodyIsDelivered) {
+    server_->answerWith(201, QByteArray(3 * 1024 * 1024, 'x'));
+    EXPECT_EQ(send(*client(), report()), FeedbackOutcome::delivered);
+    EXPECT_EQ(server_->requests().size(), 1);
+}
+
 TEST_F(FeedbackClientTest, NoAnswerFailsInTransit) {
+    // A connection closed before any answer: one send is one report, never a second request.
     server_->closeWithoutAnswer();
     EXPECT_EQ(send(*client(), report()), FeedbackOutcome::failedInTransit);
-    // Qt's HTTP layer resends once on a connection closed before any answer byte.
-    EXPECT_GE(server_->requests().size(), 1);
+    QTest::qWait(300);  // a resend would arrive by now
+    EXPECT_EQ(server_->requests().size(), 1);
 
     server_ = std::make_unique<LoopbackHttpsServer>(*trusted_);
     server_->stayQuiet();

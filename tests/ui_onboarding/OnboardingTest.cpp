@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "tests/ui_onboarding/OnboardingFixture.h"
@@ -212,7 +213,7 @@ TEST_F(OnboardingFixture, PagesSlideInsideThePaneAndSwapAtOnceUnderReduceMotion)
         EXPECT_NE(coach, welcome);
         if (!reduceMotion) {
             // Going forward, the new page comes in from the trailing edge.
-            EXPECT_GT(coach->x(), 0);
+            EXPECT_GT(view().slideOffset(), 0);
             ASSERT_TRUE(waitFor([&] { return !view().isTransitioning(); }));
         }
         EXPECT_EQ(coach->geometry(), coach->parentWidget()->rect());
@@ -223,6 +224,62 @@ TEST_F(OnboardingFixture, PagesSlideInsideThePaneAndSwapAtOnceUnderReduceMotion)
         EXPECT_EQ(showing, 1);
         dropEverything();
     }
+}
+
+// A page's drop shadows are graphics effects; a page change never paints one inside another
+// (Qt would print "QPainter::begin: A paint device can only be painted by one painter at a
+// time." for each, which the warning guard turns into a failure).
+TEST_F(OnboardingFixture, EveryPageChangePaintsCleanly) {
+    preferences.setReduceMotion(false);
+    placeMaccyStore();
+    build();
+    onboarding->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view()));
+    const int last = view().flow().lastStep();
+    for (int step = 0; step < last; ++step) {
+        clickPrimary();
+        // Paint every frame of the slide.
+        while (view().isTransitioning()) {
+            view().repaint();
+            QTest::qWait(10);
+        }
+    }
+    for (int step = last; step > 0; --step) {
+        view().backButton()->click();
+        view().repaint();
+        QTest::qWait(50);
+        view().repaint();
+    }
+    ASSERT_TRUE(waitFor([&] { return !view().isTransitioning(); }));
+    view().repaint();
+}
+
+// The window moves when its background is dragged (a label, the rail, the page's free space);
+// a press on a control stays with the control.
+TEST_F(OnboardingFixture, DraggingTheBackgroundMovesTheWindow) {
+    build();
+    onboarding->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view()));
+    QLabel* tagline = nullptr;
+    for (QLabel* label : view().findChildren<QLabel*>()) {
+        if (label->text().startsWith(QStringLiteral("YOUR CLIPBOARD"))) tagline = label;
+    }
+    ASSERT_NE(tagline, nullptr);
+    const auto drag = [](QWidget* from, QPoint by) {
+        const QPoint start(4, 4);
+        QTest::mousePress(from, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + by), QPointF(from->mapToGlobal(start + by)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(from, &move);
+        QTest::mouseRelease(from, Qt::LeftButton, {}, start + by);
+    };
+    const QPoint before = view().pos();
+    drag(tagline, QPoint(40, 30));
+    EXPECT_EQ(view().pos(), before + QPoint(40, 30));
+
+    const QPoint after = view().pos();
+    drag(view().primaryButton(), QPoint(40, 30));
+    EXPECT_EQ(view().pos(), after);
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ TEST(FeedbackSheetTest, NothingDismissesTheSheetWhileSending) {
     sheet->sendButton()->click();
     ASSERT_EQ(transport.reports.size(), 1u);
     EXPECT_EQ(transport.reports[0].message, "The launcher is slow");
+    EXPECT_EQ(transport.reports[0].appVersion, "2.1.0");  // the program's own version, as it greets the user
     EXPECT_EQ(sheet->sendButton()->text(), "Sending…");
     EXPECT_FALSE(sheet->sendButton()->isEnabled());
     EXPECT_FALSE(sheet->closeButton()->isEnabled());

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "tests/support/qt/MnemonicWatch.h"
 #include "tests/ui_popover/PopoverFixture.h"
 #include "ui/chrome/Theme.h"
 #include "ui/popover/SymbolButton.h"
@@ -114,7 +115,7 @@ TEST_F(ClipRowViewTest, ContextMenuOffersTransformsForTextAndRunsThem) {
     QStringList texts;
     QMenu* transforms = nullptr;
     for (QAction* action : menu->actions()) {
-        texts << (action->isSeparator() ? QStringLiteral("—") : action->text());
+        texts << (action->isSeparator() ? QStringLiteral("—") : test::shownText(action->text()));
         if (action->menu()) transforms = action->menu();
     }
     EXPECT_EQ(texts, (QStringList{"Paste", "Copy", "Favorite", "Transform & Paste", "—", "Delete"}));
@@ -128,6 +129,75 @@ TEST_F(ClipRowViewTest, ContextMenuOffersTransformsForTextAndRunsThem) {
     const auto written = test::withoutMarker(pasteboard.content());
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(written[0], itemOf(PasteAction::plainTextType, "MAKE ME LOUD"));
+}
+
+// Each item of a row's menu acts on the clip the menu was opened on, even when a reload
+// (here a new capture) has meanwhile handed that row widget another clip.
+TEST_F(ClipRowViewTest, AMenuActsOnItsOwnClipAfterAReloadHandsItsRowAnother) {
+    const struct {
+        const char* item;
+        std::function<bool(const Clip&, int pastesBefore)> acted;
+    } cases[] = {
+        {"Delete",
+         [this](const Clip& clip, int) {
+             return waitFor([&] {
+                 const auto& recent = controller->recentClips();
+                 return std::none_of(recent.begin(), recent.end(), [&](const Clip& c) { return c.id == clip.id; });
+             });
+         }},
+        {"Copy",
+         [this](const Clip& clip, int) {
+             return waitFor([&] {
+                 const auto written = test::withoutMarker(pasteboard.content());
+                 return !written.empty() && written[0] == itemOf(PasteAction::plainTextType, clip.preview);
+             });
+         }},
+        {"Paste",
+         [this](const Clip& clip, int pastesBefore) {
+             if (!driveUntil([&] { return keyboard.pastesPosted() == pastesBefore + 1; })) return false;
+             const auto written = test::withoutMarker(pasteboard.content());
+             return !written.empty() && written[0] == itemOf(PasteAction::plainTextType, clip.preview);
+         }},
+        {"UPPERCASE",
+         [this](const Clip& clip, int pastesBefore) {
+             if (!driveUntil([&] { return keyboard.pastesPosted() == pastesBefore + 1; })) return false;
+             const auto written = test::withoutMarker(pasteboard.content());
+             const std::string loud = QString::fromStdString(clip.preview).toUpper().toStdString();
+             return !written.empty() && written[0] == itemOf(PasteAction::plainTextType, loud);
+         }},
+    };
+    // Without motion the row that leaves the view is handed the newcomer at once.
+    preferences.setReduceMotion(true);
+    int stored = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        // More clips than the list shows: the last row in view is pushed out by a newcomer.
+        while (stored < 12) storeText("clip number " + std::to_string(stored++));
+        open();
+        const auto rows = view->list()->visibleRows();
+        ASSERT_GE(rows.size(), 2u);
+        ClipRowView* row = rows.back();
+        const Clip clip = row->clip();
+        auto menu = row->makeContextMenu();
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (test::shownText(action->text()) == QLatin1String(c.item)) chosen = action;
+            if (QMenu* sub = action->menu()) {
+                for (QAction* inner : sub->actions()) {
+                    if (inner->text() == QLatin1String(c.item)) chosen = inner;
+                }
+            }
+        }
+        ASSERT_NE(chosen, nullptr);
+
+        storeText("clip number " + std::to_string(stored++));
+        ASSERT_TRUE(waitFor([&] { return row->clip().id != clip.id; })) << "the reload gave the row another clip";
+        const int pastesBefore = keyboard.pastesPosted();
+        chosen->trigger();
+        EXPECT_TRUE(c.acted(clip, pastesBefore));
+        menu.reset();  // a child of its row
+        view.reset();
+    }
 }
 
 TEST_F(ClipRowViewTest, ContextMenuOfAnEmailClipHasNoTransforms) {

@@ -4,6 +4,7 @@
 
 #include "platform/fake/FakeGlobalPointerClicks.h"
 #include "tests/ui_popover/PopoverFixture.h"
+#include "ui/popover/ClipListView.h"
 #include "ui/popover/MenuBarPopover.h"
 #include "ui/popover/MenuSections.h"
 #include "ui/popover/SearchField.h"
@@ -103,6 +104,47 @@ TEST_F(MenuBarPopoverTest, FooterLinksCloseThePopoverBeforeTheirSurfaceOpens) {
     EXPECT_EQ(calls.library, 1);
     EXPECT_FALSE(panelShownWhenLibraryOpened) << "the popover is gone before the library opens";
     EXPECT_TRUE(gone());
+}
+
+// Without a compositor the panel is cut to the popover's rounded shape. Unlocking from the
+// locked view makes the popover taller: the window grows with it and so does its shape, so
+// the whole list and the footer show (and take clicks).
+TEST_F(MenuBarPopoverTest, AfterUnlockingTheWindowAndItsShapeGrowToTheWholeList) {
+    for (int i = 0; i < 12; ++i) storeText("clip " + std::to_string(i));
+    windowSystem.setCompositor(false);
+    controller->lock();
+    popover->show(icon);
+    QWidget* panel = popover->panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(popover->view()->lockedView()->isVisibleTo(panel));
+    const auto shapeCovers = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect shape = panel->mask().boundingRect();
+        return panel->size() == popover->view()->size() && shape.top() == 0 && shape.bottom() == panel->height() - 1;
+    };
+    ASSERT_TRUE(waitFor(shapeCovers)) << "the locked popover is shaped to its size";
+    const int lockedHeight = panel->height();
+
+    QTest::mouseClick(popover->view()->lockedView()->unlockButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return controller->isUnlocked() && popover->view()->displayed().size() == 12; }));
+    ASSERT_TRUE(waitFor([&] { return panel->height() > lockedHeight; }));
+    EXPECT_EQ(panel->height(), popover->view()->sizeHint().height());
+    EXPECT_TRUE(waitFor(shapeCovers)) << "the shape is " << panel->mask().boundingRect().height()
+                                      << " high in a window of " << panel->height();
+    // The footer's buttons and the last row lie inside the shape.
+    const QRegion shape = panel->mask();
+    for (MenuPresenter::FooterAction action : popover->view()->footer()->actions()) {
+        SymbolButton* button = popover->view()->footer()->button(action);
+        EXPECT_TRUE(shape.contains(button->mapTo(panel, button->rect().center()))) << int(action);
+    }
+    const auto rows = popover->view()->list()->visibleRows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(shape.contains(rows.back()->mapTo(panel, QPoint(20, 4))));
+
+    // And back: locking shrinks window and shape alike.
+    controller->lock();
+    EXPECT_TRUE(waitFor([&] { return panel->height() == lockedHeight; }));
+    EXPECT_TRUE(waitFor(shapeCovers));
 }
 
 }  // namespace

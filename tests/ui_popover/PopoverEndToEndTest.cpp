@@ -61,6 +61,8 @@ TEST_F(PopoverEndToEndTest, TypingSearchesAndARowClickPastesIntoTheProgramInFron
     ASSERT_TRUE(waitUntil([&] { return view.searchText() == "stored"; }, kDeadline))
         << "typed: " << view.searchText().toStdString();
     ASSERT_TRUE(waitUntil([&] { return view.displayed().size() == 1 && !view.isReloading(); }, kDeadline));
+    // The remaining row glides into the first place; it is clicked where it comes to rest.
+    ASSERT_TRUE(waitUntil([&] { return !view.list()->isMoving(); }, kDeadline));
     EXPECT_EQ(view.displayed().front().preview, "stored in the vault");
 
     // A click on the row pastes into the editor, which had the focus before.

@@ -38,6 +38,8 @@ class PopoverScreenshotsTest : public test::PopoverTest {
 protected:
     void SetUp() override {
         PopoverTest::SetUp();
+        // As `make screenshots` renders: no compositor, so the opaque backdrop in a shaped window.
+        windowSystem.setCompositor(false);
         thumbnails = std::make_unique<Thumbnails>(*this);
     }
     void TearDown() override {
@@ -145,6 +147,22 @@ TEST_F(PopoverScreenshotsTest, LockedAndAFailedUnlockInTheDangerColour) {
     const QImage failed = render({Picture{"unlock-failed", {}}}).at("unlock-failed");
     EXPECT_EQ(pixelsNear(locked, locked.rect(), Theme::danger()), 0);
     EXPECT_GT(pixelsNear(failed, failed.rect(), Theme::danger()), 30) << "the error text";
+}
+
+// Unlocked from its own button, the popover's window grows to the list and the footer: the
+// picture is opaque down to its bottom edge, not cut at the locked popover's height.
+TEST_F(PopoverScreenshotsTest, AfterUnlockingTheWholeListAndTheFooterShow) {
+    storeSample();
+    controller->lock();
+    const auto images =
+        render({Picture{"locked", {}}, Picture{"after-unlock", {QString(), std::nullopt, std::nullopt, true}}});
+    ASSERT_EQ(images.size(), 2u);
+    const QImage& locked = images.at("locked");
+    const QImage& unlocked = images.at("after-unlock");
+    EXPECT_GT(unlocked.height(), locked.height() + 100);
+    for (const int y : {locked.height() + 10, unlocked.height() - 20, unlocked.height() - 2}) {
+        EXPECT_EQ(qAlpha(unlocked.pixel(unlocked.width() / 2, y)), 255) << "row " << y << " of " << unlocked.height();
+    }
 }
 
 }  // namespace

@@ -20,10 +20,11 @@ TEST(StatusDotTest, BreathesWhileActiveAndStaysStillWhilePaused) {
 
     dot.setActive(true);
     EXPECT_TRUE(dot.isBreathing());
-    // Starts from the small, faint phase.
+    // Starts from the small, faint phase, turning to the accent on the snappy spring.
     EXPECT_EQ(dot.breathe(), 0.0);
-    EXPECT_DOUBLE_EQ(dot.look().scale, StatusDot::smallScale);
+    EXPECT_TRUE(dot.isTurning());
     EXPECT_DOUBLE_EQ(dot.look().glowRadius, StatusDot::smallGlow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dot.isTurning(); }, 3000));
     EXPECT_EQ(dot.look().fill, Theme::accent());
     EXPECT_NEAR(dot.look().glow.alphaF(), StatusDot::glowOpacity, 0.01);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dot.breathe() > 0.5; }, 3000));
@@ -32,8 +33,11 @@ TEST(StatusDotTest, BreathesWhileActiveAndStaysStillWhilePaused) {
 
     dot.setActive(false);
     EXPECT_FALSE(dot.isBreathing());
-    EXPECT_EQ(dot.look().scale, 1.0);
     EXPECT_DOUBLE_EQ(dot.look().glowRadius, StatusDot::smallGlow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dot.isTurning(); }, 3000));
+    EXPECT_EQ(dot.look().scale, 1.0);
+    EXPECT_EQ(dot.look().fill, Theme::secondaryText());
+    EXPECT_EQ(dot.look().glow.alpha(), 0);
 }
 
 TEST(StatusDotTest, ReduceMotionKeepsTheLitDotStillAtFullSize) {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include "crypto/ResilientKeyProtector.h"
 #include "platform/fake/FakeSecureEnclave.h"
@@ -85,18 +86,35 @@ TEST_F(SecurityTab, ASecondFlipWhileOneIsPendingIsIgnored) {
     EXPECT_TRUE(harness.settings.requireUnlockAuth());
 }
 
+// Without a hardware-backed key (as on Linux) the toggle is shown disabled with a line that
+// says why, instead of letting the user tick it and then reporting a failure.
 TEST_F(SecurityTab, UserPresenceCannotBeTurnedOnWithoutHardwareKeys) {
     auto enclave = std::make_shared<FakeSecureEnclave>();
-    enclave->setAvailable(false);  // as on Linux
+    enclave->setAvailable(false);
     harness.keyProtectorOverride = std::make_shared<ResilientKeyProtector>(enclave);
     controller = harness.make();
     unlock();
     SecuritySettings* tab = open();
-    tab->requireToggle()->click();
-    ASSERT_TRUE(waitFor([&] { return !tab->changingAuth(); }));
+    EXPECT_FALSE(tab->requireToggle()->isEnabled());
     EXPECT_FALSE(tab->requireToggle()->isChecked());
-    EXPECT_EQ(tab->authMessage(), QString::fromUtf8(SecurityPresenter::requireFailedMessage));
+    EXPECT_TRUE(tab->presenceUnavailableNote()->isVisible());
+    EXPECT_EQ(tab->presenceUnavailableNote()->text(), QString::fromUtf8(SecurityPresenter::requireUnavailableNote));
+    QTest::mouseClick(tab->requireToggle(), Qt::LeftButton);
+    EXPECT_FALSE(tab->changingAuth());
+    EXPECT_TRUE(tab->authMessage().isEmpty());
     EXPECT_FALSE(harness.settings.store().contains(QStringLiteral("requireUnlockAuth")));
+
+    // A requirement stored as on can still be turned off there.
+    EXPECT_TRUE(SecurityPresenter::requireToggleEnabled(true, false, false, true));
+    EXPECT_FALSE(SecurityPresenter::requireToggleEnabled(true, true, true, true));
+    EXPECT_FALSE(SecurityPresenter::requireToggleEnabled(false, false, true, false));
+}
+
+TEST_F(SecurityTab, WithAHardwareKeyTheToggleCarriesNoNote) {
+    unlock();
+    SecuritySettings* tab = open();
+    EXPECT_TRUE(tab->requireToggle()->isEnabled());
+    EXPECT_FALSE(tab->presenceUnavailableNote()->isVisible());
 }
 
 TEST_F(SecurityTab, StoredRequirementIsReadOnceOnFirstAppearance) {
@@ -118,7 +136,10 @@ TEST_F(SecurityTab, WipeCancelChangesNothingAndWipeLocksWithTheStatus) {
     tab->wipeButton()->click();
     QMessageBox* box = tab->wipeConfirmation();
     ASSERT_NE(box, nullptr);
+    // The question is asked once: as the text, not again as the window's title.
     EXPECT_EQ(box->text(), QString::fromUtf8(SecurityPresenter::wipeQuestion));
+    EXPECT_FALSE(box->windowTitle().contains(QStringLiteral("destroy")));
+    EXPECT_TRUE(box->informativeText().isEmpty());
     box->button(QMessageBox::Cancel)->click();
     ASSERT_TRUE(waitFor([&] { return tab->wipeConfirmation() == nullptr; }));
     EXPECT_TRUE(controller->isUnlocked());

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -12,9 +13,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
+#include "crypto/ResilientKeyProtector.h"
 #include "platform/fake/FakeAccessibilityPreferences.h"
+#include "platform/fake/FakeSecureEnclave.h"
 #include "platform/fake/FakeWindowSystem.h"
+#include "tests/support/qt/QtWarningGuard.h"
 #include "tests/ui_settings/SettingsFixture.h"
 #include "ui/chrome/FrostedSurface.h"
 #include "ui/chrome/Theme.h"
@@ -125,6 +130,35 @@ TEST_F(SnippetsTab, EditingUpdatesInPlaceAndCancelClears) {
     EXPECT_TRUE(tab->keywordField()->text().isEmpty());
 }
 
+// A reload keeps each listed snippet's row (its texts follow the stored snippet); a deleted
+// snippet's row leaves once its own delete click is over.
+TEST_F(SnippetsTab, RowsStayInPlaceThroughReloadsAndDeletes) {
+    unlock();
+    ASSERT_TRUE(settle(controller->createSnippet("addr", "", "1 Main St")));
+    ASSERT_TRUE(settle(controller->createSnippet("sig", "", "Best")));
+    SnippetsSettings* tab = open();
+    ASSERT_TRUE(waitFor([&] { return tab->snippets().size() == 2; }));
+    const std::int64_t addr = tab->snippets()[0].keyword == "addr" ? tab->snippets()[0].id : tab->snippets()[1].id;
+    const std::int64_t sig = tab->snippets()[0].keyword == "sig" ? tab->snippets()[0].id : tab->snippets()[1].id;
+    const QPointer<QWidget> addrRow = tab->row(addr);
+    const QPointer<QWidget> sigRow = tab->row(sig);
+
+    QTest::mouseClick(tab->editButton(sig), Qt::LeftButton);
+    ASSERT_EQ(tab->editingID(), sig);
+    tab->keywordField()->setText(QStringLiteral("sign"));
+    ASSERT_TRUE(settle(tab->save()));
+    EXPECT_EQ(tab->row(sig), sigRow.data());
+    EXPECT_EQ(tab->row(addr), addrRow.data());
+    EXPECT_TRUE(tab->shownKeywords().contains(QStringLiteral(";sign")));
+
+    const QPointer<QToolButton> trash = tab->deleteButton(addr);
+    QTest::mouseClick(trash, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return tab->snippets().size() == 1; }));
+    EXPECT_EQ(tab->shownKeywords(), QStringList{";sign"});
+    EXPECT_EQ(tab->row(sig), sigRow.data());
+    EXPECT_TRUE(waitFor([&] { return addrRow.isNull() && trash.isNull(); }));
+}
+
 TEST_F(SnippetsTab, ALockEmptiesTheListAndTheEditor) {
     unlock();
     ASSERT_TRUE(settle(controller->createSnippet("sig", "Signature", "Best")));
@@ -224,6 +258,61 @@ TEST_F(PrivacyTab, ExcludedAppsAndFiguresLoadedOnEachShowing) {
     EXPECT_TRUE(tab->noMaccyLabel()->isVisible());
 }
 
+// Removing an excluded app with its row's button: the button outlives its own click (the row
+// leaves once control is back in the event loop) and every other row stays the same widget.
+TEST_F(PrivacyTab, RemovingAnAppKeepsTheOtherRowsAndOutlivesItsOwnClick) {
+    PrivacySettings* tab = open();
+    EXPECT_TRUE(tab->emptyExcludesNote()->isVisible());
+    for (const char* id : {"org.a", "org.b", "org.c"}) controller->addExclude(QString::fromLatin1(id));
+    EXPECT_FALSE(tab->emptyExcludesNote()->isVisible());
+    EXPECT_EQ(tab->shownExcludes(), (QStringList{"org.a", "org.b", "org.c"}));
+    const QPointer<QWidget> a = tab->excludeRow(QStringLiteral("org.a"));
+    const QPointer<QWidget> b = tab->excludeRow(QStringLiteral("org.b"));
+    const QPointer<QWidget> c = tab->excludeRow(QStringLiteral("org.c"));
+    const QPointer<QToolButton> remove = tab->removeButton(QStringLiteral("org.b"));
+    ASSERT_TRUE(remove && remove->isVisible());
+
+    QTest::mouseClick(remove, Qt::LeftButton);
+    ASSERT_FALSE(remove.isNull());  // not deleted inside its own clicked signal
+    EXPECT_FALSE(b->isVisible());
+    EXPECT_EQ(tab->shownExcludes(), (QStringList{"org.a", "org.c"}));
+    EXPECT_EQ(tab->excludeRow(QStringLiteral("org.a")), a.data());
+    EXPECT_EQ(tab->excludeRow(QStringLiteral("org.c")), c.data());
+    EXPECT_TRUE(waitFor([&] { return b.isNull(); }));
+
+    QTest::mouseClick(tab->removeButton(QStringLiteral("org.a")), Qt::LeftButton);
+    QTest::mouseClick(tab->removeButton(QStringLiteral("org.c")), Qt::LeftButton);
+    EXPECT_TRUE(controller->excludedBundleIDs().isEmpty());
+    EXPECT_TRUE(tab->shownExcludes().isEmpty());
+    EXPECT_TRUE(tab->emptyExcludesNote()->isVisible());
+    EXPECT_TRUE(waitFor([&] { return a.isNull() && c.isNull(); }));
+}
+
+// The field offers the IDs of the applications the vault holds clips from, matched in any
+// letter case and anywhere in the ID; an excluded app is no longer offered.
+TEST_F(PrivacyTab, TheFieldOffersTheAppsTheVaultKnows) {
+    unlock();
+    harness.frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("FeatherPad", "FeatherPad", 1, 1));
+    harness.copyAndWaitForToast("from featherpad");
+    harness.frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.gnome.TextEditor", "Text Editor", 2, 2));
+    harness.copyAndWaitForToast("from the text editor");
+    PrivacySettings* tab = open();
+    ASSERT_TRUE(waitFor([&] { return tab->offeredExcludes().size() == 2; }));
+    EXPECT_TRUE(tab->offeredExcludes().contains(QStringLiteral("FeatherPad")));
+    EXPECT_TRUE(tab->offeredExcludes().contains(QStringLiteral("org.gnome.TextEditor")));
+    EXPECT_TRUE(tab->excludeField()->placeholderText().contains(QStringLiteral("org.gnome.TextEditor")));
+
+    QCompleter* completer = tab->excludeCompleter();
+    completer->setCompletionPrefix(QStringLiteral("feather"));
+    ASSERT_EQ(completer->completionCount(), 1);
+    EXPECT_EQ(completer->currentCompletion(), QStringLiteral("FeatherPad"));
+    completer->setCompletionPrefix(QStringLiteral("texted"));
+    EXPECT_EQ(completer->currentCompletion(), QStringLiteral("org.gnome.TextEditor"));
+
+    controller->addExclude(QStringLiteral("featherpad"));
+    EXPECT_EQ(tab->offeredExcludes(), QStringList{"org.gnome.TextEditor"});
+}
+
 // ---- Shortcuts
 
 class ShortcutsTab : public SettingsFixture {
@@ -260,6 +349,7 @@ TEST_F(ShortcutsTab, DefaultsRecordingAndAClearedBindingSurvivesARestart) {
 }
 
 TEST_F(ShortcutsTab, ACombinationHeldElsewhereOrUsedByAnotherNameIsRefused) {
+    const ExpectedQtMessage refusalLog(QStringLiteral("tovra: "));  // the shortcut table logs with qWarning
     grabber.holdElsewhere(KeyChord{Qt::Key_K, std::uint8_t(controlModifier | superModifier)});
     ShortcutsSettings* tab = open();
     ShortcutRecorder* shot = tab->recorder(QStringLiteral("captureScreenshot"));
@@ -281,6 +371,7 @@ TEST_F(ShortcutsTab, ACombinationHeldElsewhereOrUsedByAnotherNameIsRefused) {
 }
 
 TEST_F(ShortcutsTab, AHandStoredBindingThatDoesNotParseShowsAsCleared) {
+    const ExpectedQtMessage refusalLog(QStringLiteral("tovra: "));  // the shortcut table logs with qWarning
     harness.settings.setShortcutBinding(QStringLiteral("toggleShelf"), QStringLiteral("Ctrl+Frobnicate+"));
     ShortcutsSettings* tab = open();
     EXPECT_EQ(shown(tab, "toggleShelf"), QString());
@@ -438,6 +529,11 @@ TEST(SettingsFormTest, HairlinesSeparateOnlyShownRows) {
 // ---- Renders for `make screenshots`
 
 TEST_F(SettingsWindowTest, RendersEveryTabAndTheErrorStates) {
+    // As on Linux: no key here can ask for the user's presence.
+    auto enclave = std::make_shared<FakeSecureEnclave>();
+    enclave->setAvailable(false);
+    harness.keyProtectorOverride = std::make_shared<ResilientKeyProtector>(enclave);
+    controller = harness.make();
     unlock();
     harness.copyAndWaitForToast("a copied line");
     ASSERT_TRUE(settle(controller->createSnippet("sig", "Signature", "Best regards,\nAna")));
@@ -450,7 +546,8 @@ TEST_F(SettingsWindowTest, RendersEveryTabAndTheErrorStates) {
     const QStringList written = render.result();
     const QStringList names{"settings-general",  "settings-general-end", "settings-shortcuts",
                             "settings-shortcuts-refused", "settings-privacy", "settings-privacy-end",
-                            "settings-snippets", "settings-security", "settings-security-passphrase-error"};
+                            "settings-snippets", "settings-security", "settings-security-presence-unavailable",
+                            "settings-security-passphrase-error"};
     ASSERT_EQ(written.size(), names.size());
     for (const QString& name : names) {
         const QImage image(folder + QLatin1Char('/') + name + QStringLiteral(".png"));

@@ -3,6 +3,8 @@
 #include "tests/vault/VaultFixture.h"
 #include "database/DatabaseError.h"
 
+#include <sqlite3.h>
+
 namespace tovra {
 namespace {
 
@@ -120,6 +122,55 @@ TEST_F(VaultTest, SearchMatchesTokenPrefixesOrTheApplicationName) {
         {"bang", {bangs}},
     };
     for (const auto& c : cases) EXPECT_EQ(ids(vault().search(c.query, ClipFilters::none, 100)), c.expected) << c.query;
+}
+
+// A list nobody waits for any more is stopped by its interrupt: both kinds of list throw
+// SQLITE_INTERRUPT, and a list with an interrupt nobody used answers in full.
+TEST_F(VaultTest, InterruptedListsStop) {
+    for (int i = 0; i < 3; ++i) vault().insert(draft({text("hello " + std::to_string(i))}), false, std::nullopt);
+    auto code = [](auto&& list) {
+        try {
+            list();
+        } catch (const DatabaseError& e) {
+            return e.resultCode();
+        }
+        return 0;
+    };
+    ReadInterrupt stopped;
+    stopped.interrupt();
+    EXPECT_EQ(code([&] { vault().recent(ClipFilters::none, 100, &stopped); }), SQLITE_INTERRUPT);
+    EXPECT_EQ(code([&] { vault().search("hello", ClipFilters::none, 100, &stopped); }), SQLITE_INTERRUPT);
+    EXPECT_EQ(code([&] { vault().search("  ", ClipFilters::none, 100, &stopped); }), SQLITE_INTERRUPT);
+    ReadInterrupt unused;
+    EXPECT_EQ(vault().search("hello", ClipFilters::none, 100, &unused).size(), 3u);
+    EXPECT_EQ(vault().recent(ClipFilters::none, 100, &unused).size(), 3u);
+}
+
+// A list's head is handed over before the rest, and is the start of the list returned; a
+// list no longer than the head is only returned.
+TEST_F(VaultTest, AListsHeadComesFirstAndStartsTheWholeList) {
+    for (int i = 0; i < 5; ++i) {
+        vault().insert(draft({text("note " + std::to_string(i))}, ClipKind::text, at(1'000 + i)), false, std::nullopt);
+    }
+    struct Case {
+        const char* query;
+        std::size_t count;
+        std::size_t delivered;  // 0: not handed over
+    };
+    for (const Case& c : {Case{"", 2, 2}, Case{"note", 2, 2}, Case{"note", 4, 4}, Case{"note", 5, 0}, Case{"", 9, 0},
+                          Case{"nothing", 1, 0}}) {
+        std::vector<std::vector<Clip>> heads;
+        const Vault::ListHead head{c.count, [&](const std::vector<Clip>& clips) { heads.push_back(clips); }};
+        const std::vector<Clip> whole = vault().search(c.query, ClipFilters::none, 100, nullptr, &head);
+        EXPECT_EQ(ids(whole), ids(vault().search(c.query, ClipFilters::none, 100))) << c.query << c.count;
+        if (c.delivered == 0) {
+            EXPECT_TRUE(heads.empty()) << c.query << c.count;
+            continue;
+        }
+        ASSERT_EQ(heads.size(), 1u) << c.query << c.count;
+        EXPECT_EQ(heads[0], std::vector<Clip>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.delivered)))
+            << c.query << c.count;
+    }
 }
 
 TEST_F(VaultTest, AnyQueryTextIsSafe) {

@@ -78,8 +78,20 @@ void FrostedSurface::resizeEvent(QResizeEvent* event) {
 
 void FrostedSurface::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A surface inside a window that follows its size sees its own resize before the
+    // window's: the shape is cut again once the window has caught up.
+    if (QWidget* top = window(); top != this && top != shapedWindow_) {
+        if (shapedWindow_) shapedWindow_->removeEventFilter(this);
+        shapedWindow_ = top;
+        top->installEventFilter(this);
+    }
     refresh();
     updateWindowMask();
+}
+
+bool FrostedSurface::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == shapedWindow_ && event->type() == QEvent::Resize) updateWindowMask();
+    return QWidget::eventFilter(watched, event);
 }
 
 void FrostedSurface::refresh() {

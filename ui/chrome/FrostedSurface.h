@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 
 namespace tovra {
@@ -50,6 +51,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
@@ -60,6 +62,7 @@ private:
     std::uint64_t observer_ = 0;
     qreal radius_ = 12;
     Backdrop backdrop_;
+    QPointer<QWidget> shapedWindow_;  // the window this surface shapes, when it is not one itself
 };
 
 }  // namespace tovra

@@ -15,18 +15,6 @@ QColor withOpacity(QColor colour, qreal opacity) {
     return colour;
 }
 
-QColor blendColour(const QColor& a, const QColor& b, qreal t) {
-    // Blend premultiplied, so fading from clear does not pass through black.
-    const auto mix = [t](float x, float y) { return x + (y - x) * static_cast<float>(t); };
-    const float alpha = mix(a.alphaF(), b.alphaF());
-    if (alpha <= 0) return QColor(0, 0, 0, 0);
-    const auto channel = [&](float ca, float cb) {
-        return std::clamp(mix(ca * a.alphaF(), cb * b.alphaF()) / alpha, 0.0f, 1.0f);
-    };
-    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()),
-                            channel(a.blueF(), b.blueF()), std::clamp(alpha, 0.0f, 1.0f));
-}
-
 }  // namespace
 
 Look look(bool selected, bool hovering) {
@@ -38,7 +26,7 @@ Look look(bool selected, bool hovering) {
 }
 
 Look blend(const Look& from, const Look& to, qreal progress) {
-    return {blendColour(from.fill, to.fill, progress), blendColour(from.border, to.border, progress)};
+    return {Theme::blend(from.fill, to.fill, progress), Theme::blend(from.border, to.border, progress)};
 }
 
 void paint(QPainter& painter, const QRectF& row, const Look& look) {

@@ -4,6 +4,8 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace tovra::Theme {
 
 QColor accent() {
@@ -55,6 +57,19 @@ QColor secondaryText() {
 QColor tertiaryText() {
     static const QColor color(255, 255, 255, 64);
     return color;
+}
+
+QColor blend(const QColor& from, const QColor& to, qreal progress) {
+    // Blended premultiplied, so fading from clear does not pass through black.
+    const float t = static_cast<float>(progress);
+    const auto mix = [t](float x, float y) { return x + (y - x) * t; };
+    const float alpha = mix(from.alphaF(), to.alphaF());
+    if (alpha <= 0) return QColor(0, 0, 0, 0);
+    const auto channel = [&](float a, float b) {
+        return std::clamp(mix(a * from.alphaF(), b * to.alphaF()) / alpha, 0.0f, 1.0f);
+    };
+    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                            channel(from.blueF(), to.blueF()), std::clamp(alpha, 0.0f, 1.0f));
 }
 
 QPalette darkPalette() {

@@ -26,6 +26,10 @@ QColor primaryText();
 QColor secondaryText();
 QColor tertiaryText();
 
+// The colour `progress` of the way from `from` to `to` (0 → 1), channels blended
+// premultiplied by their opacity.
+QColor blend(const QColor& from, const QColor& to, qreal progress);
+
 // The fixed dark palette of every surface.
 QPalette darkPalette();
 // A check box whose box shows on the dark surfaces: a lighter box with a visible rim (the

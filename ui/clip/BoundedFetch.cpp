@@ -3,9 +3,13 @@
 #include <QFutureWatcher>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "controller/Async.h"
 #include "ui/clip/NetworkAccess.h"
+#include "ui/clip/NetworkReplies.h"
 
 namespace tovra {
 namespace {
@@ -22,6 +26,12 @@ public:
         watcher_.setFuture(done_.future());
         connect(&watcher_, &QFutureWatcher<BoundedFetch::Result>::canceled, this,
                 [this] { fail(BoundedFetch::Failure::cancelled); });
+        deadline_.setSingleShot(true);
+        deadline_.setTimerType(Qt::PreciseTimer);  // a coarse timer may end the fetch early
+        connect(&deadline_, &QTimer::timeout, this, [this] { fail(BoundedFetch::Failure::timedOut); });
+        if (!request_.deadline.isForever()) {
+            deadline_.start(std::chrono::milliseconds(std::max<qint64>(0, request_.deadline.remainingTime())));
+        }
     }
 
 private:
@@ -30,8 +40,10 @@ private:
         const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid()) return;
         if (status.toInt() != 200) return fail(BoundedFetch::Failure::status);
+        // A longer page is still read up to the cap when the caller takes its beginning.
         const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > request_.maxBytes) {
+        if (request_.overflow == BoundedFetch::Overflow::fail && length.isValid() &&
+            length.toLongLong() > request_.maxBytes) {
             return fail(BoundedFetch::Failure::declaredTooLarge);
         }
     }
@@ -49,6 +61,7 @@ private:
             return succeed();
         }
         body_.append(chunk);
+        if (body_.size() == request_.maxBytes && request_.overflow == BoundedFetch::Overflow::truncate) succeed();
     }
 
     void end() {
@@ -67,8 +80,9 @@ private:
     void finish(BoundedFetch::Result result) {
         if (finished_) return;
         finished_ = true;
+        deadline_.stop();
         disconnect(reply_, nullptr, this, nullptr);
-        if (reply_->isRunning()) reply_->abort();
+        letReplyGo(reply_);
         if (!done_.isCanceled()) done_.finish(std::move(result));
         else done_.finish({std::nullopt, BoundedFetch::Failure::cancelled});
         deleteLater();
@@ -78,6 +92,7 @@ private:
     BoundedFetch::Request request_;
     Completion<BoundedFetch::Result> done_;
     QFutureWatcher<BoundedFetch::Result> watcher_;
+    QTimer deadline_;
     QByteArray body_;
     bool finished_ = false;
 };
@@ -97,8 +112,8 @@ QFuture<BoundedFetch::Result> BoundedFetch::get(NetworkAccess& access, const Req
     net.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     net.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     net.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    net.setTransferTimeout(static_cast<int>(request.timeout.count()));
     QNetworkReply* reply = access.manager().get(net);
+    reply->setReadBufferSize(readBufferBytes);
     new FetchRun(reply, request, done);  // deletes itself when done
     return done.future();
 }

@@ -1,11 +1,11 @@
 #pragma once
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -14,21 +14,26 @@ namespace tovra {
 class NetworkAccess;
 
 // One GET under the network rules: no redirects (a 3xx is no result), no cookies, no cache,
-// status 200 only, a declared length above the cap refused before reading, the bytes
-// counted as they arrive, and a time-out. Main thread only.
+// status 200 only, the bytes counted as they arrive (Qt buffers no more than a small read
+// buffer of them), and a deadline for the whole fetch that a server trickling bytes cannot
+// push back. Main thread only.
 struct BoundedFetch {
     enum class Overflow {
-        fail,      // more than maxBytes: no result at all
+        fail,      // more than maxBytes (declared or received): no result at all
         truncate,  // more than maxBytes: the first maxBytes are the result
     };
     struct Request {
         QUrl url;
         qint64 maxBytes = 0;
         Overflow overflow = Overflow::fail;
-        std::chrono::milliseconds timeout{0};
+        // The fetch gives up when this expires, however the bytes arrive; several fetches of
+        // one step can share it.
+        QDeadlineTimer deadline;
     };
+    // What Qt may hold of a reply's body before it is read and counted.
+    static constexpr qint64 readBufferBytes = 64 * 1024;
     // Why a fetch gave no body, for callers that react differently.
-    enum class Failure { refused, transport, status, declaredTooLarge, tooLarge, cancelled };
+    enum class Failure { refused, transport, status, declaredTooLarge, tooLarge, timedOut, cancelled };
     struct Result {
         std::optional<QByteArray> body;
         std::optional<Failure> failure;

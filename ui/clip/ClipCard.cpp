@@ -13,6 +13,7 @@
 #include <QTextLayout>
 
 #include "ui/chrome/ClipFormat.h"
+#include "ui/chrome/MenuText.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
 #include "ui/clip/ClipThumbnail.h"
@@ -437,7 +438,7 @@ QMenu* contextMenu(ClipViewContext& context, const Clip& clip, const ClipCardAct
         file->addAction(QStringLiteral("None"), menu, [a = actions.onAssign] { if (a) a(std::nullopt); });
         file->addSeparator();
         for (const Collection& collection : actions.collections) {
-            QAction* item = file->addAction(QString::fromStdString(collection.name));
+            QAction* item = file->addAction(MenuText::literal(QString::fromStdString(collection.name)));
             QObject::connect(item, &QAction::triggered, menu, [a = actions.onAssign, id = collection.id] { if (a) a(id); });
         }
     }

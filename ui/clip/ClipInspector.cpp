@@ -283,6 +283,13 @@ void ClipInspector::rebuild() {
     sourceBadge_->setClip(*clip_);
     sourceName_->setText(clip_->sourceAppName ? QString::fromStdString(*clip_->sourceAppName)
                                               : QStringLiteral("Unknown app"));
+    // The ID is what the Privacy tab's excluded apps are written in.
+    const auto text = [](const std::optional<std::string>& value) {
+        return value ? std::optional<QString>(QString::fromStdString(*value)) : std::nullopt;
+    };
+    const QString identified = SourceAppIcon::identifiedLabel(text(clip_->sourceAppName), text(clip_->sourceBundleID));
+    sourceName_->setToolTip(identified);
+    sourceBadge_->setToolTip(identified);
     rebuildInformation();
 }
 

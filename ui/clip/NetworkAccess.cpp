@@ -1,24 +1,12 @@
 #include "ui/clip/NetworkAccess.h"
 
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
-
 #include "ui/clip/HostPolicy.h"
+#include "ui/clip/NetworkReplies.h"
 
 namespace tovra {
-namespace {
-
-// Keeps nothing and sends nothing.
-class NoCookies final : public QNetworkCookieJar {
-public:
-    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
-};
-
-}  // namespace
 
 NetworkAccess::NetworkAccess() : manager_(std::make_unique<QNetworkAccessManager>()) {
-    manager_->setCookieJar(new NoCookies);  // the manager takes ownership
+    manager_->setCookieJar(new NoCookieJar);  // the manager takes ownership
     manager_->setCache(nullptr);
     manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     manager_->setStrictTransportSecurityEnabled(false);

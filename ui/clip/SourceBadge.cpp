@@ -29,6 +29,11 @@ QString SourceAppIcon::label(const std::optional<QString>& name) {
     return name ? *name : QStringLiteral("Source app unavailable");
 }
 
+QString SourceAppIcon::identifiedLabel(const std::optional<QString>& name, const std::optional<QString>& bundleID) {
+    if (!bundleID || bundleID->isEmpty()) return label(name);
+    return label(name) + QStringLiteral("\nApp ID: ") + *bundleID;
+}
+
 void SourceBadge::paint(QPainter& painter, const QRectF& square, AppIconCache& icons, const Clip& clip) {
     SourceAppIcon::paint(painter, square, icons, qtext(clip.sourceBundleID), qtext(clip.sourceAppName),
                          symbolName(clip.kind));

@@ -23,6 +23,9 @@ void paint(QPainter& painter, const QRectF& square, AppIconCache& icons, const s
            const std::optional<QString>& name, const QString& fallback);
 // The tooltip and accessible name: the name, or "Source app unavailable" without one.
 QString label(const std::optional<QString>& name);
+// The label with the application's ID on a second line ("App ID: org.gnome.TextEditor"): the
+// text the Privacy tab's excluded apps are written in.
+QString identifiedLabel(const std::optional<QString>& name, const std::optional<QString>& bundleID);
 }  // namespace SourceAppIcon
 
 // A clip's source: SourceAppIcon with the clip's bundle id and name and its kind's symbol.

@@ -13,6 +13,7 @@ ThumbnailLoader::ThumbnailLoader(ClipViewContext& context, int size, QObject* pa
     : QObject(parent), context_(context), size_(size) {
     connect(&context_.controller, &ClipboardController::isUnlockedChanged, this, [this] {
         if (context_.controller.isUnlocked()) return;
+        icon_.cancel();
         image_.reset();
         swatch_.reset();
         emit changed();
@@ -21,6 +22,8 @@ ThumbnailLoader::ThumbnailLoader(ClipViewContext& context, int size, QObject* pa
         if (key == QLatin1String("websiteIconsEnabled")) settingsChanged();
     });
 }
+
+ThumbnailLoader::~ThumbnailLoader() { icon_.cancel(); }
 
 void ThumbnailLoader::setClip(const Clip& clip) {
     const bool sameKey = clip_ && clip_->id == clip.id &&
@@ -45,6 +48,7 @@ void ThumbnailLoader::load() {
     const Clip clip = *clip_;
     const bool icons = context_.settings.websiteIconsEnabled();
     key_ = QStringLiteral("%1-%2").arg(clip.id).arg(icons ? QStringLiteral("true") : QStringLiteral("false"));
+    icon_.cancel();
     image_.reset();
     swatch_.reset();
     emit changed();
@@ -67,7 +71,8 @@ void ThumbnailLoader::load() {
         if (!icons) return;
         context_.controller.fullText(clip).then(this, [this, key](std::string text) {
             if (!current(key)) return;
-            context_.websiteIcons.image(QString::fromStdString(text)).then(this, [this, key](std::optional<QImage> icon) {
+            icon_ = context_.websiteIcons.image(QString::fromStdString(text));
+            icon_.then(this, [this, key](std::optional<QImage> icon) {
                 if (!current(key)) return;
                 image_ = std::move(icon);
                 emit changed();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -20,6 +21,7 @@ class ThumbnailLoader final : public QObject {
     Q_OBJECT
 public:
     ThumbnailLoader(ClipViewContext& context, int size, QObject* parent = nullptr);
+    ~ThumbnailLoader() override;
 
     // Shows `clip`; loads again when its key differs from the current one.
     void setClip(const Clip& clip);
@@ -44,6 +46,8 @@ private:
     QString key_;
     std::optional<QImage> image_;
     std::optional<QColor> swatch_;
+    // A website icon on its way; cancelled (and its transfer stopped) when this key is left.
+    QFuture<std::optional<QImage>> icon_;
 };
 
 }  // namespace tovra

@@ -1,6 +1,7 @@
 #include "ui/clip/WebsiteIcons.h"
 
 #include <QBuffer>
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -63,13 +64,24 @@ QFuture<std::optional<QImage>> WebsiteIcons::image(const QString& linkText) {
         done.finish(*cached);
         return done.future();
     }
-    BoundedFetch::get(network_, {*icon, maxBytes, BoundedFetch::Overflow::fail, network_.timeouts().websiteIcon})
-        .then(this,
+    QFuture<BoundedFetch::Result> fetch = BoundedFetch::get(
+        network_, {*icon, maxBytes, BoundedFetch::Overflow::fail, QDeadlineTimer(network_.timeouts().websiteIcon)});
+    // A caller that cancels its future (its thumbnail went away) stops the transfer too.
+    auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
+    connect(watcher, &QFutureWatcherBase::canceled, this, [fetch, done]() mutable {
+        fetch.cancel();
+        done.finish(std::nullopt);  // a cancelled fetch runs no continuation
+    });
+    connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
+    watcher->setFuture(done.future());
+    fetch.then(this,
               [this, done, host](BoundedFetch::Result fetched) {
+                  if (done.isCanceled()) return;
                   if (!fetched.body || fetched.body->isEmpty()) return done.finish(std::nullopt);
                   QtConcurrent::run(&pool_,
                                     [bytes = *fetched.body] { return decodeIcon(bytes); })
                       .then(this, [this, done, host](QImage decoded) {
+                          if (done.isCanceled()) return;
                           // The user may have turned icons off while this was on its way.
                           if (decoded.isNull() || !settings_.websiteIconsEnabled()) return done.finish(std::nullopt);
                           cache_.setMaxCost(cacheBytes);

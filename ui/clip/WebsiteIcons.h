@@ -31,6 +31,7 @@ public:
 
     // The icon of the link's host, or nothing (setting off, refused link, network failure,
     // non-200, redirect, too large, undecodable, setting turned off meanwhile). Never fails.
+    // Cancelling the returned future stops the fetch.
     QFuture<std::optional<QImage>> image(const QString& linkText);
     // What the cache holds, in bytes of pixels.
     qint64 cachedBytes() const;

@@ -36,10 +36,15 @@ QFuture<std::optional<WebsitePreview>> WebsitePreviewLoader::load(const QString&
         done_.finish(*cached);
         return future;
     }
+    if (cancelled_) {  // cancelled before it began: no request at all
+        finish(std::nullopt);
+        return future;
+    }
     text_ = linkText;
     url_ = *url;
     generation_ = cache_.cacheGeneration();
-    fetch(url_, maxHtmlBytes, BoundedFetch::Overflow::truncate, network_.timeouts().pageMetadata)
+    metadataDeadline_ = QDeadlineTimer(network_.timeouts().pageMetadata);
+    fetch(url_, maxHtmlBytes, BoundedFetch::Overflow::truncate, metadataDeadline_)
         .then(this, [this](BoundedFetch::Result page) { afterPage(std::move(page)); });
     return future;
 }
@@ -54,9 +59,8 @@ void WebsitePreviewLoader::cancel() {
 bool WebsitePreviewLoader::stale() const { return cancelled_ || generation_ != cache_.cacheGeneration(); }
 
 QFuture<BoundedFetch::Result> WebsitePreviewLoader::fetch(const QUrl& url, qint64 maxBytes,
-                                                          BoundedFetch::Overflow overflow,
-                                                          std::chrono::milliseconds timeout) {
-    inFlight_ = BoundedFetch::get(network_, {url, maxBytes, overflow, timeout});
+                                                          BoundedFetch::Overflow overflow, QDeadlineTimer deadline) {
+    inFlight_ = BoundedFetch::get(network_, {url, maxBytes, overflow, deadline});
     return inFlight_;
 }
 
@@ -72,7 +76,7 @@ void WebsitePreviewLoader::afterPage(BoundedFetch::Result page) {
             if (!meta.image || !HostPolicy::allowsUrl(*meta.image, HostPolicy::UserInfo::refused, permits)) {
                 return videoFallback(WebsitePreview{title, std::nullopt});
             }
-            fetch(*meta.image, maxImageBytes, BoundedFetch::Overflow::fail, network_.timeouts().pageMetadata)
+            fetch(*meta.image, maxImageBytes, BoundedFetch::Overflow::fail, metadataDeadline_)
                 .then(this, [this, title](BoundedFetch::Result image) { afterImage(title, std::move(image)); });
         });
 }
@@ -89,7 +93,7 @@ void WebsitePreviewLoader::videoFallback(std::optional<WebsitePreview> result) {
     const std::optional<std::string> thumbnail = VideoLink::thumbnailURL(text_.toStdString());
     if (!thumbnail) return finish(std::move(result));
     const QUrl url(QString::fromStdString(*thumbnail), QUrl::StrictMode);
-    fetch(url, maxThumbnailBytes, BoundedFetch::Overflow::fail, network_.timeouts().videoThumbnail)
+    fetch(url, maxThumbnailBytes, BoundedFetch::Overflow::fail, QDeadlineTimer(network_.timeouts().videoThumbnail))
         .then(this, [this, result](BoundedFetch::Result fetched) {
             using Failure = BoundedFetch::Failure;
             // A body cut off at the cap (or a cancelled read) ends the whole load with nothing.

@@ -17,8 +17,9 @@ namespace tovra {
 class NetworkAccess;
 
 // Fetches one link's preview: the page's og:title (else <title>, else the host) and og:image
-// (at most 5,000,000 bytes), from at most 1,000,000 bytes of HTML; for a video link without
-// an image, the video's thumbnail (at most 1,000,000 bytes). Results go into the shared
+// (at most 5,000,000 bytes), from at most the first 1,000,000 bytes of HTML, page and picture
+// together within the metadata time-out; for a video link without an image, the video's
+// thumbnail (at most 1,000,000 bytes, within its own time-out). Results go into the shared
 // cache (50 entries, emptied at lock). One loader per attempt; main thread only.
 class WebsitePreviewLoader final : public QObject {
     Q_OBJECT
@@ -33,7 +34,8 @@ public:
     ~WebsitePreviewLoader() override;
 
     // At most one load per loader. Never fails: nothing for a refused link, a failed fetch,
-    // a cancelled loader or a cache cleared meanwhile.
+    // a cancelled loader (a loader cancelled before its load asks for nothing unless the link
+    // is cached) or a cache cleared meanwhile.
     QFuture<std::optional<WebsitePreview>> load(const QString& linkText);
     // Stops the fetch in flight; the load then gives nothing (unless it was a cache hit).
     void cancel();
@@ -46,7 +48,7 @@ private:
     void finish(std::optional<WebsitePreview> result);
     bool stale() const;
     QFuture<BoundedFetch::Result> fetch(const QUrl& url, qint64 maxBytes, BoundedFetch::Overflow overflow,
-                                        std::chrono::milliseconds timeout);
+                                        QDeadlineTimer deadline);
 
     NetworkAccess& network_;
     WebsitePreviewCache& cache_;
@@ -56,6 +58,8 @@ private:
     QString text_;
     QUrl url_;
     QUuid generation_;
+    // The page and its picture share one time-out: the metadata step as a whole is bounded.
+    QDeadlineTimer metadataDeadline_;
     QFuture<BoundedFetch::Result> inFlight_;
     Completion<std::optional<WebsitePreview>> done_;
 };

@@ -13,6 +13,16 @@ void ClipListModel::setClips(std::vector<Clip> clips) {
         if (!clips_.empty()) emit dataChanged(index(0), index(int(clips_.size()) - 1));
         return;
     }
+    // The rest of a list whose first clips are shown already: added after them, so the cards
+    // on screen stay where they are.
+    if (!clips_.empty() && clips.size() > clips_.size() &&
+        std::equal(clips_.begin(), clips_.end(), clips.begin(), [](const Clip& a, const Clip& b) { return a == b; })) {
+        const int first = int(clips_.size());
+        beginInsertRows({}, first, int(clips.size()) - 1);
+        clips_ = std::move(clips);
+        endInsertRows();
+        return;
+    }
     beginResetModel();
     clips_ = std::move(clips);
     endResetModel();

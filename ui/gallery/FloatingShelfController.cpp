@@ -6,6 +6,7 @@
 
 #include "controller/ClipboardController.h"
 #include "ui/clip/ClipViewContext.h"
+#include "ui/gallery/ControlTrace.h"
 #include "ui/gallery/FloatingShelfText.h"
 #include "ui/gallery/FloatingShelfView.h"
 
@@ -41,6 +42,7 @@ void FloatingShelfController::show() {
     }
     panel_ = panel;
     view_ = view;
+    if (ControlTrace::requested()) new ControlTrace(*panel, QStringLiteral("shelf"));
     panel->present();
     outsideClicks_.start(panel, [self] { if (self) self->hide(); });
     view->state().appear();

@@ -15,7 +15,7 @@
 #include "controller/ClipItemProvider.h"
 #include "core/Clip.h"
 #include "ui/gallery/ClipListModel.h"
-#include "ui/gallery/ListChangeMotion.h"
+#include "ui/chrome/ListChangeMotion.h"
 
 namespace tovra {
 

@@ -55,19 +55,6 @@ std::vector<GalleryPill> galleryPills(const std::vector<Clip>& allClips, const s
     return pills;
 }
 
-GalleryCountRoll::Pose GalleryCountRoll::digitPose(double progress, bool incoming, bool countWentUp) {
-    const double p = std::clamp(progress, 0.0, 1.0);
-    // Screen y grows downwards: a count going up sends its digits up.
-    const double direction = countWentUp ? -1 : 1;
-    if (incoming) return {.offsetY = -direction * distance * (1 - progress), .opacity = p};
-    return {.offsetY = direction * distance * progress, .opacity = 1 - p};
-}
-
-bool GalleryCountRoll::digitStays(const QString& from, const QString& to, qsizetype fromRight) {
-    if (fromRight < 0 || fromRight >= from.size() || fromRight >= to.size()) return false;
-    return from[from.size() - 1 - fromRight] == to[to.size() - 1 - fromRight];
-}
-
 QString trimmedCollectionName(const QString& name) {
     const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
     qsizetype begin = 0, end = name.size();

@@ -50,22 +50,6 @@ struct GalleryPill {
 std::vector<GalleryPill> galleryPills(const std::vector<Clip>& allClips, const std::vector<Collection>& collections,
                                       const GallerySelection& selection);
 
-// A pill count's change, drawn as a numeric text changes: the digits that differ (matched from
-// the right) roll out and the new ones roll in, upwards when the count went up and downwards
-// when it went down; digits that are the same stay. `progress` runs from 0 at the change to 1
-// at rest on the snappy spring.
-namespace GalleryCountRoll {
-inline constexpr double distance = 9;  // pixels a digit travels
-struct Pose {
-    double offsetY = 0;
-    double opacity = 1;
-    friend bool operator==(const Pose&, const Pose&) = default;
-};
-Pose digitPose(double progress, bool incoming, bool countWentUp);
-// Whether the digit `fromRight` places from the right is the same in both numbers.
-bool digitStays(const QString& from, const QString& to, qsizetype fromRight);
-}  // namespace GalleryCountRoll
-
 // The collection name as it is created: spaces and tabs trimmed from both ends, line breaks kept.
 QString trimmedCollectionName(const QString& name);
 

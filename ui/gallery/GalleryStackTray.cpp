@@ -97,6 +97,7 @@ GalleryStackChip::GalleryStackChip(AppIconCache& icons, Clip clip, QWidget* pare
     QString text = QString::fromStdString(clip_.preview).simplified();
     preview_ = QFontMetrics(chipFont()).elidedText(text, Qt::ElideRight, kPreviewMax);
     remove_ = new TrayButton(TrayButton::Look::remove, QString(), GalleryStackText::removeSymbol, this);
+    remove_->setAccessibleName(QStringLiteral("Remove ") + text);
     const QSize size = sizeHint();
     setFixedSize(size);
     remove_->move(size.width() - kChipPadX - kRemove, (size.height() - kRemove) / 2);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Clip.h"
-#include "ui/gallery/ListChangeMotion.h"
+#include "ui/chrome/ListChangeMotion.h"
 
 class QAbstractScrollArea;
 class QScrollArea;

@@ -19,6 +19,9 @@ GalleryLoads GalleryLoads::from(ClipboardController& controller) {
     return {
         .clips = [&controller](const std::string& search) { return controller.libraryClips(ClipFilters::none, search); },
         .collections = [&controller] { return controller.loadCollections(); },
+        .clipsWithHead = [&controller](const std::string& search, ClipboardController::ClipListHead head) {
+            return controller.libraryClips(ClipFilters::none, search, std::move(head));
+        },
     };
 }
 
@@ -53,6 +56,15 @@ GalleryState::GalleryState(ClipboardController& controller, ToastCenter& toasts,
     // Only a change of the lock state counts: a gallery opened while locked stays open.
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, &GalleryState::onUnlockedChanged);
     connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] { reload(); });
+    // A stacked clip deleted anywhere leaves the stack, so "Paste All" pastes what it shows.
+    connect(&controller_, &ClipboardController::clipsDeleted, this, [this](const std::vector<std::int64_t>& ids) {
+        const auto gone = std::remove_if(stack_.begin(), stack_.end(), [&ids](const Clip& c) {
+            return std::find(ids.begin(), ids.end(), c.id) != ids.end();
+        });
+        if (gone == stack_.end()) return;
+        stack_.erase(gone, stack_.end());
+        emit changed();
+    });
 }
 
 GalleryState::GalleryState(ClipboardController& controller, ToastCenter& toasts, QObject* parent)
@@ -197,8 +209,21 @@ void GalleryState::cancelAddingCollection() {
 QFuture<void> GalleryState::reload() {
     const QUuid token = QUuid::createUuid();
     reloadID_ = token;
-    // Both loads start at once; the clips are awaited first, then the collections.
-    QFuture<std::vector<Clip>> clips = loads_.clips(search_.toStdString());
+    // Both loads start at once; the clips are awaited first, then the collections. A strip
+    // with nothing yet (an opening) shows the first cards from the list's head meanwhile; the
+    // rest follows in the same order.
+    QFuture<std::vector<Clip>> clips;
+    if (allClips_.empty() && loads_.clipsWithHead) {
+        clips = loads_.clipsWithHead(search_.toStdString(),
+                                     {firstScreenClips, this, [this, token](std::vector<Clip> first) {
+                                          if (token != reloadID_ || !controller_.isUnlocked() || !allClips_.empty()) return;
+                                          allClips_ = std::move(first);
+                                          ++revision_;
+                                          emit changed();
+                                      }});
+    } else {
+        clips = loads_.clips(search_.toStdString());
+    }
     QFuture<std::vector<Collection>> collections = loads_.collections();
     // A promise dropped unfinished (the state went away first) ends its future as cancelled.
     auto done = std::make_shared<QPromise<void>>();

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "controller/ClipboardController.h"
 #include "core/Clip.h"
 #include "core/GallerySelection.h"
 #include "core/SmartCategory.h"
 
 namespace tovra {
 
-class ClipboardController;
 class ToastCenter;
 
 // Where the gallery's clips and collections come from. The controller in the program; tests
@@ -23,6 +23,9 @@ class ToastCenter;
 struct GalleryLoads {
     std::function<QFuture<std::vector<Clip>>(const std::string& search)> clips;
     std::function<QFuture<std::vector<Collection>>()> collections;
+    // The clips' read whose first clips may come early through the head; absent: `clips`.
+    std::function<QFuture<std::vector<Clip>>(const std::string& search, ClipboardController::ClipListHead head)>
+        clipsWithHead;
 
     static GalleryLoads from(ClipboardController& controller);
 };
@@ -78,6 +81,9 @@ const std::vector<GalleryKeyHint>& galleryKeyHints();
 class GalleryState final : public QObject {
     Q_OBJECT
 public:
+    // More cards than the strip shows at once: what an opening shows before the rest.
+    static constexpr std::size_t firstScreenClips = 40;
+
     enum class Content { widgets, empty, strip };
 
     GalleryState(ClipboardController& controller, ToastCenter& toasts, GalleryLoads loads, QObject* parent = nullptr);

@@ -164,10 +164,13 @@ ListChangeMotion::Layout GalleryStrip::layoutNow() const {
 }
 
 void GalleryStrip::setClips(std::vector<Clip> clips) {
+    const auto sameID = [](const Clip& a, const Clip& b) { return a.id == b.id; };
     const bool reset = clips.size() != model_->clips().size() ||
-                       !std::equal(clips.begin(), clips.end(), model_->clips().begin(),
-                                   [](const Clip& a, const Clip& b) { return a.id == b.id; });
-    if (!reset) {
+                       !std::equal(clips.begin(), clips.end(), model_->clips().begin(), sameID);
+    // The rest of the list after its first cards: they stay put, nothing moves.
+    const bool extends = !model_->clips().empty() && clips.size() > model_->clips().size() &&
+                         std::equal(model_->clips().begin(), model_->clips().end(), clips.begin(), sameID);
+    if (!reset || extends) {
         model_->setClips(std::move(clips));
         return;
     }

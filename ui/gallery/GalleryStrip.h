@@ -12,7 +12,7 @@
 #include "ui/clip/CardPreviewStore.h"
 #include "ui/clip/ClipCard.h"
 #include "ui/gallery/ClipListModel.h"
-#include "ui/gallery/ListChangeMotion.h"
+#include "ui/chrome/ListChangeMotion.h"
 
 namespace tovra {
 

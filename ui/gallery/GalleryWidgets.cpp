@@ -13,6 +13,7 @@
 
 #include "controller/ClipRef.h"
 #include "ui/chrome/BrandMark.h"
+#include "ui/chrome/CountRoll.h"
 #include "ui/chrome/MachinedCircle.h"
 #include "ui/chrome/Motion.h"
 #include "ui/chrome/PressableButtonStyle.h"
@@ -222,46 +223,12 @@ void GalleryPillButton::paintEvent(QPaintEvent*) {
 }
 
 void GalleryPillButton::paintCount(QPainter& painter, qreal x) {
-    const QColor countColour = pill_.isOn ? QColor(0, 0, 0, 128) : Theme::secondaryText();
-    const QFont font = GalleryPaint::font(12, QFont::Medium);
-    painter.setFont(font);
-    painter.setPen(countColour);
+    painter.setFont(GalleryPaint::font(12, QFont::Medium));
+    painter.setPen(pill_.isOn ? QColor(0, 0, 0, 128) : Theme::secondaryText());
     const QString to = QString::number(*pill_.count);
-    if (!countFrom_) {
-        painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, to);
-        return;
-    }
-    const QString from = QString::number(*countFrom_);
-    const bool up = *pill_.count > *countFrom_;
-    const QFontMetricsF metrics(font);
-    const qreal p = countProgress_;
-    const auto digitAt = [&](const QString& number, qsizetype fromRight) {
-        return x + metrics.horizontalAdvance(number.left(number.size() - 1 - fromRight));
-    };
-    const auto draw = [&](QChar digit, qreal left, qreal dy, qreal opacity) {
-        if (opacity <= 0) return;
-        painter.setOpacity(opacity);
-        painter.drawText(QRectF(left, dy, metrics.horizontalAdvance(digit) + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         QString(digit));
-    };
-    const qreal base = painter.opacity();
-    for (qsizetype k = 0; k < std::max(from.size(), to.size()); ++k) {
-        if (GalleryCountRoll::digitStays(from, to, k)) {
-            // The same digit stays, sliding with the number's width.
-            const qreal a = digitAt(from, k), b = digitAt(to, k);
-            draw(to[to.size() - 1 - k], a + (b - a) * std::clamp(p, 0.0, 1.0), 0, base);
-            continue;
-        }
-        if (k < from.size()) {
-            const GalleryCountRoll::Pose out = GalleryCountRoll::digitPose(p, false, up);
-            draw(from[from.size() - 1 - k], digitAt(from, k), out.offsetY, base * out.opacity);
-        }
-        if (k < to.size()) {
-            const GalleryCountRoll::Pose in = GalleryCountRoll::digitPose(p, true, up);
-            draw(to[to.size() - 1 - k], digitAt(to, k), in.offsetY, base * in.opacity);
-        }
-    }
-    painter.setOpacity(base);
+    const QString from = countFrom_ ? QString::number(*countFrom_) : to;
+    CountRoll::paint(painter, QRectF(x, 0, width() - x, height()), from, to, countFrom_ && *pill_.count > *countFrom_,
+                     countProgress_);
 }
 
 void GalleryPillButton::contextMenuEvent(QContextMenuEvent* event) {

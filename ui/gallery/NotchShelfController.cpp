@@ -10,6 +10,7 @@
 #include "controller/ClipboardController.h"
 #include "platform/AccessibilityPreferences.h"
 #include "ui/clip/ClipViewContext.h"
+#include "ui/gallery/ControlTrace.h"
 #include "ui/gallery/GalleryPanelPlacement.h"
 
 namespace tovra {
@@ -60,6 +61,7 @@ void NotchShelfController::show(QScreen* screen, bool nearDock) {
 
     panel_ = panel;
     view_ = view;
+    if (ControlTrace::requested()) new ControlTrace(*panel, QStringLiteral("gallery"));
     panel->presentFadingIn(fadeInMs);
     outsideClicks_.start(panel, [self] { if (self) self->hide(); });
     emit visibilityChanged(true);

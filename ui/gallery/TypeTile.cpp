@@ -43,6 +43,12 @@ TypeTile::TypeTile(const AccessibilityPreferences& preferences, SmartCategory ca
     PressableButtonStyle::attach(*this, preferences);
 }
 
+void TypeTile::setClips(std::vector<Clip> clips) {
+    if (clips == clips_) return;
+    clips_ = std::move(clips);
+    update();
+}
+
 void TypeTile::enterEvent(QEnterEvent* event) {
     hover_.setHovering(true);
     QAbstractButton::enterEvent(event);

@@ -41,6 +41,8 @@ public:
 
     SmartCategory category() const { return category_; }
     const std::vector<Clip>& clips() const { return clips_; }
+    // The category's clips after a reload; the tile (and its hover) stays.
+    void setClips(std::vector<Clip> clips);
     bool hovering() const { return hover_.hovering(); }
 
     QSize sizeHint() const override { return {168, height}; }

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <unordered_map>
+
 #include "controller/ClipboardController.h"
 #include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/MachinedCircle.h"
@@ -380,10 +382,22 @@ void WidgetsBento::showPinned() {
 }
 
 void WidgetsBento::showList() {
+    // A reload updates the chips and tiles in place: a chip that stays keeps its colour (no
+    // grey flash, no second read) and its hover; only chips and tiles that go are dropped.
     auto* row = static_cast<ChipRow*>(paletteRow_);
-    for (SwatchChip* chip : row->chips()) chip->deleteLater();
+    std::unordered_map<qint64, SwatchChip*> hadChips;
+    for (SwatchChip* chip : row->chips()) hadChips.emplace(chip->clip().id, chip);
     std::vector<SwatchChip*> chips;
-    for (const Clip& clip : presenter_->palette()) chips.push_back(new SwatchChip(context_, clip, row));
+    for (const Clip& clip : presenter_->palette()) {
+        const auto kept = hadChips.find(clip.id);
+        if (kept != hadChips.end()) {
+            chips.push_back(kept->second);
+            hadChips.erase(kept);
+        } else {
+            chips.push_back(new SwatchChip(context_, clip, row));
+        }
+    }
+    for (const auto& [id, chip] : hadChips) retire(chip);
     row->setChips(chips);
     const int chipWidth = SwatchChip::side + 2 * SwatchChip::margin;
     row->setFixedSize(std::max(0, static_cast<int>(chips.size()) * (SwatchChip::side + paletteSpacing) -
@@ -394,10 +408,18 @@ void WidgetsBento::showList() {
     }
 
     auto* grid = static_cast<TypeGrid*>(typeGrid_);
-    for (TypeTile* tile : grid->tiles()) tile->deleteLater();
+    std::vector<TypeTile*> hadTiles = grid->tiles();
     std::vector<TypeTile*> tiles;
     QPointer<WidgetsBentoPresenter> presenter(presenter_.get());
     for (const BentoTypeTile& entry : presenter_->typeTiles()) {
+        const auto kept = std::find_if(hadTiles.begin(), hadTiles.end(),
+                                       [&](const TypeTile* tile) { return tile->category() == entry.category; });
+        if (kept != hadTiles.end()) {
+            (*kept)->setClips(entry.clips);
+            tiles.push_back(*kept);
+            hadTiles.erase(kept);
+            continue;
+        }
         auto* tile = new TypeTile(context_.accessibility, entry.category, entry.clips, grid);
         const SmartCategory category = entry.category;
         connect(tile, &QAbstractButton::clicked, this, [presenter, category] {
@@ -405,8 +427,15 @@ void WidgetsBento::showList() {
         });
         tiles.push_back(tile);
     }
+    for (TypeTile* tile : hadTiles) retire(tile);
     grid->setTiles(tiles);
     refreshSections();
+}
+
+void WidgetsBento::retire(QWidget* widget) {
+    // Later, not now: the widget may be inside its own click.
+    widget->hide();
+    widget->deleteLater();
 }
 
 void WidgetsBento::refreshSections() {

@@ -23,9 +23,9 @@ class TypeTile;
 // column of "Favorite" (pinned clips as cards, or a hint), "Palette" (one swatch chip per
 // colour clip of the gallery's list) and "By type" (one tile per active category). The
 // gallery builds a new one each time it shows the widgets page, hands it its loaded clips and
-// collections (and again after each of its reloads), and receives the category the user
-// picks and the request to close. Sections fade in and rise into place one after another
-// (none under Reduce Motion). Main thread only.
+// collections (and again after each of its reloads, which update the chips and tiles in
+// place), and receives the category the user picks and the request to close. Sections fade
+// in and rise into place one after another (none under Reduce Motion). Main thread only.
 class WidgetsBento final : public QScrollArea {
     Q_OBJECT
 public:
@@ -60,6 +60,7 @@ private:
     void build();
     void showPinned();
     void showList();
+    static void retire(QWidget* widget);
     void refreshSections();
     void reveal();
 

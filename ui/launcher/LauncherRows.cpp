@@ -105,17 +105,38 @@ std::optional<QString> LauncherListModel::header(int row) const {
 
 // ---- delegate
 
+ListChangeMotion::Layout launcherRowsLayout(const std::vector<qint64>& ids, const std::vector<bool>& headers,
+                                            double scroll, double viewport) {
+    ListChangeMotion::Layout layout;
+    layout.ids = ids;
+    layout.origin = -scroll;
+    layout.extent = itemHeight(true);
+    layout.viewport = viewport;
+    layout.offsets.reserve(ids.size());
+    double top = 0;
+    for (std::size_t row = 0; row < ids.size(); ++row) {
+        layout.offsets.push_back(top);
+        top += itemHeight(row < headers.size() && headers[row]);
+    }
+    return layout;
+}
+
 QSize LauncherRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     // Called for every row on each layout: no header text is formatted here.
     const auto* model = static_cast<const LauncherListModel*>(index.model());
-    return {option.rect.width(), rowHeight + rowSpacing + (model->hasHeader(index.row()) ? headerHeight : 0)};
+    return {option.rect.width(), itemHeight(model->hasHeader(index.row()))};
 }
 
 void LauncherRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* model = static_cast<const LauncherListModel*>(index.model());
     QRect rect = option.rect;
+    ListChangeMotion::Pose pose;
+    if (const Clip* clip = model->clip(index.row()); clip && pose_) pose = pose_(clip->id);
+    if (pose.opacity <= 0) return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    painter->setOpacity(painter->opacity() * pose.opacity);
+    painter->translate(0, pose.shift);
     if (const auto& header = model->header(index.row())) {
         paintHeader(*painter, QRect(rect.left(), rect.top(), rect.width(), headerHeight), *header);
         rect.setTop(rect.top() + headerHeight);
@@ -230,9 +251,17 @@ void LauncherRowDelegate::paintSnippetRow(QPainter& painter, const QRect& rect, 
 
 LauncherListView::LauncherListView(const AccessibilityPreferences& preferences, LauncherListModel& model,
                                    LauncherThumbnails& thumbnails, QWidget* parent)
-    : QListView(parent), preferences_(preferences), model_(model), thumbnails_(thumbnails) {
+    : QListView(parent), preferences_(preferences), model_(model), thumbnails_(thumbnails), motion_(1.0) {
     setModel(&model_);
-    setItemDelegate(new LauncherRowDelegate(thumbnails_, marks_, this));
+    setItemDelegate(new LauncherRowDelegate(
+        thumbnails_, marks_, [this](std::int64_t id) { return rowPose(id); }, this));
+    motionClock_.start();
+    motionTick_.setInterval(16);
+    connect(&motionTick_, &QTimer::timeout, this, [this] {
+        viewport()->update();
+        if (!motion_.prune(motionClock_.elapsed())) motionTick_.stop();
+        std::erase_if(leaving_, [this](const auto& entry) { return !motion_.isGhost(entry.first); });
+    });
     connect(&thumbnails_, &LauncherThumbnails::changed, viewport(), qOverload<>(&QWidget::update));
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -340,17 +369,29 @@ QRegion LauncherListView::markRegion() const {
 }
 
 void LauncherListView::paintEvent(QPaintEvent* event) {
-    // At rest the background sits exactly on the selected row (the layout may have changed).
-    if (animation_.state() != QAbstractAnimation::Running) glide_ = contentRect(model_.selection());
-    if (!glide_.isNull() && model_.rowCount() > 0) {
+    // At rest the background sits exactly on the selected row (the layout may have changed),
+    // and goes with it while the row glides to a new place.
+    if (animation_.state() != QAbstractAnimation::Running) {
+        glide_ = contentRect(model_.selection());
+        if (const Clip* selected = model_.clip(model_.selection())) glide_.translate(0, rowPose(selected->id).shift);
+    }
+    {
         QPainter painter(viewport());
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(glide_.translated(-horizontalOffset(), -verticalOffset()), RowHighlight::cornerRadius,
-                            RowHighlight::cornerRadius);
-        painter.fillPath(path, withAlpha(Theme::accent(), RowHighlight::selectedFillOpacity));
+        if (!glide_.isNull() && model_.rowCount() > 0) {
+            QPainterPath path;
+            path.addRoundedRect(glide_.translated(-horizontalOffset(), -verticalOffset()), RowHighlight::cornerRadius,
+                                RowHighlight::cornerRadius);
+            painter.fillPath(path, withAlpha(Theme::accent(), RowHighlight::selectedFillOpacity));
+        }
+        if (motion_.running()) paintMotion(painter, true);
     }
     QListView::paintEvent(event);
+    if (motion_.running()) {
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintMotion(painter, false);
+    }
     // Rows that left the screen let go of their pictures.
     thumbnails_.retain(visibleClipIDs());
 }
@@ -358,14 +399,119 @@ void LauncherListView::paintEvent(QPaintEvent* event) {
 std::unordered_set<std::int64_t> LauncherListView::visibleClipIDs() const {
     std::unordered_set<std::int64_t> ids;
     if (model_.snippetMode()) return ids;
-    const QModelIndex first = indexAt(QPoint(1, 0));
+    // Rows fading or gliding keep theirs until they are gone.
+    for (const auto& [id, gone] : leaving_) ids.insert(id);
+    for (const ListChangeMotion::Moving& moving : motion_.moving()) ids.insert(moving.id);
+    const QModelIndex first = QListView::indexAt(QPoint(1, 0));
     if (!first.isValid()) return ids;
     const int bottom = viewport()->height();
+    onScreen_.clear();
     for (int row = first.row(); row < model_.rowCount(); ++row) {
         if (visualRect(model_.index(row)).top() >= bottom) break;
-        if (const Clip* clip = model_.clip(row)) ids.insert(clip->id);
+        if (const Clip* clip = model_.clip(row)) {
+            ids.insert(clip->id);
+            // What a row needs to be drawn once it has gone from the state's list.
+            onScreen_.insert_or_assign(clip->id, Gone{*clip, model_.header(row)});
+        }
     }
     return ids;
+}
+
+void LauncherListView::reload() {
+    const bool clipsBefore = !model_.snippetMode();
+    const ListChangeMotion::Layout before =
+        launcherRowsLayout(rowIDs_, rowHeaders_, verticalOffset(), viewport()->height());
+    model_.reload();
+    rowIDs_.clear();
+    rowHeaders_.clear();
+    if (!model_.snippetMode()) {
+        const int rows = model_.rowCount();
+        rowIDs_.reserve(std::size_t(rows));
+        rowHeaders_.reserve(std::size_t(rows));
+        for (int row = 0; row < rows; ++row) {
+            rowIDs_.push_back(model_.clip(row)->id);
+            rowHeaders_.push_back(model_.hasHeader(row));
+        }
+    }
+    followSelection(false, false);
+    const bool clips = clipsBefore && !model_.snippetMode();
+    if (clips && rowIDs_ == before.ids) return;  // the same clips: redrawn in place
+    const bool animate = clips && isVisible() && !preferences_.reduceMotion();
+    if (!animate) {
+        motion_.clear();
+        leaving_.clear();
+        motionTick_.stop();
+        return;
+    }
+    const ListChangeMotion::Layout after = launcherRowsLayout(rowIDs_, rowHeaders_, verticalOffset(), viewport()->height());
+    for (const std::int64_t id : motion_.change(before, after, motionClock_.elapsed())) {
+        if (const auto drawn = onScreen_.find(id); drawn != onScreen_.end()) leaving_.insert_or_assign(id, drawn->second);
+    }
+    std::erase_if(leaving_, [this](const auto& entry) { return !motion_.isGhost(entry.first); });
+    if (motion_.running() && !motionTick_.isActive()) motionTick_.start();
+    viewport()->update();
+}
+
+ListChangeMotion::Pose LauncherListView::rowPose(std::int64_t id) const {
+    if (!motion_.running()) return {};
+    return motion_.pose(id, motionClock_.elapsed());
+}
+
+std::vector<LauncherListView::LeavingRow> LauncherListView::leavingRows() const {
+    std::vector<LeavingRow> out;
+    for (const ListChangeMotion::Ghost& ghost : motion_.ghosts(-verticalOffset(), motionClock_.elapsed())) {
+        const auto gone = leaving_.find(ghost.id);
+        if (gone == leaving_.end()) continue;
+        const int height = itemHeight(gone->second.header.has_value());
+        out.push_back({ghost.id, QRectF(0, ghost.position, viewport()->width(), height), ghost.pose.opacity});
+    }
+    return out;
+}
+
+QModelIndex LauncherListView::indexAt(const QPoint& point) const {
+    const QModelIndex index = QListView::indexAt(point);
+    if (!motion_.running()) return index;
+    for (const LeavingRow& row : leavingRows()) {
+        if (row.rect.contains(point)) return {};
+    }
+    const Clip* clip = model_.clip(index.row());
+    if (!clip) return index;
+    return visualRect(index).translated(0, qRound(rowPose(clip->id).shift)).contains(point) ? index : QModelIndex();
+}
+
+void LauncherListView::paintMotion(QPainter& painter, bool leaving) {
+    const QRect area = viewport()->rect();
+    const auto* delegate = static_cast<const LauncherRowDelegate*>(itemDelegate());
+    if (leaving) {
+        for (const LeavingRow& row : leavingRows()) {
+            if (!row.rect.intersects(area)) continue;
+            const Gone& gone = leaving_.at(row.id);
+            painter.save();
+            painter.setOpacity(row.opacity);
+            QRect rect = row.rect.toRect();
+            if (gone.header) {
+                LauncherRowDelegate::paintHeader(painter, QRect(rect.left(), rect.top(), rect.width(), headerHeight),
+                                                 *gone.header);
+                rect.setTop(rect.top() + headerHeight);
+            }
+            rect.setHeight(rowHeight);
+            delegate->paintClipRow(painter, rect, gone.clip, 0, false);
+            painter.restore();
+        }
+        return;
+    }
+    // Rows gliding in from beyond the edge: their place is out of view, so the list does not
+    // draw them.
+    for (const ListChangeMotion::Moving& moving : motion_.moving()) {
+        const QModelIndex index = model_.index(moving.row);
+        const QRect place = visualRect(index);
+        if (!index.isValid() || place.intersects(area)) continue;
+        if (!place.translated(0, qRound(rowPose(moving.id).shift)).intersects(area)) continue;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = place;
+        delegate->paint(&painter, option, index);
+    }
 }
 
 }  // namespace tovra

@@ -1,15 +1,20 @@
 #pragma once
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVariantAnimation>
 
+#include <functional>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "core/Clip.h"
-#include "ui/launcher/LauncherReturnMarks.h"
+#include "ui/chrome/ChoiceMarks.h"
+#include "ui/chrome/ListChangeMotion.h"
 #include "ui/launcher/LauncherText.h"
 
 namespace tovra {
@@ -25,7 +30,14 @@ constexpr int headerHeight = 28;
 constexpr int thumbnailSize = 26;
 constexpr int listInset = 8;
 constexpr int rowSpacing = 2;
+// The height of a row's item: the row, the gap below it and, above it, its header if it has one.
+constexpr int itemHeight(bool header) { return rowHeight + rowSpacing + (header ? headerHeight : 0); }
 }  // namespace LauncherRowMetrics
+
+// The clip rows as the change motion sees them: each row's item (with its header) stacked from
+// the top of the list, scrolled by `scroll`, in a viewport `viewport` high.
+ListChangeMotion::Layout launcherRowsLayout(const std::vector<qint64>& ids, const std::vector<bool>& headers,
+                                            double scroll, double viewport);
 
 // The list's rows as the delegate paints them: clips (with their section headers) or the
 // matching snippets, whichever the launcher's mode shows. The clips are the state's own
@@ -70,8 +82,10 @@ private:
 class LauncherRowDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    LauncherRowDelegate(LauncherThumbnails& thumbnails, const LauncherReturnMarks& marks, QObject* parent = nullptr)
-        : QStyledItemDelegate(parent), thumbnails_(thumbnails), marks_(marks) {}
+    // `pose`: how the row of a clip is drawn now (moved down, faded) while the list changes.
+    LauncherRowDelegate(LauncherThumbnails& thumbnails, const ChoiceMarks& marks,
+                        std::function<ListChangeMotion::Pose(std::int64_t)> pose, QObject* parent = nullptr)
+        : QStyledItemDelegate(parent), thumbnails_(thumbnails), marks_(marks), pose_(std::move(pose)) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
@@ -84,18 +98,37 @@ public:
 
 private:
     LauncherThumbnails& thumbnails_;
-    const LauncherReturnMarks& marks_;
+    const ChoiceMarks& marks_;
+    std::function<ListChangeMotion::Pose(std::int64_t)> pose_;
 };
 
 // The list view: paints the selection background that glides from row to row (with the
 // snappy spring; at once under Reduce Motion), the ⏎ marks leaving and entering on the same
 // clock, and keeps the selected row centred. While it glides it repaints only the rows the
-// background and the marks pass over.
+// background and the marks pass over. When the clips change, the rows move on the quick
+// spring: rows that stay glide from where they were drawn, rows that go fade where they stood
+// (taking no clicks) and new rows fade in; none of it under Reduce Motion or between clips and
+// snippets.
 class LauncherListView final : public QListView {
     Q_OBJECT
 public:
     LauncherListView(const AccessibilityPreferences& preferences, LauncherListModel& model,
                      LauncherThumbnails& thumbnails, QWidget* parent = nullptr);
+
+    // Takes the model's new rows and puts the selection in place (no glide, no scrolling).
+    void reload();
+    bool changeRunning() const { return motion_.running(); }
+    // How the row of clip `id` is drawn now.
+    ListChangeMotion::Pose rowPose(std::int64_t id) const;
+    // The rows that went and are still fading, as drawn now (viewport coordinates).
+    struct LeavingRow {
+        std::int64_t id = 0;
+        QRectF rect;
+        qreal opacity = 0;
+    };
+    std::vector<LeavingRow> leavingRows() const;
+    // A row drawn somewhere else than its place (gliding, or one that went) takes no clicks.
+    QModelIndex indexAt(const QPoint& point) const override;
 
     // Moves the background to the model's selection (`glide` false jumps) and centres its row,
     // scrolling there with the snappy spring when `scrollWithMotion` (at once under Reduce Motion).
@@ -122,11 +155,14 @@ private:
 
     // The clips of the rows on screen now (their thumbnails stay loaded).
     std::unordered_set<std::int64_t> visibleClipIDs() const;
+    ListChangeMotion::Layout motionLayout() const;
+    // Rows that went (under the others) or rows gliding in from beyond the edge (over them).
+    void paintMotion(QPainter& painter, bool leaving);
 
     const AccessibilityPreferences& preferences_;
     LauncherListModel& model_;
     LauncherThumbnails& thumbnails_;
-    LauncherReturnMarks marks_;
+    ChoiceMarks marks_;
     // Runs the glide's eased progress 0 → 1; background and marks both follow it.
     QVariantAnimation animation_;
     QRectF glideFrom_;  // content coordinates
@@ -134,6 +170,19 @@ private:
     QRectF glide_;
     // Runs the scroll offset to the centred selection.
     QVariantAnimation scroll_;
+    // Changes of the clips, on motionClock_; what a row that went needs to be drawn.
+    struct Gone {
+        Clip clip;
+        std::optional<QString> header;
+    };
+    ListChangeMotion motion_;
+    QElapsedTimer motionClock_;
+    QTimer motionTick_;
+    std::unordered_map<std::int64_t, Gone> leaving_;
+    // The clip rows as last taken (none in snippet mode), and the rows drawn in the last paint.
+    std::vector<qint64> rowIDs_;
+    std::vector<bool> rowHeaders_;
+    mutable std::unordered_map<std::int64_t, Gone> onScreen_;
 };
 
 }  // namespace tovra

@@ -141,9 +141,11 @@ void QuickPasteState::startRefresh(Keep keep) {
         return;
     }
     // Keystrokes that come while a search runs are coalesced: its answer is stale by its
-    // token, and one search for the newest text follows it.
+    // token, so it is cancelled (which stops its read), and one search for the newest text
+    // follows it.
     if (searching_) {
         rerun_ = keep;
+        running_.cancel();
         return;
     }
     search(token, keep);
@@ -154,7 +156,8 @@ void QuickPasteState::search(const QUuid& token, Keep keep) {
     std::optional<std::int64_t> keptID;
     if (keep == Keep::clipID)
         if (const auto clip = selectedClip()) keptID = clip->id;
-    controller_.query(query_.toStdString(), std::nullopt).then(this, [this, token, keptID](std::vector<Clip> clips) {
+    running_ = controller_.query(query_.toStdString(), std::nullopt);
+    running_.then(this, [this, token, keptID](std::vector<Clip> clips) {
         searching_ = false;
         if (token != requestID_) {
             if (const auto next = std::exchange(rerun_, std::nullopt); next && !snippetMode()) search(requestID_, *next);

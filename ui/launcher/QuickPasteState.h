@@ -118,6 +118,7 @@ private:
     bool appeared_ = false;
     bool searching_ = false;           // a search is running
     std::optional<Keep> rerun_;        // a newer refresh waits for it
+    QFuture<std::vector<Clip>> running_;  // that search's answer, cancelled when it goes stale
 };
 
 }  // namespace tovra

@@ -139,13 +139,13 @@ bool QuickPasteView::showsList() const { return stack_->currentWidget() == list_
 void QuickPasteView::syncList() {
     // Between clips and snippets the list dissolves into the other.
     if (model_->snippetMode() != state_->snippetMode()) crossfade_->start(*stack_, Motion::quick(), preferences_);
-    model_->reload();
     const int rows = state_->rowCount();
     stack_->setCurrentWidget(rows > 0 ? static_cast<QWidget*>(list_) : static_cast<QWidget*>(empty_));
+    // New rows under the selection: it is put in place, not scrolled to; the rows themselves
+    // glide, fade out and fade in.
+    list_->reload();
     empty_->setState(LauncherText::emptyState(state_->snippetMode(), state_->query().isEmpty()));
     hints_->setContent(LauncherText::hints(state_->snippetMode()), LauncherText::countText(rows));
-    // New rows under the selection: it is put in place, not scrolled to.
-    list_->followSelection(false, false);
 }
 
 void QuickPasteView::syncFocus() {

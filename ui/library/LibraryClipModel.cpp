@@ -1,6 +1,8 @@
 #include "ui/library/LibraryClipModel.h"
 
 #include <QMimeData>
+
+#include <algorithm>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -21,6 +23,20 @@ LibraryClipModel::LibraryClipModel(ClipboardController& controller, QObject* par
     : QAbstractListModel(parent), controller_(controller) {}
 
 void LibraryClipModel::setClips(const std::vector<Clip>& clips) {
+    // The rest of a list whose first clips are shown already: added below them, so nothing
+    // on screen moves and the view keeps its place and selection.
+    const auto sameClip = [](const Clip& a, const Clip& b) { return a == b; };
+    if (!clips_.empty() && clips.size() > clips_.size() &&
+        std::equal(clips_.begin(), clips_.end(), clips.begin(), sameClip)) {
+        const auto first = static_cast<int>(clips_.size());
+        beginInsertRows({}, first, static_cast<int>(clips.size()) - 1);
+        clips_.insert(clips_.end(), clips.begin() + first, clips.end());
+        for (std::size_t row = static_cast<std::size_t>(first); row < clips_.size(); ++row) {
+            rows_.insert(clips_[row].id, static_cast<int>(row));
+        }
+        endInsertRows();
+        return;
+    }
     beginResetModel();
     clips_ = clips;
     rows_.clear();

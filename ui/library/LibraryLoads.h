@@ -14,6 +14,12 @@ class LibraryLoads {
 public:
     virtual ~LibraryLoads() = default;
     virtual QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search) = 0;
+    // The same list, whose first clips may come early through `head` (a seam that has no
+    // early part only answers the whole).
+    virtual QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search,
+                                                    ClipboardController::ClipListHead /*head*/) {
+        return libraryClips(filters, search);
+    }
     virtual QFuture<std::vector<Collection>> loadCollections() = 0;
     virtual QFuture<std::vector<SourceSummary>> loadSources() = 0;
 };
@@ -23,6 +29,10 @@ public:
     explicit ControllerLoads(ClipboardController& controller) : controller_(controller) {}
     QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search) override {
         return controller_.libraryClips(filters, search);
+    }
+    QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search,
+                                            ClipboardController::ClipListHead head) override {
+        return controller_.libraryClips(filters, search, std::move(head));
     }
     QFuture<std::vector<Collection>> loadCollections() override { return controller_.loadCollections(); }
     QFuture<std::vector<SourceSummary>> loadSources() override { return controller_.loadSources(); }

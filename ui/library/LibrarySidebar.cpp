@@ -166,6 +166,10 @@ void LibrarySidebar::addAppRow(const SourceSummary& source) {
     const QString title = QString::fromStdString(source.name ? *source.name : source.bundleID);
     addRow(Row::app, title, QStringLiteral("app.dashed"), LibrarySelection::app(source.bundleID), source.count);
     if (source.name) item(count() - 1)->setData(AppNameRole, QString::fromStdString(*source.name));
+    // The ID is what the Privacy tab's excluded apps are written in.
+    item(count() - 1)->setToolTip(SourceAppIcon::identifiedLabel(
+        source.name ? std::optional<QString>(QString::fromStdString(*source.name)) : std::nullopt,
+        QString::fromStdString(source.bundleID)));
 }
 
 void LibrarySidebar::rebuild() {

@@ -19,8 +19,12 @@ LibraryState::LibraryState(ClipboardController& controller, Settings& settings, 
     : QObject(parent), controller_(controller), settings_(settings), toasts_(toasts), loads_(loads) {
     viewMode_ = settings_.libraryViewMode();
     // Captures, pins, deletions and filing made anywhere show up through the recent clips.
-    connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] { reloadAll(); });
+    connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] {
+        ++changes_;
+        reloadAll();
+    });
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, [this] {
+        ++changes_;
         if (!controller_.isUnlocked()) onLocked();
     });
 }
@@ -96,32 +100,49 @@ const Clip* LibraryState::listed(std::int64_t id) const {
 
 // ---- reloads
 
-QFuture<void> LibraryState::reloadAll() {
+QFuture<void> LibraryState::reloadAll(bool shareClipRead) {
     Completion<void> done;
     QFuture<std::vector<Collection>> collections = loads_.loadCollections();
     QFuture<std::vector<SourceSummary>> sources = loads_.loadSources();
-    collections.then(this, [this, sources, done](std::vector<Collection> loaded) mutable {
+    collections.then(this, [this, sources, done, shareClipRead](std::vector<Collection> loaded) mutable {
         collections_ = std::move(loaded);
         emit listsChanged();
-        sources.then(this, [this, done](std::vector<SourceSummary> loadedSources) {
+        sources.then(this, [this, done, shareClipRead](std::vector<SourceSummary> loadedSources) {
             sources_ = std::move(loadedSources);
             emit listsChanged();
-            reloadClips().then(this, [done] { done.finish(); });
+            reloadClips(shareClipRead).then(this, [done] { done.finish(); });
         });
     });
     return done.future();
 }
 
-QFuture<void> LibraryState::reloadClips() {
+QFuture<void> LibraryState::reloadClips(bool shareClipRead) {
     const QUuid token = QUuid::createUuid();
     reloadID_ = token;
     Completion<void> done;
-    loads_.libraryClips(filters(selection_), search_.toStdString())
-        .then(this, [this, token, done](std::vector<Clip> clips) {
-            // A newer run, a lock or a changed entry makes this answer stale.
-            if (reloadID_ == token && controller_.isUnlocked()) applyClips(std::move(clips));
-            done.finish();
-        });
+    const ClipFilters filter = filters(selection_);
+    const bool shared = shareClipRead && !lastRead_.answer.isFinished() && !lastRead_.answer.isCanceled() &&
+                        lastRead_.filters == filter && lastRead_.search == search_ && lastRead_.changes == changes_;
+    if (!shared) {
+        // With nothing listed yet (an opening, a lock before), the first screen is painted from
+        // the list's head while the rest is made; a list on screen is only ever replaced whole.
+        ClipboardController::ClipListHead head;
+        if (clips_.empty()) {
+            head = {firstScreenClips, this, [this, read = token](std::vector<Clip> first) {
+                        if (awaitedRead_ == read && controller_.isUnlocked() && clips_.empty()) {
+                            applyFirstClips(std::move(first));
+                        }
+                    }};
+        }
+        lastRead_ = {token, filter, search_, changes_,
+                     loads_.libraryClips(filter, search_.toStdString(), std::move(head))};
+    }
+    awaitedRead_ = lastRead_.id;
+    lastRead_.answer.then(this, [this, token, done](std::vector<Clip> clips) {
+        // A newer run, a lock or a changed entry makes this answer stale.
+        if (reloadID_ == token && controller_.isUnlocked()) applyClips(std::move(clips));
+        done.finish();
+    });
     return done.future();
 }
 
@@ -138,6 +159,13 @@ void LibraryState::applyClips(std::vector<Clip> clips) {
     }
     emit clipsChanged();
     changeSelected(std::move(kept), userChosen);
+}
+
+void LibraryState::applyFirstClips(std::vector<Clip> clips) {
+    clips_ = std::move(clips);
+    emit clipsChanged();
+    // The whole list starts with these clips, so its first one is chosen already now.
+    if (selected_.empty() && !clips_.empty()) changeSelected({clips_.front().id}, false);
 }
 
 void LibraryState::onLocked() {

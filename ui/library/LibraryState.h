@@ -28,6 +28,9 @@ class LibraryState final : public QObject {
     Q_OBJECT
 
 public:
+    // More than a screen holds in either view mode: what an opening paints before the rest.
+    static constexpr std::size_t firstScreenClips = 100;
+
     LibraryState(ClipboardController& controller, Settings& settings, ToastCenter& toasts, LibraryLoads& loads,
                  QObject* parent = nullptr);
 
@@ -61,8 +64,11 @@ public:
     // The listed clip the inspector shows: exactly one id selected and listed.
     std::optional<Clip> inspectedClip() const;
 
-    QFuture<void> reloadAll();
-    QFuture<void> reloadClips();
+    // `shareClipRead`: the clip reload at its end may share the read of an earlier one still
+    // under way for the same entry and search, when the vault's clips have not changed since
+    // it began (the window's opening starts both at once).
+    QFuture<void> reloadAll(bool shareClipRead = false);
+    QFuture<void> reloadClips(bool shareClipRead = false);
 
     // Toolbar.
     QFuture<void> pinSelected();
@@ -90,6 +96,9 @@ signals:
 
 private:
     void applyClips(std::vector<Clip> clips);
+    // The first clips of a list while nothing is listed yet: painted at once, the rest follows
+    // in the same order (applyClips), and no selection is dropped meanwhile.
+    void applyFirstClips(std::vector<Clip> clips);
     void onLocked();
     void changeSelected(std::set<std::int64_t> ids, bool userChosen);
     // Runs `step` for each element in order, waiting for each returned future.
@@ -106,6 +115,18 @@ private:
     QString search_;
     std::vector<Clip> clips_;
     QUuid reloadID_ = QUuid::createUuid();
+    // The newest clip read, which a later reload may share (see reloadClips); `changes` counts
+    // the vault's changes seen, so a read begun before one is never shared.
+    struct ClipRead {
+        QUuid id;
+        ClipFilters filters;
+        QString search;
+        std::uint64_t changes = 0;
+        QFuture<std::vector<Clip>> answer;
+    };
+    ClipRead lastRead_;
+    QUuid awaitedRead_;  // the read the newest reload waits for; only its first clips are shown
+    std::uint64_t changes_ = 0;
     std::vector<Collection> collections_;
     std::vector<SourceSummary> sources_;
     std::set<std::int64_t> selected_;

@@ -20,6 +20,7 @@
 
 #include "ui/chrome/BrandMark.h"
 #include "ui/chrome/ClipFormat.h"
+#include "ui/chrome/MenuText.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
 #include "ui/library/LibraryClipModel.h"
@@ -404,7 +405,7 @@ void LibraryWindow::fillCollectionMenu(QMenu& menu, const std::vector<LibraryPre
             continue;
         }
         const std::optional<std::int64_t> id = item.collectionID;
-        connect(menu.addAction(item.title), &QAction::triggered, this, [choose, id] { choose(id); });
+        connect(menu.addAction(MenuText::literal(item.title)), &QAction::triggered, this, [choose, id] { choose(id); });
     }
 }
 
@@ -439,7 +440,7 @@ std::unique_ptr<QMenu> LibraryWindow::rowMenu(const Clip& clip) {
         switch (entry.type) {
         case Entry::Type::divider: menu->addSeparator(); break;
         case Entry::Type::submenu: {
-            QMenu* sub = menu->addMenu(entry.title);
+            QMenu* sub = menu->addMenu(MenuText::literal(entry.title));
             if (entry.title == QLatin1String("Add to Collection")) {
                 fillCollectionMenu(*sub, entry.children, [this, clip](std::optional<std::int64_t> id) {
                     state_->assign(clip, id, false);
@@ -447,14 +448,14 @@ std::unique_ptr<QMenu> LibraryWindow::rowMenu(const Clip& clip) {
             } else {
                 for (const Entry& child : entry.children) {
                     const Transform transform = *child.transform;
-                    connect(sub->addAction(child.title), &QAction::triggered, this,
+                    connect(sub->addAction(MenuText::literal(child.title)), &QAction::triggered, this,
                             whenOpen([&controller, clip, transform] { controller.pasteTransformed(clip, transform); }));
                 }
             }
             break;
         }
         case Entry::Type::button: {
-            QAction* action = menu->addAction(icon, entry.title);
+            QAction* action = menu->addAction(icon, MenuText::literal(entry.title));
             std::function<void()> run;
             switch (entry.action) {
             case Entry::Action::paste: run = [&controller, clip] { controller.paste(clip); }; break;

@@ -2,31 +2,25 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QTimer>
+
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include <buildvalues/BuildValues.h>
 
+#include "ui/clip/NetworkReplies.h"
+
 namespace tovra {
 namespace {
 
-// A lookup answer is a tiny JSON object; a submission answer is never read, only drained.
+// A lookup answer is a tiny JSON object.
 constexpr qint64 kLookupAnswerCap = 64 * 1024;
-constexpr qint64 kSubmitAnswerCap = 1024 * 1024;
-
-// Neither sends nor keeps a cookie.
-class NoCookies : public QNetworkCookieJar {
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
-};
 
 QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -41,6 +35,33 @@ std::optional<int> httpStatus(const QNetworkReply& reply) {
     if (!status.isValid()) return std::nullopt;
     return status.toInt();
 }
+
+// A report's body that can be read once only. Qt's HTTP layer sends a request again when the
+// connection closes before any answer; it must first rewind the body, which this refuses, so
+// one send is one report at most (the Part allows no retries).
+class OneShotBody final : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray body, QObject* parent) : QIODevice(parent), body_(std::move(body)) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return body_.size() - position_ + QIODevice::bytesAvailable(); }
+    qint64 size() const override { return body_.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 count = std::min(maxSize, body_.size() - position_);
+        std::memcpy(data, body_.constData() + position_, std::size_t(count));
+        position_ += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray body_;
+    qint64 position_ = 0;
+};
 
 // Reads (or drains) a reply as its bytes arrive and aborts it past `cap`.
 void capAnswer(QNetworkReply* reply, qint64 cap, std::shared_ptr<QByteArray> keep) {
@@ -67,7 +88,7 @@ FeedbackClient::FeedbackClient(QObject* parent) : FeedbackClient(FeedbackEndpoin
 
 FeedbackClient::FeedbackClient(FeedbackEndpoint endpoint, Options options, QObject* parent)
     : QObject(parent), endpoint_(std::move(endpoint)), options_(std::move(options)) {
-    network_.setCookieJar(new NoCookies(&network_));
+    network_.setCookieJar(new NoCookieJar(&network_));
     network_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     network_.setStrictTransportSecurityEnabled(false);
 }
@@ -122,14 +143,31 @@ void FeedbackClient::submit(const FeedbackReport& report, QObject* context, std:
     }
     QNetworkRequest post = request(endpoint_.submitUrl(), options_.submitTimeout);
     post.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    QNetworkReply* reply = network_.post(post, *body);
-    capAnswer(reply, kSubmitAnswerCap, nullptr);
+    post.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+    post.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    post.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    auto* upload = new OneShotBody(*body, nullptr);
+    QNetworkReply* reply = network_.post(post, upload);
+    upload->setParent(reply);
 
+    // The outcome is known from the status line; the answer's body is never read, so a large
+    // one cannot turn a 201 into a failure.
+    auto decided = std::make_shared<bool>(false);
     QPointer<QObject> guard(context);
-    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    QObject::connect(reply, &QNetworkReply::finished, context, [reply, guard, done = std::move(done)] {
-        if (guard) done(classifySubmission(*reply));
+    const auto deliver = [reply, guard, decided, done = std::move(done)] {
+        if (*decided) return;
+        *decided = true;
+        const FeedbackOutcome outcome = classifySubmission(*reply);
+        // The answer's body is not wanted: the reply goes (and is deleted once it has ended).
+        QObject::disconnect(reply, nullptr, reply, nullptr);
+        if (guard) QObject::disconnect(reply, nullptr, guard.data(), nullptr);
+        letReplyGo(reply);
+        if (guard) done(outcome);
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, deliver]() mutable {
+        if (httpStatus(*reply)) deliver();
     });
+    QObject::connect(reply, &QNetworkReply::finished, context, deliver);
 }
 
 FeedbackOutcome classifySubmission(const QNetworkReply& reply) {

@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -65,7 +64,8 @@ FeedbackSheet::FeedbackSheet(FeedbackTransport& transport, AccessibilityPreferen
 FeedbackSheet::FeedbackSheet(FeedbackTransport& transport, AccessibilityPreferences& preferences,
                              WindowSystem& windowSystem, QString supportEmail, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      model_(transport, std::move(supportEmail), QCoreApplication::applicationVersion()) {
+      // The build is this program's bundle: its version is the one a report names.
+      model_(transport, std::move(supportEmail), fromBuild(build::applicationVersion)) {
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Feedback"));
     FrostedSurface* backdrop = surface::frostedWindow(*this, QSize(470, 540), preferences, windowSystem);

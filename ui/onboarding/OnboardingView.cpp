@@ -1,14 +1,15 @@
 #include "ui/onboarding/OnboardingView.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QWindow>
 
 #include "controller/ClipboardController.h"
 #include "paste/Permissions.h"
@@ -56,16 +57,52 @@ void discard(QWidget* page) {
     page->deleteLater();
 }
 
-void setOpacity(QWidget* widget, qreal opacity) {
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(opacity);
-}
-
 }  // namespace
+
+// The slide between two pages, drawn from pictures of them: a page's own graphics effects
+// (the drop shadows) cannot be painted inside another effect that would fade the whole page,
+// so the pages themselves never move or fade.
+class PageSlide : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    void start(QPixmap outgoing, QPixmap incoming, int direction) {
+        outgoing_ = std::move(outgoing);
+        incoming_ = std::move(incoming);
+        direction_ = direction;
+        setProgress(0);
+        setGeometry(parentWidget()->rect());
+        show();
+        raise();
+    }
+    void setProgress(qreal t) {
+        progress_ = t;
+        update();
+    }
+    void stop() {
+        hide();
+        outgoing_ = {};
+        incoming_ = {};
+    }
+    // Where the incoming page's picture stands now, in the pane.
+    int incomingOffset() const { return qRound((1 - progress_) * direction_ * width()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const qreal t = qBound(0.0, progress_, 1.0);
+        painter.setOpacity(1 - t);
+        painter.drawPixmap(QPoint(qRound(-progress_ * direction_ * width()), 0), outgoing_);
+        painter.setOpacity(t);
+        painter.drawPixmap(QPoint(incomingOffset(), 0), incoming_);
+    }
+
+private:
+    QPixmap outgoing_;
+    QPixmap incoming_;
+    int direction_ = 1;
+    qreal progress_ = 1;
+};
 
 OnboardingView::OnboardingView(const OnboardingServices& services, std::function<void()> onClose, QWidget* parent)
     : OnboardingView(services, std::move(onClose), services.controller.maccyAvailable(), parent) {}
@@ -109,6 +146,14 @@ OnboardingView::OnboardingView(const OnboardingServices& services, std::function
     slide_ = new QVariantAnimation(this);
     slide_->setStartValue(0.0);
     slide_->setEndValue(1.0);
+    slidePictures_ = new PageSlide(pane_);
+    slidePictures_->hide();
+    connect(slide_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { slidePictures_->setProgress(value.toReal()); });
+    connect(slide_, &QVariantAnimation::finished, this, [this] {
+        slidePictures_->stop();
+        if (page_) page_->show();
+    });
 
     // Permissions granted elsewhere show when the user comes back to the program.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -168,6 +213,8 @@ QWidget* OnboardingView::buildRail() {
 }
 
 bool OnboardingView::isTransitioning() const { return slide_->state() == QAbstractAnimation::Running; }
+
+int OnboardingView::slideOffset() const { return isTransitioning() ? slidePictures_->incomingOffset() : 0; }
 
 void OnboardingView::goBack() {
     if (step_ >= 1) changeStep(step_ - 1);
@@ -242,9 +289,11 @@ void OnboardingView::showPage(bool slide) {
     actions.importHistory = [this] { startImport(); };
     actions.setLaunchAtLogin = [this](bool on) { state_.launchAtLogin = on; };
 
-    if (slide_->state() == QAbstractAnimation::Running) slide_->stop();
-    discard(leaving_);
-    leaving_ = nullptr;
+    // A slide still running ends where it is going: its page shows at rest.
+    if (slide_->state() == QAbstractAnimation::Running) {
+        slide_->stop();
+        slidePictures_->stop();
+    }
 
     QWidget* incoming = buildOnboardingPage(flow_.page(step_), state_, actions);
     incoming->setParent(pane_);
@@ -253,40 +302,23 @@ void OnboardingView::showPage(bool slide) {
     static_cast<PagePane*>(pane_)->resting = incoming;
     const QRect rest = pane_->rect();
     incoming->setGeometry(rest);
+    if (outgoing) outgoing->show();
     incoming->show();
 
     const bool reduceMotion = services_.preferences.reduceMotion();
     if (!outgoing) return;
-    if (!slide || reduceMotion || !isVisible()) {
+    Motion::quick().apply(*slide_, services_.preferences);
+    if (!slide || reduceMotion || !isVisible() || slide_->duration() <= 0) {
         // Under Reduce Motion the pages swap without moving.
         discard(outgoing);
         return;
     }
-    leaving_ = outgoing;
-    const int width = rest.width();
-    const int direction = step_ >= previousStep_ ? 1 : -1;
-    slide_->disconnect(this);
-    Motion::quick().apply(*slide_, services_.preferences);
-    connect(slide_, &QVariantAnimation::valueChanged, this, [this, width, direction](const QVariant& value) {
-        const qreal t = value.toReal();
-        if (page_) {
-            page_->move(qRound((1 - t) * direction * width), 0);
-            setOpacity(page_, qBound(0.0, t, 1.0));
-        }
-        if (leaving_) {
-            leaving_->move(qRound(-t * direction * width), 0);
-            setOpacity(leaving_, qBound(0.0, 1 - t, 1.0));
-        }
-    });
-    connect(slide_, &QVariantAnimation::finished, this, [this] {
-        discard(leaving_);
-        leaving_ = nullptr;
-        if (page_) {
-            page_->setGraphicsEffect(nullptr);
-            page_->setGeometry(pane_->rect());
-        }
-    });
-    page_->move(direction * width, 0);
+    // Pictures of both pages at rest slide over the pane; the new page shows when they stop.
+    const QPixmap outgoingPicture = outgoing->grab();
+    const QPixmap incomingPicture = incoming->grab();
+    discard(outgoing);
+    incoming->hide();
+    slidePictures_->start(outgoingPicture, incomingPicture, step_ >= previousStep_ ? 1 : -1);
     slide_->start();
 }
 
@@ -309,6 +341,26 @@ void OnboardingView::updateChrome() {
     back_->setVisible(flow_.showsBack(step_));
     primary_->setText(flow_.primaryTitle(step_));
     dots_->setCurrent(step_);
+}
+
+void OnboardingView::mousePressEvent(QMouseEvent* event) {
+    // Controls take their own presses; a press that reaches the window fell on its background.
+    if (event->button() != Qt::LeftButton || !isWindow()) return QWidget::mousePressEvent(event);
+    event->accept();
+    // The window manager moves it as it moves a window by its title bar.
+    if (QWindow* window = windowHandle(); window && window->startSystemMove()) return;
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void OnboardingView::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragOffset_ || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+    move(event->globalPosition().toPoint() - *dragOffset_);
+    event->accept();
+}
+
+void OnboardingView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dragOffset_.reset();
+    QWidget::mouseReleaseEvent(event);
 }
 
 void OnboardingView::keyPressEvent(QKeyEvent* event) {

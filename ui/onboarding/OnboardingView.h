@@ -19,6 +19,7 @@ class AccessibilityPreferences;
 class ClipboardController;
 class LoginItem;
 class OnboardingStepDots;
+class PageSlide;
 class Permissions;
 class WindowSystem;
 
@@ -54,6 +55,8 @@ public:
     const OnboardingStepDots& dots() const { return *dots_; }
     // The slide between pages is still running.
     bool isTransitioning() const;
+    // While it runs: where the incoming page's picture stands, from the pane's leading edge.
+    int slideOffset() const;
 
     // "Back", "Continue", and "Continue" or "Get Started" as Return runs it.
     void goBack();
@@ -64,6 +67,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The window moves when its background (anything that is no control) is dragged.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void changeStep(int to);
@@ -82,13 +89,16 @@ private:
 
     QWidget* pane_ = nullptr;
     QPointer<QWidget> page_;
-    QPointer<QWidget> leaving_;
     QVariantAnimation* slide_ = nullptr;
+    PageSlide* slidePictures_ = nullptr;
     QList<QLabel*> railNumbers_;
     QList<QLabel*> railTitles_;
     QPushButton* back_ = nullptr;
     QPushButton* primary_ = nullptr;
     OnboardingStepDots* dots_ = nullptr;
+    // Where the pointer took hold of the window, while it is moved by hand (no window manager
+    // move to hand it to).
+    std::optional<QPoint> dragOffset_;
 };
 
 // One capsule per step, the current one wide and in the accent colour.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/Motion.h"
@@ -31,7 +32,8 @@ ClipListView::ClipListView(const AccessibilityPreferences& preferences, const Cl
       clock_(clock),
       controller_(controller),
       thumbnails_(std::move(thumbnails)),
-      callbacks_(std::move(callbacks)) {
+      callbacks_(std::move(callbacks)),
+      motion_(1.0, Motion::quick()) {
     setFrameShape(QFrame::NoFrame);
     setFixedHeight(listHeight);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -41,41 +43,58 @@ ClipListView::ClipListView(const AccessibilityPreferences& preferences, const Cl
     setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(pitch());
     empty_ = new EmptyStateView(viewport());
-    connect(&entranceAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        entrance_ = value.toReal();
-        for (ClipRowView* row : pool_) {
-            if (row->isVisible() && entering_.count(row->clip().id)) row->setEntrance(entrance_);
+    motionClock_.start();
+    motionTick_.setInterval(16);
+    connect(&motionTick_, &QTimer::timeout, this, [this] {
+        if (!motion_.prune(now())) {
+            motionTick_.stop();
+            leaving_.clear();
         }
+        layoutRows();
+        viewport()->update();
     });
-    connect(&entranceAnimation_, &QVariantAnimation::finished, this, [this] { entering_.clear(); });
 }
 
 ClipListView::~ClipListView() = default;
 
+ListChangeMotion::Layout ClipListView::layoutNow() const {
+    ListChangeMotion::Layout layout;
+    layout.ids.reserve(clips_.size());
+    for (const Clip& clip : clips_) layout.ids.push_back(clip.id);
+    layout.origin = verticalPadding - verticalScrollBar()->value();
+    layout.extent = pitch();
+    layout.viewport = viewport()->height();
+    return layout;
+}
+
 void ClipListView::setClips(std::vector<Clip> clips) {
     if (clips == clips_) return;
-    std::set<std::int64_t> before;
-    for (const Clip& clip : clips_) before.insert(clip.id);
-    entering_.clear();
-    if (!clips_.empty()) {
-        for (const Clip& clip : clips) {
-            if (!before.count(clip.id)) entering_.insert(clip.id);
+    const bool animate = listed_ && !preferences_.reduceMotion();
+    listed_ = true;
+    const ListChangeMotion::Layout before = layoutNow();
+    // Pictures of the rows in view whose clip goes: they fade where they stood.
+    std::unordered_map<std::int64_t, QPixmap> pictures;
+    if (animate) {
+        std::unordered_set<std::int64_t> staying;
+        for (const Clip& clip : clips) staying.insert(clip.id);
+        for (ClipRowView* row : pool_) {
+            if (row->isVisible() && !staying.contains(row->clip().id)) pictures.emplace(row->clip().id, row->grab());
         }
     }
     clips_ = std::move(clips);
-    entranceAnimation_.stop();
-    Motion::quick().apply(entranceAnimation_, preferences_);
-    if (entering_.empty() || entranceAnimation_.duration() == 0) {
-        entering_.clear();
-        entrance_ = 1;
-    } else {
-        entrance_ = 0;
-        entranceAnimation_.setStartValue(0.0);
-        entranceAnimation_.setEndValue(1.0);
-        entranceAnimation_.start();
-    }
     updateScrollRange();
+    if (animate) {
+        for (const qint64 id : motion_.change(before, layoutNow(), now())) {
+            if (auto found = pictures.find(id); found != pictures.end()) leaving_.insert_or_assign(id, found->second);
+        }
+        std::erase_if(leaving_, [this](const auto& entry) { return !motion_.isGhost(entry.first); });
+    } else {
+        motion_.clear();
+        leaving_.clear();
+    }
+    if (motion_.running() && !motionTick_.isActive()) motionTick_.start();
     layoutRows();
+    viewport()->update();
 }
 
 void ClipListView::setEmptyState(const QString& symbol, const QString& message) { empty_->set(symbol, message); }
@@ -94,11 +113,25 @@ ClipRowView* ClipListView::takeRow() {
     return row;
 }
 
+qreal ClipListView::entryOffset(qreal joinOpacity) { return -pitch() * (1 - std::clamp(joinOpacity, 0.0, 1.0)); }
+
+ListChangeMotion::Pose ClipListView::rowPose(std::int64_t clipID) const { return motion_.pose(clipID, now()); }
+
+int ClipListView::rowTop(std::size_t index) const {
+    const int place = verticalPadding + static_cast<int>(index) * pitch() - verticalScrollBar()->value();
+    if (!motion_.running() || index >= clips_.size()) return place;
+    const ListChangeMotion::Pose pose = rowPose(clips_[index].id);
+    return place + qRound(pose.shift + entryOffset(pose.opacity));
+}
+
 void ClipListView::layoutRows() {
     empty_->setGeometry(0, 0, viewport()->width(), viewport()->height());
     empty_->setVisible(clips_.empty());
     const int offset = verticalScrollBar()->value();
     const int rowWidth = viewport()->width() - 2 * horizontalPadding;
+    // The rows to show: those whose place is in view, and those still in view on their way
+    // to a place out of it.
+    std::vector<std::size_t> shown;
     std::size_t first = 0;
     std::size_t last = 0;  // exclusive
     if (!clips_.empty()) {
@@ -107,15 +140,22 @@ void ClipListView::layoutRows() {
         last = std::min(clips_.size(), static_cast<std::size_t>((bottom - verticalPadding) / pitch() + 1));
         first = std::min(first, last);
     }
+    for (std::size_t i = first; i < last; ++i) shown.push_back(i);
+    for (const ListChangeMotion::Moving& moving : motion_.moving()) {
+        const auto i = static_cast<std::size_t>(moving.row);
+        if ((i >= first && i < last) || i >= clips_.size() || clips_[i].id != moving.id) continue;
+        const int top = rowTop(i);
+        if (top < viewport()->height() && top + ClipRowView::rowHeight() > 0) shown.push_back(i);
+    }
     // Rows keep their clip when they stay in view, so hover and press states survive a reload.
     std::vector<ClipRowView*> free;
-    std::vector<ClipRowView*> assigned(last - first, nullptr);
+    std::vector<ClipRowView*> assigned(shown.size(), nullptr);
     for (ClipRowView* row : pool_) {
         bool kept = false;
         if (row->isVisible()) {
-            for (std::size_t i = first; i < last; ++i) {
-                if (!assigned[i - first] && clips_[i].id == row->clip().id) {
-                    assigned[i - first] = row;
+            for (std::size_t k = 0; k < shown.size(); ++k) {
+                if (!assigned[k] && clips_[shown[k]].id == row->clip().id) {
+                    assigned[k] = row;
                     kept = true;
                     break;
                 }
@@ -123,19 +163,36 @@ void ClipListView::layoutRows() {
         }
         if (!kept) free.push_back(row);
     }
-    for (std::size_t i = first; i < last; ++i) {
-        ClipRowView* row = assigned[i - first];
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const std::size_t i = shown[k];
+        ClipRowView* row = assigned[k];
         if (!row) {
             row = free.empty() ? takeRow() : free.back();
             if (!free.empty()) free.pop_back();
         }
         row->setClip(clips_[i]);
-        row->setEntrance(entering_.count(clips_[i].id) ? entrance_ : 1);
-        row->setGeometry(horizontalPadding, verticalPadding + static_cast<int>(i) * pitch() - offset, rowWidth,
-                         ClipRowView::rowHeight());
+        row->setFade(motion_.running() ? rowPose(clips_[i].id).opacity : 1);
+        row->setGeometry(horizontalPadding, rowTop(i), rowWidth, ClipRowView::rowHeight());
         row->show();
     }
     for (ClipRowView* row : free) row->hide();
+}
+
+std::vector<ListChangeMotion::Ghost> ClipListView::leavingRows() const {
+    std::vector<ListChangeMotion::Ghost> out;
+    for (const ListChangeMotion::Ghost& ghost : motion_.ghosts(verticalPadding - verticalScrollBar()->value(), now())) {
+        if (leaving_.contains(ghost.id)) out.push_back(ghost);
+    }
+    return out;
+}
+
+void ClipListView::paintLeavingRows() {
+    if (leaving_.empty()) return;
+    QPainter painter(viewport());
+    for (const ListChangeMotion::Ghost& ghost : leavingRows()) {
+        painter.setOpacity(ghost.pose.opacity);
+        painter.drawPixmap(QPointF(horizontalPadding, ghost.position), leaving_.at(ghost.id));
+    }
 }
 
 std::vector<ClipRowView*> ClipListView::visibleRows() const {
@@ -167,8 +224,12 @@ void ClipListView::resizeEvent(QResizeEvent* event) {
 void ClipListView::scrollContentsBy(int, int) { layoutRows(); }
 
 bool ClipListView::viewportEvent(QEvent* event) {
-    // Nothing to paint of its own: the rows and the empty state are children.
-    if (event->type() == QEvent::Paint) return true;
+    // The rows and the empty state are children; only the rows that left are painted here,
+    // beneath the others.
+    if (event->type() == QEvent::Paint) {
+        paintLeavingRows();
+        return true;
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
 #include <QMenu>
 #include <QPainter>
 #include <QToolTip>
@@ -10,6 +11,7 @@
 
 #include "platform/AccessibilityPreferences.h"
 #include "platform/Clock.h"
+#include "ui/chrome/MenuText.h"
 #include "ui/chrome/Motion.h"
 #include "ui/chrome/PressableButtonStyle.h"
 #include "ui/chrome/RowHighlight.h"
@@ -26,7 +28,6 @@ namespace {
 
 QFont previewFont() { return PopoverStyle::font(13); }
 QFont sourceFont() { return PopoverStyle::font(11); }
-constexpr int kEntranceOffset = 8;
 
 }  // namespace
 
@@ -48,7 +49,9 @@ ClipRowView::ClipRowView(const AccessibilityPreferences& preferences, const Cloc
     setMouseTracking(true);
     PressableButtonStyle::attach(*this, preferences);
     connect(highlight_.get(), &RowHighlight::State::changed, this, qOverload<>(&QWidget::update));
-    connect(this, &QAbstractButton::clicked, this, [this] { run(RowAction::paste); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (hasClip_) run(RowAction::paste, clip_);
+    });
 
     thumbnail_ = (thumbnails ? thumbnails : kindBadgeThumbnails())(controller, thumbnailSize, this);
     thumbnail_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -60,7 +63,9 @@ ClipRowView::ClipRowView(const AccessibilityPreferences& preferences, const Cloc
         buttons_[i]->hide();
         const RowAction action = actions[i];
         // The action runs alone: the button takes the click, so the row never sees it.
-        connect(buttons_[i], &QAbstractButton::clicked, this, [this, action] { run(action); });
+        connect(buttons_[i], &QAbstractButton::clicked, this, [this, action] {
+            if (hasClip_) run(action, clip_);
+        });
     }
     connect(&swapAnimation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { applySwap(value.toReal()); });
@@ -123,9 +128,19 @@ void ClipRowView::applySwap(qreal value) {
     update();
 }
 
-void ClipRowView::setEntrance(qreal progress) {
-    entrance_ = progress;
-    update();
+void ClipRowView::setFade(qreal opacity) {
+    if (opacity == fade_) return;
+    fade_ = opacity;
+    if (opacity >= 1) {
+        setGraphicsEffect(nullptr);  // at rest the row paints directly again
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(effect);
+    }
+    effect->setOpacity(std::max(0.0, opacity));
 }
 
 int ClipRowView::trailingWidth() const {
@@ -169,8 +184,6 @@ QString ClipRowView::sourceLineText() const {
 void ClipRowView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(entrance_);
-    painter.translate(0, -kEntranceOffset * (1 - entrance_));
     RowHighlight::paint(painter, QRectF(rect()), highlight_->current());
     if (!hasClip_) return;
 
@@ -212,7 +225,7 @@ void ClipRowView::paintEvent(QPaintEvent*) {
 
     // Markers, fading out as the actions come in.
     if (swap_ < 1) {
-        painter.setOpacity(entrance_ * (1 - swap_));
+        painter.setOpacity(1 - swap_);
         for (const auto& [area, mark] : markerRects()) SymbolIcon::paint(painter, QRectF(area), mark.symbol, mark.colour);
     }
 }
@@ -263,25 +276,29 @@ bool ClipRowView::event(QEvent* event) {
 
 std::unique_ptr<QMenu> ClipRowView::makeContextMenu() {
     auto menu = std::make_unique<QMenu>(this);
-    for (const auto& item : ClipRowPresenter::contextMenu(clip_)) {
+    // The menu acts on the clip it was opened on: while it is open a reload may hand this
+    // row another clip.
+    const Clip clip = clip_;
+    for (const auto& item : ClipRowPresenter::contextMenu(clip)) {
         using Type = ClipRowPresenter::MenuItem::Type;
         if (item.type == Type::divider) {
             menu->addSeparator();
         } else if (item.type == Type::submenu) {
-            QMenu* sub = menu->addMenu(item.title);
+            QMenu* sub = menu->addMenu(MenuText::literal(item.title));
             for (Transform transform : item.transforms) {
-                QAction* action = sub->addAction(QString::fromUtf8(title(transform).data(),
-                                                                   static_cast<qsizetype>(title(transform).size())));
+                const std::string_view name = title(transform);
+                const QString shown = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+                QAction* action = sub->addAction(MenuText::literal(shown));
                 action->setData(QString::fromLatin1(id(transform).data(), static_cast<qsizetype>(id(transform).size())));
-                connect(action, &QAction::triggered, this, [this, transform] {
-                    if (callbacks_.onTransform) callbacks_.onTransform(clip_, transform);
+                connect(action, &QAction::triggered, this, [this, clip, transform] {
+                    if (callbacks_.onTransform) callbacks_.onTransform(clip, transform);
                 });
             }
         } else {
             const QColor tint = item.destructive ? Theme::danger() : Theme::primaryText();
-            QAction* action = menu->addAction(SymbolIcon::icon(item.symbol, tint), item.title);
+            QAction* action = menu->addAction(SymbolIcon::icon(item.symbol, tint), MenuText::literal(item.title));
             const RowAction what = *item.action;
-            connect(action, &QAction::triggered, this, [this, what] { run(what); });
+            connect(action, &QAction::triggered, this, [this, clip, what] { run(what, clip); });
         }
     }
     return menu;
@@ -295,9 +312,8 @@ void ClipRowView::contextMenuEvent(QContextMenuEvent* event) {
     menu->popup(event->globalPos());
 }
 
-void ClipRowView::run(RowAction action) {
-    if (!hasClip_) return;
-    const Clip clip = clip_;  // a callback may lead to this row being reused
+void ClipRowView::run(RowAction action, Clip clip) {
+    // `clip` is a copy: a callback may lead to this row being reused.
     switch (action) {
         case RowAction::paste:
             if (callbacks_.onPaste) callbacks_.onPaste(clip);

@@ -71,11 +71,13 @@ public:
     const std::array<SymbolButton*, 3>& hoverButtons() const { return buttons_; }
     QString sourceLineText() const;  // as drawn, for tests and accessibility
 
-    // The context menu for the clip as it is now; its actions call the callbacks.
+    // The context menu for the clip shown now; its actions call the callbacks for that clip,
+    // whatever the row shows by the time one is chosen.
     std::unique_ptr<QMenu> makeContextMenu();
 
-    // A row that just entered the list fades in while moving down from above (1 = at rest).
-    void setEntrance(qreal progress);
+    // The whole row, thumbnail and buttons included, at `opacity` (1: as it is).
+    void setFade(qreal opacity);
+    qreal fade() const { return fade_; }
 
     static int rowHeight();
     QSize sizeHint() const override;
@@ -89,7 +91,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void run(ClipRowPresenter::RowAction action);
+    void run(ClipRowPresenter::RowAction action, Clip clip);
     void layoutTrailing();
     void applySwap(qreal value);
     int trailingWidth() const;
@@ -103,7 +105,7 @@ private:
     bool hasClip_ = false;
     bool hovering_ = false;
     qreal swap_ = 0;
-    qreal entrance_ = 1;
+    qreal fade_ = 1;
     struct ElidedPreview {
         std::string preview;
         int width = -1;

@@ -94,6 +94,7 @@ std::vector<FooterItem> footer(bool unlocked, std::size_t displayedCount) {
         FooterItem count;
         count.type = FooterItem::Type::count;
         count.text = clipCount(displayedCount);
+        count.count = displayedCount;
         items.push_back(count);
         items.push_back(icon(FooterAction::lock, "lock.fill", QStringLiteral("Lock vault now")));
     }

@@ -74,6 +74,7 @@ struct FooterItem {
     QString symbol;
     QString tooltip;        // links: "<title> — <help>"; icons: the help text
     QString text;           // the count's text
+    std::size_t count = 0;  // the count's number
     bool dismissesFirst = false;  // the popover closes before the action runs
     bool operator==(const FooterItem&) const = default;
 };

@@ -6,7 +6,11 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "ui/chrome/BrandMark.h"
+#include "ui/chrome/CountRoll.h"
+#include "ui/chrome/Motion.h"
 #include "ui/chrome/PressableButtonStyle.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
@@ -35,6 +39,54 @@ void setColour(QLabel* label, const QColor& colour) {
 
 }  // namespace
 
+StatusText::StatusText(const AccessibilityPreferences& preferences, QWidget* parent)
+    : QLabel(parent), fade_(preferences, Motion::snappy()) {
+    connect(&fade_, &ChoiceMotion::changed, this, qOverload<>(&QWidget::update));
+}
+
+void StatusText::change(const QString& text) {
+    if (text == this->text() && fade_.chosen()) return;
+    setText(text);
+    auto found = std::find(texts_.begin(), texts_.end(), text);
+    if (found == texts_.end()) found = texts_.insert(texts_.end(), text);
+    const auto key = static_cast<ChoiceMotion::Key>(found - texts_.begin());
+    if (isVisible()) {
+        fade_.choose(key);
+    } else {
+        fade_.settle(key);
+    }
+    updateGeometry();
+}
+
+qreal StatusText::opacityOf(const QString& text) const {
+    const auto found = std::find(texts_.begin(), texts_.end(), text);
+    return found == texts_.end() ? 0 : fadePose(fade_.progress(found - texts_.begin()));
+}
+
+qreal StatusText::fadePose(qreal progress) { return std::clamp(progress, 0.0, 1.0); }
+
+QSize StatusText::sizeHint() const {
+    // Wide enough for every word that shows while they cross-fade.
+    QSize size = QLabel::sizeHint();
+    const QFontMetrics metrics(font());
+    for (const ChoiceMarks::Mark& mark : fade_.marks()) {
+        size.setWidth(std::max(size.width(), metrics.horizontalAdvance(texts_[static_cast<std::size_t>(mark.key)])));
+    }
+    return size;
+}
+
+void StatusText::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    for (const ChoiceMarks::Mark& mark : fade_.marks()) {
+        const qreal opacity = fadePose(fade_.progress(mark.key));
+        if (opacity <= 0) continue;
+        painter.setOpacity(opacity);
+        painter.drawText(contentsRect(), static_cast<int>(alignment()), texts_[static_cast<std::size_t>(mark.key)]);
+    }
+}
+
 MenuHeader::MenuHeader(const AccessibilityPreferences& preferences, int hInset, QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(hInset, 12, hInset, 10);
@@ -49,7 +101,9 @@ MenuHeader::MenuHeader(const AccessibilityPreferences& preferences, int hInset, 
     status->setSpacing(5);
     dot_ = new StatusDot(preferences, statusGroup_);
     status->addWidget(dot_);
-    status_ = makeLabel(QString(), PopoverStyle::font(11), Theme::secondaryText(), statusGroup_);
+    status_ = new StatusText(preferences, statusGroup_);
+    status_->setFont(PopoverStyle::font(11));
+    setColour(status_, Theme::secondaryText());
     status->addWidget(status_);
     layout->addWidget(statusGroup_);
     layout->addStretch(1);
@@ -69,8 +123,12 @@ void MenuHeader::setState(const MenuPresenter::Header& state) {
     camera_->setVisible(state.showsStatus);
     pause_->setVisible(state.showsStatus);
     dot_->setActive(state.dotActive);
-    status_->setText(state.statusText);
-    pause_->setSymbol(state.pauseSymbol);
+    status_->change(state.statusText);
+    if (pause_->isVisible()) {
+        pause_->replaceSymbol(state.pauseSymbol);
+    } else {
+        pause_->setSymbol(state.pauseSymbol);
+    }
     pause_->setToolTip(state.pauseTooltip);
 }
 
@@ -136,6 +194,72 @@ void LockedView::setText(const MenuPresenter::LockedText& text) {
     setColour(explanation_, text.isError ? Theme::danger() : Theme::secondaryText());
 }
 
+ClipCountLabel::ClipCountLabel(const AccessibilityPreferences& preferences, QWidget* parent)
+    : QLabel(parent), preferences_(preferences) {
+    roll_.setStartValue(0.0);
+    roll_.setEndValue(1.0);
+    connect(&roll_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (roll_.state() != QAbstractAnimation::Running) return;
+        progress_ = value.toReal();
+        updateGeometry();
+        update();
+    });
+    connect(&roll_, &QVariantAnimation::finished, this, [this] {
+        from_.reset();
+        progress_ = 1;
+        updateGeometry();
+        update();
+    });
+}
+
+void ClipCountLabel::setCount(std::size_t count, const QString& text) {
+    if (count == count_ && text == this->text()) return;  // a roll under way goes on
+    const bool changed = count != count_ && !this->text().isEmpty();
+    const std::size_t was = count_;
+    count_ = count;
+    setText(text);
+    roll_.stop();
+    from_.reset();
+    progress_ = 1;
+    Motion::snappy().apply(roll_, preferences_);
+    // The digits roll from a number that was on screen, not from the one the popover was
+    // built with before its first list.
+    if (changed && shown_ && isVisible() && roll_.duration() > 0) {
+        from_ = was;
+        progress_ = 0;
+        roll_.start();
+    }
+    updateGeometry();
+    update();
+}
+
+QSize ClipCountLabel::sizeHint() const {
+    // Wide enough for the longer of the two numbers while they roll.
+    QSize size = QLabel::sizeHint();
+    if (from_) {
+        const QString number = QString::number(count_);
+        const QString old = QString::number(*from_);
+        size.setWidth(size.width() + std::max(0, fontMetrics().horizontalAdvance(old) -
+                                                      fontMetrics().horizontalAdvance(number)));
+    }
+    return size;
+}
+
+void ClipCountLabel::paintEvent(QPaintEvent*) {
+    shown_ = true;
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QString number = QString::number(count_);
+    const QString from = from_ ? QString::number(*from_) : number;
+    const QRectF area = contentsRect();
+    CountRoll::paint(painter, area, from, number, from_ && count_ > *from_, progress_);
+    // The words after the number follow its width as the digits roll.
+    const qreal x = area.left() + CountRoll::width(painter, from, number, progress_);
+    painter.drawText(QRectF(x, area.top(), area.right() - x, area.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     text().mid(number.size()));
+}
+
 MenuFooter::MenuFooter(const AccessibilityPreferences& preferences, int hInset, QWidget* parent)
     : QWidget(parent), preferences_(preferences) {
     auto* layout = new QHBoxLayout(this);
@@ -152,7 +276,7 @@ void MenuFooter::setItems(const std::vector<MenuPresenter::FooterItem>& items) {
     if (sameShape) {
         // Only texts change: the count, and nothing else while the shape holds.
         for (const auto& item : items) {
-            if (item.type == Type::count && count_) count_->setText(item.text);
+            if (item.type == Type::count && count_) count_->setCount(item.count, item.text);
         }
         items_ = items;
         return;
@@ -172,7 +296,10 @@ void MenuFooter::setItems(const std::vector<MenuPresenter::FooterItem>& items) {
         switch (item.type) {
             case Type::spacer: layout->addStretch(1); break;
             case Type::count: {
-                count_ = makeLabel(item.text, PopoverStyle::font(11), Theme::tertiaryText(), this);
+                count_ = new ClipCountLabel(preferences_, this);
+                count_->setFont(PopoverStyle::font(11));
+                setColour(count_, Theme::tertiaryText());
+                count_->setCount(item.count, item.text);
                 layout->addWidget(count_);
                 count_->show();  // at once, not when the layout gets round to it
                 break;

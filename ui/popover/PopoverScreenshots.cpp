@@ -7,11 +7,14 @@
 #include <QPromise>
 #include <QThreadPool>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <memory>
 
+#include "controller/ClipboardController.h"
 #include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/WidgetRender.h"
+#include "ui/popover/MenuSections.h"
 #include "ui/popover/ClipListView.h"
 
 namespace tovra::PopoverScreenshots {
@@ -41,12 +44,15 @@ struct Run final : QObject {
     explicit Run(AccessibilityPreferences& desktop) : settled(desktop) {}
 
     SettledMotion settled;
-    std::unique_ptr<TovraMenuView> view;
+    ClipboardController* controller = nullptr;
+    std::unique_ptr<QWidget> window;  // holds the view and follows its size
+    TovraMenuView* view = nullptr;
     QThreadPool* pool = nullptr;
     QString folder;
     std::vector<Picture> pictures;
     std::size_t next = 0;
     bool hoverStaged = false;
+    bool unlockStaged = false;
     int quiet = 0;
     QElapsedTimer waited;
     QTimer poll;
@@ -54,7 +60,8 @@ struct Run final : QObject {
     QPromise<QStringList> promise;
 
     bool loadsLanded() {
-        const bool idle = !view->isReloading() && (pool == nullptr || pool->activeThreadCount() == 0);
+        const bool unlocking = unlockStaged && !controller->isUnlocked();
+        const bool idle = !unlocking && !view->isReloading() && (pool == nullptr || pool->activeThreadCount() == 0);
         quiet = idle ? quiet + 1 : 0;
         return quiet >= kQuietLooks || waited.elapsed() > kLoadDeadlineMs;
     }
@@ -62,6 +69,7 @@ struct Run final : QObject {
     void begin(const Picture& picture) {
         stage(*view, {picture.stage.searchText, picture.stage.category, std::nullopt});
         hoverStaged = false;
+        unlockStaged = false;
         quiet = 0;
         waited.start();
     }
@@ -70,7 +78,8 @@ struct Run final : QObject {
     void step() {
         if (next >= pictures.size()) {
             poll.stop();
-            view.reset();
+            view = nullptr;
+            window.reset();
             promise.addResult(written);
             promise.finish();
             deleteLater();
@@ -78,6 +87,12 @@ struct Run final : QObject {
         }
         if (!loadsLanded()) return;
         const Picture& picture = pictures[next];
+        if (picture.stage.unlockFirst && !unlockStaged) {
+            view->lockedView()->unlockButton()->click();
+            unlockStaged = true;
+            quiet = 0;
+            return;
+        }
         if (picture.stage.hoveredRow && !hoverStaged) {
             // The rows of the settled list are the ones hovered.
             stage(*view, picture.stage);
@@ -106,7 +121,7 @@ QImage render(TovraMenuView& view) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    return renderWidget(view);
+    return renderWidget(*view.window());
 }
 
 QString fileName(const QString& state) { return QStringLiteral("popover-%1.png").arg(state); }
@@ -125,13 +140,20 @@ QFuture<QStringList> renderPictures(MenuViewServices services, const QString& fo
     run->pictures = std::move(pictures);
     run->promise.start();
     QFuture<QStringList> future = run->promise.future();
-    run->view = std::make_unique<TovraMenuView>(MenuViewServices{services.controller, run->settled,
-                                                                 services.windowSystem, services.clock,
-                                                                 std::move(services.thumbnails),
-                                                                 std::move(services.query)},
-                                                PopoverActions{});
-    run->view->setAttribute(Qt::WA_DontShowOnScreen);
-    run->view->show();
+    run->controller = &services.controller;
+    run->window = std::make_unique<QWidget>();
+    FrostedSurface::prepareWindow(*run->window, currentBackdrop(services.preferences, services.windowSystem));
+    auto* layout = new QVBoxLayout(run->window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    run->view = new TovraMenuView(MenuViewServices{services.controller, run->settled, services.windowSystem,
+                                                   services.clock, std::move(services.thumbnails),
+                                                   std::move(services.query)},
+                                  PopoverActions{}, TovraMenuView::defaultWidth, TovraMenuView::defaultInset,
+                                  run->window.get());
+    layout->addWidget(run->view);
+    run->window->setAttribute(Qt::WA_DontShowOnScreen);
+    run->window->show();
     if (!run->pictures.empty()) run->begin(run->pictures.front());
     run->poll.setInterval(10);
     QObject::connect(&run->poll, &QTimer::timeout, run, [run] { run->step(); });

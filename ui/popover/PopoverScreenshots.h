@@ -24,6 +24,9 @@ struct Stage {
     std::optional<SmartCategory> category;
     // The row of this index (among the rows in view) shows its hover actions.
     std::optional<int> hoveredRow;
+    // The locked popover's Unlock button is pressed first: the picture shows the popover
+    // once the vault is open and its list has landed.
+    bool unlockFirst = false;
 };
 
 // One picture: "popover-<state>.png" of the popover staged so.
@@ -36,14 +39,16 @@ struct Picture {
 // once the controller has answered (TovraMenuView::isReloading).
 void stage(TovraMenuView& view, const Stage& stage);
 
-// The popover as it would appear on the desktop: its rounded backdrop, transparent outside.
+// The popover as it would appear on the desktop: the window holding it, with its rounded
+// backdrop, transparent outside (or outside the window's shape).
 QImage render(TovraMenuView& view);
 // "<folder>/popover-<state>.png"; false when it cannot be written.
 bool save(TovraMenuView& view, const QString& folder, const QString& state);
 QString fileName(const QString& state);
 
-// Builds one popover over `services` (motion settled, so pictures show states at rest) and
-// renders each picture in turn into `folder`, each once the controller's answer and the
+// Builds one popover over `services` (motion settled, so pictures show states at rest) in a
+// window that follows its size, as the tray's panel does, and renders each picture in turn
+// into `folder`, each once the controller's answer and the
 // thumbnails' loads (on `thumbnailPool`, when given) have landed. The future, finished on the
 // main thread, gives the paths written; a picture that could not be written is missing.
 QFuture<QStringList> renderPictures(MenuViewServices services, const QString& folder, std::vector<Picture> pictures,

@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
+#include "ui/chrome/Motion.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
 #include "ui/popover/MenuPresenter.h"
@@ -14,7 +17,10 @@
 
 namespace tovra {
 
-SearchField::SearchField(const AccessibilityPreferences& preferences, QWidget* parent) : QWidget(parent) {
+SearchField::SearchField(const AccessibilityPreferences& preferences, QWidget* parent)
+    : QWidget(parent), focusLook_(preferences, Motion::snappy()) {
+    focusLook_.settle(0);
+    connect(&focusLook_, &ChoiceMotion::changed, this, qOverload<>(&QWidget::update));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(11, 7, 11, 7);
     layout->setSpacing(8);
@@ -54,8 +60,21 @@ SearchField::SearchField(const AccessibilityPreferences& preferences, QWidget* p
 }
 
 bool SearchField::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) update();
+    if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const ChoiceMotion::Key lit = event->type() == QEvent::FocusIn ? 1 : 0;
+        if (isVisible()) {
+            focusLook_.choose(lit);
+        } else {
+            focusLook_.settle(lit);
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+QColor SearchField::outline(qreal lit) {
+    QColor accent = Theme::accent();
+    accent.setAlphaF(0.55f);
+    return Theme::blend(QColor(255, 255, 255, 20), accent, std::clamp(lit, 0.0, 1.0));
 }
 
 void SearchField::paintEvent(QPaintEvent*) {
@@ -65,9 +84,7 @@ void SearchField::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     painter.fillPath(path, QColor(255, 255, 255, 15));
-    QColor outline = Theme::accent();
-    outline.setAlphaF(0.55);
-    painter.setPen(QPen(edit_->hasFocus() ? outline : QColor(255, 255, 255, 20), 1));
+    painter.setPen(QPen(outline(outlineLit()), 1));
     painter.drawPath(path);
 }
 

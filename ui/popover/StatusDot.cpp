@@ -4,14 +4,19 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 #include "platform/AccessibilityPreferences.h"
+#include "ui/chrome/Motion.h"
 #include "ui/chrome/Shadow.h"
 #include "ui/chrome/Theme.h"
 
 namespace tovra {
 
 StatusDot::StatusDot(const AccessibilityPreferences& preferences, QWidget* parent)
-    : QWidget(parent), preferences_(preferences) {
+    : QWidget(parent), preferences_(preferences), lit_(preferences, Motion::snappy()) {
+    lit_.settle(0);
+    connect(&lit_, &ChoiceMotion::changed, this, qOverload<>(&QWidget::update));
     setFixedSize(sizeHint());
     setAttribute(Qt::WA_TranslucentBackground);
     // One animation value runs 0 → 2 per full cycle; the breath rises over the first half and
@@ -31,9 +36,16 @@ StatusDot::StatusDot(const AccessibilityPreferences& preferences, QWidget* paren
 void StatusDot::setActive(bool active) {
     if (active == active_) return;
     active_ = active;
+    if (isVisible()) {
+        lit_.choose(active ? 1 : 0);
+    } else {
+        lit_.settle(active ? 1 : 0);
+    }
     startIfNeeded();
     update();
 }
+
+qreal StatusDot::lit() const { return lit_.progress(1); }
 
 void StatusDot::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -52,15 +64,18 @@ void StatusDot::startIfNeeded() {
     update();
 }
 
-StatusDot::Look StatusDot::look() const {
-    Look out;
-    out.fill = active_ ? Theme::accent() : Theme::secondaryText();
+StatusDot::Look StatusDot::look() const { return look(lit(), breathe_, preferences_.reduceMotion()); }
+
+StatusDot::Look StatusDot::look(qreal lit, qreal breathe, bool reduceMotion) {
+    const qreal on = std::clamp(lit, 0.0, 1.0);
     QColor glow = Theme::accent();
-    glow.setAlphaF(active_ ? glowOpacity : 0);
-    out.glow = glow;
-    out.glowRadius = smallGlow + (fullGlow - smallGlow) * breathe_;
-    out.scale = active_ && !preferences_.reduceMotion() ? smallScale + (1 - smallScale) * breathe_ : 1;
-    return out;
+    glow.setAlphaF(static_cast<float>(glowOpacity * on));
+    // The breathing scale belongs to the lit dot; the paused one is at full size.
+    const qreal breathing = reduceMotion ? 1 : smallScale + (1 - smallScale) * breathe;
+    return {.fill = Theme::blend(Theme::secondaryText(), Theme::accent(), on),
+            .glow = glow,
+            .glowRadius = smallGlow + (fullGlow - smallGlow) * breathe,
+            .scale = 1 + (breathing - 1) * on};
 }
 
 void StatusDot::paintEvent(QPaintEvent*) {

@@ -4,6 +4,11 @@
 #include <QString>
 #include <QVariantAnimation>
 
+#include <vector>
+
+#include "ui/chrome/ListChangeMotion.h"
+#include "ui/popover/ChoiceMotion.h"
+
 namespace tovra {
 
 class AccessibilityPreferences;
@@ -22,8 +27,19 @@ public:
     SymbolButton(const AccessibilityPreferences& preferences, Look look, const QString& symbol,
                  const QString& tooltip, QColor tint, QWidget* parent = nullptr);
 
+    // Shows `symbol` at once.
     void setSymbol(const QString& symbol);
+    // Replaces the symbol shown by `symbol` on the snappy spring: the old one shrinks and fades
+    // out as the new one grows in, each from where it stands (at once under Reduce Motion).
+    void replaceSymbol(const QString& symbol);
     QString symbol() const { return symbol_; }
+    bool isReplacing() const { return replace_.isMoving(); }
+    // How far `symbol` shows while symbols are replaced: 0 gone, 1 at rest.
+    qreal symbolProgress(const QString& symbol) const;
+    // A replaced symbol shrinks to this as it leaves and grows from it as it comes.
+    static constexpr qreal replacedScale = 0.5;
+    // How a symbol is drawn `progress` of the way in: scaled about its centre and faded.
+    static ListChangeMotion::Pose replacePose(qreal progress);
     void setTint(const QColor& tint);
     QColor tint() const { return tint_; }
 
@@ -49,6 +65,10 @@ private:
     QPointF anchor_;
     QVariantAnimation bounce_;
     qreal bounceScale_ = 1;
+    std::vector<QString> symbols_;  // every symbol shown so far; a mark's key is its index
+    ChoiceMotion replace_;
+
+    ChoiceMotion::Key keyOf(const QString& symbol);
 };
 
 }  // namespace tovra

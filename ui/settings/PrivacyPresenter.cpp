@@ -52,6 +52,20 @@ QString richPreviewsCaption() {
                           "click them.");
 }
 
+std::vector<ExcludeCompletion> excludeCompletions(const std::vector<SourceSummary>& sources, const QStringList& excluded) {
+    std::vector<ExcludeCompletion> out;
+    QStringList seen = excluded;
+    for (const SourceSummary& source : sources) {
+        const QString id = QString::fromStdString(source.bundleID);
+        if (id.isEmpty() || seen.contains(id, Qt::CaseInsensitive)) continue;
+        seen << id;
+        const QString name = source.name ? QString::fromStdString(*source.name) : QString();
+        const bool named = !name.isEmpty() && name.compare(id, Qt::CaseInsensitive) != 0;
+        out.push_back({id, named ? QStringLiteral("%1 \u2014 %2").arg(id, name) : id});
+    }
+    return out;
+}
+
 bool addEnabled(const QString& text) { return !trimmed(text, TrimClass::spacesAndTabs).isEmpty(); }
 
 QString noMaccyNote() {

@@ -1,9 +1,12 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "core/Clip.h"
 
 namespace tovra {
 
@@ -56,9 +59,26 @@ inline constexpr const char* websiteIconsToggle = "Load website icons";
 inline constexpr const char* websiteIconsCaption =
     "Off by default. Fetches /favicon.ico from a link\u2019s HTTPS host, revealing that host and your IP to the "
     "website. Paths, queries and clipboard text are never sent.";
+// Linux has no bundles: applications are named by the ID the desktop gives them, the one the
+// library and the inspector show.
+inline constexpr const char* excludesHeader = "Excluded apps (app IDs)";
 inline constexpr const char* emptyExcludes =
     "Nothing excluded. Add apps you never want captured (password managers, banking apps\u2026).";
-inline constexpr const char* excludePlaceholder = "com.example.app";
+// Applications are named by their ID as the library's Apps rows and a clip's Source show it;
+// letter case plays no part in matching.
+inline constexpr const char* excludePlaceholder = "App ID, e.g. org.gnome.TextEditor or firefox";
+inline constexpr const char* excludeCaption =
+    "Letter case doesn\u2019t matter. Rest the pointer on an app in the library\u2019s Apps list or on a clip\u2019s "
+    "Source to see its ID.";
+// An application the field offers while the user types: its ID, shown with its name.
+struct ExcludeCompletion {
+    QString id;
+    QString label;
+    bool operator==(const ExcludeCompletion&) const = default;
+};
+// The applications the vault holds clips from, in the vault's order, without those already
+// excluded (in any letter case) and without repeats.
+std::vector<ExcludeCompletion> excludeCompletions(const std::vector<SourceSummary>& sources, const QStringList& excluded);
 // "Add" is enabled while the text, trimmed of spaces and tabs, is not empty.
 bool addEnabled(const QString& text);
 // Where the other manager's store is looked for, as the note names it.

@@ -2,12 +2,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "controller/Settings.h"
 #include "ui/chrome/SymbolIcon.h"
@@ -59,11 +63,7 @@ PrivacySettings::PrivacySettings(ClipboardController& controller, Settings& sett
     outer->addWidget(form_);
 
     proof_ = form_->addSection(QStringLiteral("Private by proof"));
-    auto* proofHolder = new QWidget;
-    proofRows_ = new QVBoxLayout(proofHolder);
-    proofRows_->setContentsMargins(0, 0, 0, 0);
-    proofRows_->setSpacing(8);
-    proof_->addRow(proofHolder);
+    proof_->addRow(proofRows_.column());
     proof_->setFooter(P::proofFooter(makerSite_));
     proof_->hide();  // until the first figures arrive
 
@@ -85,19 +85,29 @@ PrivacySettings::PrivacySettings(ClipboardController& controller, Settings& sett
     expiry->addRow(trailingRow(calloutLabel(QStringLiteral("Delete clips after")), retention_));
     expiry->addRow(trailingRow(calloutLabel(QStringLiteral("Delete screenshots after")), screenshots_));
 
-    FormSection* excludes = form_->addSection(QStringLiteral("Excluded apps (bundle IDs)"));
-    excludeList_ = new QWidget;
-    excludeLayout_ = new QVBoxLayout(excludeList_);
-    excludeLayout_->setContentsMargins(0, 0, 0, 0);
-    excludeLayout_->setSpacing(4);
-    excludes->addRow(excludeList_);
+    FormSection* excludes = form_->addSection(QString::fromUtf8(P::excludesHeader));
+    emptyExcludes_ = captionLabel(QString::fromUtf8(P::emptyExcludes));
+    excludes->addRow(emptyExcludes_);
+    excludes->addRow(excludeRows_.column());
     newExclude_ = new QLineEdit;
     newExclude_->setPlaceholderText(QString::fromUtf8(P::excludePlaceholder));
+    completions_ = new QStandardItemModel(this);
+    completer_ = new QCompleter(completions_, this);
+    completer_->setCaseSensitivity(Qt::CaseInsensitive);
+    completer_->setFilterMode(Qt::MatchContains);
+    completer_->setCompletionRole(Qt::UserRole);
+    newExclude_->setCompleter(completer_);
     add_ = new QPushButton(QStringLiteral("Add"));
+    auto* addHolder = new QWidget;
+    auto* addColumn = new QVBoxLayout(addHolder);
+    addColumn->setContentsMargins(0, 0, 0, 0);
+    addColumn->setSpacing(3);
     auto* addRow = new QHBoxLayout;
     addRow->addWidget(newExclude_, 1);
     addRow->addWidget(add_);
-    excludes->addRow(addRow);
+    addColumn->addLayout(addRow);
+    addColumn->addWidget(captionLabel(QString::fromUtf8(P::excludeCaption)));
+    excludes->addRow(addHolder);
 
     FormSection* importSection = form_->addSection(QStringLiteral("Import"));
     auto* importHolder = new QWidget;
@@ -127,18 +137,34 @@ PrivacySettings::PrivacySettings(ClipboardController& controller, Settings& sett
         // Not bound to the tab: the import finishes even when the window closes.
         controller_.importFromMaccy();
     });
-    connect(&controller_, &ClipboardController::excludedBundleIDsChanged, this, &PrivacySettings::rebuildExcludes);
+    connect(&controller_, &ClipboardController::excludedBundleIDsChanged, this, [this] {
+        syncExcludes();
+        offerCompletions();
+    });
     connect(&settings_, &Settings::changed, this, &PrivacySettings::syncFromSettings);
 
     add_->setEnabled(false);
     syncFromSettings();
-    rebuildExcludes();
+    syncExcludes();
     refreshImport();
 }
 
 QStringList PrivacySettings::shownExcludes() const {
     QStringList out;
-    for (QLabel* label : excludeList_->findChildren<QLabel*>(QStringLiteral("excludedID"))) out << label->text();
+    for (const QString& id : controller_.excludedBundleIDs()) {
+        if (QWidget* row = excludeRows_.row(id)) out << row->findChild<QLabel*>(QStringLiteral("excludedID"))->text();
+    }
+    return out;
+}
+
+QToolButton* PrivacySettings::removeButton(const QString& id) const {
+    QWidget* row = excludeRows_.row(id);
+    return row ? row->findChild<QToolButton*>() : nullptr;
+}
+
+QStringList PrivacySettings::offeredExcludes() const {
+    QStringList out;
+    for (int i = 0; i < completions_->rowCount(); ++i) out << completions_->item(i)->data(Qt::UserRole).toString();
     return out;
 }
 
@@ -150,7 +176,26 @@ void PrivacySettings::addExclude() {
 void PrivacySettings::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     loadStats();
+    loadCompletions();
     refreshImport();
+}
+
+void PrivacySettings::loadCompletions() {
+    controller_.loadSources().then(this, [this](std::vector<SourceSummary> sources) {
+        sources_ = std::move(sources);
+        offerCompletions();
+    });
+}
+
+void PrivacySettings::offerCompletions() {
+    // Replacing the model's rows leaves the field and its typed text alone.
+    completions_->clear();
+    for (const P::ExcludeCompletion& offer : P::excludeCompletions(sources_, controller_.excludedBundleIDs())) {
+        auto* item = new QStandardItem(offer.label);
+        item->setData(offer.id, Qt::UserRole);
+        item->setToolTip(offer.id);
+        completions_->appendRow(item);
+    }
 }
 
 void PrivacySettings::loadStats() {
@@ -159,10 +204,18 @@ void PrivacySettings::loadStats() {
 
 void PrivacySettings::applyStats(const ClipboardController::PrivacyStats& stats) {
     stats_ = stats;
-    clearLayout(proofRows_);
-    for (const auto& row : P::proofRows(stats.totalClips, stats.secretsRedacted, stats.excludedApps, stats.encryption)) {
-        proofRows_->addWidget(proofRow(row));
-    }
+    const std::vector<P::ProofRow> rows =
+        P::proofRows(stats.totalClips, stats.secretsRedacted, stats.excludedApps, stats.encryption);
+    const auto find = [&rows](const QString& symbol) -> const P::ProofRow& {
+        return *std::find_if(rows.begin(), rows.end(), [&](const P::ProofRow& row) { return row.symbol == symbol; });
+    };
+    std::vector<QString> symbols;
+    for (const P::ProofRow& row : rows) symbols.push_back(row.symbol);
+    proofRows_.sync(
+        symbols, [&](const QString& symbol) { return proofRow(find(symbol)); },
+        [&](QWidget* row, const QString& symbol) {
+            row->findChild<QLabel*>(QStringLiteral("proofDetail"))->setText(find(symbol).detail);
+        });
     proof_->show();
     emit statsLoaded();
 }
@@ -177,26 +230,26 @@ void PrivacySettings::syncFromSettings() {
     screenshots_->setCurrentIndex(P::choiceIndex(P::screenshotChoices, settings_.screenshotRetentionHours()));
 }
 
-void PrivacySettings::rebuildExcludes() {
-    clearLayout(excludeLayout_);
+void PrivacySettings::syncExcludes() {
+    // Rows stay in place: the one whose button was clicked leaves after its click is over.
     const QStringList& ids = controller_.excludedBundleIDs();
-    if (ids.isEmpty()) {
-        excludeLayout_->addWidget(captionLabel(QString::fromUtf8(P::emptyExcludes)));
-        return;
-    }
-    for (const QString& id : ids) {
-        auto* row = new QWidget;
-        auto* label = calloutLabel(id);
-        label->setObjectName(QStringLiteral("excludedID"));
-        auto* remove = new QToolButton;
-        remove->setAutoRaise(true);
-        remove->setIcon(SymbolIcon::icon(QStringLiteral("minus.circle"), Theme::danger(), 16));
-        remove->setToolTip(QStringLiteral("Remove %1").arg(id));
-        auto* layout = trailingRow(label, remove);
-        row->setLayout(layout);
-        excludeLayout_->addWidget(row);
-        connect(remove, &QToolButton::clicked, this, [this, id] { controller_.removeExclude(id); });
-    }
+    excludeRows_.sync(
+        std::vector<QString>(ids.begin(), ids.end()),
+        [this](const QString& id) {
+            auto* row = new QWidget;
+            auto* label = calloutLabel(id);
+            label->setObjectName(QStringLiteral("excludedID"));
+            auto* remove = new QToolButton;
+            remove->setAutoRaise(true);
+            remove->setIcon(SymbolIcon::icon(QStringLiteral("minus.circle"), Theme::danger(), 16));
+            remove->setToolTip(QStringLiteral("Remove %1").arg(id));
+            row->setLayout(trailingRow(label, remove));
+            connect(remove, &QToolButton::clicked, this, [this, id] { controller_.removeExclude(id); });
+            return row;
+        },
+        [](QWidget*, const QString&) {});
+    emptyExcludes_->setVisible(ids.isEmpty());
+    excludeRows_.column()->setVisible(!ids.isEmpty());
 }
 
 void PrivacySettings::refreshImport() {

@@ -4,12 +4,16 @@
 #include <optional>
 
 #include "controller/ClipboardController.h"
+#include "ui/settings/KeyedRows.h"
 
 class QCheckBox;
 class QComboBox;
+class QCompleter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStandardItemModel;
+class QToolButton;
 class QVBoxLayout;
 
 namespace tovra {
@@ -41,6 +45,14 @@ public:
     QLabel* noMaccyLabel() const { return noMaccy_; }
     // The identifiers the excluded list shows, in order.
     QStringList shownExcludes() const;
+    // The row of an excluded identifier and its remove button (null when not listed).
+    QWidget* excludeRow(const QString& id) const { return excludeRows_.row(id); }
+    QToolButton* removeButton(const QString& id) const;
+    QLabel* emptyExcludesNote() const { return emptyExcludes_; }
+    // What the field offers while the user types: the applications the vault holds clips from.
+    QCompleter* excludeCompleter() const { return completer_; }
+    // The identifiers the completer offers, in order.
+    QStringList offeredExcludes() const;
 
     // Runs the add action (button "Add" or Return).
     void addExclude();
@@ -56,26 +68,31 @@ private:
     void loadStats();
     void applyStats(const ClipboardController::PrivacyStats& stats);
     void syncFromSettings();
-    void rebuildExcludes();
+    void syncExcludes();
+    void loadCompletions();
+    void offerCompletions();
     void refreshImport();
 
     ClipboardController& controller_;
     Settings& settings_;
     QString makerSite_;
     std::optional<ClipboardController::PrivacyStats> stats_;
+    std::vector<SourceSummary> sources_;
 
     SettingsForm* form_;
     FormSection* proof_;
-    QVBoxLayout* proofRows_;
+    KeyedRows<QString> proofRows_{8};
     QCheckBox* refuse_;
     QCheckBox* clearOnQuit_;
     QCheckBox* richPreviews_;
     QCheckBox* websiteIcons_;
     QComboBox* retention_;
     QComboBox* screenshots_;
-    QWidget* excludeList_;
-    QVBoxLayout* excludeLayout_;
+    QLabel* emptyExcludes_;
+    KeyedRows<QString> excludeRows_{4};
     QLineEdit* newExclude_;
+    QCompleter* completer_;
+    QStandardItemModel* completions_;
     QPushButton* add_;
     QPushButton* import_;
     QLabel* noMaccy_;

@@ -28,4 +28,8 @@ bool passphraseAcceptable(const QString& passphrase, const QString& confirm) {
     return canonicallyEqual(passphrase, confirm) && graphemeCount(passphrase) >= minimumLength;
 }
 
+bool requireToggleEnabled(bool unlocked, bool changing, bool canRequire, bool required) {
+    return unlocked && !changing && (canRequire || required);
+}
+
 }  // namespace tovra::SecurityPresenter

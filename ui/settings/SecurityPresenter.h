@@ -22,6 +22,12 @@ inline constexpr const char* requireToggle = "Require user presence to unlock";
 inline constexpr const char* requireCaption =
     "Off by default \u2014 Tovra unlocks silently and stays encrypted at rest, device-only. Turn this on if you "
     "want your presence confirmed each time the vault unlocks; this needs a hardware-backed key.";
+// Under the toggle when no key here can ask for presence: why it cannot be turned on.
+inline constexpr const char* requireUnavailableNote =
+    "Not available on this computer: it has no hardware-backed key that could ask for your presence.";
+// The toggle can be used while the vault is open, no change is running, and either a key here
+// can ask for presence or the requirement is on (so it can still be turned off).
+bool requireToggleEnabled(bool unlocked, bool changing, bool canRequire, bool required);
 inline constexpr const char* requireOnMessage = "User presence will be required on next unlock.";
 inline constexpr const char* requireOffMessage = "Vault now unlocks without a prompt.";
 inline constexpr const char* requireFailedMessage =
@@ -50,6 +56,8 @@ inline constexpr const char* dangerFooter =
 inline constexpr const char* wipeTitle = "Panic-wipe everything\u2026";
 inline constexpr const char* wipeQuestion = "Permanently destroy your entire encrypted history and keys?";
 inline constexpr const char* wipeConfirm = "Wipe Everything";
+// The confirmation's window title; the question is its one text.
+inline constexpr const char* wipeWindowTitle = "Tovra";
 
 }  // namespace SecurityPresenter
 }  // namespace tovra

@@ -34,9 +34,12 @@ SecuritySettings::SecuritySettings(ClipboardController& controller, Settings& se
     auto* form = new SettingsForm(this);
     outer->addWidget(form);
 
-    FormSection* unlocking = form->addSection(QString::fromUtf8(S::unlockingHeader));
+    FormSection* unlocking = unlocking_ = form->addSection(QString::fromUtf8(S::unlockingHeader));
     toggle_ = new QCheckBox(QString::fromUtf8(S::requireToggle));
     QWidget* toggleRow = toggleWithCaption(toggle_, QString::fromUtf8(S::requireCaption));
+    unavailableLabel_ = captionLabel(QString::fromUtf8(S::requireUnavailableNote));
+    unavailableLabel_->setObjectName(QStringLiteral("presenceUnavailable"));
+    toggleRow->layout()->addWidget(unavailableLabel_);
     authLabel_ = captionLabel(QString());
     toggleRow->layout()->addWidget(authLabel_);
     unlocking->addRow(toggleRow);
@@ -138,7 +141,8 @@ void SecuritySettings::confirmWipe() {
         return;
     }
     // Shown with open(): no nested event loop while it waits for an answer.
-    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(S::wipeQuestion),
+    // The question is asked once, as the dialog's text; the title only names the program.
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(S::wipeWindowTitle),
                                 QString::fromUtf8(S::wipeQuestion), QMessageBox::NoButton, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* wipe = box->addButton(QString::fromUtf8(S::wipeConfirm), QMessageBox::DestructiveRole);
@@ -155,7 +159,9 @@ void SecuritySettings::confirmWipe() {
 void SecuritySettings::refresh() {
     const bool unlocked = controller_.isUnlocked();
     toggle_->setChecked(requireAuth_);
-    toggle_->setEnabled(!changingAuth_ && unlocked);
+    const bool canRequire = controller_.canRequireUserPresence();
+    toggle_->setEnabled(S::requireToggleEnabled(unlocked, changingAuth_, canRequire, requireAuth_));
+    unavailableLabel_->setVisible(!canRequire);
     authLabel_->setText(authMessage_);
     authLabel_->setVisible(!authMessage_.isEmpty());
 

@@ -28,6 +28,9 @@ public:
     QString authMessage() const { return authMessage_; }
     QString message() const { return message_; }
     QCheckBox* requireToggle() const { return toggle_; }
+    // Says why the toggle cannot be turned on here; shown only then.
+    QLabel* presenceUnavailableNote() const { return unavailableLabel_; }
+    FormSection* unlockingSection() const { return unlocking_; }
     QLineEdit* passphraseField() const { return passphrase_; }
     QLineEdit* confirmField() const { return confirm_; }
     QPushButton* setButton() const { return set_; }
@@ -61,7 +64,9 @@ private:
     bool loaded_ = false;
 
     QCheckBox* toggle_;
+    QLabel* unavailableLabel_;
     QLabel* authLabel_;
+    FormSection* unlocking_;
     FormSection* recoverySection_;
     QLineEdit* recoveryUnlock_;
     QPushButton* unlock_;

@@ -85,7 +85,5 @@ QWidget* toggleWithCaption(QCheckBox* toggle, const QString& caption);
 QHBoxLayout* trailingRow(QWidget* leading, QWidget* trailing);
 // A row holding `leading` at its natural size on the left.
 QWidget* leadingRow(QWidget* leading);
-// Deletes every item (and its widget) of a layout whose rows are rebuilt.
-void clearLayout(QLayout* layout);
 
 }  // namespace tovra

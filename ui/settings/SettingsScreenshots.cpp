@@ -75,6 +75,11 @@ QFuture<QStringList> renderSettingsScreenshots(SettingsServices services, const 
         view->setCurrentTab(SettingsView::Tab::security);
         afterEvents(view, [run, view, finish] {
             run->save(QStringLiteral("settings-security"));
+            // The presence toggle as this computer shows it: disabled, with the line saying why
+            // (the same as the tab's main picture wherever no hardware-backed key exists).
+            if (!view->security()->presenceUnavailableNote()->isHidden()) {
+                run->save(QStringLiteral("settings-security-presence-unavailable"));
+            }
             SecuritySettings* tab = view->security();
             tab->passphraseField()->setText(QStringLiteral("short"));
             tab->confirmField()->setText(QStringLiteral("shorter"));

@@ -12,7 +12,8 @@ namespace tovra {
 // ("settings-general.png", "settings-shortcuts.png", "settings-privacy.png",
 // "settings-snippets.png", "settings-security.png"), the two tabs taller than the window
 // scrolled to their end ("settings-general-end.png", "settings-privacy-end.png"), the
-// Security tab with a passphrase
+// Security tab whose presence toggle no key here can serve
+// ("settings-security-presence-unavailable.png", only where that is so), the Security tab with a passphrase
 // error ("settings-security-passphrase-error.png") and the Shortcuts tab with a refused
 // binding ("settings-shortcuts-refused.png"). The tabs load their figures from the
 // controller first, so the result arrives from the event loop: the paths written, in that

@@ -43,9 +43,12 @@ SnippetsSettings::SnippetsSettings(ClipboardController& controller, QWidget* par
 
     FormSection* list = form->addSection(QString::fromUtf8(S::listHeader));
     auto* rowsHolder = new QWidget;
-    rows_ = new QVBoxLayout(rowsHolder);
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(6);
+    auto* rowsLayout = new QVBoxLayout(rowsHolder);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(6);
+    empty_ = captionLabel(QString::fromUtf8(S::emptyText));
+    rowsLayout->addWidget(empty_);
+    rowsLayout->addWidget(rows_.column());
     list->addRow(rowsHolder);
     list->setFooter(QString::fromUtf8(S::listFooter));
 
@@ -94,7 +97,7 @@ SnippetsSettings::SnippetsSettings(ClipboardController& controller, QWidget* par
             clearEditor();
         }
     });
-    rebuildRows();
+    syncRows();
     refreshEditor();
     fitBody();
 }
@@ -103,8 +106,26 @@ QString SnippetsSettings::editorHeader() const { return editor_->header()->text(
 
 QStringList SnippetsSettings::shownKeywords() const {
     QStringList out;
-    for (QLabel* label : findChildren<QLabel*>(QStringLiteral("snippetKeyword"))) out << label->text();
+    for (const Snippet& snippet : snippets_) {
+        if (QWidget* shown = rows_.row(snippet.id)) out << shown->findChild<QLabel*>(QStringLiteral("snippetKeyword"))->text();
+    }
     return out;
+}
+
+QToolButton* SnippetsSettings::editButton(std::int64_t id) const {
+    QWidget* shown = rows_.row(id);
+    return shown ? shown->findChild<QToolButton*>(QStringLiteral("editSnippet")) : nullptr;
+}
+
+QToolButton* SnippetsSettings::deleteButton(std::int64_t id) const {
+    QWidget* shown = rows_.row(id);
+    return shown ? shown->findChild<QToolButton*>(QStringLiteral("deleteSnippet")) : nullptr;
+}
+
+void SnippetsSettings::loadByID(std::int64_t id) {
+    // The snippet as the list holds it now, not as it was when the row was made.
+    const auto it = std::find_if(snippets_.begin(), snippets_.end(), [id](const Snippet& s) { return s.id == id; });
+    if (it != snippets_.end()) load(*it);
 }
 
 void SnippetsSettings::load(const Snippet& snippet) {
@@ -158,7 +179,7 @@ QFuture<void> SnippetsSettings::reload(bool boundToAppearance) {
 
 void SnippetsSettings::setSnippets(std::vector<Snippet> snippets) {
     snippets_ = std::move(snippets);
-    rebuildRows();
+    syncRows();
     emit listReloaded();
 }
 
@@ -170,42 +191,54 @@ void SnippetsSettings::clearEditor() {
     refreshEditor();
 }
 
-void SnippetsSettings::rebuildRows() {
-    clearLayout(rows_);
-    if (snippets_.empty()) {
-        rows_->addWidget(captionLabel(QString::fromUtf8(S::emptyText)));
-        return;
-    }
-    for (const Snippet& snippet : snippets_) {
-        auto* row = new QWidget;
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(10);
-        auto* column = new QVBoxLayout;
-        column->setSpacing(1);
-        auto* keyword = calloutLabel(S::keywordLine(qs(snippet.keyword)), nullptr, false);
-        keyword->setObjectName(QStringLiteral("snippetKeyword"));
-        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setPointSizeF(keyword->font().pointSizeF());
-        mono.setWeight(QFont::DemiBold);
-        keyword->setFont(mono);
-        setCaptionColor(keyword, Theme::accent());
-        auto* second = captionLabel(S::secondLine(qs(snippet.title), qs(snippet.body)));
-        second->setWordWrap(false);
-        second->setMinimumWidth(0);
-        second->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        column->addWidget(keyword);
-        column->addWidget(second);
-        layout->addLayout(column, 1);
-        auto* edit = symbolButton(QStringLiteral("pencil"), Theme::secondaryText(), QStringLiteral("Edit"));
-        auto* trash = symbolButton(QStringLiteral("trash"), Theme::danger(), QStringLiteral("Delete"));
-        layout->addWidget(edit);
-        layout->addWidget(trash);
-        rows_->addWidget(row);
-        const Snippet copy = snippet;
-        connect(edit, &QToolButton::clicked, this, [this, copy] { load(copy); });
-        connect(trash, &QToolButton::clicked, this, [this, id = snippet.id] { remove(id); });
-    }
+void SnippetsSettings::syncRows() {
+    std::vector<std::int64_t> ids;
+    for (const Snippet& snippet : snippets_) ids.push_back(snippet.id);
+    const auto snippet = [this](std::int64_t id) -> const Snippet& {
+        return *std::find_if(snippets_.begin(), snippets_.end(), [id](const Snippet& s) { return s.id == id; });
+    };
+    rows_.sync(
+        ids,
+        [this](std::int64_t id) {
+            auto* row = new QWidget;
+            auto* layout = new QHBoxLayout(row);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(10);
+            auto* column = new QVBoxLayout;
+            column->setSpacing(1);
+            auto* keyword = calloutLabel(QString(), nullptr, false);
+            keyword->setObjectName(QStringLiteral("snippetKeyword"));
+            QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            mono.setPointSizeF(keyword->font().pointSizeF());
+            mono.setWeight(QFont::DemiBold);
+            keyword->setFont(mono);
+            setCaptionColor(keyword, Theme::accent());
+            auto* second = captionLabel(QString());
+            second->setObjectName(QStringLiteral("snippetSecondLine"));
+            second->setWordWrap(false);
+            second->setMinimumWidth(0);
+            second->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            column->addWidget(keyword);
+            column->addWidget(second);
+            layout->addLayout(column, 1);
+            auto* edit = symbolButton(QStringLiteral("pencil"), Theme::secondaryText(), QStringLiteral("Edit"));
+            edit->setObjectName(QStringLiteral("editSnippet"));
+            auto* trash = symbolButton(QStringLiteral("trash"), Theme::danger(), QStringLiteral("Delete"));
+            trash->setObjectName(QStringLiteral("deleteSnippet"));
+            layout->addWidget(edit);
+            layout->addWidget(trash);
+            connect(edit, &QToolButton::clicked, this, [this, id] { loadByID(id); });
+            connect(trash, &QToolButton::clicked, this, [this, id] { remove(id); });
+            return row;
+        },
+        [&snippet](QWidget* row, std::int64_t id) {
+            const Snippet& shown = snippet(id);
+            row->findChild<QLabel*>(QStringLiteral("snippetKeyword"))->setText(S::keywordLine(qs(shown.keyword)));
+            row->findChild<QLabel*>(QStringLiteral("snippetSecondLine"))
+                ->setText(S::secondLine(qs(shown.title), qs(shown.body)));
+        });
+    empty_->setVisible(snippets_.empty());
+    rows_.column()->setVisible(!snippets_.empty());
 }
 
 void SnippetsSettings::refreshEditor() {

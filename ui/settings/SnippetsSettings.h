@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "controller/ClipboardController.h"
+#include "ui/settings/KeyedRows.h"
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QVBoxLayout;
+class QToolButton;
 
 namespace tovra {
 
@@ -35,6 +36,10 @@ public:
     QString editorHeader() const;
     // The rows' first lines as shown, in order.
     QStringList shownKeywords() const;
+    // The row of a listed snippet (null when not listed) and its edit and delete buttons.
+    QWidget* row(std::int64_t id) const { return rows_.row(id); }
+    QToolButton* editButton(std::int64_t id) const;
+    QToolButton* deleteButton(std::int64_t id) const;
 
     // Opens a snippet in the editor.
     void load(const Snippet& snippet);
@@ -55,7 +60,8 @@ private:
     QFuture<void> reload(bool boundToAppearance);
     void setSnippets(std::vector<Snippet> snippets);
     void clearEditor();
-    void rebuildRows();
+    void syncRows();
+    void loadByID(std::int64_t id);
     void refreshEditor();
     void fitBody();
 
@@ -65,7 +71,8 @@ private:
     // Bumped when the tab goes away: a load started by its showing then applies nothing.
     std::uint64_t appearance_ = 0;
 
-    QVBoxLayout* rows_;
+    QLabel* empty_;
+    KeyedRows<std::int64_t> rows_{6};
     FormSection* editor_;
     QLineEdit* keyword_;
     QLineEdit* title_;

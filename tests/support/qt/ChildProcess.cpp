@@ -16,6 +16,7 @@ ChildProcess::ChildProcess(const QString& program, const QStringList& arguments,
 
 ChildProcess::~ChildProcess() {
     stop();
+    if (endCheck_) endCheck_(standardError());
 }
 
 bool ChildProcess::started() {

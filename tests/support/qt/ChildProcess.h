@@ -38,6 +38,10 @@ public:
     QByteArray standardOutput();
     QByteArray standardError();
 
+    // Runs `check` with everything the process wrote to standard error once it is stopped
+    // (when this object goes), e.g. to fail the test on the warnings it printed.
+    void checkStandardErrorAtEnd(std::function<void(const QByteArray&)> check) { endCheck_ = std::move(check); }
+
     // Whether a complete line of standard output so far satisfies `match`.
     bool hasLine(const LineMatch& match);
     bool waitForLine(const LineMatch& match);
@@ -51,6 +55,7 @@ private:
     QByteArray error_;
     QByteArray partialLine_;
     QStringList lines_;
+    std::function<void(const QByteArray&)> endCheck_;
 };
 
 }  // namespace tovra::test

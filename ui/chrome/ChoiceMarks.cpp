@@ -1,21 +1,21 @@
-#include "ui/launcher/LauncherReturnMarks.h"
+#include "ui/chrome/ChoiceMarks.h"
 
 #include <algorithm>
 
 namespace tovra {
 
 namespace {
-// A mark this close to gone is dropped when the next glide starts.
+// A mark this close to gone is dropped when the next change starts.
 constexpr qreal kGone = 0.001;
 }  // namespace
 
-void LauncherReturnMarks::settle(std::optional<Key> selected, int row) {
+void ChoiceMarks::settle(std::optional<Key> selected, int row) {
     marks_.clear();
     if (selected) marks_.push_back({*selected, row, 1, 1});
     clock_ = 1;
 }
 
-void LauncherReturnMarks::glideTo(std::optional<Key> selected, int row) {
+void ChoiceMarks::glideTo(std::optional<Key> selected, int row) {
     std::vector<Mark> next;
     next.reserve(marks_.size() + 1);
     bool found = false;
@@ -31,7 +31,7 @@ void LauncherReturnMarks::glideTo(std::optional<Key> selected, int row) {
     clock_ = 0;
 }
 
-qreal LauncherReturnMarks::progress(Key key) const {
+qreal ChoiceMarks::progress(Key key) const {
     const auto it = std::find_if(marks_.begin(), marks_.end(), [key](const Mark& m) { return m.key == key; });
     return it == marks_.end() ? 0 : current(*it);
 }

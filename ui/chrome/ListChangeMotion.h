@@ -8,14 +8,17 @@
 
 namespace tovra {
 
-// How a row of items (the gallery's cards, the shelf's tiles, the paste stack's chips) moves
-// when its items change, on a spring (the quick one unless the owner names another): items
-// that leave shrink about their centre and fade where they stood (as ghosts: they are no
-// longer in the list, so nothing can click them), items that join grow in and fade in, and
-// items that stay glide from where they were drawn to their new place. Only items in or next
-// to the viewport take part, so a list of thousands keeps a handful of entries. Items are of
-// one length unless the layout gives each its own place. Positions run along the list's axis,
-// in viewport pixels; times are milliseconds on the owner's clock. Plain logic; main thread.
+// How a row of items (the gallery's cards, the shelf's tiles, the paste stack's chips, the
+// launcher's rows) moves when its items change, on a spring (the quick one unless the owner
+// names another): items that leave shrink about their centre and fade where they stood (as
+// ghosts: they are no longer in the list, so nothing can click them), items that join grow in
+// and fade in, and items that stay glide from where they were drawn to their new place. A
+// change in the middle of another starts every item from where it is drawn: one that comes
+// back while it fades turns around from its fade, one that leaves while it grows in fades
+// from there. Only items in or next to the viewport take part, so a list of thousands keeps
+// a handful of entries. Items are of one length unless the layout gives each its own place.
+// Positions run along the list's axis, in viewport pixels; times are milliseconds on the
+// owner's clock. Plain logic; main thread.
 class ListChangeMotion {
 public:
     struct Layout {
@@ -83,15 +86,24 @@ private:
         qint64 start = 0;
         int row = 0;
     };
+    // How far an item is in, 0 (gone) to 1 (at rest), is its presence; a join or a fade starts
+    // from the presence the item had when it began.
+    struct Join {
+        qint64 start = 0;
+        double from = 0;
+    };
     struct GhostEntry {
         double offset = 0;  // from the list's origin
         qint64 start = 0;
+        double from = 1;
     };
+    double presence(const Join& join, qint64 nowMs) const;
+    double presence(const GhostEntry& ghost, qint64 nowMs) const;
 
     double edgeScale_;
     const Spring* spring_;
     std::unordered_map<qint64, Move> moves_;
-    std::unordered_map<qint64, qint64> joins_;
+    std::unordered_map<qint64, Join> joins_;
     std::unordered_map<qint64, GhostEntry> ghosts_;
 };
 

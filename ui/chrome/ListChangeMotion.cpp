@@ -1,4 +1,4 @@
-#include "ui/gallery/ListChangeMotion.h"
+#include "ui/chrome/ListChangeMotion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +55,14 @@ ListChangeMotion::Pose ListChangeMotion::leavePose(double progress, double edgeS
 
 double ListChangeMotion::glide(double shift, double progress) { return shift * (1 - progress); }
 
+double ListChangeMotion::presence(const Join& join, qint64 nowMs) const {
+    return join.from + (1 - join.from) * progress(nowMs - join.start, *spring_);
+}
+
+double ListChangeMotion::presence(const GhostEntry& ghost, qint64 nowMs) const {
+    return ghost.from * (1 - progress(nowMs - ghost.start, *spring_));
+}
+
 std::vector<qint64> ListChangeMotion::change(const Layout& before, const Layout& after, qint64 nowMs) {
     if (before.extent <= 0 || after.extent <= 0) {
         clear();
@@ -78,11 +86,24 @@ std::vector<qint64> ListChangeMotion::change(const Layout& before, const Layout&
     std::vector<qint64> left;
     for (const auto& [id, position] : drawn) {
         if (afterRows.contains(id)) continue;
-        ghosts_[id] = GhostEntry{position - after.origin, nowMs};
+        // It fades from as far in as it was: one still growing in does not flash to full.
+        const auto joining = joins_.find(id);
+        const double from = joining == joins_.end() ? 1 : std::clamp(presence(joining->second, nowMs), 0.0, 1.0);
+        ghosts_[id] = GhostEntry{position - after.origin, nowMs, from};
         left.push_back(id);
     }
-    // An item that comes back while it fades joins again.
-    std::erase_if(ghosts_, [&](const auto& entry) { return afterRows.contains(entry.first); });
+    // An item that comes back while it fades turns around where it is drawn, as far in as it is.
+    struct Returning {
+        double position;
+        double presence;
+    };
+    std::unordered_map<qint64, Returning> returning;
+    std::erase_if(ghosts_, [&](const auto& entry) {
+        if (!afterRows.contains(entry.first)) return false;
+        returning[entry.first] = {before.origin + entry.second.offset,
+                                  std::clamp(presence(entry.second, nowMs), 0.0, 1.0)};
+        return true;
+    });
     std::erase_if(joins_, [&](const auto& entry) { return !afterRows.contains(entry.first); });
 
     std::unordered_map<qint64, Move> moves;
@@ -91,7 +112,13 @@ std::vector<qint64> ListChangeMotion::change(const Layout& before, const Layout&
         const double target = after.at(row);
         const auto old = beforeRows.find(id);
         if (old == beforeRows.end()) {
-            if (nearView(after, target) && !joins_.contains(id)) joins_[id] = nowMs;
+            if (const auto back = returning.find(id); back != returning.end()) {
+                joins_[id] = Join{nowMs, back->second.presence};
+                const double shift = back->second.position - target;
+                if (std::abs(shift) >= 0.5) moves[id] = Move{shift, nowMs, row};
+                return;
+            }
+            if (nearView(after, target) && !joins_.contains(id)) joins_[id] = Join{nowMs, 0};
             return;
         }
         const auto seen = drawn.find(id);
@@ -107,6 +134,7 @@ std::vector<qint64> ListChangeMotion::change(const Layout& before, const Layout&
     for (const auto& [id, position] : drawn) {
         if (const auto found = afterRows.find(id); found != afterRows.end()) place(id, found->second);
     }
+    for (const auto& [id, back] : returning) place(id, afterRows.at(id));
     moves_ = std::move(moves);
     return left;
 }
@@ -123,7 +151,7 @@ ListChangeMotion::Pose ListChangeMotion::pose(qint64 id, qint64 nowMs) const {
         pose.shift = glide(move->second.shift, progress(nowMs - move->second.start, *spring_));
     }
     if (const auto join = joins_.find(id); join != joins_.end()) {
-        const Pose joining = joinPose(progress(nowMs - join->second, *spring_), edgeScale_);
+        const Pose joining = joinPose(presence(join->second, nowMs), edgeScale_);
         pose.scale = joining.scale;
         pose.opacity = joining.opacity;
     }
@@ -133,7 +161,7 @@ ListChangeMotion::Pose ListChangeMotion::pose(qint64 id, qint64 nowMs) const {
 std::vector<ListChangeMotion::Ghost> ListChangeMotion::ghosts(double origin, qint64 nowMs) const {
     std::vector<Ghost> out;
     for (const auto& [id, ghost] : ghosts_) {
-        const Pose pose = leavePose(progress(nowMs - ghost.start, *spring_), edgeScale_);
+        const Pose pose = leavePose(1 - presence(ghost, nowMs), edgeScale_);
         if (pose.opacity <= 0) continue;
         out.push_back(Ghost{id, origin + ghost.offset, pose});
     }
@@ -150,7 +178,7 @@ std::vector<ListChangeMotion::Moving> ListChangeMotion::moving() const {
 bool ListChangeMotion::prune(qint64 nowMs) {
     const qint64 duration = durationMs(*spring_);
     std::erase_if(moves_, [&](const auto& entry) { return nowMs - entry.second.start >= duration; });
-    std::erase_if(joins_, [&](const auto& entry) { return nowMs - entry.second >= duration; });
+    std::erase_if(joins_, [&](const auto& entry) { return nowMs - entry.second.start >= duration; });
     std::erase_if(ghosts_, [&](const auto& entry) { return nowMs - entry.second.start >= duration; });
     return running();
 }
