@@ -305,6 +305,19 @@ TEST_F(ClipCardTest, APreviewSettingChangedDuringAWebsiteLoadLeavesNoLoadingBehi
     EXPECT_FALSE(store.state(second).previewLoading);
 }
 
+// A card's site icon on its way is dropped with the card's entry: its transfer stops too.
+TEST_F(ClipCardTest, ForgettingACardStopsItsSiteIconTransfer) {
+    std::vector<QPointer<QTcpSocket>> held;  // the icon is on its way: no answer yet
+    server.respond([&](QTcpSocket& socket, const QByteArray&) { held.push_back(&socket); });
+    h.settings.setWebsiteIconsEnabled(true);
+    store.state(linkClip("https://test.example/article"));
+    ASSERT_TRUE(waitFor([&] { return !held.empty(); }));
+    store.clear();
+    // Well before the icon's own time limit (4 s) would end it.
+    EXPECT_TRUE(waitFor([&] { return !held.front() || held.front()->state() == QAbstractSocket::UnconnectedState; }, 1000))
+        << "the icon's transfer went on for a card nobody shows";
+}
+
 TEST_F(ClipCardTest, SecretLinkFetchesNoPreviewEvenWithAutomaticPreviews) {
     h.settings.setRichLinkPreviewsEnabled(true);
     const Clip secret = secretLink();

@@ -84,15 +84,17 @@ CardPreviewStore::CardPreviewStore(ClipViewContext& context, int pictureSide, QO
 }
 
 CardPreviewStore::~CardPreviewStore() {
-    for (auto& entry : entries_) {
-        if (entry->loader) entry->loader->cancel();
-    }
+    for (auto& entry : entries_) cancelFetches(*entry);
+}
+
+void CardPreviewStore::cancelFetches(Entry& entry) {
+    if (entry.loader) entry.loader->cancel();
+    // Nobody waits for the site icon any more: its transfer stops.
+    entry.iconFetch.cancel();
 }
 
 void CardPreviewStore::clear() {
-    for (auto& entry : entries_) {
-        if (entry->loader) entry->loader->cancel();
-    }
+    for (auto& entry : entries_) cancelFetches(*entry);
     entries_.clear();
     order_.clear();
 }
@@ -157,6 +159,7 @@ void CardPreviewStore::stopWebsite(Entry& entry) {
 void CardPreviewStore::load(const Clip& clip, Entry& entry) {
     entry.token = ++nextToken_;
     stopWebsite(entry);
+    entry.iconFetch.cancel();
     const quint64 token = entry.token;
     const qint64 id = clip.id;
     if (!context_.controller.isUnlocked()) return;
@@ -201,8 +204,9 @@ void CardPreviewStore::load(const Clip& clip, Entry& entry) {
         if (context_.settings.websiteIconsEnabled() && !clip.containedSecret) {
             context_.controller.fullText(clip).then(this, [this, id, token](std::string text) {
                 if (!current(id, token)) return;
-                context_.websiteIcons.image(QString::fromStdString(text))
-                    .then(this, [this, id, token](std::optional<QImage> icon) {
+                Entry& asking = *find(id);
+                asking.iconFetch = context_.websiteIcons.image(QString::fromStdString(text));
+                asking.iconFetch.then(this, [this, id, token](std::optional<QImage> icon) {
                         if (!current(id, token) || !context_.controller.isUnlocked()) return;
                         // Drawn at 18 points: kept at twice that.
                         if (icon && (icon->width() > siteIconPixels || icon->height() > siteIconPixels)) {
@@ -281,7 +285,7 @@ void CardPreviewStore::erase(qint64 id) {
     const auto it = entries_.find(id);
     if (it == entries_.end()) return;
     Entry& entry = **it;
-    if (entry.loader) entry.loader->cancel();
+    cancelFetches(entry);
     order_.erase(entry.used);
     entries_.erase(it);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -84,11 +85,13 @@ private:
         // The running website load; a result is applied only while its serial is current.
         std::unique_ptr<WebsitePreviewLoader> loader;
         quint64 loaderSerial = 0;
+        QFuture<std::optional<QImage>> iconFetch;  // the site icon on its way
         qint64 usedAt = 0;  // ms on clock_, when it was last painted
         std::list<qint64>::iterator used;
     };
     void load(const Clip& clip, Entry& entry);
     void stopWebsite(Entry& entry);
+    static void cancelFetches(Entry& entry);
     void forgetAll();
     Entry* find(qint64 id) const;
     bool current(qint64 id, quint64 token) const;
