@@ -218,7 +218,8 @@ void GlobalShortcutTable::releaseAll() {
 }
 
 void GlobalShortcutTable::report(ShortcutName name, const QString& message) {
-    qWarning().noquote() << "tovra:" << message;
+    // The settings window shows it; the log line is for a user starting the program from a shell.
+    qInfo().noquote() << "tovra:" << message;
     emit problemReported(name, message);
 }
 

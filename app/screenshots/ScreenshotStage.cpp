@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <fstream>
+#include <string>
 
 #include "controller/Async.h"
 #include "crypto/FileSecretStore.h"
@@ -17,6 +18,9 @@ namespace tovra {
 namespace {
 
 namespace fs = std::filesystem;
+
+// From this size a text clip is the long-text sample.
+constexpr std::int64_t kLargeText = 100'000;
 
 // A copied text that holds an access key: stored flagged, its preview redacted.
 constexpr std::string_view kSecretText = "deploy with AKIAQW3RTZ8UV5XY2BND before friday";
@@ -48,6 +52,19 @@ QByteArray samplePhoto() {
     return png;
 }
 
+// A log of about a mebibyte, as a user copies one out of a terminal: the inspector and Quick
+// Look show its start, with a note of how much shows.
+std::string longLog() {
+    std::string log;
+    log.reserve((1u << 20) + 200);
+    for (int line = 0; log.size() < (1u << 20); ++line) {
+        log += "2026-12-13 09:" + std::to_string(10 + line / 600 % 50) + ":" + std::to_string(10 + line / 10 % 50) +
+               " worker-" + std::to_string(line % 4) + " synced batch " + std::to_string(line) +
+               " of the nightly export: 250 records written, 0 skipped, checksum verified.\n";
+    }
+    return log;
+}
+
 struct KindSample {
     SourceApp app;
     std::vector<PasteboardItem> items;
@@ -62,6 +79,7 @@ std::deque<KindSample> kindSamples(const fs::path& root) {
         return std::vector<PasteboardItem>{{{"public.utf8-plain-text", bytesOf(value)}}};
     };
     std::deque<KindSample> samples;
+    samples.push_back({{"org.gnome.Terminal", "Terminal"}, text(longLog())});
     samples.push_back({{"org.gnome.TextEditor", "Text Editor"},
                        text("Thanks for the thoughtful review \u2014 shipping the fix this afternoon. The release notes "
                             "follow tomorrow, once the last translations are in.")});
@@ -175,15 +193,17 @@ std::vector<std::pair<QString, Clip>> ScreenshotStage::kindClips() const {
         const char* group;
         ClipKind kind;
         bool secret;
+        bool large = false;
     };
     const Wanted wanted[] = {{"text", ClipKind::text, false},  {"link", ClipKind::link, false},
                              {"image", ClipKind::image, false}, {"file", ClipKind::file, false},
-                             {"colour", ClipKind::color, false}, {"secret", ClipKind::text, true}};
+                             {"colour", ClipKind::color, false}, {"secret", ClipKind::text, true},
+                             {"long-text", ClipKind::text, false, true}};
     std::vector<std::pair<QString, Clip>> found;
     const std::vector<Clip> clips = controller_ ? controller_->recentClips() : std::vector<Clip>{};
     for (const Wanted& w : wanted) {
         for (const Clip& clip : clips) {
-            if (clip.kind == w.kind && clip.containedSecret == w.secret) {
+            if (clip.kind == w.kind && clip.containedSecret == w.secret && (clip.byteSize >= kLargeText) == w.large) {
                 found.emplace_back(QString::fromLatin1(w.group), clip);
                 break;
             }

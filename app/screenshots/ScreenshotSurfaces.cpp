@@ -164,7 +164,7 @@ SurfaceShot library(QString state, StageState stage, QString libraryState) {
 // each kind group, from the stage's one-clip-per-group vault. No website is contacted: the
 // settings that allow it stay off.
 SurfaceShot clipViews() {
-    static const QStringList groups{"text", "link", "image", "file", "colour", "secret"};
+    static const QStringList groups{"text", "link", "image", "file", "colour", "secret", "long-text"};
     SurfaceShot shot{QStringLiteral("clip-views"), QStringLiteral("all"), StageState::kinds, nullptr};
     for (const QString& group : groups) shot.batchFiles << ClipViewScreenshots::fileNames(group);
     shot.renderFiles = [](ScreenshotStage& stage, const QString& folder) {

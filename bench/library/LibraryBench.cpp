@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/support/BenchController.h"
+#include "bench/support/LibraryBenchProgram.h"
 #include "bench/support/UiBench.h"
 #include "bench/vault/VaultCorpus.h"
 #include "controller/ClipboardController.h"
@@ -63,29 +64,7 @@ using bench::spinUntil;
 using bench::stats;
 using bench::Stats;
 
-// The controller over fakes on the seeded vault, and the clip views' services.
-struct Program : bench::BenchController {
-    explicit Program(const fs::path& folder)
-        : BenchController(folder, folder / "Tovra.conf"),
-          iconSource(IconTheme(QStringLiteral("hicolor"), {})),
-          appIcons(iconSource, iconPool) {
-        clipViews = std::make_unique<ClipViewServices>(ClipViewServices::Parts{
-            *controller, settings, appIcons, previewCache, preferences, windowSystem, nullptr});
-    }
-    ~Program() {
-        clipViews.reset();
-        controller.reset();
-    }
-
-    LibraryServices services() { return LibraryServices{*controller, settings, toasts, clipViews->context(), nullptr, {}}; }
-
-    FakeAccessibilityPreferences preferences;
-    FakeWindowSystem windowSystem{true};
-    DesktopAppIconSource iconSource;
-    QThreadPool iconPool;  // ends the lookups still running before the source goes
-    AppIconCache appIcons;
-    std::unique_ptr<ClipViewServices> clipViews;
-};
+using Program = bench::LibraryBenchProgram;
 
 bool trace() { return qEnvironmentVariableIsSet("TOVRA_BENCH_TRACE"); }
 

@@ -2,6 +2,10 @@
 
 #include "tests/ui_clip/ClipViewsFixture.h"
 #include "ui/clip/ClipInspector.h"
+#include "ui/clip/ClipTextView.h"
+
+#include <QClipboard>
+#include <QScrollBar>
 
 namespace tovra::test {
 namespace {
@@ -157,6 +161,98 @@ TEST_F(ClipInspectorTest, PinAndDeleteButtonsFollowTheClip) {
     const auto before = controller->recentClips().size();
     inspector.deleteButton()->click();
     ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == before - 1; }));
+}
+
+TEST_F(ClipInspectorTest, AReloadOfTheSameClipRebuildsNothing) {
+    ClipInspector inspector(context);
+    inspector.resize(380, 640);
+    inspector.show();
+    Clip clip = clipOf(ClipKind::text);
+    inspector.setClip(clip);
+    ASSERT_TRUE(waitFor([&] { return inspector.text() == QStringLiteral("Plain words to read"); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QPointer<QWidget> body = widgetShowing(inspector, QStringLiteral("Plain words to read"));
+    ASSERT_TRUE(body);
+    const QPointer<QWidget> copied = widgetShowing(inspector, QStringLiteral("Copied"));
+    ASSERT_TRUE(copied);
+
+    // The library's reload hands the same clip again, once as it was and once pinned.
+    inspector.setClip(clip);
+    clip.pinned = true;
+    inspector.setClip(clip);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(body) << "the text was shown anew";
+    EXPECT_EQ(widgetShowing(inspector, QStringLiteral("Plain words to read")), body.data());
+    EXPECT_TRUE(copied) << "the information rows were made anew";
+    EXPECT_EQ(inspector.pinButton()->toolTip(), QStringLiteral("Unpin clip"));
+
+    // Another clip is another card.
+    inspector.setClip(clipOf(ClipKind::color));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(body);
+}
+
+TEST_F(ClipInspectorTest, AShortTextShowsWholeWithNothingToScroll) {
+    ClipInspector inspector(context);
+    inspector.resize(380, 640);
+    inspector.show();
+    for (const char* text : {"a short note", "Plain words to read", "two lines\nand a break\n"}) {
+        copyText(text);
+        inspector.setClip(controller->recentClips().front());
+        ASSERT_TRUE(waitFor([&] { return inspector.text() == QString::fromUtf8(text); }));
+        for (const int width : {380, 300, 520}) {
+            inspector.resize(width, 640);
+            QTest::qWait(50);
+            ASSERT_NE(inspector.textView(), nullptr);
+            EXPECT_EQ(inspector.textView()->area().verticalScrollBar()->maximum(), 0) << text << " at " << width;
+            EXPECT_LT(inspector.textView()->height(), 60) << text << " at " << width;
+        }
+    }
+}
+
+TEST_F(ClipInspectorTest, AHugeTextIsLaidOutOnlyAsFarAsItShows) {
+    copyText(fourMebibytesOfText());
+    const Clip big = controller->recentClips().front();
+    ASSERT_GE(big.byteSize, 4 << 20);
+    ClipInspector inspector(context);
+    inspector.resize(380, 640);
+    inspector.show();
+    inspector.setClip(big);
+    EXPECT_TRUE(shownTexts(inspector).contains(QString::fromStdString(big.preview))) << "the preview shows at once";
+    ASSERT_TRUE(waitFor([&] { return inspector.text().size() > 1000; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    inspector.repaint();
+    EXPECT_LE(longestShownText(inspector), PreparedText::Limits{}.maxCharacters);
+    EXPECT_GT(laidOutParagraphs(inspector), 0);
+    EXPECT_LT(laidOutParagraphs(inspector), 40) << "more than the pane shows";
+    ASSERT_NE(inspector.textView(), nullptr);
+    EXPECT_TRUE(inspector.textView()->cutNote().startsWith(QStringLiteral("Showing the first ")) &&
+                inspector.textView()->cutNote().endsWith(QStringLiteral(" characters. Copy takes the whole text.")))
+        << inspector.textView()->cutNote().toStdString();
+    EXPECT_TRUE(inspector.textView()->text().startsWith(QStringLiteral("Line 0 of a very long document")));
+
+    // A narrower pane lays out again only what shows.
+    inspector.resize(300, 500);
+    inspector.repaint();
+    EXPECT_LT(laidOutParagraphs(inspector), 40);
+    // The text is as tall as the pane allows, not as tall as the text.
+    EXPECT_LE(inspector.textView()->height(), 500);
+}
+
+TEST_F(ClipInspectorTest, ATextTheViewBreaksIsCopiedWithItsOwnLineBreaks) {
+    const std::string line(3000, 'w');
+    copyText("first\n" + line);
+    ClipInspector inspector(context);
+    inspector.resize(380, 640);
+    inspector.show();
+    inspector.setClip(controller->recentClips().front());
+    ASSERT_TRUE(waitFor([&] { return inspector.text().size() > 3000; }));
+    ASSERT_NE(inspector.textView(), nullptr);
+    QPlainTextEdit& area = inspector.textView()->area();
+    EXPECT_GT(area.document()->blockCount(), 2) << "the long line shows in pieces";
+    area.selectAll();
+    area.copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString("first\n" + line));
 }
 
 }  // namespace

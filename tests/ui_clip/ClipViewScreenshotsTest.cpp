@@ -2,6 +2,7 @@
 #include "tests/ui_clip/ClipViewsFixture.h"
 #include "ui/chrome/WidgetRender.h"
 #include "ui/clip/ClipViewScreenshots.h"
+#include "ui/clip/QuickLookView.h"
 
 namespace tovra::test {
 namespace {
@@ -40,6 +41,9 @@ TEST_F(ClipViewScreenshotsTest, RendersEachViewForEachKindGroup) {
         auto quickLook = ClipViewScreenshots::quickLook(context, group.clip);
         save(quickLook, QStringLiteral("quicklook-%1").arg(QLatin1String(group.name)));
     }
+    auto loading = ClipViewScreenshots::quickLookLoading(context, clipOf(ClipKind::image));
+    save(loading, QStringLiteral("quicklook-loading"));
+    EXPECT_EQ(static_cast<QuickLookView&>(*loading.widget).content(), QuickLookView::Content::loading);
     controller->lock();
     auto locked = ClipViewScreenshots::cards(context, all);
     save(locked, QStringLiteral("card-locked"));

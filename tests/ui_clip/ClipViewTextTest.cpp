@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "tests/support/ScopedIcuDefaults.h"
 #include "ui/clip/ClipViewText.h"
 
 namespace tovra {
@@ -32,6 +35,33 @@ TEST(ClipViewTextTest, FooterAndInformationRowsShowTheSizeOnlyFromOneByte) {
     labels.clear();
     for (const auto& row : ClipViewText::informationRows(clip, QStringLiteral("Page"))) labels << row.label;
     EXPECT_EQ(labels, (QStringList{"Type", "URL", "Title", "Copied"}));
+}
+
+TEST(ClipViewTextTest, CopiedIsTheAbbreviatedDateAndShortTimeOfTheUsersLocale) {
+    // 2026-12-13 16:40 UTC.
+    const Timestamp captured = Timestamp{} + std::chrono::seconds(1797180000);
+    struct Row {
+        const char* locale;
+        const char* zone;
+        const char16_t* text;
+    };
+    const Row table[] = {
+        {"en_US", "UTC", u"Dec 13, 2026, 4:40\u202FPM"},
+        {"de_DE", "Europe/Berlin", u"13. Dez. 2026, 17:40"},
+        {"ja_JP", "Asia/Tokyo", u"2026\u5E7412\u670814\u65E5 1:40"},
+        {"en_GB", "UTC", u"13 Dec 2026, 16:40"},
+        {"fr_FR", "Europe/Paris", u"13 d\u00E9c. 2026, 17:40"},
+    };
+    test::ScopedIcuDefaults defaults("en_US", "UTC");
+    for (const Row& row : table) {
+        test::ScopedIcuDefaults::pin(row.locale, row.zone);
+        Clip clip;
+        clip.capturedAt = captured;
+        const auto rows = ClipViewText::informationRows(clip, std::nullopt);
+        const auto copied = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.label == "Copied"; });
+        ASSERT_NE(copied, rows.end());
+        EXPECT_EQ(copied->value, QString::fromUtf16(row.text)) << row.locale;
+    }
 }
 
 TEST(ClipViewTextTest, CardHostDropsOnlyALeadingWww) {

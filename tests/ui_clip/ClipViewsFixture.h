@@ -7,11 +7,14 @@
 #include <QCryptographicHash>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTest>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <fstream>
 
 #include "controller/ForwardingQuickLookCenter.h"
@@ -31,11 +34,52 @@ namespace tovra::test {
 
 inline Bytes toBytes(const QByteArray& data) { return Bytes(data.begin(), data.end()); }
 
-// Every label text under a widget, to prove what a view shows (and what it never shows).
+// Every label and text view's text under a widget, to prove what a view shows (and what it
+// never shows).
 inline QStringList shownTexts(const QWidget& root) {
     QStringList texts;
     for (const QLabel* label : root.findChildren<QLabel*>()) texts << label->text();
+    for (const QPlainTextEdit* view : root.findChildren<QPlainTextEdit*>()) texts << view->toPlainText();
     return texts;
+}
+
+// The widget under `root` that shows exactly `text` (a label or a text view), or null.
+inline QWidget* widgetShowing(const QWidget& root, const QString& text) {
+    for (QLabel* label : root.findChildren<QLabel*>()) {
+        if (label->text() == text) return label;
+    }
+    for (QPlainTextEdit* view : root.findChildren<QPlainTextEdit*>()) {
+        if (view->toPlainText() == text) return view;
+    }
+    return nullptr;
+}
+
+// The most characters any one label or text view under `root` holds: what it may lay out.
+inline qsizetype longestShownText(const QWidget& root) {
+    qsizetype longest = 0;
+    for (const QString& text : shownTexts(root)) longest = std::max(longest, text.size());
+    return longest;
+}
+
+// How many paragraphs the text views under `root` have laid out.
+inline int laidOutParagraphs(const QWidget& root) {
+    int count = 0;
+    for (const QPlainTextEdit* view : root.findChildren<QPlainTextEdit*>()) {
+        for (QTextBlock block = view->document()->firstBlock(); block.isValid(); block = block.next()) {
+            if (block.layout() && block.layout()->lineCount() > 0) ++count;
+        }
+    }
+    return count;
+}
+
+// 4 MiB of lines of words, as a long log or document would be.
+inline std::string fourMebibytesOfText() {
+    std::string text;
+    text.reserve((4u << 20) + 100);
+    for (int line = 0; text.size() < (4u << 20); ++line) {
+        text += "Line " + std::to_string(line) + " of a very long document, with enough plain words to wrap once or twice.\n";
+    }
+    return text;
 }
 
 class ClipViewsFixture : public ::testing::Test {

@@ -1,6 +1,8 @@
 #include <QKeyEvent>
 
 #include "tests/ui_clip/ClipViewsFixture.h"
+#include "ui/clip/ClipTextView.h"
+#include "ui/clip/PreparedText.h"
 #include "ui/clip/QuickLookView.h"
 
 namespace tovra::test {
@@ -166,6 +168,37 @@ TEST_F(QuickLookTest, PictureKindsLoadAndAMissingFileIsUnavailable) {
     quickLook.show(clipOf(ClipKind::file));
     ASSERT_TRUE(waitFor([&] { return quickLook.view()->content() == Content::unavailable; }));
     EXPECT_TRUE(shownTexts(*quickLook.view()).contains(QStringLiteral("Preview unavailable")));
+}
+
+TEST_F(QuickLookTest, AHugeTextShowsItsPreviewAtOnceAndIsLaidOutOnlyAsFarAsItShows) {
+    copyText(fourMebibytesOfText());
+    const Clip big = controller->recentClips().front();
+    quickLook.show(big);
+    QuickLookView& view = *quickLook.view();
+    EXPECT_TRUE(shownTexts(view).contains(QString::fromStdString(big.preview))) << "the preview shows at once";
+    ASSERT_TRUE(waitFor([&] { return view.displayedText().size() > 1000; }));
+    quickLook.panel()->repaint();
+    EXPECT_LE(longestShownText(view), PreparedText::Limits{}.maxCharacters);
+    EXPECT_GT(laidOutParagraphs(view), 0);
+    EXPECT_LT(laidOutParagraphs(view), 40) << "more than the panel shows";
+    EXPECT_TRUE(view.displayedText().startsWith(QStringLiteral("Line 0 of a very long document")));
+    ASSERT_NE(view.textView(), nullptr);
+    EXPECT_FALSE(view.textView()->cutNote().isEmpty());
+
+    // The keys still reach the panel from inside the text.
+    view.textView()->area().setFocus();
+    press(view.textView()->area(), Qt::Key_Escape);
+    EXPECT_FALSE(quickLook.isOpen());
+}
+
+TEST_F(QuickLookTest, ItLoadsOnlyOnceShown) {
+    bool closed = false;
+    QuickLookView view(context, clipOf(ClipKind::image), [&] { closed = true; }, [] {});
+    QTest::qWait(300);
+    EXPECT_EQ(view.content(), Content::loading) << "nothing is read for a preview nobody sees";
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.content() == Content::picture; }));
+    EXPECT_FALSE(closed);
 }
 
 }  // namespace

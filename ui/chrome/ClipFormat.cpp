@@ -50,39 +50,50 @@ QString kindLabel(const Clip& clip) { return label(clip.kind); }
 
 namespace {
 
-// The abbreviated month-and-day format of the default locale. Building it (the locale's
-// pattern generator and date format) costs a millisecond or more, and lists ask for an age
-// on every row they paint: one is kept per thread (ICU formats are not shared between
-// threads) and made again only when the default locale or time zone changes.
-const icu::SimpleDateFormat* monthAndDayFormat() {
+enum class DateStyle { monthAndDay, dateAndTime, count };
+
+// The locale's best pattern for the style's fields: its own order, words and separators.
+std::unique_ptr<icu::DateFormat> makeFormat(DateStyle style, const icu::Locale& locale) {
+    // The abbreviated month and the day; for a date and time also the year, and the hour
+    // (12 or 24 as the locale has it) with minutes: "Dec 13, 2026, 4:40 PM", "13. Dez. 2026, 16:40".
+    const icu::UnicodeString skeleton(style == DateStyle::dateAndTime ? u"yMMMdjmm" : u"MMMd");
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status)) return nullptr;
+    const icu::UnicodeString pattern = generator->getBestPattern(skeleton, status);
+    if (U_FAILURE(status)) return nullptr;
+    auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+    if (U_FAILURE(status)) return nullptr;
+    return format;
+}
+
+// The default locale's format of a style. Building one (the locale's pattern generator and
+// date format) costs a millisecond or more, and lists ask for an age on every row they
+// paint: one is kept per thread (ICU formats are not shared between threads) and made again
+// only when the default locale or time zone changes.
+const icu::DateFormat* defaultFormat(DateStyle style) {
     struct Cached {
         std::string locale;
         icu::UnicodeString zone;
-        std::unique_ptr<icu::SimpleDateFormat> format;
+        std::unique_ptr<icu::DateFormat> format;
     };
-    thread_local Cached cached;
+    thread_local Cached cache[static_cast<int>(DateStyle::count)];
+    Cached& cached = cache[static_cast<int>(style)];
     const icu::Locale& locale = icu::Locale::getDefault();
     const std::unique_ptr<icu::TimeZone> defaultZone(icu::TimeZone::createDefault());
     icu::UnicodeString zone;
     defaultZone->getID(zone);
     if (cached.format && cached.locale == locale.getName() && cached.zone == zone) return cached.format.get();
-    cached.format.reset();
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status)) return nullptr;
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"MMMd"), status);
-    auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
-    if (U_FAILURE(status)) return nullptr;
+    cached.format = makeFormat(style, locale);
     cached.locale = locale.getName();
     cached.zone = zone;
-    cached.format = std::move(format);
     return cached.format.get();
 }
 
-// Abbreviated month and day in the default locale's order, in the default time zone.
-QString monthAndDay(Timestamp date) {
-    const icu::SimpleDateFormat* format = monthAndDayFormat();
+// `date` in the default locale's format of the style, in the default time zone.
+QString formatted(DateStyle style, Timestamp date) {
+    const icu::DateFormat* format = defaultFormat(style);
     if (format == nullptr) return {};
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
     icu::UnicodeString text;
@@ -98,7 +109,9 @@ QString ClipFormat::relativeTime(Timestamp date, Timestamp now) {
     if (age < 3600) return QString::number(static_cast<long long>(std::trunc(age / 60))) + u'm';
     if (age < 86400) return QString::number(static_cast<long long>(std::trunc(age / 3600))) + u'h';
     if (age < 604800) return QString::number(static_cast<long long>(std::trunc(age / 86400))) + u'd';
-    return monthAndDay(date);
+    return formatted(DateStyle::monthAndDay, date);
 }
+
+QString ClipFormat::dateAndTime(Timestamp date) { return formatted(DateStyle::dateAndTime, date); }
 
 }  // namespace tovra

@@ -18,6 +18,9 @@ namespace ClipFormat {
 // A clip's age in the short form of the lists: "now", "5m", "3h", "2d", then the abbreviated
 // month and day in the current locale and time zone (e.g. "Mar 4"). Pure; any thread.
 QString relativeTime(Timestamp date, Timestamp now);
+// The abbreviated date and the short time in the current locale and time zone: "Dec 13, 2026,
+// 4:40 PM", "13. Dez. 2026, 16:40", "2026年12月13日 16:40". Pure; any thread.
+QString dateAndTime(Timestamp date);
 }  // namespace ClipFormat
 
 }  // namespace tovra

@@ -39,7 +39,23 @@ PressableButtonStyle::Look PressableButtonStyle::current() const {
             released.opacity + (pressed.opacity - released.opacity) * amount_};
 }
 
+void PressableButtonStyle::takePicture() {
+    // A widget cannot render itself inside its own paint event, so the picture the press shows
+    // is taken here, as the press or release happens (the button already shows its new state).
+    picture_ = QPixmap();
+    if (!button_ || button_->size().isEmpty()) return;
+    const qreal dpr = button_->devicePixelRatioF();
+    QPixmap picture(button_->size() * dpr);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    rendering_ = true;
+    button_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    rendering_ = false;
+    picture_ = picture;
+}
+
 void PressableButtonStyle::animateTo(qreal amount) {
+    takePicture();
     animation_.stop();
     Motion::snappy().apply(animation_, preferences_);
     if (animation_.duration() == 0) {
@@ -55,15 +71,11 @@ void PressableButtonStyle::animateTo(qreal amount) {
 bool PressableButtonStyle::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Paint || watched != button_ || rendering_) return false;
     const Look now = current();
-    if (now == look(false)) return false;  // at rest: the button paints itself as usual
-    // Let the button draw itself into a picture, then show that picture scaled and dimmed.
-    const qreal dpr = button_->devicePixelRatioF();
-    QPixmap picture(button_->size() * dpr);
-    picture.setDevicePixelRatio(dpr);
-    picture.fill(Qt::transparent);
-    rendering_ = true;
-    button_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-    rendering_ = false;
+    if (now == look(false)) {
+        picture_ = QPixmap();
+        return false;  // at rest: the button paints itself as usual
+    }
+    if (picture_.isNull() || picture_.deviceIndependentSize() != QSizeF(button_->size())) return false;
     QPainter painter(button_);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(now.opacity);
@@ -71,7 +83,7 @@ bool PressableButtonStyle::eventFilter(QObject* watched, QEvent* event) {
     painter.translate(centre);
     painter.scale(now.scale, now.scale);
     painter.translate(-centre);
-    painter.drawPixmap(QPointF(0, 0), picture);
+    painter.drawPixmap(QPointF(0, 0), picture_);
     return true;
 }
 

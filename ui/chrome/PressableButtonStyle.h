@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QVariantAnimation>
 
@@ -37,11 +38,13 @@ protected:
 private:
     PressableButtonStyle(QAbstractButton& button, const AccessibilityPreferences& preferences);
     void animateTo(qreal amount);
+    void takePicture();
 
     QPointer<QAbstractButton> button_;
     const AccessibilityPreferences& preferences_;
     QVariantAnimation animation_;
     qreal amount_ = 0;
+    QPixmap picture_;  // the button as it looks now, drawn scaled and dimmed while pressed
     bool rendering_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/clip/ClipInspector.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,6 +11,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 #include "controller/ClipboardController.h"
 #include "controller/Settings.h"
 #include "ui/chrome/ClipFormat.h"
@@ -17,6 +21,7 @@
 #include "ui/chrome/Theme.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/ClipMedia.h"
+#include "ui/clip/ClipTextView.h"
 #include "ui/clip/ClipViewContext.h"
 #include "ui/clip/ClipViewParts.h"
 #include "ui/clip/SourceBadge.h"
@@ -26,6 +31,10 @@ namespace tovra {
 namespace {
 
 constexpr int pictureSize = 640;
+// A long text is as tall as the pane's visible height less this, so the start of the
+// information list shows beneath it; never shorter than the card's least height.
+constexpr int textReserve = 22 + 32 + 150;
+constexpr int leastTextHeight = 200 - 32;
 using ClipViewText::KindGroup;
 
 QByteArray toBytes(const Bytes& bytes) {
@@ -41,8 +50,10 @@ ClipInspector::ClipInspector(ClipViewContext& context, QWidget* parent) : QWidge
     root->setSpacing(0);
 
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     scroll->setWidgetResizable(true);
     makeQuietScrollArea(*scroll);
+    scroll->viewport()->installEventFilter(this);
     auto* content = new QWidget(scroll);
     content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
@@ -144,10 +155,12 @@ void ClipInspector::setClip(const Clip& clip) {
 
 void ClipInspector::resetState() {
     ++token_;
+    ++loads_;
     if (loader_) loader_->cancel();
     loader_.reset();
     image_.reset();
     text_.clear();
+    prepared_.reset();
     color_.reset();
     website_.reset();
     websiteImage_.reset();
@@ -166,21 +179,22 @@ void ClipInspector::load() {
         context_.media.image(clip, pictureSize).then(this, [this, token](std::optional<QImage> picture) {
             if (!current(token)) return;
             image_ = std::move(picture);
-            rebuild();
+            changed();
         });
         return;
     case KindGroup::color:
         context_.controller.loadData(clip).then(this, [this, token](std::optional<Bytes> bytes) {
             if (!current(token)) return;
             color_ = bytes ? ClipColorParser::formats(toBytes(*bytes)) : std::nullopt;
-            rebuild();
+            changed();
         });
         return;
     case KindGroup::text:
-        context_.controller.fullText(clip).then(this, [this, token](std::string full) {
-            if (!current(token)) return;
-            text_ = QString::fromStdString(full);
-            rebuild();
+        preparedFullText(context_, clip).then(this, [this, token, id = clip.id](ShownText shown) {
+            if (!current(token) || !clip_ || clip_->id != id) return;
+            text_ = shown.text.plain();
+            prepared_ = std::move(shown);
+            changed();
             if (clip_->kind == ClipKind::link && context_.settings.richLinkPreviewsEnabled()) loadWebsite();
         });
         return;
@@ -194,26 +208,26 @@ void ClipInspector::loadWebsite() {
     if (loader_) loader_->cancel();
     loader_ = std::make_unique<WebsitePreviewLoader>(context_.network, context_.previewCache, context_.pool);
     WebsitePreviewLoader* loader = loader_.get();
-    rebuild();
+    changed();
     const auto fetch = [this, token, loader](const QString& link) {
         loader->load(link).then(this, [this, token](std::optional<WebsitePreview> result) {
             if (token != token_) return;  // started for another clip
             if (!context_.controller.isUnlocked()) {
                 loading_ = false;
-                rebuild();
+                changed();
                 return;
             }
             website_ = std::move(result);
             failed_ = !website_.has_value();
             loading_ = false;
-            rebuild();
+            changed();
             if (website_ && website_->imageData) {
                 // Up to 5 MB of picture: decoded on the pool.
                 QtConcurrent::run(&context_.pool, [bytes = *website_->imageData] { return QImage::fromData(bytes); })
                     .then(this, [this, token](QImage decoded) {
                         if (!current(token) || decoded.isNull() || !website_) return;
                         websiteImage_ = decoded;
-                        rebuild();
+                        changed();
                     });
             }
         });
@@ -243,10 +257,11 @@ void ClipInspector::locked() {
     if (loader_) loader_->cancel();
     image_.reset();
     text_.clear();
+    prepared_.reset();
     website_.reset();
     websiteImage_.reset();
     color_.reset();
-    rebuild();
+    changed();
 }
 
 ClipInspector::PreviewCard ClipInspector::previewCard() const {
@@ -264,22 +279,50 @@ std::vector<ClipViewText::InfoRow> ClipInspector::informationRows() const {
     return ClipViewText::informationRows(*clip_, website_ ? std::optional<QString>(website_->title) : std::nullopt);
 }
 
+ShownText ClipInspector::shownText() {
+    if (!prepared_ || prepared_->text.text.isEmpty()) {
+        return {PreparedText::from(QString::fromStdString(clip_->preview)), nullptr};
+    }
+    // The document built on the pool goes to the first view that shows the text.
+    return {prepared_->text, std::exchange(prepared_->document, nullptr)};
+}
+
+void ClipInspector::changed() {
+    ++loads_;
+    rebuild();
+}
+
 void ClipInspector::rebuild() {
     if (!clip_) return;
-    if (previewContent_) {
-        // Later: the press that led here may come from a button inside it.
-        cardLayout_->removeWidget(previewContent_);
-        previewContent_->hide();
-        previewContent_->deleteLater();
+    const CardInputs inputs{previewCard(), clip_->kind, clip_->preview, loads_};
+    if (textView_ && shownCard_ && inputs.card == PreviewCard::text && shownCard_->card == PreviewCard::text &&
+        inputs.kind == shownCard_->kind && inputs.preview == shownCard_->preview && inputs.loads != shownCard_->loads) {
+        // The full text arrived: into the view that shows the preview.
+        shownCard_ = inputs;
+        textView_->setText(shownText());
+        fitText();
+    } else if (!previewContent_ || shownCard_ != inputs) {
+        shownCard_ = inputs;
+        if (previewContent_) {
+            // Later: the press that led here may come from a button inside it.
+            cardLayout_->removeWidget(previewContent_);
+            previewContent_->hide();
+            previewContent_->deleteLater();
+        }
+        previewButton_ = nullptr;
+        textView_ = nullptr;
+        previewContent_ = buildPreview();
+        cardLayout_->addWidget(previewContent_);
+        fitText();
     }
-    previewButton_ = nullptr;
-    previewContent_ = buildPreview();
-    cardLayout_->addWidget(previewContent_);
 
     const bool pinned = clip_->pinned;
-    pinButton_->setIcon(SymbolIcon::icon(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"),
-                                         pinned ? Theme::pinned() : Theme::primaryText(), 18));
-    pinButton_->setToolTip(pinned ? QStringLiteral("Unpin clip") : QStringLiteral("Pin clip"));
+    const QString pinTip = pinned ? QStringLiteral("Unpin clip") : QStringLiteral("Pin clip");
+    if (pinButton_->toolTip() != pinTip || pinButton_->icon().isNull()) {
+        pinButton_->setIcon(SymbolIcon::icon(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"),
+                                             pinned ? Theme::pinned() : Theme::primaryText(), 18));
+        pinButton_->setToolTip(pinTip);
+    }
     sourceBadge_->setClip(*clip_);
     sourceName_->setText(clip_->sourceAppName ? QString::fromStdString(*clip_->sourceAppName)
                                               : QStringLiteral("Unknown app"));
@@ -293,13 +336,33 @@ void ClipInspector::rebuild() {
     rebuildInformation();
 }
 
+bool ClipInspector::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) fitText();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ClipInspector::fitText() {
+    if (textView_) textView_->setFittedHeight(std::max(leastTextHeight, scroll_->viewport()->height() - textReserve));
+}
+
 void ClipInspector::rebuildInformation() {
+    const std::vector<ClipViewText::InfoRow> rows = informationRows();
+    const bool sameRows = std::equal(rows.begin(), rows.end(), infoRows_.begin(), infoRows_.end(),
+                                     [](const ClipViewText::InfoRow& row, const InfoRowWidgets& shown) {
+                                         return row.label == shown.label->text();
+                                     });
+    if (sameRows) {
+        // A reload: the same rows, their values updated in place.
+        for (std::size_t i = 0; i < rows.size(); ++i) infoRows_[i].value->setText(rows[i].value);
+        return;
+    }
     while (QLayoutItem* item = infoLayout_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
+    infoRows_.clear();
     int row = 0;
-    for (const ClipViewText::InfoRow& info : informationRows()) {
+    for (const ClipViewText::InfoRow& info : rows) {
         auto* label = makeLabel(info.label, 12, QFont::Normal, secondaryColor());
         label->setFixedWidth(48);
         label->setContentsMargins(0, 10, 0, 10);
@@ -312,6 +375,7 @@ void ClipInspector::rebuildInformation() {
         infoLayout_->addWidget(label, row, 0);
         infoLayout_->addWidget(value, row, 1);
         infoLayout_->addWidget(makeDivider(0.4), row + 1, 0, 1, 2);
+        infoRows_.push_back({label, value});
         row += 2;
     }
     infoLayout_->setColumnStretch(1, 1);
@@ -377,11 +441,9 @@ QWidget* ClipInspector::buildPreview() {
         break;
     }
     case PreviewCard::text: {
-        auto* body = makeLabel(text_.isEmpty() ? preview : text_, 14, QFont::Normal, Theme::primaryText(), true,
-                               clip.kind == ClipKind::code);
-        body->setWordWrap(true);
-        body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        column->addWidget(body);
+        textView_ = new ClipTextView(14, clip.kind == ClipKind::code, box);
+        textView_->setText(shownText());
+        column->addWidget(textView_);
         column->addStretch();
         break;
     }

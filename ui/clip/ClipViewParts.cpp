@@ -112,12 +112,12 @@ void RoundedPanel::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_ - 0.5, radius_ - 0.5);
 }
 
-void makeQuietScrollArea(QScrollArea& scroll) {
+void makeQuietScrollArea(QAbstractScrollArea& scroll) {
     scroll.setFrameShape(QFrame::NoFrame);
     scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll.viewport()->setAutoFillBackground(false);
     scroll.setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; }"
+        "QScrollArea, QPlainTextEdit { background: transparent; }"
         "QScrollBar:vertical { background: transparent; width: 10px; margin: 4px 2px 4px 0; }"
         "QScrollBar::handle:vertical { background: rgba(255,255,255,56); border-radius: 4px; min-height: 28px; }"
         "QScrollBar::handle:vertical:hover { background: rgba(255,255,255,90); }"

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class QPushButton;
-class QScrollArea;
+class QAbstractScrollArea;
 class QToolButton;
 
 namespace tovra {
@@ -80,7 +80,7 @@ private:
 
 // A frameless scroll area on a clear background whose vertical indicator is a thin rounded
 // handle (no arrows), as the dark panels draw it.
-void makeQuietScrollArea(QScrollArea& scroll);
+void makeQuietScrollArea(QAbstractScrollArea& scroll);
 // A one-pixel line in white at the given opacity.
 QWidget* makeDivider(qreal opacity, QWidget* parent = nullptr);
 // A label in the given point size, weight and colour; selectable when asked.

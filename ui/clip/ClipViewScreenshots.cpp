@@ -184,6 +184,8 @@ ClipViewShot inspector(ClipViewContext& context, const Clip& clip) {
 ClipViewShot quickLook(ClipViewContext& context, const Clip& clip) {
     auto view = std::make_unique<QuickLookView>(context, clip, [] {}, [] {});
     view->setAttribute(Qt::WA_TranslucentBackground);
+    // It loads once shown (offscreen: nowhere to be seen).
+    view->show();
     QuickLookView* shown = view.get();
     return {std::move(view), [shown] {
                 switch (shown->content()) {
@@ -193,6 +195,13 @@ ClipViewShot quickLook(ClipViewContext& context, const Clip& clip) {
                 default: return true;
                 }
             }};
+}
+
+ClipViewShot quickLookLoading(ClipViewContext& context, const Clip& clip) {
+    // Never shown, so it never starts its load.
+    auto view = std::make_unique<QuickLookView>(context, clip, [] {}, [] {});
+    view->setAttribute(Qt::WA_TranslucentBackground);
+    return {std::move(view), [] { return true; }};
 }
 
 ClipViewShot cards(ClipViewContext& context, const std::vector<Clip>& clips) {
@@ -218,8 +227,11 @@ struct Picture {
     std::function<ClipViewShot()> make;
 };
 
+// The group whose Quick Look is also pictured while it loads.
+const QString loadingGroup = QStringLiteral("image");
+
 std::vector<Picture> picturesOf(ClipViewContext& context, const QString& group, const Clip& clip) {
-    return {
+    std::vector<Picture> pictures{
         {QStringLiteral("thumbnail-") + group, [&context, clip] { return thumbnails(context, {clip}, {18, 36, 64}); }},
         {QStringLiteral("thumbnail-badge-") + group, [&context, clip] { return badges(context, {clip}, {18, 26, 40}); }},
         // Hovered, then at rest.
@@ -228,6 +240,10 @@ std::vector<Picture> picturesOf(ClipViewContext& context, const QString& group, 
         {QStringLiteral("inspector-") + group, [&context, clip] { return inspector(context, clip); }},
         {QStringLiteral("quicklook-") + group, [&context, clip] { return quickLook(context, clip); }},
     };
+    if (group == loadingGroup) {
+        pictures.push_back({QStringLiteral("quicklook-loading"), [&context, clip] { return quickLookLoading(context, clip); }});
+    }
+    return pictures;
 }
 
 // Renders the queued pictures one at a time, polling each one's loads.
@@ -278,6 +294,7 @@ QStringList fileNames(const QString& group) {
     for (const char* view : {"thumbnail-", "thumbnail-badge-", "card-", "card-preview-", "inspector-", "quicklook-"}) {
         names << QLatin1String(view) + group + QStringLiteral(".png");
     }
+    if (group == loadingGroup) names << QStringLiteral("quicklook-loading.png");
     return names;
 }
 

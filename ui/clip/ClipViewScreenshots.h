@@ -32,13 +32,15 @@ ClipViewShot badges(ClipViewContext& context, const std::vector<Clip>& clips, co
 ClipViewShot inspector(ClipViewContext& context, const Clip& clip);
 // The Quick Look content (600 × 480) for `clip`.
 ClipViewShot quickLook(ClipViewContext& context, const Clip& clip);
+// The same before its load has landed (a picture clip: the progress spinner).
+ClipViewShot quickLookLoading(ClipViewContext& context, const Clip& clip);
 // A strip of cards, one per clip, the first drawn hovered.
 ClipViewShot cards(ClipViewContext& context, const std::vector<Clip>& clips);
 // The card previews alone (a card's upper part), one per clip.
 ClipViewShot cardPreviews(ClipViewContext& context, const std::vector<Clip>& clips);
 
 // The pictures of one kind group ("text", "link", …): every view above, as
-// "<view>-<group>.png".
+// "<view>-<group>.png"; for "image" also "quicklook-loading.png".
 QStringList fileNames(const QString& group);
 // Renders fileNames() of each (group, clip) into `folder`, one picture after another from the
 // event loop, each once its loads landed (or after a deadline). The future gives the paths

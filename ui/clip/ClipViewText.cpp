@@ -1,6 +1,5 @@
 #include "ui/clip/ClipViewText.h"
 
-#include <QDateTime>
 #include <QLocale>
 #include <QUrl>
 
@@ -60,14 +59,7 @@ QString byteCount(std::int64_t bytes) {
     return number + ' ' + QLatin1String(unit->name);
 }
 
-QString capturedText(Timestamp capturedAt) {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(capturedAt.time_since_epoch()).count();
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
-    QLocale locale;
-    if (locale.language() == QLocale::C) locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(", ") +
-           locale.toString(local.time(), QLocale::ShortFormat);
-}
+QString capturedText(Timestamp capturedAt) { return ClipFormat::dateAndTime(capturedAt); }
 
 std::vector<InfoRow> informationRows(const Clip& clip, const std::optional<QString>& websiteTitle) {
     std::vector<InfoRow> rows;

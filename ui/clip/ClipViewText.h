@@ -22,7 +22,8 @@ KindGroup groupOf(ClipKind kind);
 // "1 byte"), otherwise in KB, MB or GB (decimal units): "1 KB", "1.5 MB".
 QString byteCount(std::int64_t bytes);
 
-// "Dec 13, 2026, 4:40 PM": the abbreviated date and the short time in the current locale.
+// "Dec 13, 2026, 4:40 PM": the abbreviated date and the short time in the current locale
+// and time zone (ICU's defaults, as the relative times).
 QString capturedText(Timestamp capturedAt);
 
 // One row of the inspector's information list.

@@ -54,6 +54,7 @@ void PanelQuickLookCenter::show(const Clip& clip) {
     panel_ = panel;
     view_ = view;
     panel->present();
+    qApp->installEventFilter(this);
     view->setFocus(Qt::OtherFocusReason);
     if (context_.globalClicks) {
         clickObserver_ = context_.globalClicks->addObserver(
@@ -76,7 +77,29 @@ void PanelQuickLookCenter::dismiss() {
     if (owner && owner->isVisible()) owner->present();
 }
 
+bool PanelQuickLookCenter::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::WindowActivate && type != QEvent::MouseButtonPress) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!panel_ || !widget || (type == QEvent::Show && !widget->isWindow())) return false;
+    QWidget* window = widget->window();
+    // Menus and tooltips belong above whatever opened them, the preview included.
+    const Qt::WindowType kind = window->windowType();
+    if (window == panel_ || kind == Qt::Popup || kind == Qt::ToolTip) return false;
+    if (!raiseQueued_) {
+        raiseQueued_ = true;
+        QTimer::singleShot(0, this, [this] { raiseAbove(); });
+    }
+    return false;
+}
+
+void PanelQuickLookCenter::raiseAbove() {
+    raiseQueued_ = false;
+    if (panel_ && panel_->isVisible()) panel_->raise();
+}
+
 void PanelQuickLookCenter::hide() {
+    qApp->removeEventFilter(this);
     returnKeyboardTo_ = nullptr;
     if (clickObserver_ != 0 && context_.globalClicks) context_.globalClicks->removeObserver(clickObserver_);
     clickObserver_ = 0;

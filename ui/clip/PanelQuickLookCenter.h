@@ -17,7 +17,10 @@ struct ClipViewContext;
 // its click watcher; a left or right press in another application closes it on the next
 // turn of the event loop (presses on our own windows leave it open). Return hides the panel
 // before it pastes. A panel that held the keyboard when the preview opened (the launcher)
-// gets it back when the preview is closed with Escape, Close or Copy. Main thread only.
+// gets it back when the preview is closed with Escape, Close or Copy. The preview stays above
+// the other panels: while it is open, another of the program's windows that shows, activates
+// or is pressed (the window manager raises what is clicked) puts it back on top on the next
+// turn of the event loop. Main thread only.
 class PanelQuickLookCenter final : public QObject, public QuickLookCenter {
     Q_OBJECT
 public:
@@ -32,7 +35,11 @@ public:
     FloatingPanel* panel() const { return panel_; }
     QuickLookView* view() const { return view_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void raiseAbove();
     void pressed(int button, int x, int y);
     // Escape, Close and Copy: hide, and hand the keyboard back.
     void dismiss();
@@ -43,6 +50,7 @@ private:
     std::uint64_t clickObserver_ = 0;
     QList<QPointer<FloatingPanel>> closing_;
     QPointer<FloatingPanel> returnKeyboardTo_;
+    bool raiseQueued_ = false;
 };
 
 }  // namespace tovra

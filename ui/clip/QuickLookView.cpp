@@ -15,9 +15,11 @@
 #include "ui/chrome/Theme.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/ClipMedia.h"
+#include "ui/clip/ClipTextView.h"
 #include "ui/clip/ClipViewContext.h"
 #include "ui/clip/ClipViewParts.h"
 #include "ui/clip/ClipViewText.h"
+#include "ui/clip/PreparedText.h"
 #include "ui/clip/SourceBadge.h"
 
 namespace tovra {
@@ -103,6 +105,12 @@ QuickLookView::QuickLookView(ClipViewContext& context, const Clip& clip, std::fu
     }
     footer_->setText(html);
     rebuild();
+}
+
+void QuickLookView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (loadStarted_) return;
+    loadStarted_ = true;
     load();
 }
 
@@ -139,9 +147,10 @@ void QuickLookView::load() {
         });
         return;
     case KindGroup::text:
-        context_.controller.fullText(clip_).then(this, [this](std::string full) {
-            text_ = QString::fromStdString(full);
-            rebuild();
+        preparedFullText(context_, clip_).then(this, [this](ShownText shown) {
+            if (shown.text.text.isEmpty()) return;  // the preview stays
+            text_ = shown.text.plain();
+            if (textView_) textView_->setText(std::move(shown));
         });
         return;
     }
@@ -152,6 +161,7 @@ void QuickLookView::rebuild() {
         contentLayout_->removeWidget(content_);
         content_->deleteLater();
     }
+    textView_ = nullptr;
     content_ = buildContent();
     contentLayout_->addWidget(content_);
 }
@@ -232,22 +242,11 @@ QWidget* QuickLookView::buildContent() {
     case Content::text: {
         // Clear of the rounded corners at the top.
         column->setContentsMargins(0, 10, 4, 0);
-        auto* scroll = new QScrollArea(box);
-        scroll->setWidgetResizable(true);
-        makeQuietScrollArea(*scroll);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        auto* page = new QWidget(scroll);
-        auto* padded = new QVBoxLayout(page);
-        padded->setContentsMargins(20, 10, 20, 20);
-        auto* body = makeLabel(text_.isEmpty() ? preview : text_, 14, QFont::Normal, Theme::primaryText(), true,
-                               clip_.kind == ClipKind::code, page);
-        body->setWordWrap(true);
-        body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        padded->addWidget(body);
-        padded->addStretch();
-        scroll->setWidget(page);
-        page->setAutoFillBackground(false);
-        column->addWidget(scroll);
+        textView_ = new ClipTextView(14, clip_.kind == ClipKind::code, box);
+        textView_->setPadding(QMargins(20, 10, 20, 20));
+        textView_->area().setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        textView_->setText(PreparedText::from(preview));
+        column->addWidget(textView_);
         break;
     }
     }

@@ -15,11 +15,16 @@ class QLabel;
 namespace tovra {
 
 struct ClipViewContext;
+class ClipTextView;
 
 // The Quick Look panel's content, 600 × 480: the clip's picture, colour with its four
 // copyable rows, or full text above a footer of source, age and size with Close and Copy.
 // A clip that held a secret is never loaded here: the "Sensitive content" card shows
 // instead, while Copy and Return still act on the stored clip. Escape closes; Return pastes.
+// It loads once, when it is first shown: until then (and while a picture loads) a picture
+// clip shows the progress spinner and a text clip its preview text. A full text is prepared
+// on the pool and replaces the preview in the same view, which lays out only what is on
+// screen.
 class QuickLookView final : public QWidget {
     Q_OBJECT
 public:
@@ -29,7 +34,9 @@ public:
                   std::function<void()> onPaste, QWidget* parent = nullptr);
 
     Content content() const;
+    // The full text once it arrived ("" before); what the text view shows.
     const QString& displayedText() const { return text_; }
+    ClipTextView* textView() const { return textView_; }
     QString footerText() const;
     // The colour rows' buttons, in order HEX, RGB, HSL, SwiftUI (present once parsed).
     QList<QPushButton*> colorRows() const;
@@ -38,6 +45,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void load();
@@ -52,10 +60,12 @@ private:
     std::optional<QImage> image_;
     std::optional<ClipColorParser::Formats> colorFormats_;
     bool failed_ = false;
+    bool loadStarted_ = false;
     QString text_;
 
     QVBoxLayout* contentLayout_ = nullptr;
     QWidget* content_ = nullptr;
+    ClipTextView* textView_ = nullptr;
     QLabel* footer_ = nullptr;
     QPushButton* copyButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
