@@ -16,6 +16,8 @@ ClipViewServices::ClipViewServices(Parts parts, QString thumbnailCache)
       controllerQuickLook_(parts.controllerQuickLook) {
     quickLook_ = std::make_unique<PanelQuickLookCenter>(context_);
     context_.quickLook = quickLook_.get();
+    // The end-to-end tests find the cards under the pointer this way.
+    context_.traceCards = qEnvironmentVariableIsSet("TOVRA_CARD_TRACE");
     if (controllerQuickLook_) controllerQuickLook_->setTarget(quickLook_.get());
 }
 

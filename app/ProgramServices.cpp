@@ -36,11 +36,8 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
       iconSource_(IconTheme::fromEnvironment(QIcon::themeName())),
       appIcons_(iconSource_, iconPool_),
       panelToasts_(preferences_, windowSystem_, scheduler_, clock_,
-                   [this](const std::optional<QString>& bundleID, const std::optional<QString>& appName, int size) {
-                       const std::optional<QImage> icon = appIcons_.icon(bundleID, appName);
-                       if (!icon) return QPixmap();
-                       return QPixmap::fromImage(
-                           icon->scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                   [this](const std::optional<QString>& bundleID, const std::optional<QString>& appName) {
+                       return appIcons_.icon(bundleID, appName);
                    }),
       consoleToasts_(stdout),
       toasts_(panelToasts_, consoleToasts_),
@@ -48,7 +45,10 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
       pointer_(x11_),
       input_(settings_, scheduler_, clock_, keyGrabber_, pointer_),
       shortcutLayer_(input_.shortcuts()),
-      loginItem_(QCoreApplication::applicationFilePath()) {}
+      loginItem_(QCoreApplication::applicationFilePath()) {
+    // The first toast about an application asks for its icon; the toast takes it when it arrives.
+    QObject::connect(&appIcons_, &AppIconCache::iconFound, &panelToasts_, &PanelToastCenter::appIconsChanged);
+}
 
 SettingsServices ProgramServices::settingsServices(ClipboardController& controller) {
     return SettingsServices{

@@ -12,6 +12,7 @@
 #include "platform/fake/ManualScheduler.h"
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/chrome/PanelToastCenter.h"
+#include "ui/chrome/Theme.h"
 #include "ui/chrome/WidgetRender.h"
 
 namespace tovra {
@@ -31,11 +32,10 @@ protected:
     ManualClock clock;
     ManualScheduler scheduler{clock};
     int iconLookups = 0;
-    QPixmap foundIcon;
+    std::optional<QImage> foundIcon;
     PanelToastCenter toasts{preferences, windowSystem, scheduler, clock,
-                            [this](const std::optional<QString>&, const std::optional<QString>&, int size) {
+                            [this](const std::optional<QString>&, const std::optional<QString>&) {
                                 ++iconLookups;
-                                EXPECT_EQ(size, 24);
                                 return foundIcon;
                             }};
 };
@@ -156,10 +156,64 @@ TEST_F(ToastTest, SourceApplicationIconStandsInForTheSymbol) {
     EXPECT_EQ(iconLookups, 1);
     EXPECT_EQ(toasts.view()->shownSymbol(), "app.dashed");  // no icon found
 
-    foundIcon = QPixmap(24, 24);
-    foundIcon.fill(Qt::red);
+    foundIcon = QImage(64, 64, QImage::Format_ARGB32);
+    foundIcon->fill(Qt::red);
     toasts.show("Copied", "checkmark.circle.fill", std::nullopt, QStringLiteral("Editor"));
     EXPECT_EQ(toasts.view()->shownSymbol(), QString());
+}
+
+// An application's first toast asks for its icon, which the cache finds later: the toast on
+// screen takes it when it arrives.
+TEST_F(ToastTest, TheFirstToastOfAnApplicationTakesItsIconWhenItArrives) {
+    preferences.setReduceMotion(true);  // drawn at rest
+    toasts.show("Pasted", "doc.on.clipboard", QStringLiteral("org.example.editor"), QStringLiteral("Editor"));
+    ASSERT_EQ(toasts.view()->shownSymbol(), "app.dashed");
+    foundIcon = QImage(64, 64, QImage::Format_ARGB32);
+    foundIcon->fill(QColor(250, 0, 0));
+    toasts.appIconsChanged();
+    EXPECT_TRUE(toasts.view()->hasAppIcon());
+    EXPECT_EQ(toasts.view()->shownSymbol(), QString());
+    const QImage drawn = renderWidget(*toasts.view());
+    EXPECT_EQ(drawn.pixelColor(toasts.view()->iconRect().center().toPoint()), QColor(250, 0, 0));
+
+    // Later arrivals leave a toast that has its icon, or names no application, alone.
+    const int asked = iconLookups;
+    toasts.appIconsChanged();
+    show("Copied");
+    toasts.appIconsChanged();
+    EXPECT_EQ(iconLookups, asked);
+}
+
+TEST_F(ToastTest, TheProgramsOwnToastsShowTheBrandMarkWithoutALookup) {
+    toasts.show("Copied", "checkmark.circle.fill", QStringLiteral("app.tovra"), QStringLiteral("Tovra"));
+    EXPECT_TRUE(toasts.view()->showsBrandMark());
+    EXPECT_EQ(toasts.view()->shownSymbol(), QString());
+    EXPECT_EQ(iconLookups, 0);
+}
+
+// The stand-in symbol is drawn like every badge's: 0.65 of the icon's side, in the accent colour.
+TEST_F(ToastTest, TheMissingIconsSymbolTakesTwoThirdsOfTheSquareInTheAccentColour) {
+    preferences.setReduceMotion(true);
+    toasts.show("Pasted", "doc.on.clipboard", QStringLiteral("org.example.editor"), std::nullopt);
+    ToastView& view = *toasts.view();
+    const QImage drawn = renderWidget(view);
+    const QRectF square = view.iconRect();
+    const QColor accent = Theme::accent();
+    QRect inked;
+    for (int y = int(square.top()) - 2; y <= int(square.bottom()) + 2; ++y) {
+        for (int x = int(square.left()) - 2; x <= int(square.right()) + 2; ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            const int distance = std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                                 std::abs(c.blue() - accent.blue());
+            if (distance < 60) inked |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_FALSE(inked.isEmpty()) << "the symbol is not in the accent colour";
+    const qreal side = square.width() * 0.65;
+    EXPECT_LE(inked.width(), side + 1.5);
+    EXPECT_LE(inked.height(), side + 1.5);
+    EXPECT_GE(std::max(inked.width(), inked.height()), side * 0.8);
+    EXPECT_LE(std::abs(QRectF(inked).center().x() - square.center().x()), 1.5);
 }
 
 TEST_F(ToastTest, WithoutACompositorTheCapsuleIsSolidAndTheWindowTakesItsShape) {

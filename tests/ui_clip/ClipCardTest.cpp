@@ -1,6 +1,12 @@
+#include <QApplication>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStandardItemModel>
+#include <QTcpSocket>
+
+#include <ostream>
 
 #include "tests/support/qt/MnemonicWatch.h"
 #include "tests/ui_clip/ClipViewsFixture.h"
@@ -38,38 +44,173 @@ QStringList texts(const QMenu& menu) {
 
 class ClipCardTest : public ClipViewsFixture {
 protected:
-    void click(ClipCardDelegate& delegate, const QPointF& at, bool hovering) {
-        QStyleOptionViewItem option;
-        option.rect = QRect(0, 0, 244, 208);
-        if (hovering) option.state |= QStyle::State_MouseOver;
-        const QPointF global = at;
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, global, Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-            delegate.editorEvent(&event, &model, option, model.index(0, 0));
-        }
-    }
-
-    QStandardItemModel model{1, 1};
     CardPreviewStore store{context, 464};
 };
 
-TEST_F(ClipCardTest, HoverBarActionsDoNotPasteAndTheCardDoes) {
-    Calls calls;
-    const Clip clip = clipOf(ClipKind::text);
-    ClipCardDelegate delegate(context, store, [&](const QModelIndex&) { return &clip; },
-                              [&](const Clip&) { return actionsFor(calls); });
-    const ClipCard::Geometry g = ClipCard::geometry(delegate.cardRect(QRect(0, 0, 244, 208)), clip, store.state(clip));
-    click(delegate, g.copy.center(), true);
-    click(delegate, g.favorite.center(), true);
-    EXPECT_EQ(calls.copy, 1);
-    EXPECT_EQ(calls.pin, 1);
-    EXPECT_EQ(calls.paste, 0);
-    click(delegate, g.preview.center() + QPointF(0, 30), true);
-    EXPECT_EQ(calls.paste, 1);
-    click(delegate, g.copy.center(), false);  // without hover the bar is not there: the card pastes
-    EXPECT_EQ(calls.paste, 2);
-    EXPECT_EQ(calls.copy, 1);
+// Which action ran, for which clip.
+struct Acted {
+    std::string action;
+    qint64 clipID = 0;
+    bool operator==(const Acted&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Acted& acted) { return out << acted.action << "@" << acted.clipID; }
+
+ClipCardActions recording(std::vector<Acted>& log, const Clip& clip) {
+    const auto record = [&log, id = clip.id](const char* action) { return [&log, id, action] { log.push_back({action, id}); }; };
+    ClipCardActions actions;
+    actions.onPaste = record("paste");
+    actions.onCopy = record("copy");
+    actions.onTogglePin = record("pin");
+    actions.onDelete = record("delete");
+    actions.onStack = record("stack");
+    return actions;
+}
+
+QMenu* openMenu() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible()) return menu;
+    }
+    return nullptr;
+}
+
+QAction* itemNamed(QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text) return action;
+    }
+    return nullptr;
+}
+
+// Cards in a real list view, clicked as a pointer clicks: a press and a release, with no
+// hover state in the item options (a click never carries it).
+class ClipCardViewTest : public ClipCardTest {
+protected:
+    void SetUp() override {
+        ClipCardTest::SetUp();
+        if (HasFatalFailure()) return;
+        clips = {clipOf(ClipKind::text), clipOf(ClipKind::image), clipOf(ClipKind::color)};
+        list.setRowCount(static_cast<int>(clips.size()));
+        list.setColumnCount(1);
+        view.setModel(&list);
+        view.setViewMode(QListView::IconMode);
+        view.setFlow(QListView::LeftToRight);
+        view.setMovement(QListView::Static);
+        view.setMouseTracking(true);
+        delegate = new ClipCardDelegate(
+            context, store, [this](const QModelIndex& index) { return &clips[std::size_t(index.row())]; },
+            [this](const Clip& clip) { return recording(log, clip); }, 196, false, &view);
+        view.setItemDelegate(delegate);
+        view.resize(3 * 260, 240);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    void TearDown() override {
+        if (QMenu* menu = openMenu()) menu->close();
+    }
+
+    ClipCard::Geometry card(int row) {
+        const Clip& clip = clips[std::size_t(row)];
+        return ClipCard::geometry(delegate->cardRect(view.visualRect(list.index(row, 0))), clip, store.state(clip));
+    }
+    void click(const QPointF& at) { QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at.toPoint()); }
+
+    std::vector<Clip> clips;
+    QStandardItemModel list;
+    QListView view;
+    ClipCardDelegate* delegate = nullptr;
+    std::vector<Acted> log;
+};
+
+TEST_F(ClipCardViewTest, TheHoverBarsButtonsActOnTheirClipAndOnlyTheRestOfTheCardPastes) {
+    const qint64 image = clips[1].id;
+    click(card(1).copy.center());
+    click(card(1).favorite.center());
+    click(card(1).preview.center() + QPointF(-40, 30));
+    EXPECT_EQ(log, (std::vector<Acted>{{"copy", image}, {"pin", image}, {"paste", image}}));
+
+    // A press that ends somewhere else does nothing, like a button's.
+    log.clear();
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, card(2).preview.center().toPoint());
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, card(2).copy.center().toPoint());
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+TEST_F(ClipCardViewTest, MoreActionsOpensOnItsCardAndKeepsThatClipThroughAReload) {
+    const Clip first = clips[0];
+    click(card(0).more.center());
+    QMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr) << "the \u2026 button opened no menu";
+    EXPECT_TRUE(log.empty()) << "opening the menu ran " << log.front();
+    EXPECT_EQ(texts(*menu), (QStringList{"Quick Look", "Add to paste stack", "Delete"}));
+    EXPECT_LE((menu->geometry().topLeft() - view.viewport()->mapToGlobal(card(0).more.bottomLeft().toPoint())).manhattanLength(), 2)
+        << "it hangs below the button";
+
+    // A reload puts another clip at that place while the menu is open.
+    clips[0] = clips[2];
+    view.viewport()->update();
+    QAction* stack = itemNamed(*menu, QStringLiteral("Add to paste stack"));
+    ASSERT_NE(stack, nullptr);
+    stack->trigger();
+    EXPECT_EQ(log, (std::vector<Acted>{{"stack", first.id}}));
+
+    // The context menu binds its clip the same way.
+    log.clear();
+    menu->close();
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, card(1).preview.center().toPoint());
+    QMenu* context = openMenu();
+    ASSERT_NE(context, nullptr);
+    const qint64 underPointer = clips[1].id;
+    clips[1] = first;
+    itemNamed(*context, QStringLiteral("Delete"))->trigger();
+    EXPECT_EQ(log, (std::vector<Acted>{{"delete", underPointer}}));
+}
+
+// The preview's words never lie under the hover bar's buttons, and a text cut after its sixth
+// line ends in one ellipsis.
+TEST_F(ClipCardTest, PreviewTextStandsClearOfTheHoverBarAndEndsInOneEllipsis) {
+    copyText("Meeting notes from the planning session with everyone who could come along on Tuesday\n"
+             "second\nthird\nfourth\nfifth\nsixth line\nseventh line is cut");
+    Clip notes = clipOf(ClipKind::text);
+    Clip link = clipOf(ClipKind::link);
+    CardPreviewStore::State titled;
+    titled.website = WebsitePreview{QStringLiteral("A page whose title is long enough to need both of its lines"),
+                                    std::nullopt};
+    struct Case {
+        const char* name;
+        const Clip& clip;
+        CardPreviewStore::State state;
+        qreal width;
+    };
+    const Case cases[] = {
+        {"text card", notes, {}, ClipCard::width},
+        {"wide text card", notes, {}, 300},
+        {"link title", link, titled, ClipCard::width},
+    };
+    for (const Case& c : cases) {
+        const QRectF rect(10, 20, c.width, 196);
+        const ClipCard::Geometry g = ClipCard::geometry(rect, c.clip, c.state);
+        const std::vector<ClipCard::TextLine> lines = ClipCard::previewText(rect, c.clip, c.state);
+        ASSERT_FALSE(lines.empty()) << c.name;
+        for (const ClipCard::TextLine& line : lines) {
+            const QRectF inked(line.rect.left(), line.rect.top(), line.advance, line.rect.height());
+            for (const QRectF& button : {g.copy, g.favorite, g.more}) {
+                EXPECT_FALSE(inked.intersects(button)) << c.name << ": \"" << line.text.toStdString() << "\"";
+            }
+            EXPECT_LE(inked.right(), rect.right() - 11) << c.name;
+        }
+    }
+    // Texts cut after their sixth line, with words of every length, so that many a sixth line
+    // leaves room after it: each ends in exactly one ellipsis.
+    for (int letters = 1; letters <= 24; ++letters) {
+        Clip cut = notes;
+        std::string text;
+        for (int word = 0; word < 120; ++word) text += std::string(std::size_t(letters), char('a' + word % 26)) + " ";
+        cut.preview = text;
+        const std::vector<ClipCard::TextLine> lines = ClipCard::previewText(QRectF(0, 0, ClipCard::width, 196), cut, {});
+        ASSERT_EQ(lines.size(), 6u) << letters;
+        const QString last = lines.back().text;
+        EXPECT_TRUE(last.endsWith(QChar(0x2026))) << last.toStdString();
+        EXPECT_EQ(last.count(QChar(0x2026)), 1) << last.toStdString();
+    }
 }
 
 TEST_F(ClipCardTest, ContextMenuItems) {
@@ -117,6 +258,64 @@ TEST_F(ClipCardTest, PreviewStateLoadsPerKindAndALockClearsPictures) {
     EXPECT_EQ(store.state(color).hex, QStringLiteral("#999999"));
     controller->lock();
     EXPECT_FALSE(store.state(image).image.has_value());
+    EXPECT_FALSE(store.state(color).color.has_value()) << "no content of the vault stays after a lock";
+
+    // Painted while locked (nothing can load then), then unlocked: every card loads again,
+    // as on a fresh start.
+    ControllerHarness::unlock(*controller);
+    ASSERT_TRUE(controller->isUnlocked());
+    EXPECT_TRUE(waitFor([&] { return store.state(image).image.has_value() && store.state(color).color.has_value(); }))
+        << "the pictures never came back after the unlock";
+}
+
+TEST_F(ClipCardTest, APreviewSettingChangedDuringAWebsiteLoadLeavesNoLoadingBehind) {
+    std::vector<QPointer<QTcpSocket>> held;  // the page is on its way: no answer yet
+    server.respond([&](QTcpSocket& socket, const QByteArray&) { held.push_back(&socket); });
+    const Clip link = linkClip("https://test.example/article");
+    store.state(link);
+    store.loadWebsite(link);
+    ASSERT_TRUE(store.state(link).previewLoading);
+    ASSERT_TRUE(waitFor([&] { return !held.empty(); }));
+
+    h.settings.setWebsiteIconsEnabled(true);
+    EXPECT_FALSE(store.state(link).previewLoading) << "the button kept saying \u201cLoading\u2026\u201d";
+
+    // The button works again, and its answer ends the loading.
+    server.respond([](QTcpSocket& socket, const QByteArray& path) {
+        LoopbackServer::answer(socket, path == "/favicon.ico" ? 404 : 200, "<title>Article</title>");
+    });
+    store.loadWebsite(link);
+    EXPECT_TRUE(store.state(link).previewLoading);
+    ASSERT_TRUE(waitFor([&] { return store.state(link).website.has_value(); }));
+    EXPECT_FALSE(store.state(link).previewLoading);
+    EXPECT_EQ(store.state(link).website->title, QStringLiteral("Article"));
+
+    // Automatic previews turned on while a load runs: the running one gives way to a new one
+    // that ends too.
+    const Clip second = linkClip("https://test.example/second");
+    server.respond([&](QTcpSocket& socket, const QByteArray&) { held.push_back(&socket); });
+    store.state(second);
+    store.loadWebsite(second);
+    ASSERT_TRUE(store.state(second).previewLoading);
+    server.respond([](QTcpSocket& socket, const QByteArray& path) {
+        LoopbackServer::answer(socket, path == "/favicon.ico" ? 404 : 200, "<title>Second</title>");
+    });
+    h.settings.setRichLinkPreviewsEnabled(true);
+    ASSERT_TRUE(waitFor([&] { return store.state(second).website.has_value(); }));
+    EXPECT_FALSE(store.state(second).previewLoading);
+}
+
+// A card's site icon on its way is dropped with the card's entry: its transfer stops too.
+TEST_F(ClipCardTest, ForgettingACardStopsItsSiteIconTransfer) {
+    std::vector<QPointer<QTcpSocket>> held;  // the icon is on its way: no answer yet
+    server.respond([&](QTcpSocket& socket, const QByteArray&) { held.push_back(&socket); });
+    h.settings.setWebsiteIconsEnabled(true);
+    store.state(linkClip("https://test.example/article"));
+    ASSERT_TRUE(waitFor([&] { return !held.empty(); }));
+    store.clear();
+    // Well before the icon's own time limit (4 s) would end it.
+    EXPECT_TRUE(waitFor([&] { return !held.front() || held.front()->state() == QAbstractSocket::UnconnectedState; }, 1000))
+        << "the icon's transfer went on for a card nobody shows";
 }
 
 TEST_F(ClipCardTest, SecretLinkFetchesNoPreviewEvenWithAutomaticPreviews) {

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/chrome/Motion.h"
+#include "ui/chrome/SourceIconPaint.h"
 
 namespace tovra {
 
@@ -77,8 +78,10 @@ void PanelToastCenter::show(const QString& message, const QString& systemImage,
     const int number = ++generation_;
 
     ToastContent content{message, systemImage, sourceBundleID, sourceAppName};
-    QPixmap icon;
-    if (content.hasSource() && appIcons_) icon = appIcons_(sourceBundleID, sourceAppName, ToastView::appIconSize);
+    std::optional<QImage> icon;
+    if (content.hasSource() && !SourceIconPaint::isOwn(sourceBundleID) && appIcons_) {
+        icon = appIcons_(sourceBundleID, sourceAppName);
+    }
 
     ensurePanel();
     // The panel keeps the backdrop it was built with (its alpha channel is fixed at creation);
@@ -121,6 +124,14 @@ void PanelToastCenter::show(const QString& message, const QString& systemImage,
         hideTimer_ = 0;
         hide(number);
     });
+}
+
+void PanelToastCenter::appIconsChanged() {
+    if (!view_ || !view_->wantsAppIcon() || view_->hasAppIcon() || !appIcons_) return;
+    const ToastContent& content = view_->content();
+    if (const std::optional<QImage> icon = appIcons_(content.sourceBundleID, content.sourceAppName)) {
+        view_->setAppIcon(*icon);
+    }
 }
 
 void PanelToastCenter::place() {

@@ -1,6 +1,6 @@
 #pragma once
 #include <QObject>
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 
 #include <chrono>
@@ -19,9 +19,10 @@ class Clock;
 class FloatingPanel;
 class WindowSystem;
 
-// The source application's icon at `size` pixels, or a null pixmap when none is found.
-using AppIconLookup = std::function<QPixmap(const std::optional<QString>& bundleID,
-                                            const std::optional<QString>& appName, int size)>;
+// The source application's icon, or none when it is not known (yet): a lookup may answer
+// later, and appIconsChanged() then asks again.
+using AppIconLookup = std::function<std::optional<QImage>(const std::optional<QString>& bundleID,
+                                                          const std::optional<QString>& appName)>;
 
 // The toast on screen: one click-through, focus-free panel near the top of the screen,
 // shared by every toast and kept for the life of the object. A new toast replaces the one
@@ -43,6 +44,8 @@ public:
 
     void show(const QString& message, const QString& systemImage, const std::optional<QString>& sourceBundleID,
               const std::optional<QString>& sourceAppName) override;
+    // Application icons arrived: the toast on screen takes its icon if it was waiting for it.
+    void appIconsChanged();
 
     // For tests and renders.
     FloatingPanel* panel() const;  // null before the first show

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ui/chrome/Shadow.h"
+#include "ui/chrome/SourceIconPaint.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
 
@@ -19,8 +20,9 @@ const QString kFallbackAppSymbol = QStringLiteral("app.dashed");
 constexpr int kSymbolBox = 17;
 }  // namespace
 
-ToastView::ToastView(ToastContent content, Backdrop backdrop, QPixmap appIcon, QWidget* parent)
+ToastView::ToastView(ToastContent content, Backdrop backdrop, std::optional<QImage> appIcon, QWidget* parent)
     : QWidget(parent), content_(std::move(content)), backdrop_(backdrop), appIcon_(std::move(appIcon)) {
+    if (appIcon_ && appIcon_->isNull()) appIcon_.reset();
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -36,7 +38,26 @@ QFont ToastView::messageFont() {
 
 QString ToastView::shownSymbol() const {
     if (!content_.hasSource()) return content_.systemImage;
-    return appIcon_.isNull() ? kFallbackAppSymbol : QString();
+    return showsBrandMark() || appIcon_ ? QString() : kFallbackAppSymbol;
+}
+
+bool ToastView::showsBrandMark() const {
+    return content_.hasSource() && SourceIconPaint::isOwn(content_.sourceBundleID);
+}
+
+bool ToastView::wantsAppIcon() const { return content_.hasSource() && !showsBrandMark(); }
+
+void ToastView::setAppIcon(QImage icon) {
+    if (icon.isNull()) return;
+    appIcon_ = std::move(icon);
+    update();
+}
+
+QRectF ToastView::iconRect() const {
+    const QRectF capsule = capsuleRect();
+    const QSize icon = iconSize();
+    return QRectF(capsule.left() + horizontalPadding, capsule.center().y() - icon.height() / 2.0, icon.width(),
+                  icon.height());
 }
 
 QSize ToastView::iconSize() const {
@@ -85,16 +106,14 @@ void ToastView::paintEvent(QPaintEvent*) {
     FrostedSurface::paintBackdrop(painter, shape, backdrop_);
 
     const QFontMetricsF metrics(messageFont());
-    const QSize icon = iconSize();
     const qreal centreY = capsule.center().y();
-    const QRectF iconRect(capsule.left() + horizontalPadding, centreY - icon.height() / 2.0, icon.width(),
-                          icon.height());
-    const QString symbol = shownSymbol();
-    if (symbol.isEmpty()) {
-        painter.drawPixmap(iconRect, appIcon_, QRectF(QPointF(0, 0), appIcon_.size()));
+    const QRectF iconRect = this->iconRect();
+    if (content_.hasSource()) {
+        // The source application as every badge shows it.
+        SourceIconPaint::paint(painter, iconRect, content_.sourceBundleID, appIcon_ ? &*appIcon_ : nullptr,
+                               kFallbackAppSymbol);
     } else {
-        const QColor tint = content_.hasSource() ? Theme::secondaryText() : Theme::accent();
-        SymbolIcon::paint(painter, iconRect, symbol, tint);
+        SymbolIcon::paint(painter, iconRect, content_.systemImage, Theme::accent());
     }
 
     painter.setFont(messageFont());

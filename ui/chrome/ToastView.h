@@ -1,6 +1,6 @@
 #pragma once
 #include <QFont>
-#include <QPixmap>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -41,14 +41,23 @@ public:
     static constexpr double entranceScale = 0.98;
     static constexpr double entranceOffsetY = -3;
 
-    // `appIcon`: the source application's icon when the content names a source (null when
-    // none was found: the dashed-application symbol stands in).
-    ToastView(ToastContent content, Backdrop backdrop, QPixmap appIcon, QWidget* parent = nullptr);
+    // `appIcon`: the source application's icon when the content names a source (none when
+    // it was not found (yet): the dashed-application symbol stands in). The program's own
+    // bundle identifier shows the brand mark.
+    ToastView(ToastContent content, Backdrop backdrop, std::optional<QImage> appIcon, QWidget* parent = nullptr);
 
     const ToastContent& content() const { return content_; }
     Backdrop backdrop() const { return backdrop_; }
-    // The symbol drawn, or empty when the application icon is drawn.
+    // The symbol drawn, or empty when the application's icon or the brand mark is drawn.
     QString shownSymbol() const;
+    bool showsBrandMark() const;
+    // Whether it would show the application's icon, had it one (a source that is not the program).
+    bool wantsAppIcon() const;
+    bool hasAppIcon() const { return appIcon_.has_value(); }
+    // The icon arrived after the toast was shown.
+    void setAppIcon(QImage icon);
+    // Where the icon is drawn (at rest), in this widget's coordinates.
+    QRectF iconRect() const;
 
     // 0 = the entrance's first frame, 1 = at rest. Values above 1 are the spring's overshoot.
     void setAppearance(qreal progress);
@@ -68,7 +77,7 @@ private:
 
     ToastContent content_;
     Backdrop backdrop_;
-    QPixmap appIcon_;
+    std::optional<QImage> appIcon_;
     qreal appearance_ = 1;
 };
 

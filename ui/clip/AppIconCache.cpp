@@ -3,12 +3,19 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "ui/clip/AppIconSource.h"
+#include "ui/clip/ImageCacheCost.h"
 
 namespace tovra {
 
 AppIconCache::AppIconCache(const AppIconSource& source, QThreadPool& pool, QObject* parent)
     : QObject(parent), source_(source), pool_(pool) {
-    cache_.setMaxCost(countLimit);
+    cache_.setMaxCost(cacheBytes);
+}
+
+qint64 AppIconCache::cachedBytes() const {
+    qint64 bytes = 0;
+    for (const QString& key : cache_.keys()) bytes += cache_.object(key)->sizeInBytes();
+    return bytes;
 }
 
 QString AppIconCache::cacheKey(const std::optional<QString>& bundleID, const std::optional<QString>& appName) {
@@ -25,11 +32,20 @@ std::optional<QImage> AppIconCache::icon(const std::optional<QString>& bundleID,
     if (inFlight_.contains(key)) return std::nullopt;
     inFlight_.insert(key);
     const AppIconSource* source = &source_;
-    QtConcurrent::run(&pool_, [source, bundleID, appName] { return source->lookup(bundleID, appName, iconPixels); })
+    QtConcurrent::run(&pool_,
+                      [source, bundleID, appName] {
+                          std::optional<QImage> found = source->lookup(bundleID, appName, iconPixels);
+                          // An icon file may be far larger than the side asked for.
+                          if (found && (found->width() > iconPixels || found->height() > iconPixels)) {
+                              *found = found->scaled(iconPixels, iconPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                          }
+                          return found;
+                      })
         .then(this, [this, key](std::optional<QImage> found) {
             inFlight_.remove(key);
             if (!found || found->isNull()) return;
-            cache_.insert(key, new QImage(*found), 1);
+            // Every entry costs a full icon's bytes: at most `countLimit` entries.
+            cache_.insert(key, new QImage(*found), imageCacheCost(*found, cacheBytes, countLimit));
             emit iconFound(key);
         });
     return std::nullopt;

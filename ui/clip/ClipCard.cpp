@@ -65,44 +65,60 @@ QColor black(qreal opacity) {
     return c;
 }
 
-// Where `text` breaks when wrapped to `width`: at most `maxLines` spans of (start, length).
-std::vector<std::pair<int, int>> wrapSpans(const QString& text, const QFont& f, qreal width, int maxLines) {
+// Lines of wrapped text never narrower than this: a band too narrow for words is skipped.
+constexpr qreal narrowestLine = 48;
+
+// `text` wrapped into `rect`: at most `maxLines` lines that fit its height, each beside
+// `avoid` where they meet it (or below it when too little room is left), the last one
+// ending in one ellipsis when text remains.
+std::vector<TextLine> wrapLines(const QRectF& rect, const QString& text, const QFont& f, int maxLines,
+                                const QRectF& avoid) {
+    const QFontMetricsF metrics(f);
     QTextLayout layout(text, f);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    std::vector<std::pair<int, int>> spans;
+    std::vector<TextLine> lines;
+    int end = 0;
+    qreal y = rect.top();
     layout.beginLayout();
-    while (static_cast<int>(spans.size()) < maxLines) {
+    while (static_cast<int>(lines.size()) < maxLines) {
+        qreal width = rect.width();
+        const bool beside = !avoid.isEmpty() && y < avoid.bottom() && y + metrics.height() > avoid.top() &&
+                            avoid.left() < rect.right() && avoid.right() > rect.left();
+        if (beside) {
+            const qreal room = avoid.left() - rect.left();
+            if (room < narrowestLine) {
+                y = avoid.bottom();
+                continue;
+            }
+            width = std::min(width, room);
+        }
+        if (y + metrics.height() > rect.bottom() + 0.5) break;
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(width);
-        spans.emplace_back(line.textStart(), line.textLength());
-    }
-    layout.endLayout();
-    return spans;
-}
-
-// Draws `text` wrapped into `rect`, at most `maxLines` lines, the last one elided; returns
-// the height used.
-qreal drawWrapped(QPainter& painter, const QRectF& rect, const QString& text, const QFont& f, int maxLines,
-                  const QColor& color) {
-    painter.setFont(f);
-    painter.setPen(color);
-    const QFontMetricsF metrics(f);
-    qreal y = 0;
-    const std::vector<std::pair<int, int>> spans = wrapSpans(text, f, rect.width(), maxLines);
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-        QString piece = text.mid(spans[i].first, spans[i].second);
-        if (piece.endsWith('\n')) piece.chop(1);
-        const bool last = i + 1 == spans.size();
-        const bool more = spans[i].first + spans[i].second < text.size();
-        if (last && more) piece = metrics.elidedText(piece + QStringLiteral("\u2026\u2026"), Qt::ElideRight, rect.width());
-        if (y + metrics.height() > rect.height() + 0.5) break;
-        painter.drawText(QPointF(rect.left(), rect.top() + y + metrics.ascent()), piece);
+        QString piece = text.mid(line.textStart(), line.textLength());
+        // The break's own spaces and line ends are not drawn.
+        while (!piece.isEmpty() && piece.back().isSpace()) piece.chop(1);
+        lines.push_back({piece, QRectF(rect.left(), y, width, metrics.height()), metrics.ascent(), 0});
+        end = line.textStart() + line.textLength();
         y += metrics.lineSpacing();
     }
-    return y;
+    layout.endLayout();
+    if (!lines.empty() && end < text.size()) {
+        // One ellipsis: ours when it fits after the line, else the one eliding puts in its place.
+        TextLine& last = lines.back();
+        last.text = metrics.elidedText(last.text + QChar(0x2026), Qt::ElideRight, last.rect.width());
+    }
+    for (TextLine& line : lines) line.advance = metrics.horizontalAdvance(line.text);
+    return lines;
+}
+
+void drawLines(QPainter& painter, const std::vector<TextLine>& lines, const QFont& f, const QColor& color) {
+    painter.setFont(f);
+    painter.setPen(color);
+    for (const TextLine& line : lines) painter.drawText(QPointF(line.rect.left(), line.rect.top() + line.ascent), line.text);
 }
 
 void drawFallback(QPainter& painter, const QRectF& area, ClipViewContext& context, const Clip& clip) {
@@ -125,11 +141,24 @@ void drawPlaceholder(QPainter& painter, const QRectF& area) {
     painter.drawArc(spinner, 90 * 16, -270 * 16);
 }
 
-void drawTextCard(QPainter& painter, const QRectF& area, const Clip& clip) {
-    const bool code = clip.kind == ClipKind::code;
+// Where the hover bar's buttons stand on the preview (its top right), with a little room
+// around them: the preview's text flows beside and below it, so the bar never covers words.
+QRectF barArea(const QRectF& area) {
+    constexpr qreal room = 6;
+    const qreal buttons = 3 * actionSize + 2 * barSpacing;
+    return QRectF(area.right() - barMargin - buttons - room, area.top(), buttons + barMargin + room,
+                  barMargin + actionSize + room / 2);
+}
+
+QFont textCardFont(bool code) { return code ? font(12, QFont::Normal, true) : font(13); }
+
+std::vector<TextLine> textCardLines(const QRectF& area, const Clip& clip) {
     const QString text = clip.preview.empty() ? QStringLiteral("Empty") : QString::fromStdString(clip.preview);
-    drawWrapped(painter, area.adjusted(12, 12, -12, -12), text, code ? font(12, QFont::Normal, true) : font(13), 6,
-                Theme::primaryText());
+    return wrapLines(area.adjusted(12, 12, -12, -12), text, textCardFont(clip.kind == ClipKind::code), 6, barArea(area));
+}
+
+void drawTextCard(QPainter& painter, const QRectF& area, const Clip& clip) {
+    drawLines(painter, textCardLines(area, clip), textCardFont(clip.kind == ClipKind::code), Theme::primaryText());
 }
 
 // The link card's text block: the title row (site icon and title of at most two lines),
@@ -137,19 +166,20 @@ void drawTextCard(QPainter& painter, const QRectF& area, const Clip& clip) {
 struct LinkBlock {
     QRectF block;
     QRectF icon;
-    QRectF title;
+    std::vector<TextLine> title;
     qreal secondRowTop = 0;
 };
+QFont linkTitleFont() { return font(13, QFont::Medium); }
 LinkBlock linkBlock(const QRectF& area, const QString& title, bool picture) {
     LinkBlock b;
     const qreal top = picture ? area.top() + 79 + 8 : area.top() + 14;
     b.block = QRectF(area.left() + 14, top, area.width() - 28, std::max<qreal>(0, area.bottom() - 12 - top));
     b.icon = QRectF(b.block.left(), b.block.top(), 18, 18);
-    const QFont titleFont = font(13, QFont::Medium);
-    const qreal titleWidth = b.block.width() - 25;
-    const int lines = std::max(1, static_cast<int>(wrapSpans(title, titleFont, titleWidth, 2).size()));
-    const qreal titleHeight = lines * QFontMetricsF(titleFont).lineSpacing();
-    b.title = QRectF(b.icon.right() + 7, b.block.top(), titleWidth, titleHeight);
+    const QFont titleFont = linkTitleFont();
+    const QRectF titleRect(b.icon.right() + 7, b.block.top(), b.block.width() - 25, b.block.height());
+    b.title = wrapLines(titleRect, title, titleFont, 2, barArea(area));
+    const qreal lineSpacing = QFontMetricsF(titleFont).lineSpacing();
+    const qreal titleHeight = b.title.empty() ? lineSpacing : b.title.back().rect.top() - b.block.top() + lineSpacing;
     b.secondRowTop = b.block.top() + std::max<qreal>(18, titleHeight) + 7;
     return b;
 }
@@ -182,7 +212,7 @@ void drawLinkCard(QPainter& painter, const QRectF& area, ClipViewContext& contex
     const LinkBlock b = linkBlock(area, title, picture);
     // Title row: the thumbnail (site icon or badge) and the title.
     ClipThumbnail::paintState(painter, b.icon, context, clip, state.siteIcon, std::nullopt);
-    drawWrapped(painter, b.title, title, font(13, QFont::Medium), 2, Theme::primaryText());
+    drawLines(painter, b.title, linkTitleFont(), Theme::primaryText());
     const QRectF& block = b.block;
     const QFont small = font(10);
     painter.setFont(small);
@@ -226,13 +256,11 @@ void drawAction(QPainter& painter, const QRectF& rect, const QString& symbol, co
 
 }  // namespace
 
-Hit Geometry::hit(const QPointF& point, bool hovering) const {
+Hit Geometry::hit(const QPointF& point) const {
     if (!card.contains(point)) return Hit::none;
-    if (hovering) {
-        if (copy.contains(point)) return Hit::copy;
-        if (favorite.contains(point)) return Hit::favorite;
-        if (more.contains(point)) return Hit::more;
-    }
+    if (copy.contains(point)) return Hit::copy;
+    if (favorite.contains(point)) return Hit::favorite;
+    if (more.contains(point)) return Hit::more;
     if (!loadPreview.isEmpty() && loadPreview.contains(point)) return Hit::loadPreview;
     return Hit::card;
 }
@@ -241,12 +269,27 @@ Geometry geometry(const QRectF& card, const Clip& clip, const CardPreviewStore::
     Geometry g;
     g.card = card;
     g.preview = QRectF(card.left(), card.top(), card.width(), card.height() - metaHeight);
-    const qreal y = card.top() + 8;
-    g.more = QRectF(card.right() - 8 - actionSize, y, actionSize, actionSize);
-    g.favorite = g.more.translated(-(actionSize + 6), 0);
-    g.copy = g.favorite.translated(-(actionSize + 6), 0);
+    const qreal y = card.top() + barMargin;
+    g.more = QRectF(card.right() - barMargin - actionSize, y, actionSize, actionSize);
+    g.favorite = g.more.translated(-(actionSize + barSpacing), 0);
+    g.copy = g.favorite.translated(-(actionSize + barSpacing), 0);
     g.loadPreview = loadButtonRect(g.preview, clip, state);
     return g;
+}
+
+std::vector<TextLine> previewText(const QRectF& card, const Clip& clip, const CardPreviewStore::State& state) {
+    const QRectF area = geometry(card, clip, state).preview;
+    switch (clip.kind) {
+    case ClipKind::code:
+    case ClipKind::text:
+    case ClipKind::richText:
+    case ClipKind::email: return textCardLines(area, clip);
+    case ClipKind::link: {
+        const QString host = ClipViewText::cardHost(QString::fromStdString(clip.preview));
+        return linkBlock(area, state.website ? state.website->title : host, state.websiteImage.has_value()).title;
+    }
+    default: return {};
+    }
 }
 
 void paintPreview(QPainter& painter, const QRectF& area, ClipViewContext& context, const Clip& clip,

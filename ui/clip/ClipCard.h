@@ -39,6 +39,8 @@ inline constexpr qreal width = 232;
 inline constexpr qreal metaHeight = 42;
 inline constexpr qreal cornerRadius = 14;
 inline constexpr qreal actionSize = 26;
+inline constexpr qreal barMargin = 8;   // the hover bar's margin on every side
+inline constexpr qreal barSpacing = 6;  // between its buttons
 
 // The hover bar's buttons and the link card's preview button, in card coordinates.
 enum class Hit { none, copy, favorite, more, loadPreview, card };
@@ -49,9 +51,22 @@ struct Geometry {
     QRectF favorite;
     QRectF more;
     QRectF loadPreview;  // empty unless the link card shows its button
-    Hit hit(const QPointF& point, bool hovering) const;
+    // What a click at `point` reaches. The pointer is over the card when it clicks there, so
+    // the hover bar's buttons are there too (they show while the card is hovered).
+    Hit hit(const QPointF& point) const;
 };
 Geometry geometry(const QRectF& card, const Clip& clip, const CardPreviewStore::State& state);
+
+// One line of the preview's text as it is painted: `rect` is the room the line may take
+// (beside the hover bar it is narrower), `advance` the width its text takes from the left.
+struct TextLine {
+    QString text;
+    QRectF rect;
+    qreal ascent = 0;
+    qreal advance = 0;
+};
+// The lines of the text card, or of the link card's title; none for the other kinds.
+std::vector<TextLine> previewText(const QRectF& card, const Clip& clip, const CardPreviewStore::State& state);
 
 struct Look {
     qreal hover = 0;           // 0 at rest … 1 hovered: dimming, lift, shadow and the action bar

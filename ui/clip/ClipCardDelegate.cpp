@@ -9,6 +9,7 @@
 
 #include "platform/AccessibilityPreferences.h"
 #include "ui/clip/CardPreviewStore.h"
+#include "ui/clip/CardTrace.h"
 #include "ui/clip/ClipViewContext.h"
 
 namespace tovra {
@@ -48,6 +49,11 @@ void ClipCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const CardPreviewStore::State& state = store_.state(*clip);
     const ClipCardAnimations::Frame frame =
         animations_.frame(clip->id, index, option.state.testFlag(QStyle::State_MouseOver), clip->pinned);
+    if (context_.traceCards && option.state.testFlag(QStyle::State_MouseOver)) {
+        if (const auto* device = dynamic_cast<const QWidget*>(painter->device())) {
+            trace_.card(*device, painter->deviceTransform().mapRect(cardRect(option.rect)), clip->id);
+        }
+    }
     ClipCard::Look look;
     look.hover = frame.hover;
     look.favoriteBounce = frame.bounce;
@@ -57,26 +63,36 @@ void ClipCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 bool ClipCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) {
-    if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonPress) return false;
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (!press && event->type() != QEvent::MouseButtonRelease) return false;
     const Clip* found = clipAt_(index);
     if (!found) return false;
+    // The clip as it is now: a menu or an action keeps it even if the list reloads meanwhile.
     const Clip clip = *found;
     auto* mouse = static_cast<QMouseEvent*>(event);
-    const QRectF card = cardRect(option.rect);
-    const ClipCard::Geometry g = ClipCard::geometry(card, clip, store_.state(clip));
-    const bool hovering = option.state.testFlag(QStyle::State_MouseOver);
-    const ClipCard::Hit hit = g.hit(mouse->position(), hovering);
+    const ClipCard::Geometry g = ClipCard::geometry(cardRect(option.rect), clip, store_.state(clip));
+    const ClipCard::Hit hit = g.hit(mouse->position());
     if (hit == ClipCard::Hit::none) return false;
     auto* view = qobject_cast<QAbstractItemView*>(parent());
     QWidget* host = view ? view->viewport() : nullptr;
     if (mouse->button() == Qt::RightButton) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            ClipCard::contextMenu(context_, clip, actionsFor_(clip), host)->popup(mouse->globalPosition().toPoint());
+        if (press) {
+            QMenu* menu = ClipCard::contextMenu(context_, clip, actionsFor_(clip), host);
+            menu->popup(mouse->globalPosition().toPoint());
+            if (context_.traceCards) CardTrace::menu(*menu);
         }
         return true;
     }
     if (mouse->button() != Qt::LeftButton) return false;
-    if (event->type() == QEvent::MouseButtonPress) return true;  // the release acts
+    if (press) {
+        pressed_ = Pressed{clip.id, hit};
+        return true;  // the release acts
+    }
+    // Like a button: the release acts only where the press was (a press on the card that
+    // ends on the copy button does neither).
+    const bool same = pressed_ && pressed_->clipID == clip.id && pressed_->hit == hit;
+    pressed_.reset();
+    if (!same) return true;
     const ClipCardActions actions = actionsFor_(clip);
     switch (hit) {
     case ClipCard::Hit::copy:
@@ -89,6 +105,7 @@ bool ClipCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QSt
         QMenu* menu = ClipCard::moreActionsMenu(context_, clip, actions, host);
         const QPoint at = host ? host->mapToGlobal(g.more.bottomLeft().toPoint()) : mouse->globalPosition().toPoint();
         menu->popup(at);
+        if (context_.traceCards) CardTrace::menu(*menu);
         break;
     }
     case ClipCard::Hit::loadPreview: store_.loadWebsite(clip); break;
@@ -105,7 +122,7 @@ bool ClipCardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, con
     const Clip* clip = clipAt_(index);
     if (!clip || event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
     const ClipCard::Geometry g = ClipCard::geometry(cardRect(option.rect), *clip, store_.state(*clip));
-    const ClipCard::Hit hit = g.hit(event->pos(), true);
+    const ClipCard::Hit hit = g.hit(event->pos());
     if (hit == ClipCard::Hit::none) return false;
     QToolTip::showText(event->globalPos(), ClipCard::tooltip(hit, *clip), view);
     return true;

@@ -2,8 +2,10 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <optional>
 
 #include "core/Clip.h"
+#include "ui/clip/CardTrace.h"
 #include "ui/clip/ClipCard.h"
 #include "ui/clip/ClipCardAnimations.h"
 
@@ -14,7 +16,9 @@ class CardPreviewStore;
 
 // Paints clip cards in an item view (a strip or a grid) and turns clicks into the owner's
 // actions: the hover bar's buttons, the link card's preview button, "More actions" and the
-// context menu; a click anywhere else pastes. The view must have mouse tracking on (hover).
+// context menu; a click anywhere else pastes. Clicks are told apart by where they land on
+// the card (a click never carries the view's hover state); menus and actions bind the clip
+// they were opened on. The view must have mouse tracking on (hover).
 // Hovering a card fades its look in and out, and its favourite symbol bounces when the clip's
 // pinned state changes; only the cards that move are repainted. Main thread only.
 class ClipCardDelegate final : public QStyledItemDelegate {
@@ -46,6 +50,13 @@ private:
     bool fillWidth_;
     // Painting reports each card's hover and pinned state; only moving cards have entries.
     mutable ClipCardAnimations animations_;
+    // Where the left button went down: the release acts only on the same control of the same clip.
+    struct Pressed {
+        qint64 clipID = 0;
+        ClipCard::Hit hit = ClipCard::Hit::none;
+    };
+    std::optional<Pressed> pressed_;
+    mutable CardTrace trace_;
 };
 
 }  // namespace tovra

@@ -27,12 +27,20 @@ public:
               QObject* parent = nullptr);
 
     QFuture<std::optional<QImage>> image(const Clip& clip, int size);
-    // The same picture, made no larger than needed to fill `displayPixels` square (on the
-    // pool): for views that only ever draw it that small.
-    QFuture<std::optional<QImage>> image(const Clip& clip, int size, int displayPixels);
+    // The same picture made no larger than needed to cover `cover` (on the pool): scaled
+    // down to cover it, and what overflows it cut off around the centre. For views that
+    // only ever draw it that small, filling their area (a thumbnail, a card's preview).
+    QFuture<std::optional<QImage>> image(const Clip& clip, int size, QSize cover);
+    // `picture` scaled down (never up) until it just covers `cover`, cropped to it around
+    // the centre; unchanged when it is smaller than `cover` either way. Any thread.
+    static QImage covering(const QImage& picture, QSize cover);
+    // Encoded picture bytes decoded just large enough to cover `cover` and cropped to it; a
+    // null image when they are no picture (or claim an unreasonable size). Any thread.
+    static QImage decodeCovering(const QByteArray& bytes, QSize cover);
 
-    // The decoding step alone (any thread): bytes to a picture, as described above.
-    std::optional<QImage> decode(const QByteArray& bytes, int size) const;
+    // The decoding step alone (any thread): bytes to a picture, as described above; a stored
+    // picture larger than `cover` (when given) is decoded just large enough to cover it.
+    std::optional<QImage> decode(const QByteArray& bytes, int size, QSize cover = {}) const;
     static QString defaultThumbnailCache();
 
 private:

@@ -2,10 +2,8 @@
 
 #include <QPainter>
 
-#include "ui/chrome/BrandMark.h"
 #include "ui/chrome/ClipFormat.h"
-#include "ui/chrome/SymbolIcon.h"
-#include "ui/chrome/Theme.h"
+#include "ui/chrome/SourceIconPaint.h"
 #include "ui/clip/AppIconCache.h"
 
 namespace tovra {
@@ -21,23 +19,10 @@ std::optional<QString> qtext(const std::optional<std::string>& text) {
 void SourceAppIcon::paint(QPainter& painter, const QRectF& square, AppIconCache& icons,
                           const std::optional<QString>& bundleID, const std::optional<QString>& name,
                           const QString& fallback) {
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (bundleID && *bundleID == QLatin1String(ownBundleID)) {
-        BrandMark::paint(painter, square.topLeft(), square.width());
-    } else if (const std::optional<QImage> icon = icons.icon(bundleID, name)) {
-        QSizeF fitted = QSizeF(icon->size()).scaled(square.size(), Qt::KeepAspectRatio);
-        QRectF target(QPointF(), fitted);
-        target.moveCenter(square.center());
-        painter.drawImage(target, *icon);
-    } else {
-        const qreal side = square.width() * 0.65;
-        QRectF symbol(0, 0, side, side);
-        symbol.moveCenter(square.center());
-        SymbolIcon::paint(painter, symbol, fallback, Theme::accent());
-    }
-    painter.restore();
+    // The program's own clips show the brand mark without asking the cache.
+    const std::optional<QImage> icon =
+        SourceIconPaint::isOwn(bundleID) ? std::nullopt : icons.icon(bundleID, name);
+    SourceIconPaint::paint(painter, square, bundleID, icon ? &*icon : nullptr, fallback);
 }
 
 QString SourceAppIcon::label(const std::optional<QString>& name) {

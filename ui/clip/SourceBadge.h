@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/Clip.h"
+#include "ui/chrome/SourceIconPaint.h"
 
 class QPainter;
 
@@ -17,7 +18,7 @@ class AppIconCache;
 // else the application's icon from the cache, else `fallback` as a symbol at 0.65 × the side
 // in the accent colour. Painted into a square; main thread.
 namespace SourceAppIcon {
-inline constexpr const char* ownBundleID = "app.tovra";
+inline constexpr const char* ownBundleID = SourceIconPaint::ownBundleID;
 void paint(QPainter& painter, const QRectF& square, AppIconCache& icons, const std::optional<QString>& bundleID,
            const std::optional<QString>& name, const QString& fallback);
 // The tooltip and accessible name: the name, or "Source app unavailable" without one.

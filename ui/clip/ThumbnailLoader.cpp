@@ -61,7 +61,7 @@ void ThumbnailLoader::load() {
     case ClipKind::svg:
     case ClipKind::screenshot:
         // Kept at twice the thumbnail's side: a list of screenshots holds no full-size copies.
-        context_.media.image(clip, size_, size_ * 2).then(this, [this, key](std::optional<QImage> picture) {
+        context_.media.image(clip, size_, QSize(size_ * 2, size_ * 2)).then(this, [this, key](std::optional<QImage> picture) {
             if (!current(key)) return;
             image_ = std::move(picture);
             emit changed();

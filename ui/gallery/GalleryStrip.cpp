@@ -61,7 +61,11 @@ public:
     Delegate(GalleryStrip& strip, ClipCardDelegate& cards) : QStyledItemDelegate(&strip), strip_(strip), cards_(cards) {}
 
     QRect card(const QRect& item) const {
-        const int y = item.top() + std::max(0, (item.height() - GSL::cardHeight) / 2);
+        // Centred in the part of the cell on screen: the list paints a cell no taller than
+        // the viewport, while its item rectangles (which clicks use) keep the height they
+        // were laid out with, so both must place the card alike.
+        const int shown = std::min(item.height(), strip_.viewport()->height());
+        const int y = item.top() + std::max(0, (shown - GSL::cardHeight) / 2);
         return {item.left() + kHalfSpacing, y, int(ClipCard::width), GSL::cardHeight};
     }
     QStyleOptionViewItem cardOption(const QStyleOptionViewItem& option) const {
