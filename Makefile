@@ -26,12 +26,14 @@ test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE x11
 	scripts/run-x11.sh ctest --test-dir $(BUILD) --output-on-failure -L x11
 
-# Only the plain-C++ modules, with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every unit and offscreen test (engines, controller, surfaces, shell) with AddressSanitizer and
+# UndefinedBehaviorSanitizer; the x11 tests are not built here.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_SANITIZE=ON -DTOVRA_ENGINES_ONLY=ON $(CMAKE_ARGS)
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_SANITIZE=ON -DTOVRA_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) -L unit
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
+	  ctest --output-on-failure -j $(JOBS) -LE x11
 
 # libFuzzer targets (clang, with AddressSanitizer and UndefinedBehaviorSanitizer), each run for
 # FUZZ_SECONDS on a scratch copy of its seeds; fails when any of them finds a crash. Not part of test.

@@ -12,7 +12,15 @@ function(tovra_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  add_executable(${name} ${ARG_SOURCES})
+  # The sanitizer build runs the unit and offscreen tests only: its x11 tests stay defined (their
+  # folders configure them further) but are neither built nor registered.
+  set(skip_build FALSE)
+  if(TOVRA_SANITIZE AND ARG_LABEL STREQUAL "x11")
+    set(skip_build TRUE)
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  else()
+    add_executable(${name} ${ARG_SOURCES})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   # Qt tests fail on any Qt warning printed while they run (their mains install the guard).
   if(ARG_LABEL STREQUAL "gui" OR ARG_LABEL STREQUAL "x11")
@@ -30,6 +38,9 @@ function(tovra_add_test name)
   set(serial_property "")
   if(ARG_SERIAL)
     set(serial_property RUN_SERIAL TRUE)
+  endif()
+  if(skip_build)
+    return()
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -1,0 +1,56 @@
+# Precompiled headers for the libraries and programs (TOVRA_PCH, on by default): parsing Qt's headers is
+# about half of each translation unit's compile time, which CI pays twice (plain and sanitizer
+# builds) on two cores.
+option(TOVRA_PCH "Precompile the common standard and Qt headers per library and program" ON)
+
+function(_tovra_pch_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _tovra_pch_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(tovra_precompile_headers)
+  if(NOT TOVRA_PCH)
+    return()
+  endif()
+  _tovra_pch_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    if(NOT sources MATCHES "\\.cpp")
+      continue()
+    endif()
+    # Test programs are left out: each of their files includes little, and a header image holding
+    # the test frameworks as well made them slower to compile, not faster.
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(links MATCHES "GTest::")
+      continue()
+    endif()
+    # GLib's headers use "signals" as a name, which Qt's keyword macro breaks when Qt comes first.
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "\\.cpp$")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE "${source}")
+        set(source "${source_dir}/${source}")
+      endif()
+      if(EXISTS "${source}")
+        file(STRINGS "${source}" glib_includes REGEX "#include <(gio|glib|libsecret)")
+        if(glib_includes)
+          set_source_files_properties("${source}" TARGET_DIRECTORY ${target}
+            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+      endif()
+    endforeach()
+    target_precompile_headers(${target} PRIVATE
+      "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/TovraPrecompiled.h>")
+  endforeach()
+endfunction()
