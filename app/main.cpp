@@ -2,7 +2,6 @@
 // platform services, the controller and the shell.
 #include <QApplication>
 
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include "ui/popover/MenuBarPopover.h"
 #include "ui/popover/RowThumbnail.h"
 #include "app/TovraApp.h"
+#include "core/AllocatorTuning.h"
 #include "controller/ClipboardController.h"
 #include "platform/linux/SessionBus.h"
 #include "platform/linux/X11Connection.h"
@@ -34,10 +34,8 @@ int main(int argc, char** argv) {
     SessionBus::disableAutolaunchWithoutBus();
     if (hasSelfTestSwitch(argc, argv)) return runSelfTest(argc, argv);
 
-    // Lists and searches run on pool threads, and glibc gives each thread an arena of its own
-    // that keeps what a 5,000-clip list freed: two arenas keep resident memory near what is
-    // in use (with large vaults, tens of megabytes less after library reads).
-    mallopt(M_ARENA_MAX, 2);
+    // Resident memory stays near what is in use (with large vaults, tens of megabytes less).
+    tuneAllocator();
 
     // The program needs an X server (clipboard ownership, the active window, XTest).
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");

@@ -13,6 +13,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "app/ClipViewServices.h"
 #include "bench/support/BenchController.h"
 #include "bench/support/UiBench.h"
+#include "core/AllocatorTuning.h"
 #include "core/ClipDraft.h"
 #include "crypto/FileSecretStore.h"
 #include "crypto/ResilientKeyProtector.h"
@@ -135,6 +137,7 @@ bool showScreen(LibraryWindow& window, LibraryCardGrid& grid) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tuneAllocator();  // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Theme::applyTo(app);
@@ -177,8 +180,10 @@ int main(int argc, char** argv) {
         const Resident bottom = resident();
         bar.setValue(0);
         if (!showScreen(window, grid)) return 1;
-        // Long enough for the card caches to drop what is no longer on screen.
-        bench::spinUntil([] { return false; }, 2000);
+        // Long enough for the card caches to drop what is no longer on screen, and for the
+        // program's quiet-spell release of the vault's page caches and malloc's free pages.
+        bench::spinUntil([] { return false; },
+                         int(std::chrono::milliseconds(ClipboardController::memoryReleaseDelay).count()) + 2000);
         grid.viewport()->repaint();
         const Resident end = resident();
         const double grown = end.rss - start.rss;

@@ -5,7 +5,6 @@
 // program does at unlock). The vault is generated in a child process, so its writing leaves
 // nothing in this one; the allocator is set up as the program sets it. Prints FIGURE lines
 // (bench/app/figures_table.py).
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "bench/vault/VaultCorpus.h"
+#include "core/AllocatorTuning.h"
 #include "core/ClipKind.h"
 #include "crypto/SymmetricKey.h"
 #include "vault/Vault.h"
@@ -120,7 +120,7 @@ int run() {
 }  // namespace tovra::bench
 
 int main() {
-    mallopt(M_ARENA_MAX, 2);  // as the program sets it (app/main.cpp)
+    tovra::tuneAllocator();  // as the program does
     try {
         return tovra::bench::run();
     } catch (const std::exception& e) {
