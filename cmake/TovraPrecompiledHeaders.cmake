@@ -1,7 +1,13 @@
-# Precompiled headers for the libraries and programs (TOVRA_PCH, on by default): parsing Qt's headers is
-# about half of each translation unit's compile time, which CI pays twice (plain and sanitizer
-# builds) on two cores.
-option(TOVRA_PCH "Precompile the common standard and Qt headers per library and program" ON)
+# Precompiled headers for the libraries and programs of the sanitizer build (TOVRA_PCH): parsing
+# Qt's headers is a large part of each of its unoptimised translation units, and CI builds it on
+# top of the plain build. The optimised plain build leaves them off: with them GCC 12 reports
+# false array-bounds warnings in string concatenations, which -Werror turns into errors.
+if(TOVRA_SANITIZE)
+  set(_tovra_pch_default ON)
+else()
+  set(_tovra_pch_default OFF)
+endif()
+option(TOVRA_PCH "Precompile the common standard and Qt headers per library and program" ${_tovra_pch_default})
 
 function(_tovra_pch_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)

@@ -160,6 +160,7 @@ TEST_F(ClipboardScreenshotTest, OneCaptureAtATimeEvenWhileTheToolHangs) {
     EXPECT_TRUE(temporaryFiles().empty());
     EXPECT_TRUE(toasts.shown.empty());
     EXPECT_EQ(hooks, std::vector<std::string>{"did"});
+    controller.reset();  // it ends its captures on the tool, which goes with this test's body
 }
 
 // The user still has the selection open when the program locks or quits: the tool is ended,

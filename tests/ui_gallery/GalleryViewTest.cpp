@@ -208,7 +208,9 @@ TEST_F(GalleryViewTest, AStackedClipDeletedElsewhereLeavesWithItsChip) {
         const auto pastes = h.keyboard.pastesPosted();
         h.toasts.shown.clear();
         view->stackTray().pasteAllButton().click();
-        ASSERT_TRUE(driveUntil([&] { return h.toasts.shown.back().message == QStringLiteral("Pasted 1 clips"); }));
+        ASSERT_TRUE(driveUntil([&] {
+            return !h.toasts.shown.empty() && h.toasts.shown.back().message == QStringLiteral("Pasted 1 clips");
+        }));
         EXPECT_EQ(h.keyboard.pastesPosted(), pastes + 1);
         view.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -106,12 +107,13 @@ void ClipTextView::setText(ShownText shown) {
         shown = ShownText::build(shown.text);  // none, or another view's
         document = shown.document.get();
     }
-    QTextDocument* previous = area_->document();
+    // The view's first document belongs to its text control, which deletes it on the switch.
+    QPointer<QTextDocument> previous = area_->document();
     document->setParent(area_);
     document->setDefaultFont(area_->font());
     document->setDocumentLayout(new QPlainTextDocumentLayout(document));
     area_->setDocument(document);
-    if (previous->parent() == area_) delete previous;
+    if (previous && previous != document && previous->parent() == area_) delete previous.data();
     cut_ = shown.text.cut;
     note_->setText(shown.text.cutNote());
     note_->setVisible(cut_);
