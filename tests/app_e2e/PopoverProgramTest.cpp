@@ -155,6 +155,8 @@ protected:
         std::filesystem::create_directories(keyfile.parent_path());
         std::ofstream(keyfile) << "[org/gnome/desktop/interface]\nenable-animations=false\n";
         home.setVariable("GSETTINGS_BACKEND", "keyfile");
+        // The program says when a menu is up, so keys meant for it are not typed before.
+        home.setVariable("TOVRA_GEOMETRY_TRACE", "1");
         startTrayHost();
     }
 
@@ -215,7 +217,21 @@ protected:
         return waitUntil([&] { return !storedClip(preview).has_value(); }, kDeadline);
     }
 
-    void rightClickRow(const QRect& popover, std::size_t index) { click(twin.row(popover, index), 3); }
+    // Right-clicks the row until its menu is up, as a hand tries again: a busy program (a copy
+    // it is storing) can be slower to show it than the keys that follow, and for a moment after
+    // a copy the toast over the popover takes the click.
+    void rightClickRow(ChildProcess& tovra, const QRect& popover, std::size_t index) {
+        const auto menuUp = [&](qsizetype from) {
+            return tovra.standardError().indexOf("tovra-trace: geometry begin menu", from) >= 0;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const qsizetype before = tovra.standardError().size();
+            click(twin.row(popover, index), 3);
+            if (waitUntil([&] { return menuUp(before); }, std::chrono::milliseconds(1500))) return;
+        }
+        ADD_FAILURE() << "no menu came up";
+    }
 
     // The popover is on screen and `height` high.
     static bool heightIs(int height) {
@@ -245,7 +261,7 @@ TEST_F(PopoverProgramTest, ARowsMenuActsOnTheRightClickedClipWhileCopiesLand) {
     QRect popover = open();
     std::size_t last = twin.rows().size() - 1;
     const std::string copied = twin.preview(last);
-    rightClickRow(popover, last);
+    rightClickRow(*tovra, popover, last);
     copyAndWaitForSave(*tovra, "landed while the menu was open");
     twin.copy("landed while the menu was open");
     keys({"Down", "Down", "Return"});  // Copy
@@ -254,7 +270,7 @@ TEST_F(PopoverProgramTest, ARowsMenuActsOnTheRightClickedClipWhileCopiesLand) {
     popover = open();
     last = twin.rows().size() - 1;
     const std::string deleted = twin.preview(last);
-    rightClickRow(popover, last);
+    rightClickRow(*tovra, popover, last);
     copyAndWaitForSave(*tovra, "another one landed");
     twin.copy("another one landed");
     keys({"Up", "Return"});  // Delete, the last item
@@ -336,20 +352,20 @@ TEST_F(PopoverProgramTest, EveryControlDoesWhatItSaysOnTheClipUnderThePointer) {
     // The rows' menus: Copy, Favorite, Unfavorite, Transform & Paste (its first transform, the
     // text in capitals, pasted into the editor, which closes the popover).
     ASSERT_EQ(twin.preview(second), gamma);
-    rightClickRow(popover, second);
+    rightClickRow(*tovra, popover, second);
     keys({"Down", "Down", "Return"});
     EXPECT_TRUE(clipboardHolds(gamma)) << "Copy in the menu";
-    rightClickRow(popover, second);
+    rightClickRow(*tovra, popover, second);
     keys({"Down", "Down", "Down", "Return"});
     EXPECT_TRUE(waitUntil([&] { return pinned(gamma); }, kDeadline)) << "Favorite in the menu";
     twin.togglePin(gamma);
     const std::size_t deltaRow = twin.preview(first) == delta ? first : second;
-    rightClickRow(popover, deltaRow);
+    rightClickRow(*tovra, popover, deltaRow);
     keys({"Down", "Down", "Down", "Return"});
     EXPECT_TRUE(waitUntil([&] { return !pinned(delta); }, kDeadline)) << "Unfavorite in the menu";
     twin.togglePin(delta);
     ASSERT_EQ(twin.preview(third), link);
-    rightClickRow(popover, third);
+    rightClickRow(*tovra, popover, third);
     keys({"Down", "Down", "Down", "Down", "Right", "Return"});
     EXPECT_TRUE(editorReceives("HTTPS://EXAMPLE.ORG/WALK")) << "Transform & Paste in the menu";
     EXPECT_TRUE(waitUntil([] { return !TrayProgramFixture::popover(); }, kDeadline)) << "a paste closes the popover";
@@ -357,7 +373,7 @@ TEST_F(PopoverProgramTest, EveryControlDoesWhatItSaysOnTheClipUnderThePointer) {
     // Paste in the menu, then a click on a row.
     popover = open();
     ASSERT_EQ(twin.preview(fourth), alpha);
-    rightClickRow(popover, fourth);
+    rightClickRow(*tovra, popover, fourth);
     keys({"Down", "Return"});
     EXPECT_TRUE(editorReceives(alpha)) << "Paste in the menu";
     popover = open();
