@@ -49,10 +49,12 @@ std::optional<std::string> representationText(const Representation& representati
 
 // The text a capture scans: the texts of the draft's text representations joined by line
 // feeds, empty when there is none. A draft whose one text is plain UTF-8 is not copied: the
-// view points into its payload.
+// view points into its payload. A joined text's view is taken on each use: a short one lives
+// inside the string, which moves with this value.
 struct CaptureText {
     std::string owned;
-    std::string_view text;
+    std::optional<std::string_view> borrowed;
+    std::string_view text() const { return borrowed ? *borrowed : std::string_view(owned); }
 };
 
 CaptureText captureText(const ClipDraft& draft, const std::vector<std::optional<std::string>>& rendered) {
@@ -75,7 +77,6 @@ CaptureText captureText(const ClipDraft& draft, const std::vector<std::optional<
         result.owned += *text;
         any = true;
     }
-    result.text = result.owned;
     return result;
 }
 
@@ -108,8 +109,8 @@ QByteArray ClipboardController::captureDigest(const ClipDraft& draft) {
 
 std::optional<std::string> ClipboardController::draftText(const ClipDraft& draft, PasteAction& paster) {
     const CaptureText text = captureText(draft, renderHtml(draft, paster));
-    if (text.text.empty()) return std::nullopt;
-    return std::string(text.text);
+    if (text.text().empty()) return std::nullopt;
+    return std::string(text.text());
 }
 
 std::optional<Timestamp> ClipboardController::expiryDate(ClipKind kind, Timestamp from, std::int64_t retentionDays,
@@ -172,8 +173,8 @@ void ClipboardController::handle(std::shared_ptr<ClipDraft> draft, std::shared_p
             bool containedSecret = false;
             {
                 const CaptureText text = captureText(*draft, *rendered);
-                if (!text.text.empty()) {
-                    const SecretDetector::Assessment found = detector.assess(text.text);
+                if (!text.text().empty()) {
+                    const SecretDetector::Assessment found = detector.assess(text.text());
                     if (refuse && found.refuseWorthy) return {Outcome::refused, std::move(digest), {}};
                     containedSecret = found.hasFindings;
                 }
