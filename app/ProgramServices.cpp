@@ -11,21 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/EnvironmentValue.h"
 #include "crypto/FileSecretStore.h"
 #include "crypto/ResilientKeyProtector.h"
 #include "platform/UnavailableSecureEnclave.h"
 #include "ui/onboarding/FeedbackSheet.h"
 
 namespace tovra {
-namespace {
-
-std::optional<std::string> environmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-}
-
-}  // namespace
 
 ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
     : x11_(std::move(x11)),

@@ -4,16 +4,9 @@
 
 #include <cstdlib>
 
+#include "core/EnvironmentValue.h"
+
 namespace tovra {
-namespace {
-
-std::optional<std::string> environmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-}
-
-}  // namespace
 
 bool SessionBus::reachable(const std::optional<std::string>& address, const std::optional<std::string>& runtimeFolder) {
     if (address && !address->empty()) return *address != disabledAddress;
