@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QScrollBar>
 
 #include <signal.h>
@@ -19,6 +20,7 @@
 
 #include "platform/fake/FakeAccessibilityPreferences.h"
 #include "platform/fake/FakeWindowSystem.h"
+#include "tests/app_e2e/ProgramGeometry.h"
 #include "tests/app_e2e/TrayProgramFixture.h"
 #include "tests/controller/ControllerHarness.h"
 #include "ui/chrome/Theme.h"
@@ -233,6 +235,18 @@ protected:
         ADD_FAILURE() << "no menu came up";
     }
 
+    // The two rows' trailing parts (where a hovered row shows its highlight and buttons) are
+    // alike on screen: one line through the middle of what shows of each.
+    bool rowsLookAlike(const QRect& popover, std::size_t a, std::size_t b) {
+        const QImage screen = QImage::fromData(test::runTool("import", {"-window", "root", "png:-"}));
+        const auto trailing = [&](std::size_t index) {
+            const int left = twin.hoverButton(popover, index, 0).x() - 16;
+            const int right = twin.hoverButton(popover, index, 2).x() + 16;
+            return screen.copy(QRect(left, twin.row(popover, index).y(), right - left, 1));
+        };
+        return !screen.isNull() && trailing(a) == trailing(b);
+    }
+
     // The popover is on screen and `height` high.
     static bool heightIs(int height) {
         const auto shown = TrayProgramFixture::popover();
@@ -353,8 +367,14 @@ TEST_F(PopoverProgramTest, EveryControlDoesWhatItSaysOnTheClipUnderThePointer) {
     // text in capitals, pasted into the editor, which closes the popover).
     ASSERT_EQ(twin.preview(second), gamma);
     rightClickRow(*tovra, popover, second);
-    keys({"Down", "Down", "Return"});
+    const std::optional<QRect> copyItem = test::ProgramGeometry(*tovra, kDeadline).menuAction("Copy");
+    ASSERT_TRUE(copyItem.has_value());
+    click(copyItem->center());
     EXPECT_TRUE(clipboardHolds(gamma)) << "Copy in the menu";
+    // The pointer left the row while its menu held it, so the row never heard it go: it shows
+    // no hover now, like a row the pointer never visited.
+    EXPECT_TRUE(waitUntil([&] { return rowsLookAlike(popover, second, fourth); }, kDeadline))
+        << "the right-clicked row still shows its hover";
     rightClickRow(*tovra, popover, second);
     keys({"Down", "Down", "Down", "Return"});
     EXPECT_TRUE(waitUntil([&] { return pinned(gamma); }, kDeadline)) << "Favorite in the menu";

@@ -1,10 +1,12 @@
 #include "ui/popover/ClipRowView.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -309,6 +311,11 @@ void ClipRowView::contextMenuEvent(QContextMenuEvent* event) {
     // Shown without a nested event loop; the menu deletes itself once closed.
     QMenu* menu = makeContextMenu().release();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu holds the pointer while open, so this row never hears it leave: once the menu
+    // is gone, ask where the pointer is instead of keeping a hover it may have lost.
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        QTimer::singleShot(0, this, [this] { setHovering(isVisible() && rect().contains(mapFromGlobal(QCursor::pos()))); });
+    });
     menu->popup(event->globalPos());
 }
 
