@@ -163,15 +163,7 @@ protected:
     }
 
     // The helper editor in front: the paste target when the popover opens.
-    void startEditor() {
-        editor = std::make_unique<ChildProcess>(
-            TOVRA_HELPER_WINDOW, QStringList{"--class", "TovraEditor", "--title", "editor"}, home.environment(), kDeadline);
-        ASSERT_TRUE(editor->waitForLine([](const QString& line) { return line.startsWith("ready "); }));
-        const auto editorInFront = [] {
-            return test::runTool("xdotool", {"getactivewindow", "getwindowname"}).trimmed() == "editor";
-        };
-        ASSERT_TRUE(waitUntil(editorInFront, kDeadline)) << "the editor never came to the front";
-    }
+    void startEditor() { editor = ProgramFixture::startEditor(); }
 
     // Copies each text in the program and in the twin, oldest first.
     void copyAll(ChildProcess& tovra, const std::vector<std::string>& texts) {
