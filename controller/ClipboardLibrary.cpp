@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include <atomic>
+#include <memory>
 #include <set>
 
 #include "controller/ClipRef.h"
@@ -138,16 +139,19 @@ QFuture<std::string> ClipboardController::fullText(const Clip& clip) {
     const std::int64_t id = clip.id;
     const std::string preview = clip.preview;
     // Read and decoded on the pool: a text may be megabytes, too much for the main thread.
-    readVault<std::optional<std::string>>(pools_.userInitiated, [id](const Vault& vault) -> std::optional<std::string> {
+    // Handed over as a pointer: a future's continuation gets a copy of its result, and a copy of
+    // megabytes on the main thread stalls it. Nothing else reads this one, so it is moved from.
+    using Text = std::shared_ptr<std::string>;
+    readVault<Text>(pools_.userInitiated, [id](const Vault& vault) -> Text {
         std::optional<TypedBytes> primary = vault.primaryRepresentation(id);
-        if (!primary) return std::nullopt;
+        if (!primary) return nullptr;
         const Bytes& bytes = primary->data;
         // RTF first: RTF written in ASCII is valid UTF-8 too, and its control words are no
         // text to show.
-        if (std::optional<std::string> rtf = plainTextFromRtf(bytes)) return rtf;
-        if (!bytes.empty() && isValidUtf8(bytes)) return std::string(bytes.begin(), bytes.end());
-        return std::nullopt;
-    }).then(this, [done, preview](std::optional<std::string> text) {
+        if (std::optional<std::string> rtf = plainTextFromRtf(bytes)) return std::make_shared<std::string>(std::move(*rtf));
+        if (!bytes.empty() && isValidUtf8(bytes)) return std::make_shared<std::string>(bytes.begin(), bytes.end());
+        return nullptr;
+    }).then(this, [done, preview](Text text) {
         done.finish(text ? std::move(*text) : preview);
     });
     return done.future();

@@ -239,6 +239,30 @@ TEST_F(ClipInspectorTest, AHugeTextIsLaidOutOnlyAsFarAsItShows) {
     EXPECT_LE(inspector.textView()->height(), 500);
 }
 
+// A huge text still being read and built when another clip is chosen never replaces the newer
+// clip's text, nor its view.
+TEST_F(ClipInspectorTest, AHugeTextSupersededByAnotherClipNeverLands) {
+    copyText(fourMebibytesOfText());
+    const Clip big = controller->recentClips().front();
+    ASSERT_GE(big.byteSize, 4 << 20);
+    const Clip small = linkClip("Plain words to read");
+    ClipInspector inspector(context);
+    inspector.resize(380, 640);
+    inspector.show();
+    inspector.setClip(big);
+    inspector.setClip(small);
+    ASSERT_TRUE(waitFor([&] { return inspector.text() == QStringLiteral("Plain words to read"); }));
+    // The huge text was asked for first: once a later read of it is done, so is the first.
+    QFuture<ShownText> later = preparedFullText(context, big);
+    ASSERT_TRUE(waitFor([&] { return later.isFinished(); }));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(inspector.text(), QStringLiteral("Plain words to read"));
+    ASSERT_NE(inspector.textView(), nullptr);
+    EXPECT_EQ(inspector.textView()->text(), QStringLiteral("Plain words to read"));
+    EXPECT_TRUE(inspector.textView()->cutNote().isEmpty());
+}
+
 TEST_F(ClipInspectorTest, ATextTheViewBreaksIsCopiedWithItsOwnLineBreaks) {
     const std::string line(3000, 'w');
     copyText("first\n" + line);

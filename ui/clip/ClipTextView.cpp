@@ -34,6 +34,11 @@ ShownText ShownText::build(PreparedText text) {
     document->setDocumentMargin(0);
     document->setPlainText(text.text);
     for (const int number : text.continuations) document->findBlockByNumber(number).setUserState(continuationState);
+    // A plain text view that takes a document gives each of its paragraphs a text layout (empty
+    // until the paragraph shows). Made here, those thousands of allocations are no wait on the
+    // main thread, where the attach is then a walk over the paragraphs.
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) block.layout();
     document->moveToThread(QCoreApplication::instance()->thread());
     // A document no view took goes with the last copy of the text, on the main thread.
     std::shared_ptr<QTextDocument> owned(document, [](QTextDocument* built) {
@@ -111,7 +116,6 @@ void ClipTextView::setText(ShownText shown) {
     QPointer<QTextDocument> previous = area_->document();
     document->setParent(area_);
     document->setDefaultFont(area_->font());
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
     area_->setDocument(document);
     if (previous && previous != document && previous->parent() == area_) delete previous.data();
     cut_ = shown.text.cut;
