@@ -91,6 +91,7 @@ void measureOpening(Program& program) {
         LibraryWindow& window = *owner->window();
         const double shown = elapsedMs(timer);
         spinUntil([&] { return !window.state().clips().empty() && window.page() == LibraryWindow::Page::list; });
+        const double headListed = elapsedMs(timer);
         window.repaint();
         const double first = elapsedMs(timer);
         const std::size_t firstRows = window.state().clips().size();
@@ -99,8 +100,8 @@ void measureOpening(Program& program) {
         window.repaint();
         const double ms = elapsedMs(timer);
         if (trace()) {
-            std::printf("open: shown %.1f ms, first %zu rows painted %.1f ms, answered %.1f ms, painted %.1f ms\n", shown,
-                        firstRows, first, answered, ms);
+            std::printf("open: shown %.1f ms, first %zu rows listed %.1f ms, painted %.1f ms, answered %.1f ms, painted %.1f ms\n",
+                        shown, firstRows, headListed, first, answered, ms);
         }
         if (i >= 2) {  // the first runs warm caches and fonts
             firsts.push_back(first);
@@ -114,6 +115,13 @@ void measureOpening(Program& program) {
         if (i >= 2) {
             queries.push_back(query);
             newest.push_back(read);
+        }
+        if (trace()) {
+            // What the window's side lists cost on their own.
+            const double collections = timed(program.controller->loadCollections());
+            const double sources = timed(program.controller->loadSources());
+            std::printf("alone: library query %.1f ms, newest-1,000 read %.1f ms, collections %.1f ms, sources %.1f ms\n",
+                        query, read, collections, sources);
         }
     }
     const Stats first = stats(firsts);
@@ -191,8 +199,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         program.controller->toggleCapture();  // nothing captures behind the measurements
-        measureOpening(program);
-        measureScrolling(program);
+        // TOVRA_BENCH_ONLY=open or =scroll runs one half (for a profiler).
+        const QByteArray only = qgetenv("TOVRA_BENCH_ONLY");
+        if (only.isEmpty() || only == "open") measureOpening(program);
+        if (only.isEmpty() || only == "scroll") measureScrolling(program);
         program.controller->lock();
     }
     fs::remove_all(folder);

@@ -111,25 +111,33 @@ TEST_F(LibraryStateTest, TheFirstClipsOfAStaleReadAreDropped) {
 }
 
 // The window's opening starts a clip reload and a reload of everything at once: while the
-// entry, the search and the vault's clips are unchanged, both wait for the same read.
+// entry, the search and the vault's clips are unchanged, both wait for the same read, and
+// collections and sources are read only once that read has answered.
 TEST_F(LibraryStateTest, AnOpeningsTwoClipReloadsShareOneRead) {
-    storeText("alpha");
+    const Clip alpha = storeText("alpha");
+    const Clip beta = storeText("beta");
     LibraryState& library = makeState();
     loads->holding = true;
     library.reloadClips();
     const QFuture<void> all = library.reloadAll(true);
+    EXPECT_EQ(loads->calls, (std::vector<std::string>{"clips:"}));
+    QTest::qWait(20);
+    EXPECT_EQ(loads->calls.size(), 1u) << "the lists did not wait for the clips";
+    loads->release(0);
+    ASSERT_TRUE(waitFor([&] { return loads->calls.size() == 3; }));
     EXPECT_EQ(loads->calls, (std::vector<std::string>{"clips:", "collections", "sources"}));
+    EXPECT_EQ(idsOf(library.clips()), (std::vector<std::int64_t>{beta.id, alpha.id}));  // before the lists
+    library.setSelected({alpha.id});
     loads->release(1);
     loads->release(2);
-    QTest::qWait(20);
-    EXPECT_EQ(loads->calls.size(), 3u) << "the second reload read again";
-    loads->release(0);
     finish(all);
-    EXPECT_EQ(library.clips().size(), 1u);
+    EXPECT_EQ(loads->calls.size(), 3u) << "the second reload read again";
+    EXPECT_EQ(idsOf(library.clips()), (std::vector<std::int64_t>{beta.id, alpha.id}));
+    EXPECT_EQ(library.selected(), std::set<std::int64_t>{alpha.id});
 
     // A read begun before the vault's clips changed is never shared.
     library.reloadClips();
-    storeText("beta");  // its reload of everything waits for collections and sources
+    storeText("gamma");  // its reload of everything waits for collections and sources
     ASSERT_TRUE(waitFor([&] { return loads->calls.size() == 6; }));
     const QFuture<void> later = library.reloadAll(true);
     ASSERT_EQ(loads->calls.size(), 8u);
@@ -140,7 +148,29 @@ TEST_F(LibraryStateTest, AnOpeningsTwoClipReloadsShareOneRead) {
     loads->holding = false;
     loads->releaseAll();
     finish(later);
-    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 3; }));
+}
+
+// A lock while an opening's lists wait for its clips: they are not read once the clips answer,
+// and nothing is listed.
+TEST_F(LibraryStateTest, AnOpeningLockedBeforeItsClipsAnsweredReadsNoLists) {
+    storeText("alpha");
+    LibraryState& library = makeState();
+    loads->holding = true;
+    const QFuture<void> clips = library.reloadClips();
+    const QFuture<void> all = library.reloadAll(true);
+    controller->lock();
+    const std::size_t afterLock = loads->calls.size();  // the lock's own reload
+    loads->release(0);
+    finish(clips);
+    finish(all);
+    QTest::qWait(20);
+    EXPECT_EQ(loads->calls.size(), afterLock);
+    loads->holding = false;
+    loads->releaseAll();
+    QTest::qWait(20);
+    EXPECT_TRUE(library.clips().empty());
+    EXPECT_TRUE(library.collections().empty());
 }
 
 TEST_F(LibraryStateTest, SelectionIsIntersectedWithTheReloadedClips) {

@@ -1,5 +1,7 @@
 #include "ui/library/LibraryState.h"
 
+#include <QFutureWatcher>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -97,21 +99,42 @@ const Clip* LibraryState::listed(std::int64_t id) const {
 QFuture<void> LibraryState::reloadAll(bool shareClipRead) {
     Completion<void> done;
     const std::uint64_t run = ++listsRun_;
-    QFuture<std::vector<Collection>> collections = loads_.loadCollections();
-    QFuture<std::vector<SourceSummary>> sources = loads_.loadSources();
-    collections.then(this, [this, sources, done, shareClipRead, run](std::vector<Collection> loaded) mutable {
+    auto loadLists = [this, done, shareClipRead, run] {
         // A newer reload (one after a lock or an unlock) owns the lists and the clips now.
         if (run != listsRun_) return done.finish();
-        collections_ = std::move(loaded);
-        emit listsChanged();
-        sources.then(this, [this, done, shareClipRead, run](std::vector<SourceSummary> loadedSources) {
+        QFuture<std::vector<Collection>> collections = loads_.loadCollections();
+        QFuture<std::vector<SourceSummary>> sources = loads_.loadSources();
+        collections.then(this, [this, sources, done, shareClipRead, run](std::vector<Collection> loaded) mutable {
             if (run != listsRun_) return done.finish();
-            sources_ = std::move(loadedSources);
+            collections_ = std::move(loaded);
             emit listsChanged();
-            reloadClips(shareClipRead).then(this, [done] { done.finish(); });
+            sources.then(this, [this, done, shareClipRead, run](std::vector<SourceSummary> loadedSources) {
+                if (run != listsRun_) return done.finish();
+                sources_ = std::move(loadedSources);
+                emit listsChanged();
+                reloadClips(shareClipRead).then(this, [done] { done.finish(); });
+            });
         });
-    });
+    };
+    // The lists each read the whole clip table, as the clip read does: an opening lets its
+    // clip read have the machine to itself and reads the lists once the rows are on screen.
+    if (shareClipRead && sharesLastRead() && !lastRead_.answer.isFinished()) {
+        // Watched, not continued: a future runs one continuation, the clip reload's own.
+        auto* opening = new QFutureWatcher<std::vector<Clip>>(this);
+        connect(opening, &QFutureWatcherBase::finished, this, [opening, loadLists] {
+            opening->deleteLater();
+            loadLists();
+        });
+        opening->setFuture(lastRead_.answer);
+    } else {
+        loadLists();
+    }
     return done.future();
+}
+
+bool LibraryState::sharesLastRead() const {
+    return !lastRead_.id.isNull() && !lastRead_.answer.isCanceled() && lastRead_.filters == filters(selection_) &&
+           lastRead_.search == search_ && lastRead_.changes == changes_;
 }
 
 QFuture<void> LibraryState::reloadClips(bool shareClipRead) {
@@ -119,8 +142,12 @@ QFuture<void> LibraryState::reloadClips(bool shareClipRead) {
     reloadID_ = token;
     Completion<void> done;
     const ClipFilters filter = filters(selection_);
-    const bool shared = shareClipRead && !lastRead_.answer.isFinished() && !lastRead_.answer.isCanceled() &&
-                        lastRead_.filters == filter && lastRead_.search == search_ && lastRead_.changes == changes_;
+    const bool shared = shareClipRead && sharesLastRead();
+    if (shared && lastRead_.answer.isFinished() && appliedRead_ == lastRead_.id) {
+        // Its answer is what the list shows already.
+        done.finish();
+        return done.future();
+    }
     if (!shared) {
         // With nothing listed yet (an opening, a lock before), the first screen is painted from
         // the list's head while the rest is made; a list on screen is only ever replaced whole.
@@ -136,9 +163,12 @@ QFuture<void> LibraryState::reloadClips(bool shareClipRead) {
                      loads_.libraryClips(filter, search_.toStdString(), std::move(head))};
     }
     awaitedRead_ = lastRead_.id;
-    lastRead_.answer.then(this, [this, token, done](std::vector<Clip> clips) {
+    lastRead_.answer.then(this, [this, token, read = lastRead_.id, done](std::vector<Clip> clips) {
         // A newer run, a lock or a changed entry makes this answer stale.
-        if (reloadID_ == token && controller_.isUnlocked()) applyClips(std::move(clips));
+        if (reloadID_ == token && controller_.isUnlocked()) {
+            applyClips(std::move(clips));
+            appliedRead_ = read;
+        }
         done.finish();
     });
     return done.future();
@@ -164,6 +194,7 @@ void LibraryState::applyFirstClips(std::vector<Clip> clips) {
 
 void LibraryState::onLocked() {
     reloadID_ = QUuid::createUuid();
+    appliedRead_ = QUuid();
     ++listsRun_;
     clips_.clear();
     collections_.clear();

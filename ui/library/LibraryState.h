@@ -61,9 +61,10 @@ public:
     // The listed clip the inspector shows: exactly one id selected and listed.
     std::optional<Clip> inspectedClip() const;
 
-    // `shareClipRead`: the clip reload at its end may share the read of an earlier one still
-    // under way for the same entry and search, when the vault's clips have not changed since
-    // it began (the window's opening starts both at once).
+    // `shareClipRead`: the clip reload at its end may share the read of an earlier one for the
+    // same entry and search, when the vault's clips have not changed since it began (the
+    // window's opening starts both at once); collections and sources are then read once that
+    // clip read has answered.
     QFuture<void> reloadAll(bool shareClipRead = false);
     QFuture<void> reloadClips(bool shareClipRead = false);
 
@@ -104,6 +105,9 @@ private:
     template <typename T, typename Step>
     QFuture<void> sequence(std::vector<T> items, Step step);
     const Clip* listed(std::int64_t id) const;
+    // Whether the newest clip read answers the current entry and search with the vault's
+    // clips as they are.
+    bool sharesLastRead() const;
 
     ClipboardController& controller_;
     Settings& settings_;
@@ -125,6 +129,7 @@ private:
     };
     ClipRead lastRead_;
     QUuid awaitedRead_;  // the read the newest reload waits for; only its first clips are shown
+    QUuid appliedRead_;  // the read whose answer is listed
     std::uint64_t changes_ = 0;
     std::vector<Collection> collections_;
     std::vector<SourceSummary> sources_;

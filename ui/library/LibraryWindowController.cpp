@@ -16,8 +16,9 @@ void LibraryWindowController::show() {
     if (!window_->isVisible()) {
         // Each time the window appears it reloads the clips of the chosen entry and search at
         // once, so the list fills without waiting for the sidebar's lists, and everything
-        // (collections and sources, then the clips again). The reload started last decides;
-        // while the vault's clips stay as they were, it shares the first one's read.
+        // (collections and sources once those clips are in, then the clips again). The reload
+        // started last decides; while the vault's clips stay as they were, it shares the first
+        // one's read.
         window_->state().reloadClips();
         window_->state().reloadAll(true);
     }
