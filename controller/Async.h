@@ -104,6 +104,14 @@ private:
     std::shared_ptr<QPromise<T>> promise_;
 };
 
+// Cancels a future that is still under way and leaves a finished one alone: Qt 6.4's cancel
+// walks the future's chain of continuations even when it has finished, and a continuation
+// that already ran may have freed its part of that chain.
+template <typename T>
+void cancelIfRunning(QFuture<T>& future) {
+    if (!future.isFinished()) future.cancel();
+}
+
 // A future that is already complete.
 inline QFuture<void> completedFuture() {
     Completion<void> done;

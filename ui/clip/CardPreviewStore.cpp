@@ -8,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "controller/Async.h"
 #include "controller/ClipboardController.h"
 #include "controller/Settings.h"
 #include "ui/chrome/ClipColorParser.h"
@@ -90,7 +91,7 @@ CardPreviewStore::~CardPreviewStore() {
 void CardPreviewStore::cancelFetches(Entry& entry) {
     if (entry.loader) entry.loader->cancel();
     // Nobody waits for the site icon any more: its transfer stops.
-    entry.iconFetch.cancel();
+    cancelIfRunning(entry.iconFetch);
 }
 
 void CardPreviewStore::clear() {
@@ -159,7 +160,7 @@ void CardPreviewStore::stopWebsite(Entry& entry) {
 void CardPreviewStore::load(const Clip& clip, Entry& entry) {
     entry.token = ++nextToken_;
     stopWebsite(entry);
-    entry.iconFetch.cancel();
+    cancelIfRunning(entry.iconFetch);
     const quint64 token = entry.token;
     const qint64 id = clip.id;
     if (!context_.controller.isUnlocked()) return;

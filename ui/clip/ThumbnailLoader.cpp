@@ -1,5 +1,6 @@
 #include "ui/clip/ThumbnailLoader.h"
 
+#include "controller/Async.h"
 #include "controller/ClipboardController.h"
 #include "controller/Settings.h"
 #include "ui/chrome/ClipColorParser.h"
@@ -13,7 +14,7 @@ ThumbnailLoader::ThumbnailLoader(ClipViewContext& context, int size, QObject* pa
     : QObject(parent), context_(context), size_(size) {
     connect(&context_.controller, &ClipboardController::isUnlockedChanged, this, [this] {
         if (context_.controller.isUnlocked()) return;
-        icon_.cancel();
+        cancelIfRunning(icon_);
         image_.reset();
         swatch_.reset();
         emit changed();
@@ -23,7 +24,7 @@ ThumbnailLoader::ThumbnailLoader(ClipViewContext& context, int size, QObject* pa
     });
 }
 
-ThumbnailLoader::~ThumbnailLoader() { icon_.cancel(); }
+ThumbnailLoader::~ThumbnailLoader() { cancelIfRunning(icon_); }
 
 void ThumbnailLoader::setClip(const Clip& clip) {
     const bool sameKey = clip_ && clip_->id == clip.id &&
@@ -48,7 +49,7 @@ void ThumbnailLoader::load() {
     const Clip clip = *clip_;
     const bool icons = context_.settings.websiteIconsEnabled();
     key_ = QStringLiteral("%1-%2").arg(clip.id).arg(icons ? QStringLiteral("true") : QStringLiteral("false"));
-    icon_.cancel();
+    cancelIfRunning(icon_);
     image_.reset();
     swatch_.reset();
     emit changed();

@@ -69,7 +69,7 @@ QFuture<std::optional<QImage>> WebsiteIcons::image(const QString& linkText) {
     // A caller that cancels its future (its thumbnail went away) stops the transfer too.
     auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
     connect(watcher, &QFutureWatcherBase::canceled, this, [fetch, done]() mutable {
-        fetch.cancel();
+        cancelIfRunning(fetch);
         done.finish(std::nullopt);  // a cancelled fetch runs no continuation
     });
     connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "controller/Async.h"
 #include "core/VideoLink.h"
 #include "ui/clip/HostPolicy.h"
 #include "ui/clip/NetworkAccess.h"
@@ -51,7 +52,7 @@ QFuture<std::optional<WebsitePreview>> WebsitePreviewLoader::load(const QString&
 
 void WebsitePreviewLoader::cancel() {
     cancelled_ = true;
-    if (inFlight_.isValid() && !inFlight_.isFinished()) inFlight_.cancel();
+    if (inFlight_.isValid()) cancelIfRunning(inFlight_);
     // A cancelled fetch runs no continuation, so the load ends here.
     finish(std::nullopt);
 }

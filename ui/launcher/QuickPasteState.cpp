@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "controller/Async.h"
 #include "controller/ClipboardController.h"
 
 namespace tovra {
@@ -148,7 +149,7 @@ void QuickPasteState::startRefresh(Keep keep) {
     // follows it.
     if (searching_) {
         rerun_ = keep;
-        running_.cancel();
+        cancelIfRunning(running_);
         return;
     }
     search(token, keep);
