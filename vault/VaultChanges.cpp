@@ -71,10 +71,14 @@ void Vault::deleteCollection(std::int64_t id) {
 std::vector<Collection> Vault::collections() const {
     return dbPool_->read([](Connection& db) {
         std::vector<Collection> result;
+        // The clips are counted in one pass over the table: joined per collection, with no
+        // index on the clip's collection, every listing would first build one over all clips.
         auto statement = db.prepare(
-            "SELECT c.id AS id, c.name AS name, COUNT(clip.id) AS n\n"
-            "FROM collection c LEFT JOIN clip ON clip.collectionID = c.id\n"
-            "GROUP BY c.id ORDER BY c.sortOrder, c.name COLLATE NOCASE");
+            "SELECT c.id AS id, c.name AS name, coalesce(filed.n, 0) AS n\n"
+            "FROM collection c LEFT JOIN\n"
+            "(SELECT collectionID, COUNT(*) AS n FROM clip WHERE collectionID IS NOT NULL GROUP BY collectionID) filed\n"
+            "ON filed.collectionID = c.id\n"
+            "ORDER BY c.sortOrder, c.name COLLATE NOCASE, c.id");
         int id = statement.columnIndex("id"), name = statement.columnIndex("name"), n = statement.columnIndex("n");
         while (statement.step()) result.push_back(Collection{statement.int64(id), statement.text(name), statement.int64(n)});
         return result;

@@ -321,10 +321,30 @@ std::vector<Clip> Vault::recent(const ClipFilters& filters, std::int64_t limit, 
                                 const ListHead* head) const {
     const std::string sql = ClipListQuery::recentSQL(filters);
     return dbPool_->read(interrupt, [&](Connection& db) {
-        auto statement = db.prepare(sql);
-        int index = ClipListQuery::bindFilters(statement, 0, filters);
-        statement.bind(index + 1, limit);
-        return fetchClips(statement, db, interrupt, head);
+        const auto list = [&](std::int64_t rows) {
+            auto statement = db.prepare(sql);
+            int index = ClipListQuery::bindFilters(statement, 0, filters);
+            statement.bind(index + 1, rows);
+            return statement;
+        };
+        const bool wantsHead = head && head->count > 0 && head->deliver;
+        const auto headCount = wantsHead ? static_cast<std::int64_t>(head->count) : 0;
+        if (!wantsHead || limit <= headCount) {
+            auto statement = list(limit);
+            return fetchClips(statement, db, interrupt, nullptr);
+        }
+        // Without an index on the order the whole table goes through the sorter before the
+        // first row comes out, and a sorter that keeps a few rows is many times quicker than
+        // one that keeps thousands: the head is a statement of its own, read in the same
+        // transaction, so it is the same as the start of the whole list. One row more tells
+        // whether anything follows.
+        auto first = list(headCount + 1);
+        std::vector<Clip> clips = fetchClips(first, db, interrupt, nullptr);
+        if (clips.size() <= head->count) return clips;
+        clips.pop_back();
+        head->deliver(clips);
+        auto statement = list(limit);
+        return fetchClips(statement, db, interrupt, nullptr);
     });
 }
 

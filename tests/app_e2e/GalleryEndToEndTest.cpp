@@ -230,15 +230,8 @@ TEST_F(GalleryEndToEnd, TheWidgetsDashboardsChipsTilesAndFavouritesActOnTheOnePo
     copy("#ee8800");
     pinNewest(2);  // "#ee8800" and "beta words"
     openGallery();
-    // A pill clicked while the gallery is still settling can miss; a hand clicks again.
-    const std::vector<QString> favourites{"Paste #ee8800", "Paste beta words"};
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            click("gallery", kPill, "Widgets");
-            return waitUntil([&] { return rows("gallery", "QListView") == favourites; }, std::chrono::milliseconds(3000));
-        },
-        kDeadline))
-        << "the favourites";
+    click("gallery", kPill, "Widgets");
+    ASSERT_TRUE(showsRows("gallery", "QListView", {"Paste #ee8800", "Paste beta words"})) << "the favourites";
     // The palette and the type tiles are further down: the wheel over the dashboard's margin.
     const QRect favourite = control("gallery", "QListView", "Paste #ee8800")->rect;
     const QString chip = QStringLiteral("SwatchChip");

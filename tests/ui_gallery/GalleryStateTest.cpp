@@ -45,6 +45,7 @@ struct HeldLoads {
     };
     std::deque<Call> calls;
     std::vector<Collection> collections;
+    int collectionReads = 0;
 
     // `withHeads`: the reads can hand over their first clips early, as the controller's do.
     GalleryLoads loads(bool withHeads = false) {
@@ -54,7 +55,10 @@ struct HeldLoads {
             call.search = search;
             return start(std::move(call));
         };
-        loads.collections = [this] { return QtFuture::makeReadyFuture(collections); };
+        loads.collections = [this] {
+            ++collectionReads;
+            return QtFuture::makeReadyFuture(collections);
+        };
         if (withHeads) {
             loads.clipsWithHead = [this](const std::string& search, ClipboardController::ClipListHead head) {
                 return start(Call{search, std::make_shared<QPromise<std::vector<Clip>>>(), std::move(head)});
@@ -299,6 +303,34 @@ TEST_F(GalleryStateFixture, AnOpeningShowsTheFirstCardsThenTheRest) {
     state->setSearch(QString());
     ASSERT_EQ(held.calls.size(), 3u);
     EXPECT_EQ(held.calls[2].head.count, 0u) << "cards on screen: no early part";
+}
+
+// An opening reads the collections once its first cards are in, so the first screen's read runs
+// alone; a list that comes whole reads them when it comes, and either way they come once.
+TEST_F(GalleryStateFixture, AnOpeningReadsTheCollectionsAfterItsFirstCards) {
+    held.collections = {{7, "Work", 1}};
+    const std::vector<Clip> all{clip(1, ClipKind::text), clip(2, ClipKind::link, false, 7)};
+    for (const bool headComes : {true, false}) {
+        held.calls.clear();
+        held.collectionReads = 0;
+        state = std::make_unique<GalleryState>(*controller, h.toasts, held.loads(true));
+        state->appear();
+        ASSERT_EQ(held.calls.size(), 1u);
+        EXPECT_EQ(held.collectionReads, 0) << headComes;
+        if (headComes) {
+            held.calls[0].head.deliver({all[0]});
+            EXPECT_EQ(ids(state->allClips()), std::vector<std::int64_t>{1});
+            EXPECT_EQ(held.collectionReads, 1);
+        }
+        held.answer(0, all);
+        ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 2; })) << headComes;
+        EXPECT_EQ(held.collectionReads, 1) << headComes;
+        ASSERT_EQ(state->collections().size(), 1u);
+        EXPECT_EQ(state->collections()[0].name, "Work");
+    }
+    // A reload with cards on screen reads both at once.
+    state->reload();
+    EXPECT_EQ(held.collectionReads, 2);
 }
 
 TEST_F(GalleryStateFixture, LockEmptiesStripAndStackClosesAndDropsLateAnswers) {

@@ -290,6 +290,19 @@ TEST_F(GalleryViewTest, CardsEnterOneAfterAnotherAndNotAtAllUnderReduceMotion) {
 namespace tovra::test {
 namespace {
 
+// The strip has room for its cards with their margins, and for the whole card with the tray in.
+TEST_F(GalleryViewTest, ACardShowsWholeWithAndWithoutTheTray) {
+    open();
+    const QWidget& strip = *view->strip().viewport();
+    EXPECT_GE(strip.height(), GalleryStripLayout::cardHeight + 2 * GalleryStripLayout::marginY);
+    EXPECT_TRUE(strip.rect().contains(view->strip().cardRect(0)));
+    view->state().addToStack(view->strip().clips().front());
+    QApplication::sendPostedEvents();
+    ASSERT_TRUE(view->stackTray().isVisible());
+    EXPECT_GE(strip.height(), GalleryStripLayout::cardHeight);
+    EXPECT_TRUE(strip.rect().contains(view->strip().cardRect(0))) << strip.height();
+}
+
 TEST_F(GalleryViewTest, TheTraySlidesInWithItsFirstClipAndOutWithItsLast) {
     accessibility.setReduceMotion(false);
     open();

@@ -80,6 +80,25 @@ TEST_F(QuickPasteRefreshTest, ARefreshFromANewCaptureKeepsTheHighlightedClipByIt
     EXPECT_EQ(test::lastWrittenText(pasteboard), "two") << "Return pastes the clip that was highlighted";
 }
 
+// A row chosen while a refresh is on its way stays chosen when the refresh lands: Ctrl+P, Down
+// and Ctrl+P in quick succession pin two clips, not one twice.
+TEST_F(QuickPasteRefreshTest, ARowChosenWhileARefreshRunsStaysChosenWhenItLands) {
+    const auto clips = storeTexts({"one", "two", "three"});
+    open(3);
+    ASSERT_EQ(state().selectedClip()->preview, "three");
+    bool moved = false;
+    QObject guard;
+    QObject::connect(controller.get(), &ClipboardController::recentClipsChanged, &guard, [&] {
+        // After the launcher's own slot: its refresh has started and not yet answered.
+        if (std::exchange(moved, true)) return;
+        state().moveSelection(1);
+    });
+    controller->togglePin(*state().selectedClip());
+    ASSERT_TRUE(waitFor([&] { return moved && !state().results().empty() && state().results().front().pinned; }));
+    settleFor(50ms);
+    EXPECT_EQ(state().selectedClip()->id, clips[1].id) << state().selectedClip()->preview;
+}
+
 TEST_F(QuickPasteRefreshTest, AClipDeletedElsewhereMovesTheSelectionWithoutPasting) {
     const auto clips = storeTexts({"one", "two", "three"});
     open(3);

@@ -173,6 +173,42 @@ TEST_F(VaultTest, AListsHeadComesFirstAndStartsTheWholeList) {
     }
 }
 
+// The newest clips' head is the start of the same list whatever orders or narrows it: pinned
+// first, a tie of times by id, a kind filter, and a limit at, below or above the head.
+TEST_F(VaultTest, TheNewestClipsHeadStartsTheListAsOrderedFilteredAndLimited) {
+    const auto old = vault().insert(draft({text("old")}, ClipKind::text, at(1'000)), false, std::nullopt);
+    vault().insert(draft({text("tie one")}, ClipKind::text, at(5'000)), false, std::nullopt);
+    vault().insert(draft({text("tie two")}, ClipKind::text, at(5'000)), false, std::nullopt);
+    vault().insert(draft({text("int x = 1;")}, ClipKind::code, at(6'000)), false, std::nullopt);
+    vault().insert(draft({text("new")}, ClipKind::text, at(9'000)), false, std::nullopt);
+    vault().setPinned(old, true);
+    ClipFilters texts;
+    texts.kind = ClipKind::text;
+    struct Case {
+        ClipFilters filters;
+        std::int64_t limit;
+        std::size_t count;
+        std::size_t delivered;  // 0: not handed over
+    };
+    for (const Case& c : {Case{ClipFilters::none, 100, 3, 3}, Case{texts, 100, 3, 3}, Case{texts, 100, 4, 0},
+                          Case{ClipFilters::none, 3, 2, 2}, Case{ClipFilters::none, 3, 3, 0},
+                          Case{ClipFilters::none, 2, 3, 0}}) {
+        const std::string name = "limit " + std::to_string(c.limit) + " head " + std::to_string(c.count);
+        std::vector<std::vector<Clip>> heads;
+        const Vault::ListHead head{c.count, [&](const std::vector<Clip>& clips) { heads.push_back(clips); }};
+        const std::vector<Clip> whole = vault().recent(c.filters, c.limit, nullptr, &head);
+        EXPECT_EQ(whole, vault().recent(c.filters, c.limit)) << name;
+        if (c.delivered == 0) {
+            EXPECT_TRUE(heads.empty()) << name;
+            continue;
+        }
+        ASSERT_EQ(heads.size(), 1u) << name;
+        EXPECT_EQ(heads[0], std::vector<Clip>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.delivered)))
+            << name;
+    }
+    EXPECT_EQ(vault().recent(ClipFilters::none, 100).front().id, old);
+}
+
 TEST_F(VaultTest, AnyQueryTextIsSafe) {
     auto hello = vault().insert(draft({text("hello and goodbye")}), false, std::nullopt);
     std::string invalidUtf8 = "hel\xff\xfe";

@@ -121,7 +121,8 @@ GalleryPillsRow::GalleryPillsRow(const AccessibilityPreferences& preferences, QW
     setWidget(row_);
     // The scroll area paints its widget's background unless told otherwise.
     row_->setAutoFillBackground(false);
-    setFixedHeight(nameField_->height() + 2);
+    // As tall as its tallest item (the circle of the new-collection button).
+    setFixedHeight(std::max(nameField_->height(), newButton_->height()));
     ScrollEdgeFade::apply(*this);
     scrollSidewaysOnWheel(*this);
 

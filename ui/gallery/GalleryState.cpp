@@ -209,28 +209,35 @@ void GalleryState::cancelAddingCollection() {
 QFuture<void> GalleryState::reload() {
     const QUuid token = QUuid::createUuid();
     reloadID_ = token;
-    // Both loads start at once; the clips are awaited first, then the collections. A strip
-    // with nothing yet (an opening) shows the first cards from the list's head meanwhile; the
-    // rest follows in the same order.
+    // The clips are awaited first, then the collections. A strip with nothing yet (an
+    // opening) shows the first cards from the list's head meanwhile, and reads the collections
+    // only once they are in, so the first screen's read does not share the machine with it;
+    // the rest follows in the same order. Otherwise both loads start at once.
+    auto collections = std::make_shared<std::optional<QFuture<std::vector<Collection>>>>();
+    const auto readCollections = [this, collections] {
+        if (!*collections) *collections = loads_.collections();
+        return **collections;
+    };
     QFuture<std::vector<Clip>> clips;
     if (allClips_.empty() && loads_.clipsWithHead) {
         clips = loads_.clipsWithHead(search_.toStdString(),
-                                     {firstScreenClips, this, [this, token](std::vector<Clip> first) {
+                                     {firstScreenClips, this, [this, token, readCollections](std::vector<Clip> first) {
                                           if (token != reloadID_ || !controller_.isUnlocked() || !allClips_.empty()) return;
                                           allClips_ = std::move(first);
                                           ++revision_;
                                           emit changed();
+                                          readCollections();
                                       }});
     } else {
         clips = loads_.clips(search_.toStdString());
+        readCollections();
     }
-    QFuture<std::vector<Collection>> collections = loads_.collections();
     // A promise dropped unfinished (the state went away first) ends its future as cancelled.
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     QFuture<void> result = done->future();
-    clips.then(this, [this, token, collections, done](std::vector<Clip> loaded) mutable {
-        collections.then(this, [this, token, done, loaded = std::move(loaded)](std::vector<Collection> all) mutable {
+    clips.then(this, [this, token, readCollections, done](std::vector<Clip> loaded) mutable {
+        readCollections().then(this, [this, token, done, loaded = std::move(loaded)](std::vector<Collection> all) mutable {
             if (token == reloadID_ && controller_.isUnlocked()) {
                 allClips_ = std::move(loaded);
                 collections_ = std::move(all);

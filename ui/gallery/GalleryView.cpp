@@ -311,6 +311,9 @@ QWidget* GalleryView::buildHeader() {
     search_->setPlaceholderText(GalleryHeaderText::searchPlaceholder);
     search_->setFrame(false);
     search_->setFont(GalleryPaint::font(15));
+    // A plain field is as tall as its line: the capsule's padding makes the rest, and the
+    // header leaves the strip room for a whole card even with the stack's tray in.
+    search_->setFixedHeight(QFontMetrics(search_->font()).height());
     search_->setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette palette = search_->palette();
     palette.setColor(QPalette::Base, Qt::transparent);

@@ -157,17 +157,18 @@ void QuickPasteState::startRefresh(Keep keep) {
 
 void QuickPasteState::search(const QUuid& token, Keep keep) {
     searching_ = true;
-    std::optional<std::int64_t> keptID;
-    if (keep == Keep::clipID)
-        if (const auto clip = selectedClip()) keptID = clip->id;
     running_ = controller_.query(query_.toStdString(), std::nullopt);
-    running_.then(this, [this, token, keptID](std::vector<Clip> clips) {
+    running_.then(this, [this, token, keep](std::vector<Clip> clips) {
         searching_ = false;
         if (token != requestID_) {
             if (const auto next = std::exchange(rerun_, std::nullopt); next && !snippetMode()) search(requestID_, *next);
             return;
         }
         rerun_.reset();
+        // The clip highlighted now, not when the search began: the user may have moved on.
+        std::optional<std::int64_t> keptID;
+        if (keep == Keep::clipID)
+            if (const auto clip = selectedClip()) keptID = clip->id;
         if (category_) clips = filter(clips, *category_);
         results_ = std::move(clips);
         const int last = std::max(static_cast<int>(results_.size()) - 1, 0);
