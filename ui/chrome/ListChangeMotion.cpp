@@ -53,6 +53,13 @@ void ListChangeMotion::Pose::apply(QPainter& painter, const QPointF& centre) con
     painter.setOpacity(painter.opacity() * opacity);
 }
 
+QRectF ListChangeMotion::Pose::drawn(const QRectF& rest) const {
+    const QRectF moved = rest.translated(crossShift, shift);
+    const QPointF centre = moved.center();
+    const QSizeF size = moved.size() * scale;
+    return {centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height()};
+}
+
 double ListChangeMotion::progress(qint64 elapsedMs, const Spring& spring) {
     if (elapsedMs <= 0) return 0;
     if (elapsedMs >= durationMs(spring)) return 1;

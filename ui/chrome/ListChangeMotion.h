@@ -1,4 +1,5 @@
 #pragma once
+#include <QRectF>
 #include <QtGlobal>
 
 class QPainter;
@@ -51,6 +52,8 @@ public:
         // Moves `painter` by the shifts (across the axis on x, along it on y), scales it about
         // `centre` and multiplies its opacity.
         void apply(QPainter& painter, const QPointF& centre) const;
+        // Where `rest` shows: moved by the shifts, scaled about its centre.
+        QRectF drawn(const QRectF& rest) const;
         friend bool operator==(const Pose&, const Pose&) = default;
     };
     struct Ghost {
