@@ -142,5 +142,50 @@ TEST(ListChangeOverlayTest, AnItemThatComesBackIsNoLongerDrawnAsLeaving) {
     EXPECT_FALSE(overlay.running());
 }
 
+// Whatever the next change turns into ghosts, the owner was told to keep: a ghost it kept
+// nothing of would vanish instead of fading.
+TEST(ListChangeOverlayTest, TheRowsThatMayLeaveHoldEveryItemThatLeaves) {
+    struct Case {
+        const char* name;
+        ListChangeMotion::Layout layout;
+    };
+    ListChangeMotion::Layout grid{range(1, 60), -430, 100, 300, {}, 4, 120};
+    ListChangeMotion::Layout uneven{range(1, 40), -260, 120, 300, {}};
+    double top = 0;
+    for (std::size_t row = 0; row < uneven.ids.size(); ++row) {
+        uneven.offsets.push_back(top);
+        top += row % 3 ? 60 : 120;
+    }
+    const Case cases[] = {
+        {"a column at the top", column(range(1, 60))},
+        {"a column scrolled part way", {range(1, 60), -1250, 100, 300, {}}},
+        {"a grid scrolled part way", grid},
+        {"rows of different lengths", uneven},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto check = [](ListChangeMotion motion, const ListChangeMotion::Layout& before, qint64 at) {
+            std::vector<qint64> kept;
+            for (int row : motion.rowsThatMayLeave(before)) {
+                if (row >= 0 && std::size_t(row) < before.ids.size()) kept.push_back(before.ids[std::size_t(row)]);
+            }
+            ListChangeMotion::Layout empty = before;
+            empty.ids = {};
+            empty.offsets = {};
+            const std::vector<qint64> left = motion.change(before, empty, at);
+            EXPECT_FALSE(left.empty());
+            for (qint64 id : left) EXPECT_NE(std::find(kept.begin(), kept.end(), id), kept.end()) << "item " << id;
+        };
+        check(ListChangeMotion(0.9), c.layout, 1000);
+        // While a first change still glides (every other item went), everything goes.
+        ListChangeMotion::Layout half = c.layout;
+        std::erase_if(half.ids, [](qint64 id) { return id % 2 == 0; });
+        if (!half.offsets.empty()) half.offsets.resize(half.ids.size());
+        ListChangeMotion gliding(0.9);
+        gliding.change(c.layout, half, 1000);
+        check(gliding, half, 1040);
+    }
+}
+
 }  // namespace
 }  // namespace tovra

@@ -207,6 +207,15 @@ std::vector<ListChangeMotion::Moving> ListChangeMotion::moving() const {
     return out;
 }
 
+std::vector<int> ListChangeMotion::rowsThatMayLeave(const Layout& layout) const {
+    const auto [first, last] = nearRows(layout);
+    std::vector<int> rows;
+    rows.reserve(std::size_t(std::max(0, last - first)) + moves_.size());
+    for (int row = first; row < last; ++row) rows.push_back(row);
+    for (const auto& [id, move] : moves_) rows.push_back(move.row);
+    return rows;
+}
+
 bool ListChangeMotion::prune(qint64 nowMs) {
     const qint64 duration = durationMs(*spring_);
     std::erase_if(moves_, [&](const auto& entry) { return nowMs - entry.second.start >= duration; });

@@ -84,6 +84,9 @@ public:
     // The items gliding to a new place, with their row (the owner draws those whose place is
     // out of view while they are still in it).
     std::vector<Moving> moving() const;
+    // The rows of `layout` that the next change may turn into ghosts: those in or next to its
+    // viewport and those still gliding (the owner keeps what it needs to draw them).
+    std::vector<int> rowsThatMayLeave(const Layout& layout) const;
     // Drops what has settled; answers whether anything still moves.
     bool prune(qint64 nowMs);
     bool running() const { return !moves_.empty() || !joins_.empty() || !ghosts_.empty(); }

@@ -36,6 +36,7 @@ public:
     bool running() const { return motion_.running(); }
     Pose pose(qint64 id, qint64 nowMs) const { return motion_.pose(id, nowMs); }
     std::vector<Moving> moving() const { return motion_.moving(); }
+    std::vector<int> rowsThatMayLeave(const Layout& layout) const { return motion_.rowsThatMayLeave(layout); }
     // What the items still fading hold.
     const std::unordered_map<qint64, Drawn>& leaving() const { return leaving_; }
 

@@ -178,13 +178,10 @@ void GalleryStrip::setClips(std::vector<Clip> clips) {
     std::unordered_map<qint64, Clip> nearby;  // what a card that leaves needs to be drawn
     if (animate) {
         before = layoutNow();
-        const auto keep = [&](int row) {
+        for (int row : motion_.rowsThatMayLeave(before)) {
             if (row >= 0 && std::size_t(row) < model_->clips().size())
                 nearby.emplace(model_->clips()[std::size_t(row)].id, model_->clips()[std::size_t(row)]);
-        };
-        const int first = int(std::floor(horizontalOffset() / double(kItemWidth)));
-        for (int row = first - 2; row <= first + viewport()->width() / kItemWidth + 2; ++row) keep(row);
-        for (const ListChangeMotion::Moving& moving : motion_.moving()) keep(moving.row);
+        }
     }
     model_->setClips(std::move(clips));
     doItemsLayout();

@@ -244,14 +244,9 @@ void LibraryCardGrid::aboutToChange() {
     if (!animating_) return;
     before_ = layoutNow();
     // The cards in and next to the view, and those still gliding: any of them may leave.
-    const int perLine = std::max(1, before_.columns);
-    const int firstLine = std::max(0, int((-before_.origin) / before_.extent) - 2);
-    const int lastLine = int((before_.viewport - before_.origin) / before_.extent) + 2;
-    const auto keep = [&](int row) {
+    for (int row : motion_.rowsThatMayLeave(before_)) {
         if (row >= 0 && row < model_.rowCount()) nearby_.emplace(model_.clip(row).id, model_.clip(row));
-    };
-    for (int row = firstLine * perLine; row < (lastLine + 1) * perLine && row < model_.rowCount(); ++row) keep(row);
-    for (const ListChangeMotion::Moving& moving : motion_.moving()) keep(moving.row);
+    }
 }
 
 void LibraryCardGrid::changed() {
