@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "controller/ForwardingQuickLookCenter.h"
+#include "ui/clip/CardTrace.h"
 #include "ui/clip/IconTheme.h"
 
 namespace tovra {
@@ -17,7 +18,7 @@ ClipViewServices::ClipViewServices(Parts parts, QString thumbnailCache)
     quickLook_ = std::make_unique<PanelQuickLookCenter>(context_);
     context_.quickLook = quickLook_.get();
     // The end-to-end tests find the cards under the pointer this way.
-    context_.traceCards = qEnvironmentVariableIsSet("TOVRA_CARD_TRACE");
+    context_.traceCards = CardTrace::requested();
     if (controllerQuickLook_) controllerQuickLook_->setTarget(quickLook_.get());
 }
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include <cstdio>
+#include "ui/chrome/TraceLines.h"
 
 namespace tovra {
 
@@ -11,16 +11,12 @@ FocusTrace::FocusTrace(QObject* parent) : QObject(parent) {
     connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) { write(now); });
 }
 
-bool FocusTrace::requested() { return qEnvironmentVariableIsSet("TOVRA_FOCUS_TRACE"); }
+bool FocusTrace::requested() { return TraceLines::requested("TOVRA_FOCUS_TRACE"); }
 
 void FocusTrace::write(const QWidget* now) {
-    if (now) {
-        std::fprintf(stderr, "tovra-trace: focus %s: %s\n", now->window()->windowTitle().toUtf8().constData(),
-                     now->metaObject()->className());
-    } else {
-        std::fprintf(stderr, "tovra-trace: focus none\n");
-    }
-    std::fflush(stderr);
+    TraceLines::write(now ? QStringLiteral("focus ") + now->window()->windowTitle() + QStringLiteral(": ") +
+                                QString::fromUtf8(now->metaObject()->className())
+                          : QStringLiteral("focus none"));
 }
 
 }  // namespace tovra

@@ -9,8 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
 #include <utility>
+
+#include "ui/chrome/TraceLines.h"
 
 namespace tovra {
 namespace {
@@ -45,7 +46,7 @@ bool showing(const QWidget& widget) { return widget.isVisible() && !widget.visib
 
 GeometryTrace::GeometryTrace(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
 
-bool GeometryTrace::requested() { return qEnvironmentVariableIsSet("TOVRA_GEOMETRY_TRACE"); }
+bool GeometryTrace::requested() { return TraceLines::requested("TOVRA_GEOMETRY_TRACE"); }
 
 QStringList GeometryTrace::describe(QWidget& window) {
     QStringList lines{QStringLiteral("window %1 %2").arg(rectText(window, window.rect()), windowName(window))};
@@ -91,10 +92,8 @@ bool GeometryTrace::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::Hide && shown && shown->isWindow() && !written_.value(shown).isEmpty()) {
         // Gone from the screen (a closed menu is deleted right after): say so at once.
         written_.remove(shown);
-        const QByteArray name = windowName(*shown).toUtf8();
-        std::fprintf(stderr, "tovra-trace: geometry begin %s\ntovra-trace: geometry end %s\n", name.constData(),
-                     name.constData());
-        std::fflush(stderr);
+        const QString name = windowName(*shown);
+        TraceLines::write({QStringLiteral("geometry begin ") + name, QStringLiteral("geometry end ") + name});
         return QObject::eventFilter(watched, event);
     }
     if (type == QEvent::Paint || type == QEvent::Move || type == QEvent::Show) {
@@ -114,18 +113,19 @@ bool GeometryTrace::eventFilter(QObject* watched, QEvent* event) {
 void GeometryTrace::writeDirty() {
     scheduled_ = false;
     const QList<QPointer<QWidget>> windows = std::exchange(dirty_, {});
+    QStringList out;
     for (const QPointer<QWidget>& window : windows) {
         if (!window) continue;
         const QStringList lines = window->isVisible() ? describe(*window) : QStringList();
         QStringList& last = written_[window.data()];
         if (lines == last) continue;
         last = lines;
-        const QByteArray name = windowName(*window).toUtf8();
-        std::fprintf(stderr, "tovra-trace: geometry begin %s\n", name.constData());
-        for (const QString& line : lines) std::fprintf(stderr, "tovra-trace: geometry %s\n", line.toUtf8().constData());
-        std::fprintf(stderr, "tovra-trace: geometry end %s\n", name.constData());
+        const QString name = windowName(*window);
+        out << QStringLiteral("geometry begin ") + name;
+        for (const QString& line : lines) out << QStringLiteral("geometry ") + line;
+        out << QStringLiteral("geometry end ") + name;
     }
-    std::fflush(stderr);
+    TraceLines::write(out);
 }
 
 }  // namespace tovra

@@ -22,6 +22,7 @@
 
 #include "app/ClipViewServices.h"
 #include "bench/support/BenchController.h"
+#include "bench/support/LibraryBenchProgram.h"
 #include "bench/support/UiBench.h"
 #include "core/AllocatorTuning.h"
 #include "core/ClipDraft.h"
@@ -99,25 +100,7 @@ void seedPictures(const fs::path& folder) {
     vault.dbPool()->writeWithoutTransaction([](Connection& db) { db.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
 }
 
-struct Program : bench::BenchController {
-    explicit Program(const fs::path& folder)
-        : BenchController(folder, folder / "Tovra.conf"),
-          iconSource(IconTheme(QStringLiteral("hicolor"), {})),
-          appIcons(iconSource, iconPool) {
-        clipViews = std::make_unique<ClipViewServices>(ClipViewServices::Parts{
-            *controller, settings, appIcons, previewCache, preferences, windowSystem, nullptr});
-    }
-    ~Program() {
-        clipViews.reset();
-        controller.reset();
-    }
-    FakeAccessibilityPreferences preferences;
-    FakeWindowSystem windowSystem{true};
-    DesktopAppIconSource iconSource;
-    QThreadPool iconPool;
-    AppIconCache appIcons;
-    std::unique_ptr<ClipViewServices> clipViews;
-};
+using Program = bench::LibraryBenchProgram;
 
 // Paints the grid and waits until every card on screen shows its picture.
 bool showScreen(LibraryWindow& window, LibraryCardGrid& grid) {
@@ -138,18 +121,12 @@ bool showScreen(LibraryWindow& window, LibraryCardGrid& grid) {
 
 int main(int argc, char** argv) {
     tuneAllocator();  // as the program does
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Theme::applyTo(app);
-    const fs::path folder = fs::temp_directory_path() / ("tovra-cards-bench-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "tmp");
-    std::printf("seeding %d picture clips…\n", cards);
-    std::fflush(stdout);
-    seedPictures(folder);
-    {
-        Program program(folder);
-        if (!program.unlock()) return 1;
+    const auto seed = [](const fs::path& folder) {
+        std::printf("seeding %d picture clips…\n", cards);
+        std::fflush(stdout);
+        seedPictures(folder);
+    };
+    const int status = bench::runLibraryBenchProgram(argc, argv, "cards", seed, [](Program& program) {
         program.controller->toggleCapture();
         program.settings.setLibraryViewMode(LibraryViewMode::grid);
         LibraryWindowController owner(LibraryServices{*program.controller, program.settings, program.toasts,
@@ -195,9 +172,9 @@ int main(int argc, char** argv) {
         std::printf("FIGURE|library grid browsed through %d cards with pictures: resident memory back at the top, "
                     "from where it started|%+.1f MB (%.0f to %.0f MB, peak %.0f MB)|-|-|<= %.0f MB|%s\n",
                     cards, grown, start.rss, end.rss, end.peak, targetMB, grown <= targetMB ? "yes" : "NO");
-        program.controller->lock();
-    }
-    fs::remove_all(folder);
+        return 0;
+    });
+    if (status != 0) return status;
     std::printf("NOTE|cards: offscreen platform, the library window in grid mode; each screen of the grid is left only "
                 "once its cards show their pictures (1600 x 1000 PNG clips)\n");
     return 0;

@@ -219,29 +219,8 @@ int run(Program& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tovra::Theme::applyTo(app);
-    const fs::path folder = fs::temp_directory_path() / ("tovra-large-text-bench-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "tmp");
-    bench::seedVault(folder, 1000);
-    int status = 0;
-    {
-        Program program(folder);
-        if (!program.unlock()) {
-            fs::remove_all(folder);
-            return 1;
-        }
-        status = run(program);
-        program.controller->lock();
-    }
-    fs::remove_all(folder);
-    if (FILE* load = std::fopen("/proc/loadavg", "r")) {
-        char text[128] = {};
-        if (std::fgets(text, sizeof text, load)) std::printf("load average at the end of the run: %s", text);
-        std::fclose(load);
-    }
+    const int status = bench::runLibraryBenchProgram(
+        argc, argv, "large-text", [](const fs::path& folder) { bench::seedVault(folder, 1000); }, run);
     std::printf("NOTE|large text: offscreen platform, 1040 x 680 library window in list mode over 1,000 clips; a 4 MiB "
                 "text clip of 40,000 lines; %d runs after one unmeasured\n",
                 runs);

@@ -180,38 +180,20 @@ void measureScrolling(Program& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tovra::Theme::applyTo(app);
-    const fs::path folder = fs::temp_directory_path() / ("tovra-library-bench-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "tmp");
-    std::printf("seeding %d clips…\n", vaultClips());
-    std::fflush(stdout);
-    bench::seedVault(folder, vaultClips());
-    {
-        Program program(folder);
-        QFuture<void> unlock = program.controller->unlockAndStart(std::nullopt);
-        if (!spinUntil([&] { return unlock.isFinished(); }) || !program.controller->isUnlocked()) {
-            std::fprintf(stderr, "library bench: the vault did not open: %s\n",
-                         program.controller->status().toStdString().c_str());
-            fs::remove_all(folder);
-            return 1;
-        }
+    const auto seed = [](const fs::path& folder) {
+        std::printf("seeding %d clips…\n", vaultClips());
+        std::fflush(stdout);
+        bench::seedVault(folder, vaultClips());
+    };
+    const int status = bench::runLibraryBenchProgram(argc, argv, "library", seed, [](Program& program) {
         program.controller->toggleCapture();  // nothing captures behind the measurements
         // TOVRA_BENCH_ONLY=open or =scroll runs one half (for a profiler).
         const QByteArray only = qgetenv("TOVRA_BENCH_ONLY");
         if (only.isEmpty() || only == "open") measureOpening(program);
         if (only.isEmpty() || only == "scroll") measureScrolling(program);
-        program.controller->lock();
-    }
-    fs::remove_all(folder);
-    if (FILE* load = std::fopen("/proc/loadavg", "r")) {
-        // Other work on the machine moves every figure; say how busy it was.
-        char text[128] = {};
-        if (std::fgets(text, sizeof text, load)) std::printf("load average at the end of the run: %s", text);
-        std::fclose(load);
-    }
+        return 0;
+    });
+    if (status != 0) return status;
     std::printf("NOTE|library: offscreen platform (software renderer), 1040 x 680 window; opening builds the window, "
                 "loads collections, sources and 5,000 clips and paints; scrolling moves the grid by one wheel step "
                 "(72 px) per frame from top to bottom, each frame delivering what arrived and painting the viewport\n");

@@ -221,12 +221,7 @@ int main(int argc, char** argv) {
     const bool quick = qEnvironmentVariableIsSet("TOVRA_BENCH_QUICK");
     measure(10000, true);
     if (!quick) measure(100000, false);
-    if (FILE* load = std::fopen("/proc/loadavg", "r")) {
-        // Other work on the machine moves every figure; say how busy it was.
-        char text[128] = {};
-        if (std::fgets(text, sizeof text, load)) std::printf("load average at the end of the run: %s", text);
-        std::fclose(load);
-    }
+    bench::printLoadAverage();
     std::printf("NOTE|popover: offscreen platform, rows with the shared clip thumbnails; show() builds the popover "
                 "and paints it once it lists clips (at once from the controller's published newest clips), then waits "
                 "for its own newest-clips query (at most 1,000 clips) and paints again; keystrokes type the vault corpus's selective words letter "

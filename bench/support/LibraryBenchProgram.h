@@ -1,15 +1,20 @@
 #pragma once
 // The controller over the platform fakes with the clip views' services, as the library
-// window's benchmarks run them.
+// window's benchmarks run them, and the main such a benchmark runs in.
+#include <QApplication>
 #include <QThreadPool>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/ClipViewServices.h"
 #include "bench/support/BenchController.h"
 #include "platform/fake/FakeAccessibilityPreferences.h"
 #include "platform/fake/FakeWindowSystem.h"
+#include "ui/chrome/Theme.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/DesktopAppIconSource.h"
 #include "ui/library/LibraryWindowController.h"
@@ -38,5 +43,32 @@ struct LibraryBenchProgram : BenchController {
     AppIconCache appIcons;
     std::unique_ptr<ClipViewServices> clipViews;
 };
+
+// The whole main of a library window's benchmark but its closing note: an offscreen application
+// in the program's theme, a fresh folder "tovra-<name>-bench-<pid>" in the temporary directory
+// that `seed(folder)` fills, the program over it unlocked, and `run(program)`'s answer (1 when
+// the vault does not open). The folder goes whatever happened, and the load average is printed.
+template <typename Seed, typename Run>
+int runLibraryBenchProgram(int argc, char** argv, const char* name, Seed seed, Run run) {
+    namespace fs = std::filesystem;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Theme::applyTo(app);
+    const fs::path folder = fs::temp_directory_path() / ("tovra-" + std::string(name) + "-bench-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "tmp");
+    seed(folder);
+    int status = 1;
+    {
+        LibraryBenchProgram program(folder);
+        if (program.unlock()) {
+            status = run(program);
+            program.controller->lock();
+        }
+    }
+    fs::remove_all(folder);
+    printLoadAverage();
+    return status;
+}
 
 }  // namespace tovra::bench

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -36,6 +37,15 @@ inline Stats stats(std::vector<double> ms) {
 inline double percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
     return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+// Prints how busy the machine was at the end of a run: other work on it moves every figure.
+inline void printLoadAverage() {
+    if (FILE* load = std::fopen("/proc/loadavg", "r")) {
+        char text[128] = {};
+        if (std::fgets(text, sizeof text, load)) std::printf("load average at the end of the run: %s", text);
+        std::fclose(load);
+    }
 }
 
 inline double elapsedMs(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }

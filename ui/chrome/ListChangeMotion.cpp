@@ -53,6 +53,13 @@ void ListChangeMotion::Pose::apply(QPainter& painter, const QPointF& centre) con
     painter.setOpacity(painter.opacity() * opacity);
 }
 
+QRectF ListChangeMotion::Pose::drawn(const QRectF& rest) const {
+    const QRectF moved = rest.translated(crossShift, shift);
+    const QPointF centre = moved.center();
+    const QSizeF size = moved.size() * scale;
+    return {centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height()};
+}
+
 double ListChangeMotion::progress(qint64 elapsedMs, const Spring& spring) {
     if (elapsedMs <= 0) return 0;
     if (elapsedMs >= durationMs(spring)) return 1;
@@ -198,6 +205,15 @@ std::vector<ListChangeMotion::Moving> ListChangeMotion::moving() const {
     out.reserve(moves_.size());
     for (const auto& [id, move] : moves_) out.push_back(Moving{id, move.row});
     return out;
+}
+
+std::vector<int> ListChangeMotion::rowsThatMayLeave(const Layout& layout) const {
+    const auto [first, last] = nearRows(layout);
+    std::vector<int> rows;
+    rows.reserve(std::size_t(std::max(0, last - first)) + moves_.size());
+    for (int row = first; row < last; ++row) rows.push_back(row);
+    for (const auto& [id, move] : moves_) rows.push_back(move.row);
+    return rows;
 }
 
 bool ListChangeMotion::prune(qint64 nowMs) {

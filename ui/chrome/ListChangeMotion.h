@@ -1,4 +1,5 @@
 #pragma once
+#include <QRectF>
 #include <QtGlobal>
 
 class QPainter;
@@ -51,6 +52,8 @@ public:
         // Moves `painter` by the shifts (across the axis on x, along it on y), scales it about
         // `centre` and multiplies its opacity.
         void apply(QPainter& painter, const QPointF& centre) const;
+        // Where `rest` shows: moved by the shifts, scaled about its centre.
+        QRectF drawn(const QRectF& rest) const;
         friend bool operator==(const Pose&, const Pose&) = default;
     };
     struct Ghost {
@@ -81,6 +84,9 @@ public:
     // The items gliding to a new place, with their row (the owner draws those whose place is
     // out of view while they are still in it).
     std::vector<Moving> moving() const;
+    // The rows of `layout` that the next change may turn into ghosts: those in or next to its
+    // viewport and those still gliding (the owner keeps what it needs to draw them).
+    std::vector<int> rowsThatMayLeave(const Layout& layout) const;
     // Drops what has settled; answers whether anything still moves.
     bool prune(qint64 nowMs);
     bool running() const { return !moves_.empty() || !joins_.empty() || !ghosts_.empty(); }

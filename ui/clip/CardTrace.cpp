@@ -4,31 +4,41 @@
 #include <QMenu>
 #include <QWidget>
 
-#include <cstdio>
+#include "ui/chrome/TraceLines.h"
 
 namespace tovra {
+
+bool CardTrace::requested() { return TraceLines::requested("TOVRA_CARD_TRACE"); }
 
 void CardTrace::card(const QWidget& device, const QRectF& inDevice, qint64 clipID) {
     const QRect global(device.mapToGlobal(inDevice.topLeft().toPoint()), inDevice.size().toSize());
     if (clipID == lastID_ && global == lastRect_) return;
     lastID_ = clipID;
     lastRect_ = global;
-    std::fprintf(stderr, "tovra-trace: card id=%lld x=%d y=%d w=%d h=%d window=%s\n", static_cast<long long>(clipID),
-                 global.x(), global.y(), global.width(), global.height(),
-                 device.window()->windowTitle().toUtf8().constData());
-    std::fflush(stderr);
+    TraceLines::write(QStringLiteral("card id=%1 x=%2 y=%3 w=%4 h=%5 window=")
+                          .arg(clipID)
+                          .arg(global.x())
+                          .arg(global.y())
+                          .arg(global.width())
+                          .arg(global.height()) +
+                      device.window()->windowTitle());
 }
 
 void CardTrace::menu(const QMenu& menu) {
-    int n = 0;
+    QStringList lines;
     for (QAction* action : menu.actions()) {
         if (action->isSeparator() || !action->isVisible()) continue;
         const QRect item = menu.actionGeometry(action);
         const QPoint at = menu.mapToGlobal(item.topLeft());
-        std::fprintf(stderr, "tovra-trace: menu item %d x=%d y=%d w=%d h=%d text=%s\n", n++, at.x(), at.y(),
-                     item.width(), item.height(), action->text().toUtf8().constData());
+        lines << QStringLiteral("menu item %1 x=%2 y=%3 w=%4 h=%5 text=")
+                         .arg(lines.size())
+                         .arg(at.x())
+                         .arg(at.y())
+                         .arg(item.width())
+                         .arg(item.height()) +
+                     action->text();
     }
-    std::fflush(stderr);
+    TraceLines::write(lines);
 }
 
 }  // namespace tovra

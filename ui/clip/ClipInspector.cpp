@@ -60,7 +60,7 @@ ClipInspector::ClipInspector(ClipViewContext& context, QWidget* parent) : QWidge
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(22);
 
-    auto* card = new RoundedPanel(16, 0.045, 0.09, content);
+    auto* card = roundedPanel(16, 0.045, 0.09, content);
     card->setMinimumHeight(200);
     cardLayout_ = new QVBoxLayout(card);
     cardLayout_->setContentsMargins(16, 16, 16, 16);

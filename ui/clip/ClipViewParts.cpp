@@ -95,21 +95,12 @@ void SwatchView::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_ - 0.5, radius_ - 0.5);
 }
 
-RoundedPanel::RoundedPanel(qreal radius, qreal fillOpacity, qreal borderOpacity, QWidget* parent)
-    : QWidget(parent), radius_(radius), fillOpacity_(fillOpacity), borderOpacity_(borderOpacity) {}
-
-void RoundedPanel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), radius_, radius_);
+SwatchView* roundedPanel(qreal radius, qreal fillOpacity, qreal borderOpacity, QWidget* parent) {
     QColor fill(255, 255, 255);
-    fill.setAlphaF(static_cast<float>(fillOpacity_));
-    painter.fillPath(shape, fill);
+    fill.setAlphaF(static_cast<float>(fillOpacity));
     QColor border(255, 255, 255);
-    border.setAlphaF(static_cast<float>(borderOpacity_));
-    painter.setPen(QPen(border, 1));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_ - 0.5, radius_ - 0.5);
+    border.setAlphaF(static_cast<float>(borderOpacity));
+    return new SwatchView(fill, radius, border, parent);
 }
 
 void makeQuietScrollArea(QAbstractScrollArea& scroll) {

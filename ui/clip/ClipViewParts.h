@@ -65,18 +65,7 @@ private:
 };
 
 // A rounded panel: white fill and inner border at the given opacities.
-class RoundedPanel final : public QWidget {
-public:
-    RoundedPanel(qreal radius, qreal fillOpacity, qreal borderOpacity, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    qreal radius_;
-    qreal fillOpacity_;
-    qreal borderOpacity_;
-};
+SwatchView* roundedPanel(qreal radius, qreal fillOpacity, qreal borderOpacity, QWidget* parent = nullptr);
 
 // A frameless scroll area on a clear background whose vertical indicator is a thin rounded
 // handle (no arrows), as the dark panels draw it.

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QRegion>
 
-#include <cstdio>
+#include "ui/chrome/TraceLines.h"
 
 namespace tovra {
 
@@ -31,7 +31,7 @@ QString line(const QRect& rect, const QObject& kind, const QString& name) {
 
 }  // namespace
 
-bool ControlTrace::requested() { return qEnvironmentVariableIsSet("TOVRA_CONTROL_TRACE"); }
+bool ControlTrace::requested() { return TraceLines::requested("TOVRA_CONTROL_TRACE"); }
 
 ControlTrace::ControlTrace(QWidget& panel, QString label) : QObject(&panel), panel_(&panel), label_(std::move(label)) {
     timer_.setInterval(120);
@@ -76,12 +76,10 @@ void ControlTrace::look() {
     if (!still || now.isEmpty() || now == printed_) return;
     printed_ = now;
     ++frame_;
-    const QByteArray label = label_.toUtf8();
-    std::fprintf(stderr, "tovra-trace: controls %s %d\n", label.constData(), frame_);
-    for (const QString& entry : now.split(u'\n', Qt::SkipEmptyParts)) {
-        std::fprintf(stderr, "tovra-trace: control %s %d %s\n", label.constData(), frame_, entry.toUtf8().constData());
-    }
-    std::fflush(stderr);
+    const QString frame = label_ + u' ' + QString::number(frame_);
+    QStringList lines{QStringLiteral("controls ") + frame};
+    for (const QString& entry : now.split(u'\n', Qt::SkipEmptyParts)) lines << QStringLiteral("control ") + frame + u' ' + entry;
+    TraceLines::write(lines);
 }
 
 }  // namespace tovra

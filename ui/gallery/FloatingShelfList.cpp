@@ -187,13 +187,10 @@ void FloatingShelfList::setClips(const std::vector<Clip>& clips) {
     // What a tile that goes needs to be drawn while it fades.
     std::unordered_map<qint64, Clip> previous;
     if (animate) {
-        const auto keep = [&](int row) {
+        for (int row : motion_.rowsThatMayLeave(before)) {
             if (row >= 0 && std::size_t(row) < model_.clips().size())
                 previous.emplace(model_.clips()[std::size_t(row)].id, model_.clips()[std::size_t(row)]);
-        };
-        const int first = verticalOffset() / rowHeight();
-        for (int row = first - 2; row <= first + viewport()->height() / rowHeight() + 2; ++row) keep(row);
-        for (const ListChangeMotion::Moving& moving : motion_.moving()) keep(moving.row);
+        }
     }
     std::unordered_set<qint64> now;
     for (const Clip& clip : clips) now.insert(clip.id);

@@ -146,7 +146,6 @@ GalleryStrip::GalleryStrip(ClipViewContext& context, ActionsFor actionsFor, QWid
         viewport()->update();
         const double settle = Motion::smooth().settlingDuration().count() / 1000.0 + GSL::entryDelay(GSL::entryDelayCap);
         const bool moving = motion_.prune(motionClock_.elapsed());
-        std::erase_if(leaving_, [this](const auto& entry) { return !motion_.isGhost(entry.first); });
         if (entryClock_.elapsed() / 1000.0 > settle && !moving) entryTick_.stop();
     });
 }
@@ -179,25 +178,18 @@ void GalleryStrip::setClips(std::vector<Clip> clips) {
     std::unordered_map<qint64, Clip> nearby;  // what a card that leaves needs to be drawn
     if (animate) {
         before = layoutNow();
-        const auto keep = [&](int row) {
+        for (int row : motion_.rowsThatMayLeave(before)) {
             if (row >= 0 && std::size_t(row) < model_->clips().size())
                 nearby.emplace(model_->clips()[std::size_t(row)].id, model_->clips()[std::size_t(row)]);
-        };
-        const int first = int(std::floor(horizontalOffset() / double(kItemWidth)));
-        for (int row = first - 2; row <= first + viewport()->width() / kItemWidth + 2; ++row) keep(row);
-        for (const ListChangeMotion::Moving& moving : motion_.moving()) keep(moving.row);
+        }
     }
     model_->setClips(std::move(clips));
     doItemsLayout();
     if (!animate) {
         motion_.clear();
-        leaving_.clear();
         return;
     }
-    for (qint64 id : motion_.change(before, layoutNow(), motionClock_.elapsed())) {
-        if (const auto found = nearby.find(id); found != nearby.end()) leaving_.insert_or_assign(id, found->second);
-    }
-    std::erase_if(leaving_, [this](const auto& entry) { return !motion_.isGhost(entry.first); });
+    motion_.change(before, layoutNow(), motionClock_.elapsed(), nearby);
     if (motion_.running() && !entryTick_.isActive()) entryTick_.start();
     viewport()->update();
 }
@@ -227,18 +219,16 @@ GalleryStrip::CardPose GalleryStrip::pose(int row, qint64 clipID) const {
     return pose;
 }
 
+std::vector<ListChangeOverlay<Clip>::Leaving> GalleryStrip::leavingItems() const {
+    const int height = std::max(GSL::cardHeight, viewport()->height());  // as the items are laid out
+    return motion_.leavingItems(-horizontalOffset(), motionClock_.elapsed(), [&](const ListChangeMotion::Ghost& ghost, const Clip&) {
+        return delegate_->card(QRect(qRound(ghost.position), 0, kItemWidth, height));
+    });
+}
+
 std::vector<GalleryStrip::LeavingCard> GalleryStrip::leavingCards() const {
     std::vector<LeavingCard> out;
-    const int height = std::max(GSL::cardHeight, viewport()->height());  // as the items are laid out
-    for (const ListChangeMotion::Ghost& ghost : motion_.ghosts(-horizontalOffset(), motionClock_.elapsed())) {
-        if (!leaving_.contains(ghost.id)) continue;
-        const QRectF card = delegate_->card(QRect(qRound(ghost.position), 0, kItemWidth, height));
-        const QPointF centre = card.center();
-        const QSizeF size = card.size() * ghost.pose.scale;
-        out.push_back({ghost.id, QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(),
-                                        size.height()),
-                       ghost.pose.opacity});
-    }
+    for (const auto& card : leavingItems()) out.push_back({card.id, card.shown(), card.pose.opacity});
     return out;
 }
 
@@ -255,52 +245,33 @@ QModelIndex GalleryStrip::indexAt(const QPoint& point) const {
 }
 
 void GalleryStrip::paintEvent(QPaintEvent* event) {
-    if (!motion_.running()) {
-        QListView::paintEvent(event);
-        return;
-    }
-    {
-        // Cards that left fade under the others.
-        QPainter painter(viewport());
-        paintOverlay(painter, true);
-    }
-    QListView::paintEvent(event);
-    QPainter painter(viewport());
-    paintOverlay(painter, false);
+    // Cards that left fade under the others.
+    motion_.paintFrame(
+        *viewport(), [&] { QListView::paintEvent(event); },
+        [this](QPainter& painter, bool ghosts) { paintOverlay(painter, ghosts); });
 }
 
 void GalleryStrip::paintOverlay(QPainter& painter, bool ghosts) {
     const QRect area = viewport()->rect();
     if (ghosts) {
-        const qint64 now = motionClock_.elapsed();
-        const int height = std::max(GSL::cardHeight, viewport()->height());  // as the items are laid out
-        for (const ListChangeMotion::Ghost& ghost : motion_.ghosts(-horizontalOffset(), now)) {
-            const auto found = leaving_.find(ghost.id);
-            if (found == leaving_.end()) continue;
-            const QRectF card = delegate_->card(QRect(qRound(ghost.position), 0, kItemWidth, height));
-            if (!card.intersects(area)) continue;
-            painter.save();
-            painter.setOpacity(ghost.pose.opacity);
-            painter.translate(card.center());
-            painter.scale(ghost.pose.scale, ghost.pose.scale);
-            painter.translate(-card.center());
-            ClipCard::paint(painter, card, context_, found->second, store_.state(found->second), ClipCard::Look{});
-            painter.restore();
-        }
+        ListChangeOverlay<Clip>::paintLeaving(painter, area, leavingItems(), [&](const QRectF& card, const Clip& clip) {
+            ClipCard::paint(painter, card, context_, clip, store_.state(clip), ClipCard::Look{});
+        });
         return;
     }
     // Cards gliding in from beyond the edge: their place is out of view, so the list does not
     // draw them.
-    for (const ListChangeMotion::Moving& moving : motion_.moving()) {
-        const QModelIndex index = model_->index(moving.row);
-        const QRect place = visualRect(index);
-        if (!index.isValid() || place.intersects(area)) continue;
-        if (!place.translated(qRound(pose(moving.row, moving.id).shiftX), 0).intersects(area)) continue;
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.rect = place;
-        delegate_->paint(&painter, option, index);
-    }
+    motion_.paintArriving(
+        area, [this](int row) { return visualRect(model_->index(row)); },
+        [this](const ListChangeMotion::Moving& moving, const QRect& place) {
+            return place.translated(qRound(pose(moving.row, moving.id).shiftX), 0);
+        },
+        [&](int row, const QRect& place) {
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            option.rect = place;
+            delegate_->paint(&painter, option, model_->index(row));
+        });
 }
 
 QRect GalleryStrip::cardRect(int row) const {

@@ -12,7 +12,7 @@
 #include "ui/clip/CardPreviewStore.h"
 #include "ui/clip/ClipCard.h"
 #include "ui/gallery/ClipListModel.h"
-#include "ui/chrome/ListChangeMotion.h"
+#include "ui/chrome/ListChangeOverlay.h"
 
 namespace tovra {
 
@@ -112,11 +112,11 @@ private:
     bool appeared_ = false;
     ListChangeMotion::Layout layoutNow() const;
     void paintOverlay(QPainter& painter, bool ghosts);
+    std::vector<ListChangeOverlay<Clip>::Leaving> leavingItems() const;
 
     // Changes of the clips after the entry: joins, leaves and glides, on motionClock_.
-    ListChangeMotion motion_;
+    ListChangeOverlay<Clip> motion_;
     QElapsedTimer motionClock_;
-    std::unordered_map<qint64, Clip> leaving_;
     QPoint pressAt_;
     QPersistentModelIndex pressed_;
 };

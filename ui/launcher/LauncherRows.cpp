@@ -260,7 +260,6 @@ LauncherListView::LauncherListView(const AccessibilityPreferences& preferences, 
     connect(&motionTick_, &QTimer::timeout, this, [this] {
         viewport()->update();
         if (!motion_.prune(motionClock_.elapsed())) motionTick_.stop();
-        std::erase_if(leaving_, [this](const auto& entry) { return !motion_.isGhost(entry.first); });
     });
     connect(&thumbnails_, &LauncherThumbnails::changed, viewport(), qOverload<>(&QWidget::update));
     setFrameShape(QFrame::NoFrame);
@@ -400,7 +399,7 @@ std::unordered_set<std::int64_t> LauncherListView::visibleClipIDs() const {
     std::unordered_set<std::int64_t> ids;
     if (model_.snippetMode()) return ids;
     // Rows fading or gliding keep theirs until they are gone.
-    for (const auto& [id, gone] : leaving_) ids.insert(id);
+    for (const auto& [id, gone] : motion_.leaving()) ids.insert(id);
     for (const ListChangeMotion::Moving& moving : motion_.moving()) ids.insert(moving.id);
     const QModelIndex first = QListView::indexAt(QPoint(1, 0));
     if (!first.isValid()) return ids;
@@ -439,15 +438,11 @@ void LauncherListView::reload() {
     const bool animate = clips && isVisible() && !preferences_.reduceMotion();
     if (!animate) {
         motion_.clear();
-        leaving_.clear();
         motionTick_.stop();
         return;
     }
     const ListChangeMotion::Layout after = launcherRowsLayout(rowIDs_, rowHeaders_, verticalOffset(), viewport()->height());
-    for (const std::int64_t id : motion_.change(before, after, motionClock_.elapsed())) {
-        if (const auto drawn = onScreen_.find(id); drawn != onScreen_.end()) leaving_.insert_or_assign(id, drawn->second);
-    }
-    std::erase_if(leaving_, [this](const auto& entry) { return !motion_.isGhost(entry.first); });
+    motion_.change(before, after, motionClock_.elapsed(), onScreen_);
     if (motion_.running() && !motionTick_.isActive()) motionTick_.start();
     viewport()->update();
 }
@@ -457,14 +452,15 @@ ListChangeMotion::Pose LauncherListView::rowPose(std::int64_t id) const {
     return motion_.pose(id, motionClock_.elapsed());
 }
 
+std::vector<ListChangeOverlay<LauncherListView::Gone>::Leaving> LauncherListView::leavingItems() const {
+    return motion_.leavingItems(-verticalOffset(), motionClock_.elapsed(), [this](const ListChangeMotion::Ghost& ghost, const Gone& gone) {
+        return QRectF(0, ghost.position, viewport()->width(), itemHeight(gone.header.has_value()));
+    });
+}
+
 std::vector<LauncherListView::LeavingRow> LauncherListView::leavingRows() const {
     std::vector<LeavingRow> out;
-    for (const ListChangeMotion::Ghost& ghost : motion_.ghosts(-verticalOffset(), motionClock_.elapsed())) {
-        const auto gone = leaving_.find(ghost.id);
-        if (gone == leaving_.end()) continue;
-        const int height = itemHeight(gone->second.header.has_value());
-        out.push_back({ghost.id, QRectF(0, ghost.position, viewport()->width(), height), ghost.pose.opacity});
-    }
+    for (const auto& row : leavingItems()) out.push_back({row.id, row.rect, row.pose.opacity});
     return out;
 }
 
@@ -483,12 +479,8 @@ void LauncherListView::paintMotion(QPainter& painter, bool leaving) {
     const QRect area = viewport()->rect();
     const auto* delegate = static_cast<const LauncherRowDelegate*>(itemDelegate());
     if (leaving) {
-        for (const LeavingRow& row : leavingRows()) {
-            if (!row.rect.intersects(area)) continue;
-            const Gone& gone = leaving_.at(row.id);
-            painter.save();
-            painter.setOpacity(row.opacity);
-            QRect rect = row.rect.toRect();
+        ListChangeOverlay<Gone>::paintLeaving(painter, area, leavingItems(), [&](const QRectF& drawn, const Gone& gone) {
+            QRect rect = drawn.toRect();
             if (gone.header) {
                 LauncherRowDelegate::paintHeader(painter, QRect(rect.left(), rect.top(), rect.width(), headerHeight),
                                                  *gone.header);
@@ -496,22 +488,22 @@ void LauncherListView::paintMotion(QPainter& painter, bool leaving) {
             }
             rect.setHeight(rowHeight);
             delegate->paintClipRow(painter, rect, gone.clip, 0, false);
-            painter.restore();
-        }
+        });
         return;
     }
     // Rows gliding in from beyond the edge: their place is out of view, so the list does not
     // draw them.
-    for (const ListChangeMotion::Moving& moving : motion_.moving()) {
-        const QModelIndex index = model_.index(moving.row);
-        const QRect place = visualRect(index);
-        if (!index.isValid() || place.intersects(area)) continue;
-        if (!place.translated(0, qRound(rowPose(moving.id).shift)).intersects(area)) continue;
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.rect = place;
-        delegate->paint(&painter, option, index);
-    }
+    motion_.paintArriving(
+        area, [this](int row) { return visualRect(model_.index(row)); },
+        [this](const ListChangeMotion::Moving& moving, const QRect& place) {
+            return place.translated(0, qRound(rowPose(moving.id).shift));
+        },
+        [&](int row, const QRect& place) {
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            option.rect = place;
+            delegate->paint(&painter, option, model_.index(row));
+        });
 }
 
 }  // namespace tovra

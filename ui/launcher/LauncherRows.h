@@ -14,7 +14,7 @@
 
 #include "core/Clip.h"
 #include "ui/chrome/ChoiceMarks.h"
-#include "ui/chrome/ListChangeMotion.h"
+#include "ui/chrome/ListChangeOverlay.h"
 #include "ui/launcher/LauncherText.h"
 
 namespace tovra {
@@ -175,14 +175,14 @@ private:
         Clip clip;
         std::optional<QString> header;
     };
-    ListChangeMotion motion_;
+    std::vector<ListChangeOverlay<Gone>::Leaving> leavingItems() const;
+    ListChangeOverlay<Gone> motion_;
     QElapsedTimer motionClock_;
     QTimer motionTick_;
-    std::unordered_map<std::int64_t, Gone> leaving_;
     // The clip rows as last taken (none in snippet mode), and the rows drawn in the last paint.
     std::vector<qint64> rowIDs_;
     std::vector<bool> rowHeaders_;
-    mutable std::unordered_map<std::int64_t, Gone> onScreen_;
+    mutable std::unordered_map<qint64, Gone> onScreen_;
 };
 
 }  // namespace tovra

@@ -182,11 +182,8 @@ LibraryCardGrid::LibraryCardGrid(ClipViewContext& context, LibraryClipModel& mod
         viewport()->update();
         if (!motion_.prune(now())) {
             tick_.stop();
-            leaving_.clear();
             setProperty("moving", false);
-            return;
         }
-        std::erase_if(leaving_, [this](const auto& entry) { return !motion_.isGhost(entry.first); });
     });
     layoutCards();
 }
@@ -247,27 +244,18 @@ void LibraryCardGrid::aboutToChange() {
     if (!animating_) return;
     before_ = layoutNow();
     // The cards in and next to the view, and those still gliding: any of them may leave.
-    const int perLine = std::max(1, before_.columns);
-    const int firstLine = std::max(0, int((-before_.origin) / before_.extent) - 2);
-    const int lastLine = int((before_.viewport - before_.origin) / before_.extent) + 2;
-    const auto keep = [&](int row) {
+    for (int row : motion_.rowsThatMayLeave(before_)) {
         if (row >= 0 && row < model_.rowCount()) nearby_.emplace(model_.clip(row).id, model_.clip(row));
-    };
-    for (int row = firstLine * perLine; row < (lastLine + 1) * perLine && row < model_.rowCount(); ++row) keep(row);
-    for (const ListChangeMotion::Moving& moving : motion_.moving()) keep(moving.row);
+    }
 }
 
 void LibraryCardGrid::changed() {
     doItemsLayout();
     if (!animating_) {
         motion_.clear();
-        leaving_.clear();
         tick_.stop();
     } else {
-        for (qint64 id : motion_.change(before_, layoutNow(), now())) {
-            if (const auto found = nearby_.find(id); found != nearby_.end()) leaving_.insert_or_assign(id, found->second);
-        }
-        std::erase_if(leaving_, [this](const auto& entry) { return !motion_.isGhost(entry.first); });
+        motion_.change(before_, layoutNow(), now(), nearby_);
         if (motion_.running() && !tick_.isActive()) tick_.start();
     }
     setProperty("moving", motion_.running());
@@ -287,11 +275,7 @@ void LibraryCardGrid::refreshHover() {
 }
 
 QRectF LibraryCardGrid::drawnCard(const QRect& cell, const ListChangeMotion::Pose& pose) const {
-    const QRectF card = cards_->cardRect(cell.adjusted(cellInset, cellInset, -cellInset, -cellInset))
-                            .translated(pose.crossShift, pose.shift);
-    const QPointF centre = card.center();
-    const QSizeF size = card.size() * pose.scale;
-    return {centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height()};
+    return pose.drawn(cards_->cardRect(cell.adjusted(cellInset, cellInset, -cellInset, -cellInset)));
 }
 
 QModelIndex LibraryCardGrid::indexAt(const QPoint& point) const {
@@ -299,10 +283,8 @@ QModelIndex LibraryCardGrid::indexAt(const QPoint& point) const {
     if (!motion_.running()) return index;
     // While cards move, a click goes to the card drawn under the pointer, and to none that leaves.
     const qint64 at = now();
-    for (const ListChangeMotion::Ghost& ghost : motion_.ghosts(firstCell().y(), at)) {
-        const QRect cell(firstCell().x() + qRound(ghost.across), qRound(ghost.position), gridSize().width(),
-                         gridSize().height());
-        if (drawnCard(cell, ghost.pose).contains(point)) return {};
+    for (const auto& card : leavingCards(at)) {
+        if (card.shown().contains(point)) return {};
     }
     // Cards drawn away from their place, then the one whose place is here (unless it is
     // drawn elsewhere).
@@ -318,51 +300,41 @@ QModelIndex LibraryCardGrid::indexAt(const QPoint& point) const {
 }
 
 void LibraryCardGrid::paintEvent(QPaintEvent* event) {
-    if (!motion_.running()) {
-        QListView::paintEvent(event);
-        return;
-    }
-    {
-        // Cards that left fade under the others.
-        QPainter painter(viewport());
-        paintOverlay(painter, true);
-    }
-    QListView::paintEvent(event);
-    QPainter painter(viewport());
-    paintOverlay(painter, false);
+    // Cards that left fade under the others.
+    motion_.paintFrame(
+        *viewport(), [&] { QListView::paintEvent(event); },
+        [this](QPainter& painter, bool ghosts) { paintOverlay(painter, ghosts); });
 }
 
 void LibraryCardGrid::paintOverlay(QPainter& painter, bool ghosts) {
     const QRect area = viewport()->rect();
     const qint64 at = now();
     if (ghosts) {
-        const QPoint first = firstCell();
-        for (const ListChangeMotion::Ghost& ghost : motion_.ghosts(first.y(), at)) {
-            const auto found = leaving_.find(ghost.id);
-            if (found == leaving_.end()) continue;
-            const QRect cell(first.x() + qRound(ghost.across), qRound(ghost.position), gridSize().width(),
-                             gridSize().height());
-            const QRectF card = drawnCard(cell, ListChangeMotion::Pose{});
-            if (!card.intersects(area)) continue;
-            painter.save();
-            ghost.pose.apply(painter, card.center());
-            ClipCard::paint(painter, card, context_, found->second, store_->state(found->second), ClipCard::Look{});
-            painter.restore();
-        }
+        ListChangeOverlay<Clip>::paintLeaving(painter, area, leavingCards(at), [&](const QRectF& card, const Clip& clip) {
+            ClipCard::paint(painter, card, context_, clip, store_->state(clip), ClipCard::Look{});
+        });
         return;
     }
     // Cards gliding in from out of view: their place is not in the viewport, so the list does
     // not draw them.
-    for (const ListChangeMotion::Moving& moving : motion_.moving()) {
-        const QModelIndex index = model_.index(moving.row);
-        const QRect place = visualRect(index);
-        if (!index.isValid() || place.intersects(area)) continue;
-        if (!drawnCard(place, pose(moving.id)).intersects(area)) continue;
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.rect = place;
-        itemDelegate()->paint(&painter, option, index);
-    }
+    motion_.paintArriving(
+        area, [this](int row) { return visualRect(model_.index(row)); },
+        [this](const ListChangeMotion::Moving& moving, const QRect& place) { return drawnCard(place, pose(moving.id)); },
+        [&](int row, const QRect& place) {
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            option.rect = place;
+            itemDelegate()->paint(&painter, option, model_.index(row));
+        });
+}
+
+std::vector<ListChangeOverlay<Clip>::Leaving> LibraryCardGrid::leavingCards(qint64 at) const {
+    const QPoint first = firstCell();
+    return motion_.leavingItems(first.y(), at, [&](const ListChangeMotion::Ghost& ghost, const Clip&) {
+        return drawnCard(QRect(first.x() + qRound(ghost.across), qRound(ghost.position), gridSize().width(),
+                               gridSize().height()),
+                         ListChangeMotion::Pose{});
+    });
 }
 
 void LibraryCardGrid::layoutCards() {

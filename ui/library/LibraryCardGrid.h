@@ -6,7 +6,7 @@
 #include <functional>
 #include <unordered_map>
 
-#include "ui/chrome/ListChangeMotion.h"
+#include "ui/chrome/ListChangeOverlay.h"
 #include "ui/clip/ClipCard.h"
 
 namespace tovra {
@@ -78,6 +78,8 @@ private:
     void refreshHover();
     void paintOverlay(QPainter& painter, bool ghosts);
     QRectF drawnCard(const QRect& cell, const ListChangeMotion::Pose& pose) const;
+    // The cards that left and still fade, where they stood.
+    std::vector<ListChangeOverlay<Clip>::Leaving> leavingCards(qint64 at) const;
     qint64 now() const;
 
     ClipViewContext& context_;
@@ -88,14 +90,13 @@ private:
     QPoint pressedAt_;
     QPersistentModelIndex pressed_;
 
-    ListChangeMotion motion_;
+    ListChangeOverlay<Clip> motion_;
     QElapsedTimer motionClock_;
     QTimer tick_;
     ListChangeMotion::Layout before_;
     bool animating_ = false;
     // What the cards that leave need to be drawn while they fade.
     std::unordered_map<qint64, Clip> nearby_;
-    std::unordered_map<qint64, Clip> leaving_;
 };
 
 }  // namespace tovra
