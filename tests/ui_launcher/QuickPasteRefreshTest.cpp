@@ -80,6 +80,16 @@ TEST_F(QuickPasteRefreshTest, ARefreshFromANewCaptureKeepsTheHighlightedClipByIt
     EXPECT_EQ(test::lastWrittenText(pasteboard), "two") << "Return pastes the clip that was highlighted";
 }
 
+TEST_F(QuickPasteRefreshTest, AMoveMadeWhileARefreshRunsIsKept) {
+    const auto clips = storeTexts({"one", "two", "three"});
+    open(3);
+    emit controller->recentClipsChanged();  // a change elsewhere: its refresh is on its way
+    state().moveSelection(1);               // and the user moves on before it answers
+    settleFor(150ms);
+    EXPECT_EQ(state().selection(), 1);
+    EXPECT_EQ(state().selectedClip()->id, clips[1].id);
+}
+
 TEST_F(QuickPasteRefreshTest, AClipDeletedElsewhereMovesTheSelectionWithoutPasting) {
     const auto clips = storeTexts({"one", "two", "three"});
     open(3);

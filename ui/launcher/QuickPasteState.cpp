@@ -186,11 +186,8 @@ void QuickPasteState::startRefresh(Keep keep) {
 
 void QuickPasteState::search(const QUuid& token, Keep keep) {
     searching_ = true;
-    std::optional<std::int64_t> keptID;
-    if (keep == Keep::clipID)
-        if (const auto clip = selectedClip()) keptID = clip->id;
     running_ = controller_.query(query_.toStdString(), std::nullopt);
-    running_.then(this, [this, token, keptID](std::vector<Clip> clips) {
+    running_.then(this, [this, token, keep](std::vector<Clip> clips) {
         searching_ = false;
         if (token != requestID_) {
             if (const auto next = std::exchange(rerun_, std::nullopt); next && !snippetMode()) search(requestID_, *next);
@@ -198,6 +195,11 @@ void QuickPasteState::search(const QUuid& token, Keep keep) {
         }
         rerun_.reset();
         answered_ = true;
+        // The clip highlighted when the answer lands, not when it was asked for: the user
+        // may have moved on meanwhile.
+        std::optional<std::int64_t> keptID;
+        if (keep == Keep::clipID)
+            if (const auto clip = selectedClip()) keptID = clip->id;
         if (category_) clips = filter(clips, *category_);
         results_ = std::move(clips);
         const int last = std::max(static_cast<int>(results_.size()) - 1, 0);
