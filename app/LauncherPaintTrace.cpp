@@ -25,6 +25,7 @@ long long monotonicNanoseconds() {
 LauncherPaintTrace::LauncherPaintTrace(QuickPasteController& launcher) : QObject(&launcher), launcher_(launcher) {
     connect(&launcher_, &QuickPasteController::visibilityChanged, this, [this](bool visible) {
         pending_.reset();
+        keyboardWritten_ = false;
         if (visible) watch();
         else write("closed");
     });
@@ -35,21 +36,34 @@ void LauncherPaintTrace::write(const char* event) {
     std::fflush(stderr);
 }
 
+void LauncherPaintTrace::writeKeyboard() {
+    // Once per opening (the grab may come before the opening is announced).
+    if (keyboardWritten_) return;
+    keyboardWritten_ = true;
+    write("keyboard");
+}
+
 bool LauncherPaintTrace::requested() { return qEnvironmentVariableIsSet("TOVRA_LAUNCHER_TRACE"); }
 
 void LauncherPaintTrace::watch() {
     QuickPasteView* view = launcher_.view();
     if (!view) return;
-    // Connected after the view's own handler, so the list holds the answer by now.
-    connect(&view->state(), &QuickPasteState::listChanged, this, [this, view] {
-        pending_ = Answer{view->state().query().size(), view->state().rowCount()};
-    });
-    view->list().viewport()->installEventFilter(this);
-    view->emptyState().installEventFilter(this);
+    // The launcher keeps its window between openings: it is watched once.
+    if (view != watched_) {
+        watched_ = view;
+        // Connected after the view's own handler, so the list holds the answer by now.
+        connect(&view->state(), &QuickPasteState::listChanged, this, [this, view] {
+            if (launcher_.view() == view) pending_ = Answer{view->state().query().size(), view->state().rowCount()};
+        });
+        view->list().viewport()->installEventFilter(this);
+        view->emptyState().installEventFilter(this);
+        connect(launcher_.panel(), &FloatingPanel::keyboardGrabbed, this, [this] {
+            if (launcher_.isVisible()) writeKeyboard();
+        });
+    }
     // The grab may have been taken while the panel was shown, before this runs.
     FloatingPanel* panel = launcher_.panel();
-    if (panel->hasKeyboardGrab()) write("keyboard");
-    else connect(panel, &FloatingPanel::keyboardGrabbed, this, [] { write("keyboard"); });
+    if (panel->hasKeyboardGrab()) writeKeyboard();
 }
 
 bool LauncherPaintTrace::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -7,6 +8,7 @@
 namespace tovra {
 
 class QuickPasteController;
+class QuickPasteView;
 
 // A measurement trace for the launcher figures of `make bench`, built only when the
 // environment sets TOVRA_LAUNCHER_TRACE. Once the launcher's list (or its empty state) has
@@ -37,11 +39,14 @@ private:
 
     void watch();
     void writePainted();
+    void writeKeyboard();
     static void write(const char* event);
 
     QuickPasteController& launcher_;
     std::optional<Answer> pending_;
+    QPointer<QuickPasteView> watched_;
     bool scheduled_ = false;
+    bool keyboardWritten_ = false;
 };
 
 }  // namespace tovra

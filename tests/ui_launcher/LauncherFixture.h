@@ -78,6 +78,10 @@ protected:
 
     std::vector<std::string> resultPreviews() { return previews(state().results()); }
 
+    // Whether typing reaches the search field: it is the panel's focus widget (keys held by the
+    // grab go there; the offscreen platform does not activate a window shown again).
+    bool searchTakesTheKeys() { return launcher->panel() && launcher->panel()->focusWidget() == &view().searchField(); }
+
     const RunningApplication editor = FakeFrontmostApplication::makeApplication("org.gnome.TextEditor", "Text Editor", 42, 7);
     FakeAccessibilityPreferences preferences;
     FakeWindowSystem windowSystem{true};

@@ -354,7 +354,7 @@ TEST_F(LauncherMotionTest, ThePaletteFadesOutOnEveryCloseThatKeepsTheLauncherAnd
             way.close(state(), palette());
             ASSERT_TRUE(launcher->isVisible());
             EXPECT_FALSE(state().showPalette());
-            EXPECT_TRUE(view().searchField().hasFocus()) << "the search takes the keyboard at once";
+            EXPECT_TRUE(searchTakesTheKeys()) << "the search takes the keyboard at once";
             if (reduce) {
                 EXPECT_TRUE(palette().isHidden());
                 EXPECT_FALSE(palette().isClosing());

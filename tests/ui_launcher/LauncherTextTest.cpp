@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QTimeZone>
+
 #include "tests/support/ScopedIcuDefaults.h"
 #include "ui/launcher/LauncherText.h"
 
@@ -82,6 +85,42 @@ TEST(LauncherTextTest, HeadersAppearAtEveryLabelChangeAndAreNotGrouped) {
     EXPECT_TRUE(headers[5]->contains("2026")) << headers[5]->toStdString();
     std::vector<Clip> today{clip(false, now - 1h)};
     EXPECT_EQ(sectionHeaders(today, now, Calendar{"UTC"}).front(), "TODAY");
+}
+
+TEST(LauncherTextTest, HeadersBreakAtEveryLocalMidnightAlsoAcrossClockChanges) {
+    // Clips every 20 minutes, newest first, over days where the clocks change (at 02:00, at
+    // midnight itself, and a day a zone skipped), and a few out of order.
+    struct Row {
+        const char* zone;
+        int year, month, day;  // the odd day
+    };
+    for (const Row& row : {Row{"Europe/Berlin", 2026, 3, 29}, Row{"Europe/Berlin", 2026, 10, 25},
+                           Row{"America/Sao_Paulo", 2018, 11, 4}, Row{"America/Sao_Paulo", 2019, 2, 17},
+                           Row{"Pacific/Apia", 2011, 12, 30}, Row{"UTC", 2026, 3, 10}}) {
+        SCOPED_TRACE(std::string(row.zone) + " " + std::to_string(row.day));
+        const QTimeZone zone(row.zone);
+        ASSERT_TRUE(zone.isValid());
+        const Timestamp middle = std::chrono::sys_days{std::chrono::year{row.year} / row.month / row.day};
+        std::vector<Clip> clips;
+        for (int step = 0; step < 3 * 72; ++step) {
+            Clip clip;
+            clip.capturedAt = middle + 36h - std::chrono::minutes(20 * step);
+            clips.push_back(clip);
+        }
+        std::swap(clips[10], clips[150]);
+        clips[40].pinned = true;
+        const auto localDay = [&](const Clip& clip) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clip.capturedAt.time_since_epoch()).count();
+            return QDateTime::fromMSecsSinceEpoch(ms, zone).date();
+        };
+        const std::vector<bool> breaks = SectionLabels(Calendar{row.zone}).breaks(clips);
+        ASSERT_EQ(breaks.size(), clips.size());
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            const bool expected = i == 0 || clips[i].pinned != clips[i - 1].pinned ||
+                                  (!clips[i].pinned && localDay(clips[i]) != localDay(clips[i - 1]));
+            EXPECT_EQ(breaks[i], expected) << i << " " << localDay(clips[i]).toString(Qt::ISODate).toStdString();
+        }
+    }
 }
 
 TEST(LauncherTextTest, MetaLineNamesTheApplicationOrTheKind) {

@@ -1,6 +1,8 @@
 // Opening, closing and dismissal of the launcher panel.
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QScrollBar>
 #include <QWindow>
 
 #include "tests/ui_launcher/LauncherFixture.h"
@@ -112,15 +114,119 @@ TEST_F(QuickPasteControllerTest, AClickInAnotherOfOurWindowsCloses) {
     EXPECT_FALSE(launcher->isVisible());
 }
 
-TEST_F(QuickPasteControllerTest, ThePanelIsReleasedAfterHide) {
+TEST_F(QuickPasteControllerTest, AClosedLauncherKeepsItsWindowHiddenWithoutTheKeyboard) {
     launcher->show();
     QPointer<FloatingPanel> panel = launcher->panel();
     launcher->hide();
-    EXPECT_FALSE(panel.isNull()) << "dropped once the closing action has returned";
+    EXPECT_EQ(launcher->panel(), nullptr);
+    EXPECT_EQ(launcher->view(), nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(panel.isNull());
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(panel->hasKeyboardGrab());
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(panel.isNull());
+    launcher->show();
+    EXPECT_EQ(launcher->panel(), panel.data()) << "opened again in the same window";
+    EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(QuickPasteControllerTest, EveryOpeningStartsCleanWhateverThePreviousOneLeft) {
+    storeTexts({"apple 1", "apple 2", "banana", "apple 3", "cherry"});
+    open(5);
+    // The user narrows the list, picks a category, moves down, opens the palette and the
+    // search field's menu, then the launcher closes on them.
+    state().chooseCategory(SmartCategory::text);
+    type("apple");
+    ASSERT_TRUE(waitForRows(3));
+    state().moveSelection(2);
+    view().list().verticalScrollBar()->setValue(view().list().verticalScrollBar()->maximum());
+    state().openPalette();
+    ASSERT_TRUE(state().showPalette());
+    QPointer<QMenu> menu = new QMenu(&view().searchField());
+    menu->addAction(QStringLiteral("Paste"));
+    menu->popup(view().searchField().mapToGlobal(QPoint(5, 5)));
+    ASSERT_EQ(QApplication::activePopupWidget(), menu.data());
+    launcher->hide();
+    EXPECT_TRUE(menu.isNull() || !menu->isVisible()) << "the field's menu closes with the launcher";
+
+    storeText("date");  // captured while closed: the next opening reads it
+    launcher->show();
+    EXPECT_EQ(state().query(), "");
+    EXPECT_EQ(view().searchField().text(), "");
+    EXPECT_FALSE(view().clearButton().isVisibleTo(&view()));
+    EXPECT_EQ(state().category(), std::nullopt);
+    EXPECT_FALSE(state().showPalette());
+    EXPECT_FALSE(view().palette().isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(state().results().empty()) << "nothing of the last list is shown before the new answer";
+    EXPECT_TRUE(view().showsList()) << "no empty state before the first answer";
+    ASSERT_TRUE(waitForRows(6));
+    EXPECT_EQ(resultPreviews().front(), "date");
+    EXPECT_EQ(state().selection(), 0);
+    EXPECT_EQ(view().listModel().selection(), 0);
+    EXPECT_EQ(view().list().verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(searchTakesTheKeys());
+    // The keys act on the new opening.
+    press(Qt::Key_Return);
+    ASSERT_TRUE(driveUntil([&] { return keyboard.pastesPosted() == 1; }));
+    EXPECT_EQ(test::lastWrittenText(pasteboard), "date");
+}
+
+TEST_F(QuickPasteControllerTest, AnAnswerOrSnippetsOfAClosedOpeningNeverReachTheNextOne) {
+    storeTexts({"one", "two"});
+    launcher->show();
+    type("one");  // its answer and the first snippets load are still on their way
+    launcher->hide();
+    launcher->show();
+    ASSERT_TRUE(waitForRows(2));
+    settleFor(50ms);
+    EXPECT_EQ(resultPreviews(), (std::vector<std::string>{"two", "one"}));
+    EXPECT_EQ(state().query(), "");
+}
+
+TEST_F(QuickPasteControllerTest, NothingIsReadWhileClosed) {
+    storeTexts({"one"});
+    open(1);
+    QuickPasteState& closed = state();
+    launcher->hide();
+    const QUuid token = closed.requestID();
+    storeText("two");
+    settleFor(50ms);
+    EXPECT_EQ(closed.requestID(), token) << "no search for a capture while closed";
+    EXPECT_TRUE(closed.results().empty());
+}
+
+TEST_F(QuickPasteControllerTest, ChangesWhileClosedAreHonouredOnTheNextOpening) {
+    storeTexts({"one"});
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+        std::function<void()> check;
+    };
+    const std::vector<Row> rows{
+        {"locked", [&] { controller->lock(); },
+         [&] {
+             settleFor(50ms);
+             EXPECT_TRUE(state().results().empty());
+             EXPECT_FALSE(view().showsList()) << "the locked launcher shows its empty state";
+         }},
+        {"unlocked again", [&] { unlock(*controller); }, [&] { EXPECT_TRUE(waitForRows(1)); }},
+        {"reduce transparency", [&] { preferences.setReduceTransparency(true); },
+         [&] { EXPECT_EQ(launcher->panel()->backdrop(), Backdrop::opaque); }},
+        {"transparency again", [&] { preferences.setReduceTransparency(false); },
+         [&] { EXPECT_EQ(launcher->panel()->backdrop(), Backdrop::translucent); }},
+        {"no compositor", [&] { windowSystem.setCompositor(false); },
+         [&] { EXPECT_EQ(launcher->panel()->backdrop(), Backdrop::opaque); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        launcher->show();
+        launcher->hide();
+        row.change();
+        launcher->show();
+        ASSERT_TRUE(launcher->isVisible());
+        row.check();
+        launcher->hide();
+    }
 }
 
 }  // namespace

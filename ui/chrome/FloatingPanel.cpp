@@ -45,6 +45,8 @@ void FloatingPanel::present() {
     // The workspace hint is read by the window manager when the window maps, and repeated
     // once it is mapped for managers that only honour requests.
     winId();
+    // A keyboard panel grabs as soon as its window is on screen (a grab fails before).
+    if (role_ == Role::keyboard && windowHandle()) windowHandle()->installEventFilter(this);
     windowSystem_.showOnAllWorkspaces(static_cast<WindowSystem::NativeWindow>(winId()));
     show();
     raise();
@@ -57,6 +59,8 @@ void FloatingPanel::present() {
 
 void FloatingPanel::presentFadingIn(int milliseconds) {
     const bool fade = !preferences_.reduceMotion();
+    // A window shown again must not be faded by an earlier showing's animation.
+    if (fade_) fade_->stop();
     setWindowOpacity(fade ? 0.0 : 1.0);
     present();
     if (!fade) return;
@@ -65,6 +69,7 @@ void FloatingPanel::presentFadingIn(int milliseconds) {
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
     animation->setEasingCurve(QEasingCurve::OutCubic);
+    fade_ = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -115,6 +120,10 @@ void FloatingPanel::releaseKeyboardGrab() {
 }
 
 bool FloatingPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        if (grabRetry_.isActive()) tryKeyboardGrab();
+        return QWidget::eventFilter(watched, event);
+    }
     // The popup is already out of Qt's list when its hide is announced, and Qt let go of the
     // grab on the way.
     if (event->type() == QEvent::Hide && grabbed_ && watched->isWidgetType() &&
@@ -139,7 +148,10 @@ void FloatingPanel::retakeGrabAfterPopup() {
 
 void FloatingPanel::setVisible(bool visible) {
     // The grab goes first, before the window unmaps or anyone pastes.
-    if (!visible) releaseKeyboardGrab();
+    if (!visible) {
+        releaseKeyboardGrab();
+        if (fade_) fade_->stop();
+    }
     QWidget::setVisible(visible);
 }
 

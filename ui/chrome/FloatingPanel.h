@@ -1,7 +1,10 @@
 #pragma once
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+class QAbstractAnimation;
 
 #include "ui/chrome/FrostedSurface.h"
 
@@ -79,6 +82,7 @@ private:
     Role role_;
     Backdrop backdrop_;
     QTimer grabRetry_;
+    QPointer<QAbstractAnimation> fade_;  // the fade-in under way
     QElapsedTimer grabClock_;
     bool grabbed_ = false;
     bool fellBack_ = false;

@@ -99,9 +99,28 @@ std::int64_t SectionLabels::key(const Clip& clip) const {
 std::vector<bool> SectionLabels::breaks(const std::vector<Clip>& clips) const {
     const QTimeZone zone(zoneID_);
     std::vector<bool> out(clips.size(), false);
+    // Runs on every answer of the launcher's search: a time zone conversion per clip would
+    // cost more than the rest of it, so each day's span is worked out once and the clips
+    // that fall in it (the list is mostly newest first) take its day as it stands.
+    std::int64_t spanDay = 0;
+    std::int64_t spanStart = 0;
+    std::int64_t spanEnd = 0;  // empty until the first day is worked out
+    const auto day = [&](Timestamp at) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+        if (ms >= spanStart && ms < spanEnd) return spanDay;
+        spanDay = dayOf(at, zone);
+        const QDate date = QDate::fromJulianDay(spanDay);
+        const QDateTime start = zone.isValid() ? date.startOfDay(zone) : date.startOfDay();
+        const QDateTime end = zone.isValid() ? date.addDays(1).startOfDay(zone) : date.addDays(1).startOfDay();
+        spanStart = start.toMSecsSinceEpoch();
+        spanEnd = end.toMSecsSinceEpoch();
+        // A span that does not hold the clip's own time (a zone's odd day) is not trusted.
+        if (!start.isValid() || !end.isValid() || ms < spanStart || ms >= spanEnd) spanStart = spanEnd = 0;
+        return spanDay;
+    };
     std::int64_t previous = 0;
     for (std::size_t i = 0; i < clips.size(); ++i) {
-        const std::int64_t current = clips[i].pinned ? pinnedKey : dayOf(clips[i].capturedAt, zone);
+        const std::int64_t current = clips[i].pinned ? pinnedKey : day(clips[i].capturedAt);
         out[i] = i == 0 || current != previous;
         previous = current;
     }

@@ -1,5 +1,6 @@
 #include "ui/launcher/QuickPasteController.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -16,19 +17,58 @@
 
 namespace tovra {
 
+namespace {
+// Whether `widget` is `window` or lies in it, also through windows of its own (popups).
+bool isInside(const QWidget* widget, const QWidget* window) {
+    for (; widget; widget = widget->parentWidget())
+        if (widget == window) return true;
+    return false;
+}
+}  // namespace
+
 QuickPasteController::QuickPasteController(LauncherServices services, QObject* parent)
     : QObject(parent),
       controller_(services.views.controller),
       services_(std::move(services)),
       outsideClicks_(services_.views.globalClicks) {}
 
-QuickPasteController::~QuickPasteController() { hide(); }
+QuickPasteController::~QuickPasteController() {
+    hide();
+    delete built_.data();
+}
 
 void QuickPasteController::show() {
     controller_.rememberPasteTarget();
     if (panel_) return;
     if (onWillShow) onWillShow();
+    // The window is kept between openings; one made for another backdrop (Reduce Transparency
+    // or the compositor changed while it was closed) is made again.
+    if (!built_ || built_->backdrop() != currentBackdrop(services_.views.accessibility, services_.views.windowSystem))
+        build();
+    panel_ = built_;
+    view_ = builtView_;
+    FloatingPanel* panel = panel_;
+    // The newest clips are read while the window maps.
+    view_->appear();
 
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        panel->move(area.center() - QPoint(QuickPasteView::viewWidth / 2, QuickPasteView::viewHeight / 2));
+    }
+
+    panel->presentFadingIn(fadeInMs);
+    // The content grows from 98 % while it fades in.
+    LauncherScaleFade::play(*view_, 0.98, Motion::smooth(), services_.views.accessibility);
+    QPointer<QuickPasteController> self(this);
+    outsideClicks_.start(panel, [self] { if (self) self->hide(); });
+    emit visibilityChanged(true);
+}
+
+void QuickPasteController::build() {
+    // The old window is closed: nothing of it runs now, but it goes from the event loop all the same.
+    if (built_) built_->deleteLater();
     auto* panel = new FloatingPanel(services_.views.accessibility, services_.views.windowSystem, FloatingPanel::Role::keyboard);
     panel->setAttribute(Qt::WA_DeleteOnClose, false);
     panel->setWindowTitle(QStringLiteral("Tovra Quick Paste"));
@@ -45,21 +85,8 @@ void QuickPasteController::show() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
     panel->setFixedSize(QuickPasteView::viewWidth, QuickPasteView::viewHeight);
-
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        panel->move(area.center() - QPoint(QuickPasteView::viewWidth / 2, QuickPasteView::viewHeight / 2));
-    }
-
-    panel_ = panel;
-    view_ = view;
-    panel->presentFadingIn(fadeInMs);
-    // The content grows from 98 % while it fades in.
-    LauncherScaleFade::play(*view, 0.98, Motion::smooth(), services_.views.accessibility);
-    outsideClicks_.start(panel, [self] { if (self) self->hide(); });
-    emit visibilityChanged(true);
+    built_ = panel;
+    builtView_ = view;
 }
 
 void QuickPasteController::openQuickLook(const Clip& clip) {
@@ -83,13 +110,24 @@ void QuickPasteController::hide() {
     outsideClicks_.stop();
     if (!panel_) return;
     FloatingPanel* panel = panel_;
+    QuickPasteView* view = view_;
     panel_ = nullptr;
     view_ = nullptr;
     // Let go of the keyboard before anything else happens (a paste follows right away).
     panel->releaseKeyboardGrab();
+    // A menu opened inside it (the search field's) closes with it.
+    for (QWidget* popup = QApplication::activePopupWidget(); popup && isInside(popup, panel);) {
+        popup->close();
+        QWidget* next = QApplication::activePopupWidget();
+        if (next == popup) break;
+        popup = next;
+    }
     panel->hide();
-    // The view may be running the action that closed it; it goes once that returns.
-    panel->deleteLater();
+    // An entry cut short must not leave the content scaled or faded for the next opening.
+    view->setGraphicsEffect(nullptr);
+    // The view may be running the action that closed it: only its state is reset, and
+    // the next opening starts from there.
+    view->reset();
     emit visibilityChanged(false);
 }
 

@@ -29,9 +29,12 @@ struct LauncherServices {
     std::function<void(const Clip&)> showQuickLook;
 };
 
-// Owns the quick-paste launcher: builds a fresh panel and view on every show(), fades it in,
-// takes the keyboard while the user's application keeps the focus, closes on an outside
-// click, and drops everything on hide(). Visible exactly while it holds a panel. The
+// Owns the quick-paste launcher: shows its panel and view, fades it in, takes the keyboard
+// while the user's application keeps the focus, closes on an outside click, and hides it on
+// hide(). The window is made once and kept while closed (made again when the backdrop it was
+// made for changed); every opening starts afresh all the same: empty search, all categories,
+// the newest clips read again, the first row selected, no palette or menu. Visible exactly
+// while it holds a panel. The
 // keyboard grab is let go of on every way the launcher closes, before any paste starts.
 // Main thread only.
 class QuickPasteController final : public QObject {
@@ -48,7 +51,7 @@ public:
     void hide();
     bool isVisible() const { return panel_ != nullptr; }
 
-    // Hook run just before a new panel is built (the shell closes the gallery there).
+    // Hook run just before the panel opens (the shell closes the gallery there).
     std::function<void()> onWillShow;
 
     FloatingPanel* panel() const { return panel_; }
@@ -65,12 +68,16 @@ private:
     // Opens the preview above the launcher, which stays open and gets the keyboard back when
     // the preview closes.
     void openQuickLook(const Clip& clip);
+    // Makes the window and its view (closed).
+    void build();
 
     ClipboardController& controller_;
     LauncherServices services_;
     OutsideClickMonitor outsideClicks_;
-    QPointer<FloatingPanel> panel_;
+    QPointer<FloatingPanel> panel_;  // while open
     QPointer<QuickPasteView> view_;
+    QPointer<FloatingPanel> built_;  // open or closed
+    QPointer<QuickPasteView> builtView_;
     std::unique_ptr<LauncherKeyboardLoan> loan_;
 };
 

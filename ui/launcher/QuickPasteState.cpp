@@ -11,7 +11,10 @@ namespace tovra {
 QuickPasteState::QuickPasteState(ClipboardController& controller, Hooks hooks, QObject* parent)
     : QObject(parent), controller_(controller), hooks_(std::move(hooks)) {
     // Not tied to the keyed search: typing never cancels it, the token drops a late answer.
-    connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] { startRefresh(Keep::clipID); });
+    // Nothing is read while the launcher is closed: the next opening reads the newest clips.
+    connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] {
+        if (appeared_) startRefresh(Keep::clipID);
+    });
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, [this] {
         if (!controller_.isUnlocked()) lockClosed();
     });
@@ -24,11 +27,38 @@ void QuickPasteState::appear() {
     appeared_ = true;
     setSearchFocused(true);
     refresh();
-    controller_.loadSnippets().then(this, [this](std::vector<Snippet> snippets) {
+    controller_.loadSnippets().then(this, [this, opening = opening_](std::vector<Snippet> snippets) {
+        if (opening != opening_) return;
         snippets_ = std::move(snippets);
         if (snippetMode()) setSelection(std::min(selection_, std::max(rowCount() - 1, 0)));
         emit listChanged();
     });
+}
+
+void QuickPasteState::reset() {
+    ++opening_;
+    appeared_ = false;
+    answered_ = false;
+    // A new token makes every answer still on its way stale; the running read is stopped.
+    requestID_ = QUuid::createUuid();
+    rerun_.reset();
+    if (searching_) running_.cancel();
+    query_.clear();
+    category_.reset();
+    results_ = {};
+    snippets_ = {};
+    selection_ = 0;
+    selectionGlides_ = false;
+    showPalette_ = false;
+    paletteIndex_ = 0;
+    paletteClip_.reset();
+    searchFocused_ = false;
+    emit queryChanged();
+    emit categoryChanged();
+    emit paletteChanged();
+    emit listChanged();
+    emit selectionChanged();
+    emit searchFocusChanged();
 }
 
 std::vector<Snippet> QuickPasteState::matchingSnippets() const {
@@ -165,7 +195,9 @@ void QuickPasteState::search(const QUuid& token, Keep keep) {
             return;
         }
         rerun_.reset();
-        // The clip highlighted now, not when the search began: the user may have moved on.
+        answered_ = true;
+        // The clip highlighted when the answer lands, not when it was asked for: the user
+        // may have moved on meanwhile.
         std::optional<std::int64_t> keptID;
         if (keep == Keep::clipID)
             if (const auto clip = selectedClip()) keptID = clip->id;

@@ -30,8 +30,13 @@ public:
     QuickPasteState(ClipboardController& controller, Hooks hooks, QObject* parent = nullptr);
     ~QuickPasteState() override;
 
-    // First refresh and the snippet load; called once the view is on screen.
+    // First refresh and the snippet load of an opening; called as the view goes on screen
+    // (again after each reset()).
     void appear();
+    // Back to how an opening starts: empty query, all categories, no rows, the first row
+    // selected, the palette closed; answers and loads still on their way are dropped and
+    // nothing is read until the next appear(). Called when the launcher closes.
+    void reset();
 
     // ---- state
     const QString& query() const { return query_; }
@@ -47,6 +52,9 @@ public:
     const std::optional<Clip>& paletteClip() const { return paletteClip_; }
     const std::vector<Snippet>& snippets() const { return snippets_; }
     bool searchFocused() const { return searchFocused_; }
+    // Whether this opening's first list has been answered (until then no rows mean "not yet",
+    // not "none").
+    bool answered() const { return answered_; }
 
     // ---- derived
     bool snippetMode() const { return query_.startsWith(u';'); }
@@ -117,6 +125,8 @@ private:
     std::vector<Snippet> snippets_;
     bool searchFocused_ = false;
     bool appeared_ = false;
+    bool answered_ = false;
+    std::uint64_t opening_ = 0;        // counts resets: a load of an earlier opening is dropped
     bool searching_ = false;           // a search is running
     std::optional<Keep> rerun_;        // a newer refresh waits for it
     QFuture<std::vector<Clip>> running_;  // that search's answer, cancelled when it goes stale

@@ -134,13 +134,20 @@ void QuickPasteView::appear() {
     syncFocus();
 }
 
+void QuickPasteView::reset() {
+    state_->reset();
+    thumbnails_->retain({});
+}
+
 bool QuickPasteView::showsList() const { return stack_->currentWidget() == list_; }
 
 void QuickPasteView::syncList() {
     // Between clips and snippets the list dissolves into the other.
     if (model_->snippetMode() != state_->snippetMode()) crossfade_->start(*stack_, Motion::quick(), preferences_);
     const int rows = state_->rowCount();
-    stack_->setCurrentWidget(rows > 0 ? static_cast<QWidget*>(list_) : static_cast<QWidget*>(empty_));
+    // Before the opening's first answer no rows is not yet "no clips".
+    const bool empty = rows == 0 && (state_->answered() || state_->snippetMode());
+    stack_->setCurrentWidget(empty ? static_cast<QWidget*>(empty_) : static_cast<QWidget*>(list_));
     // New rows under the selection: it is put in place, not scrolled to; the rows themselves
     // glide, fade out and fade in.
     list_->reload();

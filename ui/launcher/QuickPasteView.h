@@ -42,8 +42,11 @@ public:
     ~QuickPasteView() override;
 
 
-    // Runs the first search and loads the snippets (once; also done when first shown).
+    // Runs the first search and loads the snippets (once per opening; also done when shown).
     void appear();
+    // Starts the next opening afresh (see QuickPasteState::reset) and lets go of the rows'
+    // pictures; called once the view is off screen.
+    void reset();
 
     QuickPasteState& state() { return *state_; }
     QLineEdit& searchField() { return *search_; }
