@@ -47,15 +47,16 @@ TEST(ClipTextViewTest, ATextBuiltOnAnotherThreadShowsWholeInTheView) {
         while (!building.isFinished()) QThread::yieldCurrentThread();
         ASSERT_NE(builder, qApp->thread());
         ShownText built = building.result();
-        QTextDocument* document = built.document.get();
-        ASSERT_NE(document, nullptr);
+        ASSERT_NE(built.document, nullptr);
+        const void* builtDocument = built.document->identity();
 
         ClipTextView view(14, false);
         view.resize(360, 300);
         view.show();
         view.setText(std::move(built));
         QPlainTextEdit& area = view.area();
-        EXPECT_EQ(area.document(), document) << "the built document was not taken";
+        QTextDocument* document = area.document();
+        EXPECT_EQ(document, builtDocument) << "the built document was not taken";
         // Made on the pool, everything of the document lives on the main thread with the view.
         EXPECT_EQ(document->thread(), qApp->thread());
         EXPECT_EQ(document->documentLayout()->thread(), qApp->thread());
@@ -89,10 +90,18 @@ TEST(ClipTextViewTest, ADocumentAnotherViewShowsIsBuiltAnew) {
     ClipTextView second(14, true);
     first.setText(built);
     second.setText(built);
-    EXPECT_EQ(first.area().document(), built.document.get());
-    EXPECT_NE(second.area().document(), built.document.get());
+    EXPECT_EQ(first.area().document(), built.document->identity());
+    EXPECT_NE(second.area().document(), built.document->identity());
     EXPECT_EQ(first.text(), second.text());
     EXPECT_EQ(second.text(), prepared.plain());
+
+    // The first view moves on to another text and deletes the document it took, while a copy
+    // of the text it came with lives on: that copy goes without touching the document.
+    {
+        const ShownText later = built;
+        first.setText(PreparedText::from(QStringLiteral("another text")));
+        EXPECT_EQ(first.text(), QStringLiteral("another text"));
+    }
 }
 
 }  // namespace

@@ -40,11 +40,11 @@ ShownText ShownText::build(PreparedText text) {
     document->setDocumentLayout(new QPlainTextDocumentLayout(document));
     for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) block.layout();
     document->moveToThread(QCoreApplication::instance()->thread());
-    // A document no view took goes with the last copy of the text, on the main thread.
-    std::shared_ptr<QTextDocument> owned(document, [](QTextDocument* built) {
-        if (!built->parent()) built->deleteLater();
-    });
-    return {std::move(text), std::move(owned)};
+    return {std::move(text), std::make_shared<BuiltDocument>(document)};
+}
+
+BuiltDocument::~BuiltDocument() {
+    if (!taken_.exchange(true)) document_->deleteLater();
 }
 
 QFuture<ShownText> preparedFullText(ClipViewContext& context, const Clip& clip) {
@@ -107,10 +107,10 @@ ClipTextView::ClipTextView(int pixelSize, bool monospaced, QWidget* parent) : QW
 }
 
 void ClipTextView::setText(ShownText shown) {
-    QTextDocument* document = shown.document.get();
-    if (document == nullptr || document->parent() != nullptr) {
+    QTextDocument* document = shown.document ? shown.document->take() : nullptr;
+    if (document == nullptr) {
         shown = ShownText::build(shown.text);  // none, or another view's
-        document = shown.document.get();
+        document = shown.document->take();
     }
     // The view's first document belongs to its text control, which deletes it on the switch.
     QPointer<QTextDocument> previous = area_->document();

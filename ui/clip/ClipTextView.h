@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -16,12 +17,32 @@ namespace tovra {
 
 struct ClipViewContext;
 
+// A document built off the main thread for one view. The first view to take it owns it (and
+// may delete it long before the last copy of its text goes); one that no view took is deleted
+// on the main thread once the last copy goes. Copies may go on any thread.
+class BuiltDocument {
+public:
+    explicit BuiltDocument(QTextDocument* document) : document_(document) {}
+    ~BuiltDocument();
+    BuiltDocument(const BuiltDocument&) = delete;
+    BuiltDocument& operator=(const BuiltDocument&) = delete;
+
+    // The document, to the first caller only; the caller owns it from then on.
+    QTextDocument* take() { return taken_.exchange(true) ? nullptr : document_; }
+    // Which document it is, for comparing only: once taken it may be gone.
+    const void* identity() const { return document_; }
+
+private:
+    QTextDocument* document_;
+    std::atomic<bool> taken_{false};
+};
+
 // A text made ready for a ClipTextView: prepared and its document built (the costly part of
 // showing a long text, about a microsecond a character) on any thread.
 struct ShownText {
     PreparedText text;
     // Built for one view, which takes it; it lives on the main thread.
-    std::shared_ptr<QTextDocument> document;
+    std::shared_ptr<BuiltDocument> document;
 
     static ShownText build(PreparedText text);
 };
