@@ -235,7 +235,10 @@ protected:
             // Where it was a moment ago, if nothing moved since.
             if (std::optional<Card> now = hoverCard(known_, id); now && now->rect == known->second.rect) return *now;
         }
-        for (int attempt = 0; attempt < 12; ++attempt) {
+        // Where a card not on screen lies is not known: towards the start (newer clips and
+        // favourites) until the view goes no further, then towards the end.
+        bool startReached = false;
+        for (int attempt = 0; attempt < 16; ++attempt) {
             known_ = findCards(view);
             const auto card = known_.find(id);
             if (card != known_.end() && card->second.inView()) {
@@ -244,8 +247,9 @@ protected:
             }
             if (known_.empty()) continue;
             // Older clips lie to the right of the strip and below in the grid.
-            const bool back = card != known_.end() && (card->second.rect.left() < card->second.cell.left() ||
-                                                       card->second.rect.top() < card->second.cell.top());
+            const bool back = card != known_.end() ? card->second.rect.left() < card->second.cell.left() ||
+                                                         card->second.rect.top() < card->second.cell.top()
+                                                   : !startReached;
             const std::map<int, QRect> before = geometry->items(view.window, view.name);
             // The wheel over the view: in the middle of its widest cell on screen.
             QRect widest;
@@ -254,7 +258,8 @@ protected:
             }
             test::pointAt(widest.center());
             runTool("xdotool", {"click", "--repeat", "3", "--delay", "30", back ? "4" : "5"});
-            waitUntil([&] { return geometry->items(view.window, view.name) != before; }, 2000ms);
+            const bool moved = waitUntil([&] { return geometry->items(view.window, view.name) != before; }, 2000ms);
+            if (back && !moved) startReached = true;
         }
         std::string seen;
         for (const auto& [other, card] : known_) {
