@@ -223,6 +223,15 @@ protected:
         }
         std::optional<Card> now = hoverAt(target->second.body(), target->second.window);
         if (!now || now->id != id) return std::nullopt;
+        // A card that glides (the list changed, a favourite moved to the front) is written
+        // again as it moves: it is where it stands once it has stopped.
+        for (std::size_t seen = cardTraces().size();;) {
+            if (!waitUntil([&] { return cardTraces().size() > seen; }, 400ms)) break;
+            const std::vector<Card> traced = cardTraces();
+            seen = traced.size();
+            if (traced.back().id != id) return std::nullopt;
+            now = traced.back();
+        }
         now->cell = target->second.cell;
         return now;
     }
