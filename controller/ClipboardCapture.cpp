@@ -246,9 +246,17 @@ void ClipboardController::runSweep(std::shared_ptr<bool> cancelled) {
     std::shared_ptr<Vault> vault = vault_;
     const Timestamp now = deps_.clock.now();
     runInBackground(pools_.background, this, [vault, now] { return vault->sweepExpired(now); },
-                    [this, cancelled](Attempt<std::int64_t>) {
+                    [this, cancelled](Attempt<std::vector<std::int64_t>> swept) {
                         // Whatever the sweep did, the list is refreshed and the loop goes on.
-                        refresh().then(this, [this, cancelled] { scheduleSweep(cancelled); });
+                        std::vector<std::int64_t> ids = swept.value.value_or(std::vector<std::int64_t>{});
+                        if (ids.empty()) {
+                            refresh().then(this, [this, cancelled] { scheduleSweep(cancelled); });
+                            return;
+                        }
+                        refreshAfterEdit().then(this, [this, cancelled, ids = std::move(ids)] {
+                            emit clipsDeleted(ids);
+                            scheduleSweep(cancelled);
+                        });
                     });
 }
 

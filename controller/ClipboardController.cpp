@@ -1,5 +1,7 @@
 #include "controller/ClipboardController.h"
 
+#include <utility>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -102,7 +104,10 @@ void ClipboardController::setOnDidCapture(std::function<void()> hook) {
 }
 
 void ClipboardController::setRecentClips(std::vector<Clip> clips) {
-    if (recentClips_ == clips) return;
+    // After an edit the surfaces reload even when the newest clips stayed the same: what
+    // changed may lie beyond them, where the library and the searches still show it.
+    const bool edited = std::exchange(editToAnnounce_, false);
+    if (recentClips_ == clips && !edited) return;
     recentClips_ = std::move(clips);
     emit recentClipsChanged();
 }
@@ -132,6 +137,11 @@ void ClipboardController::setExcludedBundleIDs(QStringList ids) {
 }
 
 // ---- refresh
+
+QFuture<void> ClipboardController::refreshAfterEdit() {
+    editToAnnounce_ = true;
+    return refresh();
+}
 
 QFuture<void> ClipboardController::refresh() {
     Completion<void> done;

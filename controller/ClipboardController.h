@@ -231,8 +231,9 @@ public:
 
 signals:
     void recentClipsChanged();
-    // Clips deleted through the controller, once the vault has taken the deletion: a view that
-    // holds clips of its own (the paste stack) lets them go.
+    // Clips deleted through the controller or by the retention sweep, once the vault has taken
+    // the deletion (and after the recent clips were republished): a view that holds clips of
+    // its own (the paste stack) lets them go.
     void clipsDeleted(const std::vector<std::int64_t>& ids);
     void isUnlockedChanged();
     void isUnlockingChanged();
@@ -250,6 +251,9 @@ private:
 
     // Published-field writers: silent when the value is unchanged.
     void setRecentClips(std::vector<Clip> clips);
+    // Refreshes after the vault's clips were changed: recentClipsChanged follows even when the
+    // newest clips are the same.
+    QFuture<void> refreshAfterEdit();
     void setIsUnlocked(bool value);
     void setIsUnlocking(bool value);
     void setIsCapturing(bool value);
@@ -380,6 +384,7 @@ private:
     int wipesRunning_ = 0;
     std::set<Scheduler::TimerID> pendingWaits_;
     std::uint64_t refreshSequence_ = 0;  // the newest refresh started
+    bool editToAnnounce_ = false;         // set by refreshAfterEdit until a list is applied
     QTimer memoryRelease_;  // restarted by every answer of the vault (noteVaultActivity)
 
     // Last, so background jobs are waited for before anything they report to goes away.
@@ -420,7 +425,7 @@ QFuture<void> ClipboardController::editVault(QThreadPool& pool, bool refreshAfte
                             done.finish();
                             return;
                         }
-                        refresh().then(this, [done] { done.finish(); });
+                        refreshAfterEdit().then(this, [done] { done.finish(); });
                     });
     return done.future();
 }

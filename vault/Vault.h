@@ -113,8 +113,8 @@ public:
     void deleteCollection(std::int64_t id);
     std::vector<Collection> collections() const;
     void assign(std::int64_t clipID, std::optional<std::int64_t> toCollection);
-    // Deletes unpinned clips whose expiry is strictly before `now`; returns how many.
-    std::int64_t sweepExpired(Timestamp now);
+    // Deletes unpinned clips whose expiry is strictly before `now`; returns their ids.
+    std::vector<std::int64_t> sweepExpired(Timestamp now);
     // Deletes every clip (pinned too) and empties the blobs folder; keeps collections and
     // snippets. Throws the folder's error after the database was cleared.
     void clearHistory();

@@ -91,7 +91,7 @@ void Vault::assign(std::int64_t clipID, std::optional<std::int64_t> toCollection
     });
 }
 
-std::int64_t Vault::sweepExpired(Timestamp now) {
+std::vector<std::int64_t> Vault::sweepExpired(Timestamp now) {
     auto swept = dbPool_->write([&](Connection& db) {
         std::vector<ClipRecord> expired;
         {
@@ -105,8 +105,13 @@ std::int64_t Vault::sweepExpired(Timestamp now) {
         }
         return expired;
     });
-    for (const auto& clip : swept) removeClipFolder(clip.uuid);
-    return static_cast<std::int64_t>(swept.size());
+    std::vector<std::int64_t> ids;
+    ids.reserve(swept.size());
+    for (const auto& clip : swept) {
+        removeClipFolder(clip.uuid);
+        ids.push_back(*clip.id);
+    }
+    return ids;
 }
 
 void Vault::clearHistory() {

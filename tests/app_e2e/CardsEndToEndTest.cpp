@@ -23,6 +23,7 @@
 #include "crypto/VaultKeyManager.h"
 #include "platform/UnavailableSecureEnclave.h"
 #include "tests/app_e2e/ProgramFixture.h"
+#include "tests/app_e2e/ProgramGeometry.h"
 #include "tests/app_e2e/ProgramWindows.h"
 #include "tests/support/qt/ChildProcess.h"
 #include "tests/support/qt/WaitUntil.h"
@@ -56,13 +57,30 @@ struct Card {
     qint64 id = 0;
     QRect rect;
     QString window;
+    // Its view's cell, as much of it as is on screen (empty when not known).
+    QRect cell;
     // The hover bar's buttons: 26 × 26, 8 in from the top and right, 6 apart.
     QPoint more() const { return {rect.right() - 8 - 13, rect.top() + 8 + 13}; }
     QPoint favorite() const { return more() - QPoint(32, 0); }
     QPoint copy() const { return favorite() - QPoint(32, 0); }
     // A point of the card that is no control: the middle of its preview, below the bar.
     QPoint body() const { return {rect.left() + rect.width() / 3, rect.top() + rect.height() / 2}; }
+    // Its width, its hover bar and its body are on screen (the strip may cut a few pixels off
+    // its bottom edge, where nothing is to be clicked).
+    bool inView() const {
+        return cell.left() <= rect.left() && rect.right() <= cell.right() && cell.contains(copy()) &&
+               cell.contains(more()) && cell.contains(body());
+    }
 };
+
+// An item view of cards, by its window and the name the geometry trace gives it.
+struct CardView {
+    QString window;
+    QString name;
+};
+const CardView kGalleryStrip{kGallery, QStringLiteral("GalleryStrip")};
+const CardView kFavorites{kGallery, QStringLiteral("FavoriteStrip")};
+const CardView kLibraryGrid{kLibrary, QStringLiteral("LibraryGrid")};
 
 struct MenuItem {
     QString text;
@@ -74,8 +92,9 @@ protected:
     void SetUp() override {
         ProgramFixture::SetUp();
         if (IsSkipped()) return;
-        home.setVariable("TOVRA_CARD_TRACE", "1");
-        home.setVariable("TOVRA_CONTROL_TRACE", "1");  // the gallery's pills
+        home.setVariable("TOVRA_CARD_TRACE", "1");      // the hovered card and its menus
+        home.setVariable("TOVRA_GEOMETRY_TRACE", "1");  // where the views' cells are
+        home.setVariable("TOVRA_CONTROL_TRACE", "1");   // the gallery's pills
     }
 
     void TearDown() override {
@@ -84,24 +103,14 @@ protected:
     }
 
     void startProgram(const QStringList& arguments = {}) {
+        launch(arguments);
+        ASSERT_TRUE(waitUntil([&] { return capturing(*tovra); }, kDeadline)) << tovra->standardError().toStdString();
+    }
+    void launch(const QStringList& arguments) {
         tovra = start(arguments);
-        ASSERT_TRUE(waitUntil([&] { return tovra->standardError().contains("tovra: capturing into"); }, kDeadline))
-            << tovra->standardError().toStdString();
+        geometry.emplace(*tovra, kDeadline);
     }
 
-    // Another program's text field, in front with the X focus: where pastes land.
-    void startEditor() {
-        QProcessEnvironment environment = home.environment();
-        environment.insert("RESOURCE_NAME", "editor");
-        editor = std::make_unique<ChildProcess>(TOVRA_HELPER_WINDOW, QStringList{"--class", "TovraEditor", "--title", "editor"},
-                                                environment, kDeadline);
-        ASSERT_TRUE(editor->started());
-        ASSERT_TRUE(editor->waitForLine([](const QString& line) { return line.startsWith("ready "); }));
-        ASSERT_TRUE(waitUntil(
-            [&] { return runTool("xdotool", {"getwindowfocus", "getwindowpid"}).trimmed() == QByteArray::number(editor->pid()); },
-            kDeadline))
-            << "the editor never got the focus";
-    }
     QString editorText() {
         QString text;
         for (const QString& line : QString::fromUtf8(editor->standardOutput()).split('\n')) {
@@ -111,17 +120,7 @@ protected:
     }
 
     // Another program copies `text`; waits for the program's "Saved" line.
-    void copy(const QByteArray& text) {
-        const qsizetype before = tovra->standardOutput().count("toast: Saved to Tovra");
-        auto xclip = std::make_unique<ChildProcess>("xclip", QStringList{"-selection", "clipboard", "-quiet"},
-                                                    home.environment(), kDeadline);
-        ASSERT_TRUE(xclip->started());
-        xclip->process().write(text);
-        xclip->process().closeWriteChannel();
-        ASSERT_TRUE(waitUntil([&] { return tovra->standardOutput().count("toast: Saved to Tovra") > before; }, kDeadline))
-            << tovra->standardOutput().toStdString() << tovra->standardError().toStdString();
-        clipboardOwners.push_back(std::move(xclip));
-    }
+    void copy(const QByteArray& text) { copyAndWaitForSave(*tovra, text); }
     static QByteArray clipboard() { return runTool("xclip", {"-o", "-selection", "clipboard"}); }
     qsizetype toasts(const char* message) { return tovra->standardOutput().count(QByteArray("toast: ") + message + "\n"); }
 
@@ -147,14 +146,6 @@ protected:
         return 0;
     }
 
-    static void pointAt(QPoint at) {
-        runTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
-    }
-    static void click(QPoint at, int button = 1) {
-        runTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click",
-                            QString::number(button)});
-    }
-
     // The traced card lines so far.
     std::vector<Card> cardTraces() {
         static const QRegularExpression line(
@@ -166,16 +157,16 @@ protected:
             const QRegularExpressionMatch m = it.next();
             cards.push_back({m.captured(1).toLongLong(),
                              QRect(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5).toInt()),
-                             m.captured(6)});
+                             m.captured(6), {}});
         }
         return cards;
     }
     // Moves the pointer to `at` and gives the card hovered there, if any: the program writes
-    // a card when the hover moves to it (its cell may reach a little beyond the card), and
-    // writes nothing while the pointer stays on the same card.
-    std::optional<Card> hoverAt(QPoint at, const QString& window, std::chrono::milliseconds wait = 1500ms) {
+    // a card when the hover moves to it, and writes nothing while the pointer stays on the
+    // same card.
+    std::optional<Card> hoverAt(QPoint at, const QString& window) {
         const std::size_t before = cardTraces().size();
-        pointAt(at);
+        test::pointAt(at);
         std::optional<Card> found;
         waitUntil(
             [&] {
@@ -185,33 +176,36 @@ protected:
                 }
                 return found.has_value();
             },
-            wait);
+            1500ms);
         if (found) return found;
         const std::vector<Card> cards = cardTraces();
         if (!cards.empty() && cards.back().window == window && cards.back().rect.contains(at)) return cards.back();
         return std::nullopt;
     }
 
-    // Finds the cards of `window` with the pointer: down its left part until the first card
-    // is hovered, then from card to card a card's pitch apart.
-    std::map<qint64, Card> findCards(const QString& window) {
+    // The cells of `view` on screen once its cards have stopped gliding, by row.
+    std::map<int, QRect> restingCells(const CardView& view) {
+        std::map<int, QRect> cells;
+        waitUntil(
+            [&] {
+                if (geometry->moving(view.window, view.name)) return false;
+                cells = geometry->items(view.window, view.name);
+                return !cells.empty();
+            },
+            kDeadline);
+        return cells;
+    }
+
+    // The cards of `view` on screen: the program says where its cells are, and the pointer
+    // visits each one, so the program says which clip's card it is and where it stands.
+    std::map<qint64, Card> findCards(const CardView& view) {
         std::map<qint64, Card> cards;
-        const std::vector<test::FoundWindow> found = test::visibleWindows(window);
-        if (found.empty()) return cards;
-        const QRect area = found.front().geometry;
-        pointAt(area.topLeft() + QPoint(4, 4));
-        std::optional<Card> first;
-        for (int x = area.left() + 40; !first && x < area.center().x(); x += 120) {
-            for (int y = area.top() + 30; !first && y < area.bottom(); y += 25) first = hoverAt({x, y}, window, 300ms);
-        }
-        if (!first) return cards;
-        cards[first->id] = *first;
-        const int pitchX = first->rect.width() + 16;
-        const int pitchY = first->rect.height() + 16;
-        for (int y = first->rect.center().y(); y < area.bottom(); y += pitchY) {
-            for (int x = first->rect.center().x(); x < area.right(); x += pitchX) {
-                if (x == first->rect.center().x() && y == first->rect.center().y()) continue;
-                if (const std::optional<Card> card = hoverAt({x, y}, window)) cards[card->id] = *card;
+        for (const auto& [row, cell] : restingCells(view)) {
+            // Too little of it on screen to point at its card.
+            if (cell.width() < 40 || cell.height() < 40) continue;
+            if (std::optional<Card> card = hoverAt(cell.center(), view.window)) {
+                card->cell = cell;
+                cards[card->id] = *card;
             }
         }
         return cards;
@@ -229,8 +223,8 @@ protected:
         }
         std::optional<Card> now = hoverAt(target->second.body(), target->second.window);
         if (!now || now->id != id) return std::nullopt;
-        // A card that glides (the list changed, the stack tray came in) is written again as
-        // it moves: it is where it stands once it has stopped.
+        // A card that glides (the list changed, a favourite moved to the front) is written
+        // again as it moves: it is where it stands once it has stopped.
         for (std::size_t seen = cardTraces().size();;) {
             if (!waitUntil([&] { return cardTraces().size() > seen; }, 400ms)) break;
             const std::vector<Card> traced = cardTraces();
@@ -238,37 +232,53 @@ protected:
             if (traced.back().id != id) return std::nullopt;
             now = traced.back();
         }
+        now->cell = target->second.cell;
         return now;
     }
 
-    // The card of `id` in `window`, hovered and wholly in view: the strip or grid is scrolled
-    // with the wheel until it is.
-    Card visibleCard(const QString& window, qint64 id) {
-        const std::vector<test::FoundWindow> found = test::visibleWindows(window);
-        if (found.empty()) {
-            ADD_FAILURE() << window.toStdString() << " is not on screen";
-            return {};
+    // The card of `id` in `view`, hovered and wholly in view: the view is scrolled with the
+    // wheel until it is.
+    Card visibleCard(const CardView& view, qint64 id) {
+        if (const auto known = known_.find(id); known != known_.end() && known->second.window == view.window &&
+                                                 known->second.inView() && !geometry->moving(view.window, view.name)) {
+            // Where it was a moment ago, if nothing moved since.
+            if (std::optional<Card> now = hoverCard(known_, id); now && now->rect == known->second.rect) return *now;
         }
-        const QRect area = found.front().geometry;
-        const auto inView = [&](const Card& card) { return area.adjusted(2, 2, -2, -2).contains(card.rect); };
-        if (const auto known = known_.find(id); known != known_.end() && inView(known->second)) {
-            if (std::optional<Card> now = hoverCard(known_, id); now && inView(*now)) return *now;
-        }
-        for (int attempt = 0; attempt < 12; ++attempt) {
-            known_ = findCards(window);
+        // Where a card not on screen lies is not known: towards the start (newer clips and
+        // favourites) until the view goes no further, then towards the end.
+        bool startReached = false;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            known_ = findCards(view);
             const auto card = known_.find(id);
-            if (card != known_.end() && inView(card->second)) {
-                if (std::optional<Card> now = hoverCard(known_, id); now && inView(*now)) return *now;
+            if (card != known_.end() && card->second.inView()) {
+                if (std::optional<Card> now = hoverCard(known_, id); now && now->rect == card->second.rect) return *now;
+                continue;  // it moved meanwhile
             }
+            if (known_.empty()) continue;
             // Older clips lie to the right of the strip and below in the grid.
-            const bool back = card != known_.end() && (card->second.rect.left() < area.left() ||
-                                                       card->second.rect.top() < area.top());
-            // The wheel over the cards, inside the window.
-            const QPoint wheel(area.center().x(), known_.empty() ? area.center().y() : known_.begin()->second.body().y());
-            pointAt(wheel);
+            const bool back = card != known_.end() ? card->second.rect.left() < card->second.cell.left() ||
+                                                         card->second.rect.top() < card->second.cell.top()
+                                                   : !startReached;
+            const std::map<int, QRect> before = geometry->items(view.window, view.name);
+            // The wheel over the view: in the middle of its widest cell on screen.
+            QRect widest;
+            for (const auto& [other, seen] : known_) {
+                if (seen.cell.width() * seen.cell.height() > widest.width() * widest.height()) widest = seen.cell;
+            }
+            test::pointAt(widest.center());
             runTool("xdotool", {"click", "--repeat", "3", "--delay", "30", back ? "4" : "5"});
+            const bool moved = waitUntil([&] { return geometry->items(view.window, view.name) != before; }, 2000ms);
+            if (back && !moved) startReached = true;
         }
-        ADD_FAILURE() << "the card of clip " << id << " never came into view in " << window.toStdString();
+        std::string seen;
+        for (const auto& [other, card] : known_) {
+            seen += QStringLiteral("\n  clip %1 at %2,%3 %4x%5 in a cell at %6,%7 %8x%9")
+                        .arg(other).arg(card.rect.x()).arg(card.rect.y()).arg(card.rect.width()).arg(card.rect.height())
+                        .arg(card.cell.x()).arg(card.cell.y()).arg(card.cell.width()).arg(card.cell.height())
+                        .toStdString();
+        }
+        ADD_FAILURE() << "the card of clip " << id << " never came into view in " << view.name.toStdString()
+                      << "; the cards found:" << seen;
         return {};
     }
 
@@ -370,8 +380,8 @@ protected:
     }
 
     std::unique_ptr<ChildProcess> tovra;
+    std::optional<test::ProgramGeometry> geometry;  // of the running program
     std::unique_ptr<ChildProcess> editor;
-    std::vector<std::unique_ptr<ChildProcess>> clipboardOwners;
     std::map<qint64, Card> known_;  // the cards last found
 };
 
@@ -381,7 +391,7 @@ const std::map<std::string, std::string> kOnboarded{{"didOnboard", "true"}, {"la
 TEST_F(CardsEndToEnd, EveryControlOfAGalleryCardActsOnTheClipUnderThePointer) {
     home.writeSettings(kOnboarded);
     startProgram();
-    startEditor();
+    editor = startEditor();
     for (const char* text : {"alpha card", "bravo card", "charlie card", "delta card", "echo card"}) copy(text);
     const qint64 alpha = idOf("alpha card"), bravo = idOf("bravo card"), charlie = idOf("charlie card");
     const qint64 delta = idOf("delta card"), echo = idOf("echo card");
@@ -389,7 +399,7 @@ TEST_F(CardsEndToEnd, EveryControlOfAGalleryCardActsOnTheClipUnderThePointer) {
     openGallery();
 
     // The hover bar's copy: the clip lands on the clipboard; nothing is pasted, the gallery stays.
-    Card card = visibleCard(kGallery, bravo);
+    Card card = visibleCard(kGalleryStrip, bravo);
     click(card.copy());
     EXPECT_TRUE(waitUntil([] { return clipboard() == "bravo card"; }, kDeadline)) << clipboard().toStdString();
     EXPECT_EQ(toasts("Pasted"), 0) << "the copy button pasted";
@@ -403,36 +413,36 @@ TEST_F(CardsEndToEnd, EveryControlOfAGalleryCardActsOnTheClipUnderThePointer) {
     EXPECT_EQ(toasts("Pasted"), 0) << "the star pasted";
 
     // "More actions": its menu opens on this card, and "Add to paste stack" takes this clip.
-    card = visibleCard(kGallery, bravo);
+    card = visibleCard(kGalleryStrip, bravo);
     std::vector<MenuItem> menu = openMenu(card.more());
     EXPECT_EQ(texts(menu), (QStringList{"Quick Look", "Add to paste stack", "Delete"}));
     ASSERT_FALSE(menu.empty());
     EXPECT_LE((menu.front().rect.topLeft() - QPoint(card.rect.right() - 8 - 26, card.rect.top() + 8 + 26)).manhattanLength(), 12)
         << "the menu hangs below the button of the hovered card";
     choose(menu, "Add to paste stack");
-    choose(openMenu(visibleCard(kGallery, alpha).more()), "Add to paste stack");
+    choose(openMenu(visibleCard(kGalleryStrip, alpha).more()), "Add to paste stack");
     EXPECT_EQ(toasts("Pasted"), 0);
 
     // "Quick Look" from "More actions".
-    choose(openMenu(visibleCard(kGallery, charlie).more()), "Quick Look");
+    choose(openMenu(visibleCard(kGalleryStrip, charlie).more()), "Quick Look");
     closeQuickLook();
     ASSERT_TRUE(windowShown(kGallery));
 
     // "Delete" from "More actions" takes this clip only.
-    choose(openMenu(visibleCard(kGallery, delta).more()), "Delete");
+    choose(openMenu(visibleCard(kGalleryStrip, delta).more()), "Delete");
     EXPECT_TRUE(waitUntil([&] { return !stored(delta); }, kDeadline)) << "the clip under the pointer was not deleted";
     EXPECT_TRUE(stored(echo) && stored(charlie));
 
     // The context menu's items, on the card right-clicked.
-    menu = openMenu(visibleCard(kGallery, charlie).body(), 3);
+    menu = openMenu(visibleCard(kGalleryStrip, charlie).body(), 3);
     EXPECT_EQ(texts(menu), (QStringList{"Quick Look", "Paste", "Copy", "Favorite", "Delete"}));
     choose(menu, "Copy");
     EXPECT_TRUE(waitUntil([] { return clipboard() == "charlie card"; }, kDeadline)) << clipboard().toStdString();
-    choose(openMenu(visibleCard(kGallery, charlie).body(), 3), "Favorite");
+    choose(openMenu(visibleCard(kGalleryStrip, charlie).body(), 3), "Favorite");
     EXPECT_TRUE(waitUntil([&] { return pinned(charlie); }, kDeadline));
-    choose(openMenu(visibleCard(kGallery, charlie).body(), 3), "Quick Look");
+    choose(openMenu(visibleCard(kGalleryStrip, charlie).body(), 3), "Quick Look");
     closeQuickLook();
-    choose(openMenu(visibleCard(kGallery, echo).body(), 3), "Delete");
+    choose(openMenu(visibleCard(kGalleryStrip, echo).body(), 3), "Delete");
     EXPECT_TRUE(waitUntil([&] { return !stored(echo); }, kDeadline));
     EXPECT_TRUE(stored(charlie));
     EXPECT_EQ(toasts("Pasted"), 0);
@@ -448,12 +458,12 @@ TEST_F(CardsEndToEnd, EveryControlOfAGalleryCardActsOnTheClipUnderThePointer) {
 
     // A click on the card itself pastes it; so does the context menu's "Paste".
     openGallery();
-    click(visibleCard(kGallery, alpha).body());
+    click(visibleCard(kGalleryStrip, alpha).body());
     EXPECT_TRUE(waitUntil([] { return !windowShown(kGallery); }, kDeadline));
     EXPECT_TRUE(waitUntil([&] { return editorText() == "bravo cardalpha cardalpha card"; }, kDeadline))
         << "the editor holds: " << editorText().toStdString();
     openGallery();
-    choose(openMenu(visibleCard(kGallery, charlie).body(), 3), "Paste");
+    choose(openMenu(visibleCard(kGalleryStrip, charlie).body(), 3), "Paste");
     EXPECT_TRUE(waitUntil([&] { return editorText() == "bravo cardalpha cardalpha cardcharlie card"; }, kDeadline))
         << "the editor holds: " << editorText().toStdString();
 }
@@ -461,22 +471,20 @@ TEST_F(CardsEndToEnd, EveryControlOfAGalleryCardActsOnTheClipUnderThePointer) {
 // The library's grid over the demonstration vault the program fills when it starts with
 // --demo (its keys live only in the program, so what happened is read from the screen, the
 // clipboard and the other program's field). The samples are stored in a fixed order.
-// Off until the grid keeps its columns while the pointer moves over it: the walk cannot find
-// a card that changes place under the pointer.
-TEST_F(CardsEndToEnd, DISABLED_EveryControlOfALibraryGridCardActsOnTheClipUnderThePointer) {
+TEST_F(CardsEndToEnd, EveryControlOfALibraryGridCardActsOnTheClipUnderThePointer) {
     constexpr qint64 privacy = 4, email = 5, colour = 6, video = 7, code = 8;  // the sample clips' ids
     const QByteArray codeText = "QFuture<SymmetricKey> unlock(QStringView reason);";
     std::map<std::string, std::string> settings = kOnboarded;
     settings["libraryViewMode"] = "grid";
     home.writeSettings(settings);
-    startEditor();
-    tovra = start({"--demo", "--library"});
+    editor = startEditor();
+    launch({"--demo", "--library"});
     ASSERT_TRUE(waitUntil([] { return windowShown(kLibrary); }, kDeadline)) << tovra->standardError().toStdString();
-    const auto shown = [&](qint64 id) { return findCards(kLibrary).contains(id); };
+    const auto shown = [&](qint64 id) { return findCards(kLibraryGrid).contains(id); };
     ASSERT_TRUE(waitUntil([&] { return shown(code); }, kDeadline)) << "no cards in the grid";
 
     // The hover bar: copy, then favourite (the card's menu then offers "Unfavorite").
-    Card card = visibleCard(kLibrary, email);
+    Card card = visibleCard(kLibraryGrid, email);
     click(card.copy());
     EXPECT_TRUE(waitUntil([] { return clipboard() == "hello@example.com"; }, kDeadline)) << clipboard().toStdString();
     EXPECT_EQ(toasts("Pasted"), 0) << "the copy button pasted";
@@ -484,7 +492,7 @@ TEST_F(CardsEndToEnd, DISABLED_EveryControlOfALibraryGridCardActsOnTheClipUnderT
     std::vector<MenuItem> menu;
     EXPECT_TRUE(waitUntil(
         [&] {
-            menu = openMenu(visibleCard(kLibrary, email).body(), 3);
+            menu = openMenu(visibleCard(kLibraryGrid, email).body(), 3);
             runTool("xdotool", {"key", "Escape"});
             return texts(menu).contains("Unfavorite");
         },
@@ -493,90 +501,89 @@ TEST_F(CardsEndToEnd, DISABLED_EveryControlOfALibraryGridCardActsOnTheClipUnderT
     EXPECT_EQ(toasts("Pasted"), 0) << "the star pasted";
 
     // "More actions": no paste stack here; "Quick Look" and "Delete" act on this card.
-    menu = openMenu(visibleCard(kLibrary, privacy).more());
+    menu = openMenu(visibleCard(kLibraryGrid, privacy).more());
     EXPECT_EQ(texts(menu), (QStringList{"Quick Look", "Delete"}));
     choose(menu, "Quick Look");
     closeQuickLook();
-    choose(openMenu(visibleCard(kLibrary, colour).more()), "Delete");
+    choose(openMenu(visibleCard(kLibraryGrid, colour).more()), "Delete");
     EXPECT_TRUE(waitUntil([&] { return !shown(colour); }, kDeadline)) << "the clip under the pointer was not deleted";
     EXPECT_TRUE(shown(email) && shown(video) && shown(code));
 
     // The context menu, on the card right-clicked (the code sample is the pinned one).
-    menu = openMenu(visibleCard(kLibrary, code).body(), 3);
+    menu = openMenu(visibleCard(kLibraryGrid, code).body(), 3);
     ASSERT_GE(menu.size(), 5u);
     EXPECT_EQ(texts(menu).mid(0, 4), (QStringList{"Quick Look", "Paste", "Copy", "Unfavorite"}));
     EXPECT_EQ(menu.back().text, "Delete");
     choose(menu, "Copy");
     EXPECT_TRUE(waitUntil([&] { return clipboard() == codeText; }, kDeadline)) << clipboard().toStdString();
-    choose(openMenu(visibleCard(kLibrary, code).body(), 3), "Unfavorite");
+    choose(openMenu(visibleCard(kLibraryGrid, code).body(), 3), "Unfavorite");
     EXPECT_TRUE(waitUntil(
         [&] {
-            menu = openMenu(visibleCard(kLibrary, code).body(), 3);
+            menu = openMenu(visibleCard(kLibraryGrid, code).body(), 3);
             runTool("xdotool", {"key", "Escape"});
             return texts(menu).contains("Favorite");
         },
         kDeadline))
         << texts(menu).join(", ").toStdString();
-    choose(openMenu(visibleCard(kLibrary, code).body(), 3), "Quick Look");
+    choose(openMenu(visibleCard(kLibraryGrid, code).body(), 3), "Quick Look");
     closeQuickLook();
-    choose(openMenu(visibleCard(kLibrary, video).body(), 3), "Delete");
+    choose(openMenu(visibleCard(kLibraryGrid, video).body(), 3), "Delete");
     EXPECT_TRUE(waitUntil([&] { return !shown(video); }, kDeadline));
     EXPECT_TRUE(shown(code) && shown(email));
     EXPECT_EQ(toasts("Pasted"), 0);
 
     // "Paste" and a click on the card paste the clip under the pointer into the editor.
-    choose(openMenu(visibleCard(kLibrary, email).body(), 3), "Paste");
+    choose(openMenu(visibleCard(kLibraryGrid, email).body(), 3), "Paste");
     EXPECT_TRUE(waitUntil([&] { return editorText() == "hello@example.com"; }, kDeadline))
         << "the editor holds: " << editorText().toStdString() << "\n" << tovra->standardOutput().toStdString();
     ASSERT_TRUE(waitUntil([] { return windowShown(kLibrary); }, kDeadline));
-    click(visibleCard(kLibrary, code).body());
+    click(visibleCard(kLibraryGrid, code).body());
     EXPECT_TRUE(waitUntil([&] { return editorText() == "hello@example.com" + codeText; }, kDeadline))
         << "the editor holds: " << editorText().toStdString();
 }
 
 // The widgets dashboard's favourites are cards too: each of their controls acts on the
-// favourite under the pointer. Off until its walk finds the favourites' cards within the
-// test's time (the pointer search over the dashboard is too slow yet).
-TEST_F(CardsEndToEnd, DISABLED_EveryControlOfAWidgetsFavouriteCardActsOnTheClipUnderThePointer) {
+// favourite under the pointer.
+TEST_F(CardsEndToEnd, EveryControlOfAWidgetsFavouriteCardActsOnTheClipUnderThePointer) {
     home.writeSettings(kOnboarded);
     startProgram();
-    startEditor();
+    editor = startEditor();
     for (const char* text : {"kilo favourite", "lima favourite", "mike favourite"}) copy(text);
     const qint64 kilo = idOf("kilo favourite"), lima = idOf("lima favourite"), mike = idOf("mike favourite");
     ASSERT_TRUE(kilo && lima && mike);
     openGallery();
     for (const qint64 id : {kilo, lima, mike}) {
-        click(visibleCard(kGallery, id).favorite());
+        click(visibleCard(kGalleryStrip, id).favorite());
         ASSERT_TRUE(waitUntil([&] { return pinned(id); }, kDeadline));
     }
     clickControl("gallery", "GalleryPillButton", "Widgets");
     known_.clear();
-    ASSERT_TRUE(waitUntil([&] { return findCards(kGallery).size() == 3; }, kDeadline)) << "the favourites";
+    ASSERT_TRUE(waitUntil([&] { return findCards(kFavorites).size() == 3; }, kDeadline)) << "the favourites";
 
     // Copy puts the clip on the clipboard; nothing is pasted.
-    click(visibleCard(kGallery, lima).copy());
+    click(visibleCard(kFavorites, lima).copy());
     EXPECT_TRUE(waitUntil([] { return clipboard() == "lima favourite"; }, kDeadline)) << clipboard().toStdString();
     EXPECT_EQ(toasts("Pasted"), 0) << "the copy button pasted";
 
     // "More actions" offers no paste stack here; its "Quick Look" opens on this card.
-    std::vector<MenuItem> menu = openMenu(visibleCard(kGallery, kilo).more());
+    std::vector<MenuItem> menu = openMenu(visibleCard(kFavorites, kilo).more());
     EXPECT_EQ(texts(menu), (QStringList{"Quick Look", "Delete"}));
     choose(menu, "Quick Look");
     closeQuickLook();
 
     // The context menu's "Copy", on the card right-clicked.
-    menu = openMenu(visibleCard(kGallery, mike).body(), 3);
+    menu = openMenu(visibleCard(kFavorites, mike).body(), 3);
     EXPECT_TRUE(texts(menu).contains("Unfavorite")) << texts(menu).join(", ").toStdString();
     choose(menu, "Copy");
     EXPECT_TRUE(waitUntil([] { return clipboard() == "mike favourite"; }, kDeadline)) << clipboard().toStdString();
 
     // The star takes this favourite out of the favourites, and only it.
-    click(visibleCard(kGallery, lima).favorite());
+    click(visibleCard(kFavorites, lima).favorite());
     EXPECT_TRUE(waitUntil([&] { return !pinned(lima); }, kDeadline)) << "the star left the clip a favourite";
     EXPECT_TRUE(pinned(kilo) && pinned(mike));
 
     // "Delete" from "More actions" takes this clip only.
-    choose(openMenu(visibleCard(kGallery, kilo).more()), "Delete");
+    choose(openMenu(visibleCard(kFavorites, kilo).more()), "Delete");
     EXPECT_TRUE(waitUntil([&] { return !stored(kilo); }, kDeadline)) << "the favourite under the pointer was not deleted";
     EXPECT_TRUE(stored(mike) && stored(lima));
     EXPECT_EQ(toasts("Pasted"), 0);
@@ -584,7 +591,7 @@ TEST_F(CardsEndToEnd, DISABLED_EveryControlOfAWidgetsFavouriteCardActsOnTheClipU
 
     // A click on the card pastes it into the other program.
     known_.clear();
-    click(visibleCard(kGallery, mike).body());
+    click(visibleCard(kFavorites, mike).body());
     EXPECT_TRUE(waitUntil([] { return !windowShown(kGallery); }, kDeadline));
     EXPECT_TRUE(waitUntil([&] { return editorText() == "mike favourite"; }, kDeadline))
         << "the editor holds: " << editorText().toStdString();

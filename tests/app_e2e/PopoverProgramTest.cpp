@@ -211,20 +211,14 @@ protected:
         return waitUntil([&] { return !storedClip(preview).has_value(); }, kDeadline);
     }
 
-    // Right-clicks the row until its menu is up, as a hand tries again: a busy program (a copy
-    // it is storing) can be slower to show it than the keys that follow, and for a moment after
-    // a copy the toast over the popover takes the click.
+    // Right-clicks the row and waits for its menu: a busy program (a copy it is storing) can
+    // be slower to show it than the keys that follow.
     void rightClickRow(ChildProcess& tovra, const QRect& popover, std::size_t index) {
-        const auto menuUp = [&](qsizetype from) {
-            return tovra.standardError().indexOf("tovra-trace: geometry begin menu", from) >= 0;
-        };
-        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const qsizetype before = tovra.standardError().size();
-            click(twin.row(popover, index), 3);
-            if (waitUntil([&] { return menuUp(before); }, std::chrono::milliseconds(1500))) return;
-        }
-        ADD_FAILURE() << "no menu came up";
+        const qsizetype before = tovra.standardError().size();
+        click(twin.row(popover, index), 3);
+        EXPECT_TRUE(waitUntil([&] { return tovra.standardError().indexOf("tovra-trace: geometry begin menu", before) >= 0; },
+                              kDeadline))
+            << "no menu came up";
     }
 
     // The two rows' trailing parts (where a hovered row shows its highlight and buttons) are

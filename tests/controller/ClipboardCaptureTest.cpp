@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QSignalSpy>
 
 #include "detect/PreviewWindow.h"
 #include "tests/controller/ControllerHarness.h"
@@ -227,6 +228,8 @@ TEST_F(ClipboardCaptureTest, TheSweepDeletesExpiredClipsSixtySecondsAfterUnlock)
     copyAndWaitForToast("expires tomorrow");
     settings.setValue("retentionDays", 0);  // read per copy: this one never expires
     copyAndWaitForToast("kept");
+    const std::int64_t expiring = controller->recentClips().at(1).id;
+    QSignalSpy deleted(controller.get(), &ClipboardController::clipsDeleted);
 
     // Two days pass on the wall clock; the monotonic clock has not reached the first sweep.
     clock.setWallTime(clock.now() + std::chrono::hours(48));
@@ -242,6 +245,9 @@ TEST_F(ClipboardCaptureTest, TheSweepDeletesExpiredClipsSixtySecondsAfterUnlock)
     scheduler.advance(1s);
     ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 1; }));
     EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"kept"});
+    // The views that hold clips of their own (the paste stack) hear which went.
+    ASSERT_TRUE(waitFor([&] { return deleted.count() == 1; }));
+    EXPECT_EQ(deleted.at(0).at(0).value<std::vector<std::int64_t>>(), std::vector<std::int64_t>{expiring});
 
     // The loop goes on: the next sweep is scheduled 60 seconds after the refresh.
     ASSERT_TRUE(waitFor([&] { return scheduler.requests().back().interval == 60s && !scheduler.requests().back().repeating &&

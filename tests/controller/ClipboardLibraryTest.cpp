@@ -4,7 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+
+#include <QSignalSpy>
+
 #include "controller/ClipRef.h"
+#include "tests/controller/ScriptedImporter.h"
 #include "tests/controller/OperationsFixture.h"
 
 namespace tovra {
@@ -315,6 +320,53 @@ TEST_F(ClipboardLibraryTest, DeletingClips) {
     controller->lock();
     controller->deleteClip(b);  // nothing to do, nothing to crash
     EXPECT_TRUE(controller->setPinned({a.id}, true).isFinished());
+}
+
+// A history longer than the newest clips the controller publishes, brought in by an import.
+class ClipboardLongHistoryTest : public test::OperationsTest {
+protected:
+    void SetUp() override {
+        auto scripted = std::make_shared<test::ScriptedImporter>();
+        scripted->store = dir / "Maccy" / "Storage.sqlite";
+        fs::create_directories(scripted->store.parent_path());
+        std::ofstream(scripted->store) << "store";
+        for (std::size_t i = 0; i <= ClipboardController::recentLimit; ++i) {
+            const std::string text = "clip " + std::to_string(i);
+            scripted->drafts.emplace_back(
+                ClipKind::text,
+                std::vector<Representation>{Representation("public.utf8-plain-text", Payload::makeInline(test::bytesOf(text)), 0)},
+                "org.gnome.TextEditor", "Text Editor", Timestamp{} + std::chrono::hours(400000 + i), false);
+        }
+        importer = scripted;
+        OperationsTest::SetUp();
+        auto imported = controller->importFromMaccy();
+        ASSERT_TRUE(settle(imported));
+        ASSERT_EQ(imported.result(), std::int64_t(ClipboardController::recentLimit + 1));
+    }
+
+    // The oldest clip, which the published list leaves out.
+    Clip oldest() {
+        const std::vector<Clip> found = resultOf(controller->query("clip 0", std::nullopt));
+        EXPECT_EQ(found.size(), 1u);
+        return found.empty() ? Clip{} : found.front();
+    }
+};
+
+// Deleting a clip the newest clips leave out still tells the surfaces, which show it in
+// their own lists (the library, a search): they reload, and the deleted ids are told.
+TEST_F(ClipboardLongHistoryTest, DeletingAClipBeyondTheNewestReloadsTheSurfaces) {
+    const Clip old = oldest();
+    ASSERT_EQ(controller->recentClips().size(), ClipboardController::recentLimit);
+    ASSERT_FALSE(std::any_of(controller->recentClips().begin(), controller->recentClips().end(),
+                             [&](const Clip& c) { return c.id == old.id; }));
+    QSignalSpy reloaded(controller.get(), &ClipboardController::recentClipsChanged);
+    QSignalSpy deleted(controller.get(), &ClipboardController::clipsDeleted);
+
+    ASSERT_TRUE(settle(controller->deleteClips({old.id})));
+    EXPECT_EQ(reloaded.count(), 1) << "the surfaces reload once";
+    ASSERT_EQ(deleted.count(), 1);
+    EXPECT_EQ(deleted.at(0).at(0).value<std::vector<std::int64_t>>(), std::vector<std::int64_t>{old.id});
+    EXPECT_TRUE(resultOf(controller->query("clip 0", std::nullopt)).empty());
 }
 
 TEST_F(ClipboardLibraryTest, TheDragPayloadCarriesAReferenceForUsAndTheBytesForEveryone) {

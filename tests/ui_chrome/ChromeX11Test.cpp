@@ -134,6 +134,35 @@ TEST_F(ChromeX11Test, ClickOnTheToastReachesTheWindowBeneathAndFocusStays) {
     EXPECT_EQ(x11->activeWindow(), active);
 }
 
+// Under the toast lies one of our own panels (the tray's popover under "Copied"): a press on
+// the toast, with either button, is the panel's.
+TEST_F(ChromeX11Test, ClicksOnTheToastReachOurOwnPanelBeneath) {
+    ManualClock clock;
+    ManualScheduler scheduler(clock);  // never advanced: the toast stays up
+    PanelToastCenter toasts(preferences, *windowSystem, scheduler, clock);
+    toasts.show("Copied", "checkmark.circle.fill", std::nullopt, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return exposed(*toasts.panel()); }));
+
+    FloatingPanel panel(preferences, *windowSystem, FloatingPanel::Role::keyboard);
+    panel.setGeometry(toasts.panel()->geometry().adjusted(-100, -20, 100, 200));
+    PressCounter panelPresses;
+    panel.windowHandle();
+    panel.present();
+    panel.windowHandle()->installEventFilter(&panelPresses);
+    ASSERT_TRUE(waitUntil([&] { return exposed(panel); }));
+    // The toast comes back over the panel, as a new one does.
+    toasts.show("Copied", "checkmark.circle.fill", std::nullopt, std::nullopt);
+    toasts.panel()->raise();
+    ASSERT_TRUE(waitUntil([&] { return exposed(*toasts.panel()); }));
+
+    const QPoint onCapsule = toasts.panel()->mapToGlobal(toasts.view()->capsuleRect().center().toPoint());
+    click(onCapsule, 3);
+    ASSERT_TRUE(waitUntil([&] { return panelPresses.presses == 1; })) << "the toast took the right-click";
+    click(onCapsule, 1);
+    ASSERT_TRUE(waitUntil([&] { return panelPresses.presses == 2; })) << "the toast took the click";
+    EXPECT_TRUE(toasts.isShowing());
+}
+
 TEST_F(ChromeX11Test, OutsideClicksDismissOnLeftAndRightButNotInsideOrOnOurMenu) {
     ASSERT_TRUE(clicks->available());
     const QRect target = startWitness(QRect(700, 500, 400, 300));

@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -132,7 +133,9 @@ TEST_F(VaultChangesTest, SweepDeletesOnlyUnpinnedClipsDueBeforeNow) {
     vault().setPinned(pinnedOverdue, true);
     auto folder = dir_ / "blobs" / uuidOf(overdue);
 
-    EXPECT_EQ(vault().sweepExpired(now), 2);
+    std::vector<std::int64_t> swept = vault().sweepExpired(now);
+    std::sort(swept.begin(), swept.end());
+    EXPECT_EQ(swept, (std::vector<std::int64_t>{std::min(overdue, justBefore), std::max(overdue, justBefore)}));
     EXPECT_FALSE(exists(overdue));
     EXPECT_FALSE(exists(justBefore));
     EXPECT_TRUE(exists(dueNow));
@@ -140,7 +143,7 @@ TEST_F(VaultChangesTest, SweepDeletesOnlyUnpinnedClipsDueBeforeNow) {
     EXPECT_TRUE(exists(pinnedOverdue));
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(scalar("SELECT count(*) FROM clip_fts"), 3);
-    EXPECT_EQ(vault().sweepExpired(now), 0);
+    EXPECT_TRUE(vault().sweepExpired(now).empty());
 }
 
 TEST_F(VaultChangesTest, ClearHistoryKeepsCollectionsAndSnippets) {

@@ -51,7 +51,9 @@ void ClipCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         animations_.frame(clip->id, index, option.state.testFlag(QStyle::State_MouseOver), clip->pinned);
     if (context_.traceCards && option.state.testFlag(QStyle::State_MouseOver)) {
         if (const auto* device = dynamic_cast<const QWidget*>(painter->device())) {
-            trace_.card(*device, painter->deviceTransform().mapRect(cardRect(option.rect)), clip->id);
+            // In the widget's own coordinates: the device transform of a widget painted into
+            // its window's backing store also holds the widget's place in that window.
+            trace_.card(*device, painter->worldTransform().mapRect(cardRect(option.rect)), clip->id);
         }
     }
     ClipCard::Look look;

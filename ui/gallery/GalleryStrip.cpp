@@ -110,6 +110,7 @@ private:
 
 GalleryStrip::GalleryStrip(ClipViewContext& context, ActionsFor actionsFor, QWidget* parent)
     : QListView(parent), context_(context), store_(context, 2 * int(ClipCard::width)), motion_(GSL::insertScale) {
+    setObjectName(QStringLiteral("GalleryStrip"));
     motionClock_.start();
     model_ = new GalleryStripModel(this);
     cards_ = new ClipCardDelegate(

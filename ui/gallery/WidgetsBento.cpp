@@ -337,6 +337,7 @@ void WidgetsBento::build() {
     hintBox_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     favoriteColumn->addWidget(hintBox_);
     favorites_ = new QListView(favoriteBody_);
+    favorites_->setObjectName(QStringLiteral("FavoriteStrip"));
     auto* model = new PinnedClipModel(favorites_);
     favorites_->setModel(model);
     favorites_->setFlow(QListView::LeftToRight);
