@@ -161,10 +161,6 @@ private:
     std::optional<std::string> deleteInTransaction(Connection& db, std::int64_t id);
     // Whether a clip row has this uuid (a blob folder's name).
     static bool isReferencedClipUuid(Connection& db, const std::string& name);
-    // The first bytes of a clip's full-text row, when that row begins with a plain text of
-    // `textSize` bytes; reads only the pages that hold them.
-    static std::optional<TextPrefix> fullTextRowPrefix(Connection& db, std::int64_t clipID, std::size_t textSize,
-                                                       std::size_t maxBytes);
 
     std::shared_ptr<DatabasePool> dbPool_;
     std::filesystem::path blobsDirectory_;

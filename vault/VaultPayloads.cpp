@@ -47,11 +47,10 @@ TextPrefix cutText(std::string text, std::size_t maxBytes) {
     return TextPrefix{std::move(text), false};
 }
 
-}  // namespace
-
-// The text of the first text representation, which insertion puts first in the row, followed
-// by a space or nothing.
-std::optional<TextPrefix> Vault::fullTextRowPrefix(Connection& db, std::int64_t clipID, std::size_t textSize,
+// The first bytes of a clip's full-text row, when that row begins with a plain text of
+// `textSize` bytes (the text of the primary representation, which insertion puts first,
+// followed by a space or nothing). Reads only the pages that hold those bytes.
+std::optional<TextPrefix> fullTextRowPrefix(Connection& db, std::int64_t clipID, std::size_t textSize,
                                             std::size_t maxBytes) {
     sqlite3_blob* blob = nullptr;
     // The row's text lives in the FTS5 table's content table, column c0.
@@ -82,6 +81,8 @@ std::optional<TextPrefix> Vault::fullTextRowPrefix(Connection& db, std::int64_t 
     prefix.complete = textSize <= maxBytes;
     return prefix;
 }
+
+}  // namespace
 
 std::optional<TextPrefix> Vault::primaryTextPrefix(std::int64_t clipID, std::size_t maxBytes) const {
     return dbPool_->read([&](Connection& db) -> std::optional<TextPrefix> {

@@ -32,8 +32,7 @@ constexpr std::size_t previewLength = 280;
 // the image's overflow pages. Rows that are no candidate need neither, nor any order.
 constexpr const char* previewRepresentationsSql =
     "SELECT clipID, id, CASE WHEN " TOVRA_PREVIEW_CANDIDATE " THEN isPrimary ELSE 0 END, uti, storage, "
-    "CASE WHEN " TOVRA_PREVIEW_CANDIDATE " THEN inlineData END, "
-    "CASE WHEN storage = 'file' AND instr(uti, 'plain-text') > 0 THEN byteSize END "
+    "CASE WHEN " TOVRA_PREVIEW_CANDIDATE " THEN inlineData END "
     "FROM representation WHERE clipID IN (SELECT value FROM json_each(?))";
 #undef TOVRA_PREVIEW_CANDIDATE
 
@@ -126,8 +125,7 @@ std::optional<std::string> Vault::prefixPattern(std::string_view query) {
 
 namespace {
 
-// The preview the rows give, or nothing when only the kind's label is left.
-std::optional<std::string> previewText(const std::vector<PreviewRow>& rows) {
+std::string previewFromRows(std::string_view kind, const std::vector<PreviewRow>& rows) {
     // Inline rows, stably ordered by rank: rows of equal rank keep their order.
     std::array<std::vector<const PreviewRow*>, 3> byRank;
     for (const auto& row : rows) {
@@ -163,17 +161,8 @@ std::optional<std::string> previewText(const std::vector<PreviewRow>& rows) {
         }
     }
     if (!names.empty()) return names;
-    return std::nullopt;
-}
-
-std::string previewFromRows(std::string_view kind, const std::vector<PreviewRow>& rows) {
-    if (auto preview = previewText(rows)) return std::move(*preview);
     return std::string(kindLabel(kind));
 }
-
-// How much of a text stored as a file is read for its preview: the preview's characters at
-// their longest, with room for white space before them.
-constexpr std::size_t filePreviewBytes = 16 * 1024;
 
 }  // namespace
 
@@ -222,7 +211,6 @@ std::vector<Clip> Vault::makeClips(std::vector<ClipRecord>& records, Connection&
         Slice uti, storage, data;
         bool hasData;
         bool precomputed;
-        std::int64_t fileTextSize;  // a plain text stored as a file: its size, else -1
     };
     thread_local std::string arena;
     thread_local std::vector<Row> rows;
@@ -240,8 +228,7 @@ std::vector<Clip> Vault::makeClips(std::vector<ClipRecord>& records, Connection&
             auto found = position.find(statement.int64(0));
             if (found == position.end()) continue;
             Row row{found->second, statement.boolean(2), statement.int64(1), keep(statement.textView(3)),
-                    keep(statement.textView(4)), {}, !statement.isNull(5), false,
-                    statement.isNull(6) ? -1 : statement.int64(6)};
+                    keep(statement.textView(4)), {}, !statement.isNull(5), false};
             if (row.hasData) {
                 auto bytes = statement.blobView(5);
                 auto uti = statement.textView(3);
@@ -269,10 +256,8 @@ std::vector<Clip> Vault::makeClips(std::vector<ClipRecord>& records, Connection&
     std::size_t next = 0;
     for (std::uint32_t i = 0; i < records.size(); ++i) {
         previewRows.clear();
-        std::int64_t fileTextSize = -1;
         for (; next < rows.size() && rows[next].clip == i; ++next) {
             const Row& row = rows[next];
-            if (fileTextSize < 0) fileTextSize = row.fileTextSize;
             auto data = view(row.data);
             PreviewRow preview{view(row.uti), view(row.storage), reinterpret_cast<const std::uint8_t*>(data.data()),
                                data.size(), row.hasData};
@@ -292,16 +277,7 @@ std::vector<Clip> Vault::makeClips(std::vector<ClipRecord>& records, Connection&
         clip.containedSecret = record.containedSecret;
         clip.collectionID = record.collectionID;
         clip.byteSize = record.byteSize;
-        std::optional<std::string> preview = previewText(previewRows);
-        if (!preview && fileTextSize > 0) {
-            // A text too long to be kept in its row: its start is also the start of the
-            // clip's full-text row, which is read up to what a preview can show.
-            if (auto prefix = fullTextRowPrefix(db, clip.id, static_cast<std::size_t>(fileTextSize), filePreviewBytes)) {
-                std::string text = previewOfText(prefix->text, previewLength);
-                if (!text.empty()) preview = std::move(text);
-            }
-        }
-        clip.preview = preview ? std::move(*preview) : std::string(kindLabel(record.kind));
+        clip.preview = previewFromRows(record.kind, previewRows);
         clips.push_back(std::move(clip));
     }
     // A large list does not keep its memory for the life of the thread: a pool thread may

@@ -273,27 +273,9 @@ TEST_F(VaultTest, ListedClipsCarryTheirOwnPreviews) {
                             {html, "plain wins"}, {files, "one.txt, two.txt"}, {image, "Image"}, {htmlOnly, "only html"}}));
 }
 
-TEST_F(VaultTest, LargeTextStoredAsAFileIsPreviewedFromItsStart) {
-    std::string invalid(70'000, 'v');
-    invalid[50'000] = '\xff';
-    const struct {
-        const char* name;
-        Bytes text;
-        std::string preview;
-    } cases[] = {
-        {"plain letters", bytesOf(std::string(70'000, 'q')), std::string(280, 'q')},
-        {"lines and leading blanks", bytesOf("  \n\n first line\nsecond" + std::string(70'000, ' ')), "first line second"},
-        {"only white space", bytesOf(std::string(70'000, ' ')), "Clipboard item"},
-        {"not UTF-8 (never indexed)", bytesOf(invalid), "Clipboard item"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        vault().insert(draft({rep("public.utf8-plain-text", c.text)}), false, std::nullopt);
-        const std::vector<Clip> clips = vault().recent(ClipFilters::none, 1);
-        ASSERT_EQ(clips.size(), 1u);
-        EXPECT_EQ(clips[0].preview, c.preview);
-        vault().clearHistory();
-    }
+TEST_F(VaultTest, LargeTextStoredAsAFileHasTheGenericPreview) {
+    vault().insert(draft({text(std::string(70'000, 'q'))}), false, std::nullopt);
+    EXPECT_EQ(vault().recent(ClipFilters::none, 1).at(0).preview, "Clipboard item");
 }
 
 TEST_F(VaultTest, CountsAndSources) {
