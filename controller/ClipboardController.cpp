@@ -143,7 +143,11 @@ QFuture<void> ClipboardController::refreshAfterEdit() {
     return refresh();
 }
 
-QFuture<void> ClipboardController::refresh() {
+QFuture<void> ClipboardController::refresh() { return refreshWith(false); }
+
+QFuture<void> ClipboardController::refreshOpened() { return refreshWith(true); }
+
+QFuture<void> ClipboardController::refreshWith(bool opened) {
     Completion<void> done;
     if (!vault_) {
         done.finish();
@@ -155,10 +159,11 @@ QFuture<void> ClipboardController::refresh() {
     std::shared_ptr<Vault> vault = vault_;
     runInBackground(
         pools_.utility, this,
-        [vault, detector = detector_] {
+        [vault, opened, detector = detector_] {
             std::vector<Clip> clips;
             try {
-                clips = vault->recent(ClipFilters::none, static_cast<std::int64_t>(recentLimit));
+                const auto limit = static_cast<std::int64_t>(recentLimit);
+                clips = opened ? vault->recentPassing(limit) : vault->recent(ClipFilters::none, limit);
             } catch (...) {
                 clips.clear();  // a failed query publishes an empty list
             }

@@ -314,6 +314,11 @@ private:
     // Calls `then` on the main thread after `delay`, unless the controller goes first.
     void waitThen(std::chrono::milliseconds delay, std::function<void()> then);
 
+    // refresh() for the first list of a vault just opened: no page of it is cached yet, and
+    // the read does not keep the ones it passes (Vault::recentPassing).
+    QFuture<void> refreshOpened();
+    QFuture<void> refreshWith(bool opened);
+
     // The read pattern of the queries: empty when there is no vault, the job throws, the
     // generation moved, the vault closed or the caller cancelled.
     template <typename T, typename Work>

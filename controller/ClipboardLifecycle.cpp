@@ -193,7 +193,7 @@ void ClipboardController::finishUnlock(std::shared_ptr<Vault> opened, Completion
     }
 
     const QUuid generation = generation_;
-    refresh().then(this, [this, opened, generation, done] {
+    refreshOpened().then(this, [this, opened, generation, done] {
         // Only on the vault this unlock opened: a lock during the refresh keeps capture off.
         if (!isTerminating() && generation == generation_ && vault_ == opened) startCapture(opened);
         setIsUnlocking(false);

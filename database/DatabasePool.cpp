@@ -59,7 +59,17 @@ void DatabasePool::releaseIdleMemory() {
     if (nextTicket_ == servingTicket_) sqlite3_db_release_memory(writer_->handle());
 }
 
-DatabasePool::ReaderLease::ReaderLease(DatabasePool& pool) : pool_(pool) {
+DatabasePool::ReaderLease::ReaderLease(DatabasePool& pool, std::int64_t cacheKiB) : pool_(pool) {
+    acquire();
+    if (cacheKiB <= 0) return;
+    try {
+        setCacheKiB(*connection_, cacheKiB);
+    } catch (...) {
+        // A cache that keeps its size is no failure of this read.
+    }
+}
+
+void DatabasePool::ReaderLease::acquire() {
     std::unique_lock lock(pool_.readerMutex_);
     pool_.readerAvailable_.wait(lock, [&] {
         return !pool_.idleReaders_.empty() || pool_.openReaderCount_ < pool_.configuration_.maximumReaderCount;

@@ -65,6 +65,17 @@ public:
         return inTransaction(lease.connection(), "BEGIN DEFERRED TRANSACTION", std::forward<F>(body));
     }
 
+    // A read whose pages are not kept: the reader caches at most passingCacheKiB meanwhile
+    // and gets its share back afterwards. For a read that walks much of a file whose pages
+    // no cache holds, which would otherwise commit fresh memory for every page it decrypts
+    // once.
+    template <typename F>
+    auto readPassing(F&& body) {
+        ReaderLease lease(*this, passingCacheKiB);
+        return inTransaction(lease.connection(), "BEGIN DEFERRED TRANSACTION", std::forward<F>(body));
+    }
+    static constexpr std::int64_t passingCacheKiB = 2048;
+
     // Runs `body(Connection&)` on the writer inside one transaction: committed when the body
     // returns, rolled back when it throws.
     template <typename F>
@@ -102,13 +113,16 @@ public:
 private:
     class ReaderLease {
     public:
-        explicit ReaderLease(DatabasePool& pool);
+        // `cacheKiB` > 0: the reader's cache for this lease, instead of its share.
+        explicit ReaderLease(DatabasePool& pool, std::int64_t cacheKiB = 0);
         ~ReaderLease();
         ReaderLease(const ReaderLease&) = delete;
         ReaderLease& operator=(const ReaderLease&) = delete;
         Connection& connection() { return *connection_; }
 
     private:
+        void acquire();
+
         DatabasePool& pool_;
         std::unique_ptr<Connection> connection_;
     };

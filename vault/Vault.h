@@ -89,6 +89,9 @@ public:
     // a DatabaseError with SQLITE_INTERRUPT. `head` (may be null): see ListHead.
     std::vector<Clip> recent(const ClipFilters& filters, std::int64_t limit, ReadInterrupt* interrupt = nullptr,
                              const ListHead* head = nullptr) const;
+    // recent() with no filter, read without keeping its pages (DatabasePool::readPassing): for
+    // the first list after opening, when no page is cached yet.
+    std::vector<Clip> recentPassing(std::int64_t limit) const;
     // Prefix search over the full text, or a match of the source application's name. Any
     // query text is safe: it never reaches FTS5 as syntax.
     std::vector<Clip> search(std::string_view query, const ClipFilters& filters, std::int64_t limit,

@@ -348,6 +348,15 @@ std::vector<Clip> Vault::recent(const ClipFilters& filters, std::int64_t limit, 
     });
 }
 
+std::vector<Clip> Vault::recentPassing(std::int64_t limit) const {
+    const std::string sql = ClipListQuery::recentSQL(ClipFilters::none);
+    return dbPool_->readPassing([&](Connection& db) {
+        auto statement = db.prepare(sql);
+        statement.bind(1, limit);
+        return fetchClips(statement, db, nullptr, nullptr);
+    });
+}
+
 std::vector<Clip> Vault::search(std::string_view query, const ClipFilters& filters, std::int64_t limit,
                                 ReadInterrupt* interrupt, const ListHead* head) const {
     std::string q = trimWhitespace(query);

@@ -145,6 +145,9 @@ TEST(EncryptedDatabase, PageCachesShareOneBudget) {
     const std::int64_t budget = EncryptedDatabase::cacheBudgetKiB;
     EXPECT_EQ(db.dbPool()->write(cacheKiB), budget / 4);
     EXPECT_EQ(db.dbPool()->read(cacheKiB), budget * 3 / 4);
+    // A read that passes over its pages caches little, and the reader has its share back after.
+    EXPECT_EQ(db.dbPool()->readPassing(cacheKiB), DatabasePool::passingCacheKiB);
+    EXPECT_EQ(db.dbPool()->read(cacheKiB), budget * 3 / 4);
 
     constexpr int readers = 5;
     std::mutex mutex;

@@ -24,6 +24,9 @@ TEST_F(VaultTest, RecentOrdersPinnedFirstThenNewestThenHigherId) {
     vault().setPinned(lastWeek, true);
     EXPECT_EQ(ids(vault().recent(ClipFilters::none, 100)), (std::vector<std::int64_t>{lastWeek, newest, b, a}));
     EXPECT_EQ(ids(vault().recent(ClipFilters::none, 2)), (std::vector<std::int64_t>{lastWeek, newest}));
+    // The first list after opening, read without caching its pages, is the same list.
+    EXPECT_EQ(vault().recentPassing(100), vault().recent(ClipFilters::none, 100));
+    EXPECT_EQ(ids(vault().recentPassing(2)), (std::vector<std::int64_t>{lastWeek, newest}));
     EXPECT_TRUE(vault().recent(ClipFilters::none, 0).empty());
 }
 
