@@ -249,12 +249,9 @@ void ClipboardController::runSweep(std::shared_ptr<bool> cancelled) {
                     [this, cancelled](Attempt<std::vector<std::int64_t>> swept) {
                         // Whatever the sweep did, the list is refreshed and the loop goes on.
                         std::vector<std::int64_t> ids = swept.value.value_or(std::vector<std::int64_t>{});
-                        if (ids.empty()) {
-                            refresh().then(this, [this, cancelled] { scheduleSweep(cancelled); });
-                            return;
-                        }
-                        refreshAfterEdit().then(this, [this, cancelled, ids = std::move(ids)] {
-                            emit clipsDeleted(ids);
+                        QFuture<void> refreshed = ids.empty() ? refresh() : refreshAfterEdit();
+                        refreshed.then(this, [this, cancelled, ids = std::move(ids)] {
+                            if (!ids.empty()) emit clipsDeleted(ids);
                             scheduleSweep(cancelled);
                         });
                     });

@@ -125,6 +125,14 @@ std::optional<std::string> Vault::prefixPattern(std::string_view query) {
 
 namespace {
 
+// The newest-clips statement `sql` (ClipListQuery::recentSQL of `filters`), bound for `rows`.
+Statement recentStatement(Connection& db, const std::string& sql, const ClipFilters& filters, std::int64_t rows) {
+    auto statement = db.prepare(sql);
+    const int index = ClipListQuery::bindFilters(statement, 0, filters);
+    statement.bind(index + 1, rows);
+    return statement;
+}
+
 std::string previewFromRows(std::string_view kind, const std::vector<PreviewRow>& rows) {
     // Inline rows, stably ordered by rank: rows of equal rank keep their order.
     std::array<std::vector<const PreviewRow*>, 3> byRank;
@@ -321,12 +329,7 @@ std::vector<Clip> Vault::recent(const ClipFilters& filters, std::int64_t limit, 
                                 const ListHead* head) const {
     const std::string sql = ClipListQuery::recentSQL(filters);
     return dbPool_->read(interrupt, [&](Connection& db) {
-        const auto list = [&](std::int64_t rows) {
-            auto statement = db.prepare(sql);
-            int index = ClipListQuery::bindFilters(statement, 0, filters);
-            statement.bind(index + 1, rows);
-            return statement;
-        };
+        const auto list = [&](std::int64_t rows) { return recentStatement(db, sql, filters, rows); };
         const bool wantsHead = head && head->count > 0 && head->deliver;
         const auto headCount = wantsHead ? static_cast<std::int64_t>(head->count) : 0;
         if (!wantsHead || limit <= headCount) {
@@ -351,8 +354,7 @@ std::vector<Clip> Vault::recent(const ClipFilters& filters, std::int64_t limit, 
 std::vector<Clip> Vault::recentPassing(std::int64_t limit) const {
     const std::string sql = ClipListQuery::recentSQL(ClipFilters::none);
     return dbPool_->readPassing([&](Connection& db) {
-        auto statement = db.prepare(sql);
-        statement.bind(1, limit);
+        auto statement = recentStatement(db, sql, ClipFilters::none, limit);
         return fetchClips(statement, db, nullptr, nullptr);
     });
 }

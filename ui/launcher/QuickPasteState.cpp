@@ -42,7 +42,7 @@ void QuickPasteState::reset() {
     // A new token makes every answer still on its way stale; the running read is stopped.
     requestID_ = QUuid::createUuid();
     rerun_.reset();
-    if (searching_) running_.cancel();
+    if (searching_) cancelIfRunning(running_);
     query_.clear();
     category_.reset();
     results_ = {};
