@@ -7,6 +7,9 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 ifneq ($(CI),)
   CMAKE_ARGS += -DTOVRA_WERROR=ON
+  # CI's disk may be small and nothing there reads full debug information: line tables keep a
+  # backtrace readable at a tenth of the size of every test program.
+  CMAKE_ARGS += "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 endif
 
 .PHONY: all deps configure build test test-asan fuzz bench run screenshots clean
