@@ -11,6 +11,9 @@
 #include <QScrollBar>
 #include <QThreadPool>
 
+#include <sys/resource.h>
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +70,27 @@ using bench::Stats;
 using Program = bench::LibraryBenchProgram;
 
 bool trace() { return qEnvironmentVariableIsSet("TOVRA_BENCH_TRACE"); }
+
+// What the main thread did in a stretch beyond the wall time: its own CPU time, and how
+// often it gave the CPU up by itself (it waited: a lock, a future, a sleep) or was put aside
+// for another runnable thread (a busy machine).
+struct ThreadUse {
+    double cpuMs = 0;
+    long waits = 0;
+    long preempted = 0;
+
+    static ThreadUse now() {
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        rusage use{};
+        getrusage(RUSAGE_THREAD, &use);
+        return {static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6, use.ru_nvcsw,
+                use.ru_nivcsw};
+    }
+    ThreadUse since(const ThreadUse& start) const {
+        return {cpuMs - start.cpuMs, waits - start.waits, preempted - start.preempted};
+    }
+};
 
 // show() on a fresh window controller to its first screen of rows painted, and on to the
 // whole list of 5,000 populated and painted. The references, measured right after each
@@ -154,23 +178,33 @@ void measureScrolling(Program& program) {
     // Qt's wheel step: three single steps.
     const int step = 3 * bar.singleStep();
     std::vector<double> frames;
+    std::vector<double> cpu;
     int value = 0;
     while (value < bar.maximum()) {
         value = std::min(bar.maximum(), value + step);
         QElapsedTimer frame;
         frame.start();
+        const ThreadUse before = ThreadUse::now();
         QCoreApplication::processEvents();
         const double delivered = elapsedMs(frame);
         bar.setValue(value);
         const double moved = elapsedMs(frame);
         grid.viewport()->repaint();
         frames.push_back(elapsedMs(frame));
-        if (trace() && frames.back() > 16) {
-            std::printf("frame at %d: delivered %.1f ms, moved %.1f ms, painted %.1f ms\n", value, delivered, moved,
-                        frames.back());
+        const ThreadUse used = ThreadUse::now().since(before);
+        cpu.push_back(used.cpuMs);
+        if (trace() && (frames.back() > 16 || used.cpuMs > 8 || used.waits > 0)) {
+            std::printf("frame %zu at %d: delivered %.1f ms, moved %.1f ms, painted %.1f ms; main thread CPU %.1f ms, "
+                        "%ld waits, %ld times preempted\n",
+                        frames.size(), value, delivered, moved, frames.back(), used.cpuMs, used.waits, used.preempted);
         }
     }
     const Stats scroll = stats(frames);
+    if (trace()) {
+        const Stats own = stats(cpu);
+        std::printf("scroll: main thread CPU per frame p50 %.1f ms, p95 %.1f ms, longest %.1f ms\n", own.p50, own.p95,
+                    own.worst);
+    }
     std::printf("FIGURE|library grid of %zu cards scrolled, longest frame (%zu frames, software renderer)|%.1f ms "
                 "(p50 %.1f ms, p95 %.1f ms)|-|-|<= 16 ms|%s\n",
                 listed, frames.size(), scroll.worst, scroll.p50, scroll.p95, scroll.worst <= 16 ? "yes" : "NO");

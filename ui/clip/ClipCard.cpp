@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include "ui/chrome/BandedFill.h"
 #include "ui/chrome/ClipFormat.h"
 #include "ui/chrome/MenuText.h"
 #include "ui/chrome/SymbolIcon.h"
@@ -39,20 +40,6 @@ QFont font(qreal points, QFont::Weight weight = QFont::Normal, bool monospaced =
     return f;
 }
 
-// A clip's age text, formatted again only when the minute changes.
-QString ageText(Timestamp capturedAt) {
-    using namespace std::chrono;
-    static QHash<qint64, std::pair<qint64, QString>> made;
-    const Timestamp now = Timestamp::clock::now();
-    const qint64 captured = duration_cast<seconds>(capturedAt.time_since_epoch()).count();
-    const qint64 minute = duration_cast<minutes>(now.time_since_epoch()).count();
-    auto it = made.find(captured);
-    if (it != made.end() && it->first == minute) return it->second;
-    if (made.size() > 4096) made.clear();
-    const QString text = ClipFormat::relativeTime(capturedAt, now);
-    made.insert(captured, {minute, text});
-    return text;
-}
 
 QColor white(qreal opacity) {
     QColor c(255, 255, 255);
@@ -134,7 +121,7 @@ void drawFallback(QPainter& painter, const QRectF& area, ClipViewContext& contex
 }
 
 void drawPlaceholder(QPainter& painter, const QRectF& area) {
-    painter.fillRect(area, white(0.04));
+    BandedFill::draw(painter, area, [&] { painter.fillRect(area, white(0.04)); });
     QRectF spinner(0, 0, 14, 14);
     spinner.moveCenter(area.center());
     painter.setPen(QPen(white(0.6), 1.6, Qt::SolidLine, Qt::RoundCap));
@@ -256,6 +243,20 @@ void drawAction(QPainter& painter, const QRectF& rect, const QString& symbol, co
 
 }  // namespace
 
+QString ageText(Timestamp capturedAt) {
+    using namespace std::chrono;
+    static QHash<qint64, std::pair<qint64, QString>> made;
+    const Timestamp now = Timestamp::clock::now();
+    const qint64 captured = duration_cast<seconds>(capturedAt.time_since_epoch()).count();
+    const qint64 minute = duration_cast<minutes>(now.time_since_epoch()).count();
+    auto it = made.find(captured);
+    if (it != made.end() && it->first == minute) return it->second;
+    if (made.size() > 4096) made.clear();
+    const QString text = ClipFormat::relativeTime(capturedAt, now);
+    made.insert(captured, {minute, text});
+    return text;
+}
+
 Hit Geometry::hit(const QPointF& point) const {
     if (!card.contains(point)) return Hit::none;
     if (copy.contains(point)) return Hit::copy;
@@ -296,7 +297,7 @@ void paintPreview(QPainter& painter, const QRectF& area, ClipViewContext& contex
                   const CardPreviewStore::State& state) {
     painter.save();
     painter.setClipRect(area, Qt::IntersectClip);
-    painter.fillRect(area, black(0.18));
+    BandedFill::draw(painter, area, [&] { painter.fillRect(area, black(0.18)); });
     switch (clip.kind) {
     case ClipKind::image:
     case ClipKind::screenshot:
@@ -315,7 +316,7 @@ void paintPreview(QPainter& painter, const QRectF& area, ClipViewContext& contex
                 state.fitted.setDevicePixelRatio(dpr);
                 state.fittedFor = pixels;
             }
-            painter.drawPixmap(area.topLeft(), state.fitted);
+            BandedFill::draw(painter, area, [&] { painter.drawPixmap(area.topLeft(), state.fitted); });
         } else if (state.failed) {
             drawFallback(painter, area, context, clip);
         } else {
@@ -324,7 +325,7 @@ void paintPreview(QPainter& painter, const QRectF& area, ClipViewContext& contex
         break;
     case ClipKind::color:
         if (state.color) {
-            painter.fillRect(area, *state.color);
+            BandedFill::draw(painter, area, [&] { painter.fillRect(area, *state.color); });
             if (state.hex) {
                 const QFont f = font(14, QFont::DemiBold, true);
                 painter.setFont(f);
@@ -370,7 +371,7 @@ void paint(QPainter& painter, const QRectF& cardRect, ClipViewContext& context, 
             painter.fillPath(halo, black(std::min<qreal>(hover, 1) * 0.3 / 6));
         }
     }
-    painter.fillPath(shape, white(0.05));
+    BandedFill::draw(painter, card, [&] { painter.fillPath(shape, white(0.05)); });
     painter.setClipPath(shape, Qt::IntersectClip);
     const Geometry g = geometry(card, clip, state);
     paintPreview(painter, g.preview, context, clip, state);

@@ -76,6 +76,10 @@ struct Look {
 void paint(QPainter& painter, const QRectF& card, ClipViewContext& context, const Clip& clip,
            const CardPreviewStore::State& state, Look look);
 
+// The age the card's meta row shows for a clip captured then ("now", "5m", "Dec 3"), formatted
+// again only when the minute changes.
+QString ageText(Timestamp capturedAt);
+
 // The preview alone (the card's upper part).
 void paintPreview(QPainter& painter, const QRectF& area, ClipViewContext& context, const Clip& clip,
                   const CardPreviewStore::State& state);

@@ -1,7 +1,6 @@
 #include "ui/library/LibraryCardGrid.h"
 
 #include <QApplication>
-#include <QCache>
 #include <QPainter>
 #include <QMouseEvent>
 #include <QCursor>
@@ -13,11 +12,13 @@
 
 #include "controller/ClipboardController.h"
 #include "platform/AccessibilityPreferences.h"
-#include "ui/chrome/ClipFormat.h"
+#include "ui/chrome/LayeredScrollBar.h"
+#include "ui/chrome/PixelCopy.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/CardPreviewStore.h"
 #include "ui/clip/ClipCardDelegate.h"
 #include "ui/clip/ClipViewContext.h"
+#include "ui/library/CardPictures.h"
 #include "ui/library/LibraryClipModel.h"
 
 namespace tovra {
@@ -40,7 +41,6 @@ public:
 
     InsetCards(ClipCardDelegate& cards, const LibraryClipModel& model, PoseOf poseOf, QObject* parent)
         : QStyledItemDelegate(parent), cards_(cards), model_(model), poseOf_(std::move(poseOf)) {
-        pictures_.setMaxCost(cachedCards);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -67,22 +67,19 @@ public:
             cards_.paint(painter, inner, index);
             return;
         }
-        const qreal ratio = painter->device()->devicePixelRatioF();
-        const QString age = ClipFormat::relativeTime(clip.capturedAt, std::chrono::system_clock::now());
-        const Picture* cached = pictures_.object(id);
-        if (!cached || cached->size != inner.rect.size() || cached->ratio != ratio || cached->age != age) {
-            auto* made = new Picture{QPixmap(inner.rect.size() * ratio), inner.rect.size(), ratio, age};
-            made->pixmap.setDevicePixelRatio(ratio);
-            made->pixmap.fill(Qt::transparent);
-            QPainter onto(&made->pixmap);
+        const CardPictures::Look look{inner.rect.size(), painter->device()->devicePixelRatioF(),
+                                      ClipCard::ageText(clip.capturedAt)};
+        const QPixmap* cached = pictures_.find(id, look);
+        if (!cached) {
+            QPixmap& made = pictures_.make(id, look);
+            QPainter onto(&made);
             QStyleOptionViewItem at(inner);
             at.rect = QRect(QPoint(0, 0), inner.rect.size());
             cards_.paint(&onto, at, index);
             onto.end();
-            pictures_.insert(id, made, 1);
-            cached = made;
+            cached = &made;
         }
-        painter->drawPixmap(inner.rect.topLeft(), cached->pixmap);
+        PixelCopy::draw(*painter, inner.rect.topLeft(), *cached);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override { return option.rect.size(); }
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -94,8 +91,9 @@ public:
         return cards_.helpEvent(event, view, inset(option), index);
     }
 
-    void forget(qint64 clipID) { pictures_.remove(clipID); }
-    void forgetAll() { pictures_.clear(); }
+    void forget(qint64 clipID) { pictures_.forget(clipID); }
+    void forgetAll() { pictures_.forgetAll(); }
+    void clear() { pictures_.clear(); }
     static QStyleOptionViewItem inset(const QStyleOptionViewItem& option) {
         QStyleOptionViewItem inner(option);
         inner.rect = option.rect.adjusted(cellInset, cellInset, -cellInset, -cellInset);
@@ -103,16 +101,10 @@ public:
     }
 
 private:
-    struct Picture {
-        QPixmap pixmap;
-        QSize size;
-        qreal ratio;
-        QString age;
-    };
     ClipCardDelegate& cards_;
     const LibraryClipModel& model_;
     PoseOf poseOf_;
-    mutable QCache<qint64, Picture> pictures_;
+    mutable CardPictures pictures_{cachedCards};
 };
 
 }  // namespace
@@ -148,7 +140,7 @@ LibraryCardGrid::LibraryCardGrid(ClipViewContext& context, LibraryClipModel& mod
     connect(&context.controller, &ClipboardController::isUnlockedChanged, this, [this, pictures, &context] {
         if (context.controller.isUnlocked()) return;
         store_->clear();
-        pictures->forgetAll();
+        pictures->clear();
     });
     connect(store_, &CardPreviewStore::changed, this, [pictures](qint64 id) { pictures->forget(id); });
     // The outer margin: the viewport's own plus the cells' half spacing.
@@ -165,6 +157,8 @@ LibraryCardGrid::LibraryCardGrid(ClipViewContext& context, LibraryClipModel& mod
     setDragDropMode(QAbstractItemView::DragOnly);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
+    // Painted on every frame of a scroll: from cached layers.
+    LayeredScrollBar::install(*verticalScrollBar());
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalScrollBar()->setSingleStep(24);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

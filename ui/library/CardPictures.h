@@ -1,0 +1,54 @@
+#pragma once
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+#include <list>
+#include <unordered_map>
+
+namespace tovra {
+
+// The pictures of cards at rest, painted once and then only copied while the grid scrolls,
+// each made for one look of its card: its size, the device's pixel ratio and its age text.
+// At most `capacity` are kept; a new one takes over the pixels of the one drawn longest ago,
+// so scrolling through thousands of cards neither allocates nor touches fresh memory once
+// the cache is full. Main thread only.
+class CardPictures {
+public:
+    struct Look {
+        QSize size;
+        qreal ratio = 1;
+        QString age;
+        bool operator==(const Look&) const = default;
+    };
+
+    explicit CardPictures(int capacity) : capacity_(capacity) {}
+
+    // The picture of the card for this look, if one was made; it counts as drawn now.
+    const QPixmap* find(qint64 id, const Look& look);
+    // A transparent picture of the look's size to paint the card into, kept as the card's.
+    QPixmap& make(qint64 id, const Look& look);
+    // The card's picture is painted again when next drawn.
+    void forget(qint64 id);
+    void forgetAll();
+    // Drops every picture and its pixels (what a locked vault must not leave in memory).
+    void clear();
+
+    int count() const { return static_cast<int>(byID_.size()); }
+    int capacity() const { return capacity_; }
+
+private:
+    struct Picture {
+        qint64 id = 0;
+        bool current = false;  // false: forgotten, its pixels wait to be taken over
+        Look look;
+        QPixmap pixmap;
+    };
+    using Order = std::list<Picture>;  // drawn most recently first
+
+    int capacity_;
+    Order order_;
+    std::unordered_map<qint64, Order::iterator> byID_;
+};
+
+}  // namespace tovra
