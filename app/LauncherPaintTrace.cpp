@@ -26,8 +26,15 @@ LauncherPaintTrace::LauncherPaintTrace(QuickPasteController& launcher) : QObject
     connect(&launcher_, &QuickPasteController::visibilityChanged, this, [this](bool visible) {
         pending_.reset();
         keyboardWritten_ = false;
-        if (visible) watch();
-        else write("closed");
+        if (!visible) {
+            write("closed");
+            return;
+        }
+        watch();
+        // The opening may have its answer already (the newest clips are at hand): its first
+        // paint is the one that shows it.
+        if (QuickPasteView* view = launcher_.view(); view && view->state().answered())
+            pending_ = Answer{view->state().query().size(), view->state().rowCount()};
     });
 }
 

@@ -139,10 +139,12 @@ class Keys:
 
     def shortcut(self, chord):
         """Presses `chord`, holds it a moment as a hand does, and releases it: the global
-        shortcut acts on the release. Answers the time (ns) taken right before the release."""
+        shortcut acts on the release. Answers the time (ns) taken right before the release.
+        The keys are released together: by default xdotool waits 12 ms after each key of a
+        chord, so the last one would go up some 25 ms after the time taken."""
         self.send(f"keydown {chord}")
         time.sleep(HOLD_SECONDS)
-        return self.send(f"keyup {chord}")
+        return self.send(f"keyup --delay 0 {chord}")
 
     def stop(self):
         try:
@@ -288,6 +290,8 @@ def report(clips, measured):
 
     name = f"launcher shortcut to visible list (running program), {count} clips"
     opens = measured.get("opens")
+    if opens:
+        log(f"{count} clips: openings " + ", ".join(f"{t:.1f}" for t in opens) + " ms")
     target = f"<= {VISIBLE_TARGET_MS:.0f} ms" if small else "-"
     if not opens:
         figure(name, "not measured", target=target, met=False if small else None)

@@ -49,10 +49,12 @@ protected:
         return out;
     }
 
-    // Opens the launcher and waits for its first list.
+    // Opens the launcher and waits for its first list and for its window on screen (the
+    // newest clips may be there before the window is).
     void open(std::size_t expectedRows) {
         launcher->show();
         ASSERT_TRUE(launcher->isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(launcher->panel()));
         ASSERT_TRUE(waitFor([&] { return state().results().size() == expectedRows; }))
             << state().results().size() << " rows instead of " << expectedRows;
     }

@@ -157,7 +157,8 @@ TEST_F(QuickPasteControllerTest, EveryOpeningStartsCleanWhateverThePreviousOneLe
     EXPECT_FALSE(state().showPalette());
     EXPECT_FALSE(view().palette().isVisible());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    EXPECT_TRUE(state().results().empty()) << "nothing of the last list is shown before the new answer";
+    EXPECT_EQ(test::previews(state().results()), test::previews(controller->recentClips()))
+        << "nothing of the last list: the newest clips at once";
     EXPECT_TRUE(view().showsList()) << "no empty state before the first answer";
     ASSERT_TRUE(waitForRows(6));
     EXPECT_EQ(resultPreviews().front(), "date");

@@ -1,6 +1,8 @@
 // Searching, refreshing, clamping, stale answers, lock and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/ui_launcher/LauncherFixture.h"
 #include "ui/launcher/LauncherRows.h"
 #include "ui/clip/ThumbnailLoader.h"
@@ -26,6 +28,47 @@ TEST_F(QuickPasteRefreshTest, OpensOnTheNewestClipsWithTheFirstRowSelected) {
     EXPECT_EQ(state().refreshKey(), "|all");
     state().chooseCategory(SmartCategory::screenshots);
     EXPECT_EQ(state().refreshKey(), "|screenshots");
+}
+
+// Every opening has the newest clips on its list before its window is on screen (no event
+// loop turn between show() and the first paint), and they are what a read of the vault
+// gives, also after captures, pins and deletes made while the launcher was closed.
+TEST_F(QuickPasteRefreshTest, EveryOpeningShowsTheNewestClipsAtOnce) {
+    const auto clips = storeTexts({"one", "two", "three"});
+    const auto has = [&](const std::string& text) {
+        const auto newest = test::previews(controller->recentClips());
+        return std::find(newest.begin(), newest.end(), text) != newest.end();
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool()> landed;  // the controller has taken the change in
+    };
+    const std::vector<Step> steps{
+        {"the first opening", [] {}, [&] { return controller->recentClips().size() == 3; }},
+        {"a capture while closed", [&] { storeText("four"); }, [&] { return has("four"); }},
+        {"a pin while closed", [&] { controller->togglePin(clips[0]); },
+         [&] { return !controller->recentClips().empty() && controller->recentClips().front().pinned; }},
+        {"a delete while closed", [&] { controller->deleteClip(clips[1]); }, [&] { return !has("two"); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ASSERT_TRUE(waitFor(step.landed));
+        auto read = controller->query("", std::nullopt);
+        ASSERT_TRUE(test::settle(read));
+        const std::vector<std::string> newest = test::previews(read.result());
+        ASSERT_EQ(test::previews(controller->recentClips()), newest);
+        launcher->show();
+        EXPECT_EQ(resultPreviews(), newest);
+        EXPECT_TRUE(state().answered());
+        EXPECT_TRUE(view().showsList());
+        EXPECT_EQ(view().listModel().rowCount(), static_cast<int>(newest.size()));
+        EXPECT_EQ(state().selection(), 0);
+        settleFor(30ms);
+        EXPECT_EQ(resultPreviews(), newest) << "nothing else lands afterwards";
+        launcher->hide();
+    }
 }
 
 TEST_F(QuickPasteRefreshTest, ANewSearchKeepsTheSelectedIndexClampedToTheResults) {

@@ -48,8 +48,6 @@ void QuickPasteController::show() {
     panel_ = built_;
     view_ = builtView_;
     FloatingPanel* panel = panel_;
-    // The newest clips are read while the window maps.
-    view_->appear();
 
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();
@@ -59,6 +57,9 @@ void QuickPasteController::show() {
     }
 
     panel->presentFadingIn(fadeInMs);
+    // The newest clips are on the list before the window system shows the window (the view
+    // takes them in as it is shown; this covers a view shown before it was open).
+    view_->appear();
     // The content grows from 98 % while it fades in.
     LauncherScaleFade::play(*view_, 0.98, Motion::smooth(), services_.views.accessibility);
     QPointer<QuickPasteController> self(this);

@@ -33,9 +33,9 @@ struct LauncherServices {
 // while the user's application keeps the focus, closes on an outside click, and hides it on
 // hide(). The window is made once and kept while closed (made again when the backdrop it was
 // made for changed); every opening starts afresh all the same: empty search, all categories,
-// the newest clips read again, the first row selected, no palette or menu. Visible exactly
-// while it holds a panel. The
-// keyboard grab is let go of on every way the launcher closes, before any paste starts.
+// the newest clips as the controller holds them now, the first row selected, no palette or
+// menu. Visible exactly while it holds a panel. The keyboard grab is let go of on every way
+// the launcher closes, before any paste starts.
 // Main thread only.
 class QuickPasteController final : public QObject {
     Q_OBJECT

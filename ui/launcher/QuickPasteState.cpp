@@ -10,8 +10,8 @@ namespace tovra {
 
 QuickPasteState::QuickPasteState(ClipboardController& controller, Hooks hooks, QObject* parent)
     : QObject(parent), controller_(controller), hooks_(std::move(hooks)) {
-    // Not tied to the keyed search: typing never cancels it, the token drops a late answer.
-    // Nothing is read while the launcher is closed: the next opening reads the newest clips.
+    // Its answer replaces whatever search runs (which answers an older state of the list).
+    // Nothing is read while the launcher is closed: the next opening shows the newest clips.
     connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] {
         if (appeared_) startRefresh(Keep::clipID);
     });
@@ -41,8 +41,7 @@ void QuickPasteState::reset() {
     answered_ = false;
     // A new token makes every answer still on its way stale; the running read is stopped.
     requestID_ = QUuid::createUuid();
-    rerun_.reset();
-    if (searching_) cancelIfRunning(running_);
+    cancelIfRunning(running_);
     query_.clear();
     category_.reset();
     results_ = {};
@@ -162,9 +161,17 @@ void QuickPasteState::clickPaletteRow(int index) {
 }
 
 void QuickPasteState::refresh() {
-    // A newer token makes every earlier answer stale; nothing else needs cancelling.
     startRefresh(Keep::index);
 }
+
+namespace {
+// Whether the controller reads the newest clips for `query`: it trims the same blanks.
+bool asksForTheNewest(const QString& query) {
+    return std::all_of(query.begin(), query.end(), [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
+    });
+}
+}  // namespace
 
 void QuickPasteState::startRefresh(Keep keep) {
     const QUuid token = QUuid::createUuid();
@@ -174,48 +181,44 @@ void QuickPasteState::startRefresh(Keep keep) {
         emit listChanged();
         return;
     }
-    // Keystrokes that come while a search runs are coalesced: its answer is stale by its
-    // token, so it is cancelled (which stops its read), and one search for the newest text
-    // follows it.
-    if (searching_) {
-        rerun_ = keep;
-        cancelIfRunning(running_);
+    // A search still running answers an older text: it is stopped on its reader (its answer
+    // would be dropped by its token anyway), so the new one never waits behind it.
+    cancelIfRunning(running_);
+    // The newest clips are the controller's own list, which it keeps current through every
+    // capture and edit (and says so, which refreshes here): an opening shows them at once,
+    // before its window is on screen, instead of reading the same 1,000 clips again. An
+    // empty list (a new vault, or one still opening) is read all the same.
+    if (asksForTheNewest(query_) && !controller_.recentClips().empty()) {
+        apply(controller_.recentClips(), keep);
         return;
     }
     search(token, keep);
 }
 
 void QuickPasteState::search(const QUuid& token, Keep keep) {
-    searching_ = true;
     running_ = controller_.query(query_.toStdString(), std::nullopt);
     running_.then(this, [this, token, keep](std::vector<Clip> clips) {
-        searching_ = false;
-        if (token != requestID_) {
-            if (const auto next = std::exchange(rerun_, std::nullopt); next && !snippetMode()) search(requestID_, *next);
-            return;
-        }
-        rerun_.reset();
-        answered_ = true;
-        // The clip highlighted when the answer lands, not when it was asked for: the user
-        // may have moved on meanwhile.
-        std::optional<std::int64_t> keptID;
-        if (keep == Keep::clipID)
-            if (const auto clip = selectedClip()) keptID = clip->id;
-        if (category_) clips = filter(clips, *category_);
-        results_ = std::move(clips);
-        const int last = std::max(static_cast<int>(results_.size()) - 1, 0);
-        int next = std::min(selection_, last);
-        if (keptID) {
-            const auto it = std::find_if(results_.begin(), results_.end(), [&](const Clip& c) { return c.id == *keptID; });
-            if (it != results_.end()) next = static_cast<int>(it - results_.begin());
-        }
-        emit listChanged();
-        setSelection(next);
-    }).onCanceled(this, [this] {
-        // No answer at all: the next refresh must not wait for one.
-        searching_ = false;
-        if (const auto next = std::exchange(rerun_, std::nullopt); next && !snippetMode()) search(requestID_, *next);
+        if (token == requestID_) apply(std::move(clips), keep);
     });
+}
+
+void QuickPasteState::apply(std::vector<Clip> clips, Keep keep) {
+    answered_ = true;
+    // The clip highlighted when the answer lands, not when it was asked for: the user
+    // may have moved on meanwhile.
+    std::optional<std::int64_t> keptID;
+    if (keep == Keep::clipID)
+        if (const auto clip = selectedClip()) keptID = clip->id;
+    if (category_) clips = filter(clips, *category_);
+    results_ = std::move(clips);
+    const int last = std::max(static_cast<int>(results_.size()) - 1, 0);
+    int next = std::min(selection_, last);
+    if (keptID) {
+        const auto it = std::find_if(results_.begin(), results_.end(), [&](const Clip& c) { return c.id == *keptID; });
+        if (it != results_.end()) next = static_cast<int>(it - results_.begin());
+    }
+    emit listChanged();
+    setSelection(next);
 }
 
 void QuickPasteState::setSelection(int selection, bool glides) {

@@ -105,6 +105,8 @@ private:
     enum class Keep { index, clipID };
     void startRefresh(Keep keep);
     void search(const QUuid& token, Keep keep);
+    // Shows `clips` (before the category's filter) as the answer to the current text.
+    void apply(std::vector<Clip> clips, Keep keep);
     void setSelection(int selection, bool glides = false);
     void setSearchFocused(bool focused);
     void runPaletteRow(const LauncherText::PaletteRow& row, const Clip& clip);
@@ -127,9 +129,7 @@ private:
     bool appeared_ = false;
     bool answered_ = false;
     std::uint64_t opening_ = 0;        // counts resets: a load of an earlier opening is dropped
-    bool searching_ = false;           // a search is running
-    std::optional<Keep> rerun_;        // a newer refresh waits for it
-    QFuture<std::vector<Clip>> running_;  // that search's answer, cancelled when it goes stale
+    QFuture<std::vector<Clip>> running_;  // the newest search's answer, cancelled when it goes stale
 };
 
 }  // namespace tovra
