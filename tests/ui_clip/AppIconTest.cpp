@@ -7,8 +7,6 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -77,67 +75,29 @@ TEST_F(AppIconTest, UnsafeNamesAndFilesAreRefused) {
     EXPECT_FALSE(lookup(QStringLiteral("Odd"), std::nullopt).has_value()) << "an icon name cannot climb out";
 }
 
-// Counts the lookups that reach the files.
-class CountingSource final : public AppIconSource {
-public:
-    explicit CountingSource(const AppIconSource& inner) : inner_(inner) {}
-    std::optional<QImage> lookup(const std::optional<QString>& bundleID, const std::optional<QString>& name,
-                                 int pixels) const override {
-        ++lookups;
-        return inner_.lookup(bundleID, name, pixels);
-    }
-    mutable std::atomic<int> lookups{0};
-
-private:
-    const AppIconSource& inner_;
-};
-
-TEST_F(AppIconTest, CacheKeysAndMissesAreRememberedForAWhile) {
+TEST_F(AppIconTest, CacheKeysAndMissesAreNotRemembered) {
     EXPECT_EQ(AppIconCache::cacheKey(QString(), QStringLiteral("Name")), QString());
     EXPECT_EQ(AppIconCache::cacheKey(std::nullopt, QStringLiteral("Name")), QStringLiteral("Name"));
     EXPECT_EQ(AppIconCache::cacheKey(std::nullopt, std::nullopt), QStringLiteral("unknown"));
 
-    struct Case {
-        const char* name;
-        std::chrono::milliseconds missLifetime;
-        int lookupsForThreeAsks;  // a row without an icon, painted three times
-        bool installedLaterIsFound;
+    QThreadPool pool;
+    AppIconCache cache(source, pool);
+    const auto settle = [&] {
+        pool.waitForDone();
+        QTest::qWait(50);
     };
-    const Case cases[] = {
-        {"a miss is remembered: repaints read no desktop entries", AppIconCache::defaultMissLifetime, 1, false},
-        {"an expired miss is looked up again", std::chrono::milliseconds(0), 3, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString id = QStringLiteral("org.example.Late%1").arg(c.missLifetime.count());
-        CountingSource counting(source);
-        QThreadPool pool;
-        AppIconCache cache(counting, pool, nullptr, c.missLifetime);
-        const auto settle = [&] {
-            pool.waitForDone();
-            QCoreApplication::sendPostedEvents();
-            QTest::qWait(20);
-        };
-        for (int ask = 0; ask < 3; ++ask) {
-            EXPECT_FALSE(cache.icon(id, std::nullopt).has_value());
-            settle();
-        }
-        EXPECT_EQ(counting.lookups.load(), c.lookupsForThreeAsks);
-
-        // The application is installed now.
-        entry(id.toStdString() + ".desktop", "Icon=painter\n");
-        QString found;
-        QObject::connect(&cache, &AppIconCache::iconFound, [&](const QString& key) { found = key; });
-        EXPECT_FALSE(cache.icon(id, std::nullopt).has_value()) << "looked up in the background, if at all";
-        settle();
-        if (!c.installedLaterIsFound) {
-            EXPECT_TRUE(found.isEmpty());
-            continue;
-        }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !found.isEmpty(); }, 5000));
-        EXPECT_EQ(found, id);
-        EXPECT_TRUE(cache.icon(id, QStringLiteral("Other")).has_value());
-    }
+    EXPECT_FALSE(cache.icon(QStringLiteral("org.example.Late"), std::nullopt).has_value());
+    settle();
+    EXPECT_FALSE(cache.icon(QStringLiteral("org.example.Late"), std::nullopt).has_value());
+    settle();
+    // The application is installed now: the miss was not remembered, so it is found.
+    entry("org.example.Late.desktop", "Icon=painter\n");
+    QString found;
+    QObject::connect(&cache, &AppIconCache::iconFound, [&](const QString& key) { found = key; });
+    EXPECT_FALSE(cache.icon(QStringLiteral("org.example.Late"), std::nullopt).has_value()) << "looked up in the background";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !found.isEmpty(); }, 5000));
+    EXPECT_EQ(found, QStringLiteral("org.example.Late"));
+    EXPECT_TRUE(cache.icon(QStringLiteral("org.example.Late"), QStringLiteral("Other")).has_value());
 }
 
 }  // namespace

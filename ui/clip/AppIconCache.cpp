@@ -7,11 +7,9 @@
 
 namespace tovra {
 
-AppIconCache::AppIconCache(const AppIconSource& source, QThreadPool& pool, QObject* parent,
-                           std::chrono::milliseconds missLifetime)
-    : QObject(parent), source_(source), pool_(pool), missLifetime_(missLifetime) {
+AppIconCache::AppIconCache(const AppIconSource& source, QThreadPool& pool, QObject* parent)
+    : QObject(parent), source_(source), pool_(pool) {
     cache_.setMaxCost(cacheBytes);
-    clock_.start();
 }
 
 qint64 AppIconCache::cachedBytes() const {
@@ -32,10 +30,6 @@ std::optional<QImage> AppIconCache::icon(const std::optional<QString>& bundleID,
     const QString key = cacheKey(bundleID, appName);
     if (const QImage* cached = cache_.object(key)) return *cached;
     if (inFlight_.contains(key)) return std::nullopt;
-    if (const auto miss = misses_.constFind(key); miss != misses_.cend()) {
-        if (clock_.elapsed() - *miss < missLifetime_.count()) return std::nullopt;
-        misses_.erase(miss);
-    }
     inFlight_.insert(key);
     const AppIconSource* source = &source_;
     QtConcurrent::run(&pool_,
@@ -49,13 +43,7 @@ std::optional<QImage> AppIconCache::icon(const std::optional<QString>& bundleID,
                       })
         .then(this, [this, key](std::optional<QImage> found) {
             inFlight_.remove(key);
-            if (!found || found->isNull()) {
-                if (missLifetime_.count() <= 0) return;
-                // Keys are applications the clips name: few, but not bounded.
-                if (misses_.size() >= countLimit) misses_.clear();
-                misses_.insert(key, clock_.elapsed());
-                return;
-            }
+            if (!found || found->isNull()) return;
             // Every entry costs a full icon's bytes: at most `countLimit` entries.
             cache_.insert(key, new QImage(*found), imageCacheCost(*found, cacheBytes, countLimit));
             emit iconFound(key);
