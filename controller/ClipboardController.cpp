@@ -143,11 +143,11 @@ QFuture<void> ClipboardController::refreshAfterEdit() {
     return refresh();
 }
 
-QFuture<void> ClipboardController::refresh() { return refreshWith(false); }
+QFuture<void> ClipboardController::refresh() { return refreshWith(recentLimit, false); }
 
-QFuture<void> ClipboardController::refreshOpened() { return refreshWith(true); }
+QFuture<void> ClipboardController::refreshOpened(std::size_t limit) { return refreshWith(limit, true); }
 
-QFuture<void> ClipboardController::refreshWith(bool opened) {
+QFuture<void> ClipboardController::refreshWith(std::size_t limit, bool passing) {
     Completion<void> done;
     if (!vault_) {
         done.finish();
@@ -159,11 +159,11 @@ QFuture<void> ClipboardController::refreshWith(bool opened) {
     std::shared_ptr<Vault> vault = vault_;
     runInBackground(
         pools_.utility, this,
-        [vault, opened, detector = detector_] {
+        [vault, limit, passing, detector = detector_] {
             std::vector<Clip> clips;
             try {
-                const auto limit = static_cast<std::int64_t>(recentLimit);
-                clips = opened ? vault->recentPassing(limit) : vault->recent(ClipFilters::none, limit);
+                const auto rows = static_cast<std::int64_t>(limit);
+                clips = passing ? vault->recentPassing(rows) : vault->recent(ClipFilters::none, rows);
             } catch (...) {
                 clips.clear();  // a failed query publishes an empty list
             }

@@ -53,6 +53,12 @@ public:
     static constexpr double pollInterval = 0.2;
     static constexpr std::chrono::seconds sweepInterval{60};
     static constexpr std::size_t recentLimit = 1000;
+    // The newest clips published at unlock before capture starts: several screens of the
+    // popover's list, the one surface that shows these clips as they are (the others read
+    // their own lists). Without an index on the list's order even this head walks the whole
+    // table, but it sorts and previews a few dozen rows instead of a thousand; the whole list
+    // follows once capture runs.
+    static constexpr std::size_t unlockHeadLimit = 40;
     static constexpr std::size_t previewLength = 280;
     static inline const char* const unlockReason = "Unlock your Tovra clipboard vault";
     static constexpr std::size_t queryLimit = 1000;
@@ -107,6 +113,8 @@ public:
     // Obtains the data key (creating it on the first run, or from the recovery passphrase),
     // opens the vault, publishes the newest clips and starts capture (demo mode: seeds an
     // empty vault instead). Returns at once while an unlock runs or the vault is open.
+    // Capture starts once the head of the list (unlockHeadLimit clips) is published; the
+    // future completes then, and the whole list is published after it.
     QFuture<void> unlockAndStart(std::optional<std::string> recoveryPassphrase = std::nullopt);
     // Stops capture and the sweep, closes the vault, clears the published state and makes
     // every running job's result stale; the key manager forgets the key.
@@ -314,10 +322,11 @@ private:
     // Calls `then` on the main thread after `delay`, unless the controller goes first.
     void waitThen(std::chrono::milliseconds delay, std::function<void()> then);
 
-    // refresh() for the first list of a vault just opened: no page of it is cached yet, and
-    // the read does not keep the ones it passes (Vault::recentPassing).
-    QFuture<void> refreshOpened();
-    QFuture<void> refreshWith(bool opened);
+    // refresh() of the newest `limit` clips for the first lists of a vault just opened: no
+    // page of it is cached yet, and the read does not keep the ones it passes
+    // (Vault::recentPassing).
+    QFuture<void> refreshOpened(std::size_t limit);
+    QFuture<void> refreshWith(std::size_t limit, bool passing);
 
     // The read pattern of the queries: empty when there is no vault, the job throws, the
     // generation moved, the vault closed or the caller cancelled.

@@ -193,12 +193,16 @@ void ClipboardController::finishUnlock(std::shared_ptr<Vault> opened, Completion
     }
 
     const QUuid generation = generation_;
-    refreshOpened().then(this, [this, opened, generation, done] {
+    refreshOpened(unlockHeadLimit).then(this, [this, opened, generation, done] {
         // Only on the vault this unlock opened: a lock during the refresh keeps capture off.
-        if (!isTerminating() && generation == generation_ && vault_ == opened) startCapture(opened);
+        const auto current = [this, generation, opened] { return generation == generation_ && vault_ == opened; };
+        if (!isTerminating() && current()) startCapture(opened);
         setIsUnlocking(false);
         done.finish();
-        if (generation == generation_ && vault_ == opened) sweepPayloadFolders(opened);
+        if (!current()) return;
+        // A full head may have more behind it: the whole list follows while capture runs.
+        if (recentClips_.size() >= unlockHeadLimit) refreshOpened(recentLimit);
+        sweepPayloadFolders(opened);
     });
 }
 

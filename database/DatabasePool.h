@@ -74,7 +74,10 @@ public:
         ReaderLease lease(*this, passingCacheKiB);
         return inTransaction(lease.connection(), "BEGIN DEFERRED TRANSACTION", std::forward<F>(body));
     }
-    static constexpr std::int64_t passingCacheKiB = 2048;
+    // Enough for the inner pages of a table walk and of a thousand lookups by index. A larger
+    // cache only costs: on a reader not used before, every page it fills is fresh memory,
+    // and a page fault each (at unlock a third of the time of the first list).
+    static constexpr std::int64_t passingCacheKiB = 256;
 
     // Runs `body(Connection&)` on the writer inside one transaction: committed when the body
     // returns, rolled back when it throws.

@@ -192,16 +192,17 @@ def start_to_capturing_ms(build, environment):
     return elapsed
 
 
-def median_start_ms(build, environment, runs):
-    """Median of `runs` launches to capturing, the samples, and whether every one got there."""
-    starts = []
+def median_starts_ms(build, environments, runs):
+    """For each environment, the median of `runs` launches to capturing (None when none got
+    there) and the samples. The launches take turns, one on each environment, so a change of
+    the machine's load meanwhile weighs on all of them alike."""
+    samples = [[] for _ in environments]
     for _ in range(runs):
-        elapsed = start_to_capturing_ms(build, environment)
-        if elapsed is not None:
-            starts.append(elapsed)
-    if not starts:
-        return None, starts
-    return sorted(starts)[len(starts) // 2], starts
+        for index, environment in enumerate(environments):
+            elapsed = start_to_capturing_ms(build, environment)
+            if elapsed is not None:
+                samples[index].append(elapsed)
+    return [(sorted(starts)[len(starts) // 2] if starts else None, starts) for starts in samples]
 
 
 def newest_read_ms(build, vault):
@@ -353,13 +354,10 @@ def main():
         # home alike in all but its clips, and the vault's own read of the newest clips.
         root = tempfile.mkdtemp(prefix="tovra-bench-start-empty-")
         roots.append(root)
-        environment = fresh_environment(root)
-        if seed(build, os.path.join(environment["XDG_DATA_HOME"], "Tovra"), 0):
-            log(f"start to capturing with no clips, {START_RUNS} launches")
-            empty_start, _ = median_start_ms(build, environment, START_RUNS)
-        else:
-            empty_start = None
-            failed = True
+        empty_environment = fresh_environment(root)
+        empty_seeded = seed(build, os.path.join(empty_environment["XDG_DATA_HOME"], "Tovra"), 0)
+        failed = failed or not empty_seeded
+        empty_start = None
 
         root = tempfile.mkdtemp(prefix="tovra-bench-large-")
         roots.append(root)
@@ -372,8 +370,13 @@ def main():
         if not seed(build, vault, LARGE_VAULT_CLIPS):
             failed = True
         else:
-            log(f"start to capturing with {LARGE_VAULT_CLIPS} clips, {START_RUNS} launches")
-            _, starts = median_start_ms(build, environment, START_RUNS)
+            if empty_seeded:
+                log(f"start to capturing with no clips and with {LARGE_VAULT_CLIPS} clips, {START_RUNS} launches "
+                    "each, in turns")
+                (empty_start, _), (_, starts) = median_starts_ms(build, [empty_environment, environment], START_RUNS)
+            else:
+                log(f"start to capturing with {LARGE_VAULT_CLIPS} clips, {START_RUNS} launches")
+                (_, starts), = median_starts_ms(build, [environment], START_RUNS)
             newest_read = newest_read_ms(build, vault)
             tray = start_tray_host(root)
             tovra = Tovra(build, root, environment)

@@ -8,6 +8,7 @@
 #include "crypto/ResilientKeyProtector.h"
 #include "platform/UnavailableSecureEnclave.h"
 #include "tests/controller/ControllerHarness.h"
+#include "tests/support/VaultTestSupport.h"
 
 namespace tovra {
 namespace {
@@ -64,6 +65,72 @@ TEST_F(ClipboardLifecycleTest, FirstRunCreatesTheKeyAndVaultThenCaptures) {
 
     copyAndWaitForToast("first words");
     EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"first words"});
+}
+
+TEST_F(ClipboardLifecycleTest, CaptureStartsOnceTheNewestClipsArePublishedAndTheRestFollow) {
+    constexpr std::size_t head = ClipboardController::unlockHeadLimit;
+    // What the surfaces see, in order: each published list (its size, and whether capture
+    // ran when it came) and the start of capture.
+    const auto list = [](std::size_t clips, bool capturing) {
+        return "list of " + std::to_string(clips) + (capturing ? " while capturing" : "");
+    };
+    const std::string capture = "capture";
+    struct Case {
+        std::size_t clips;
+        std::vector<std::string> events;
+    } cases[] = {
+        {0, {capture}},
+        {3, {list(3, false), capture}},
+        // A full head is read again: the same list, which the surfaces are not told about.
+        {head, {list(head, false), capture}},
+        {head + 1, {list(head, false), capture, list(head + 1, true)}},
+        {head + 35, {list(head, false), capture, list(head + 35, true)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clips);
+        fs::remove_all(dir / "keystore");
+        fs::remove_all(vaultDirectory());
+        std::vector<std::string> newestFirst;
+        {
+            Vault earlier(vaultDirectory(), keyManager()->firstRunCreateVault(false).get());
+            for (std::size_t i = 0; i < c.clips; ++i) {
+                const std::string text = "clip " + std::to_string(i);
+                earlier.insert(ClipDraft(ClipKind::text,
+                                         {Representation("public.utf8-plain-text",
+                                                         Payload::makeInline(test::bytesOf(text)), 0)},
+                                         std::nullopt, std::nullopt,
+                                         Timestamp{} + std::chrono::seconds(1'700'000'000 + i), false),
+                               false, std::nullopt);
+                newestFirst.insert(newestFirst.begin(), text);
+            }
+        }
+        auto controller = make();
+        std::vector<std::string> events;
+        std::vector<std::vector<std::string>> lists;
+        QObject::connect(controller.get(), &ClipboardController::recentClipsChanged, [&] {
+            events.push_back(list(controller->recentClips().size(), controller->isCapturing()));
+            lists.push_back(test::previews(controller->recentClips()));
+        });
+        QObject::connect(controller.get(), &ClipboardController::isCapturingChanged, [&] {
+            if (controller->isCapturing()) events.push_back(capture);
+        });
+
+        unlock(*controller);
+        ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+        ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == c.clips; }));
+        // Nothing is published after the whole list: copies arrive one by one from here on.
+        EXPECT_EQ(events, c.events);
+        // Each list is the start of the one after it, newest first: nothing moves or goes.
+        for (const auto& published : lists) {
+            EXPECT_EQ(published, std::vector<std::string>(newestFirst.begin(), newestFirst.begin() + published.size()));
+        }
+        // Capture runs from the start: a copy made now is stored on top of every older clip.
+        copyAndWaitForToast("fresh");
+        ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == c.clips + 1; }));
+        newestFirst.insert(newestFirst.begin(), "fresh");
+        EXPECT_EQ(test::previews(controller->recentClips()), newestFirst);
+        ASSERT_TRUE(settle(controller->prepareForTermination()));
+    }
 }
 
 TEST_F(ClipboardLifecycleTest, FirstRunHonoursTheUnlockRequirement) {
