@@ -84,7 +84,20 @@ bool TovraApp::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    // A window appeared or went: the controller hears whether a surface that lists clips is
+    // still open, once the events of this moment were handled (a panel hides, then another
+    // may show).
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow() && !surfaceCheckQueued_) {
+        surfaceCheckQueued_ = true;
+        QMetaObject::invokeMethod(this, &TovraApp::tellSurfacesOpen, Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void TovraApp::tellSurfacesOpen() {
+    surfaceCheckQueued_ = false;
+    delegate_.controller().setSurfacesOpen(delegate_.clipSurfaceOpen());
 }
 
 void TovraApp::logLaunchOutcome() {
