@@ -44,6 +44,9 @@ private:
     // Tells the controller whether a surface that lists clips is open (it keeps the vault's
     // caches while one is).
     void tellSurfacesOpen();
+    // Lets the windows that are closed but kept give back the image they were painted into
+    // (when the controller gives back its idle memory).
+    void releaseHiddenBackingStores();
 
     AppDelegate delegate_;
     MenuBarExtra menuBarExtra_;

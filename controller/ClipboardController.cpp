@@ -73,6 +73,7 @@ void ClipboardController::noteVaultActivity() {
 }
 
 void ClipboardController::releaseIdleMemory() {
+    emit idleMemoryReleased();
     if (!vault_) return;
     std::shared_ptr<Vault> vault = vault_;
     runInBackground(

@@ -246,6 +246,9 @@ signals:
     void statusChanged();
     void onWillCaptureChanged();
     void onDidCaptureChanged();
+    // The vault was quiet for memoryReleaseDelay with no surface open: the idle memory goes
+    // back now, and what closed windows keep may go with it.
+    void idleMemoryReleased();
 
 private:
     struct SweepTask {

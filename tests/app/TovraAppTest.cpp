@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -191,6 +194,35 @@ TEST_F(TovraAppTest, TheControllerHearsWhetherASurfaceThatListsClipsIsOpen) {
     EXPECT_EQ(delegate.quickPaste().panel(), nullptr);
     delegate.notchShelf().hide();
     EXPECT_TRUE(openNow(false));
+}
+
+// A window kept while closed gives back the picture it was painted into once the controller
+// gives back its idle memory, and shows the same as before when it opens again.
+TEST_F(TovraAppTest, AClosedWindowGivesBackItsPictureWithTheIdleMemoryAndIsWholeWhenReopened) {
+    QLabel window(QStringLiteral("Kept between openings"));
+    window.setAutoFillBackground(true);
+    window.resize(320, 200);
+    // What the screen shows of the window: on the offscreen platform, its backing store.
+    auto onScreen = [&] {
+        if (!QTest::qWaitForWindowExposed(&window)) return QImage();
+        QApplication::processEvents();
+        return window.screen()->grabWindow(window.winId()).toImage();
+    };
+    window.show();
+    const QImage shown = onScreen();
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_EQ(window.backingStore()->size(), window.size());
+
+    window.hide();
+    QSignalSpy released(controller.get(), &ClipboardController::idleMemoryReleased);
+    scheduler.advance(ClipboardController::memoryReleaseDelay);
+    ASSERT_EQ(released.count(), 1);
+    const QSize kept = window.backingStore()->size();
+    EXPECT_LE(kept.width() * kept.height(), 1);
+
+    window.show();
+    EXPECT_EQ(onScreen(), shown);
+    EXPECT_EQ(window.backingStore()->size(), window.size());
 }
 
 }  // namespace

@@ -382,18 +382,22 @@ TEST_F(ClipboardLongHistoryTest, IdleReadersGiveTheirCachesBackOnceNoSurfaceIsOp
         scheduler.advance(ClipboardController::memoryReleaseDelay * 3);
         QTest::qWait(300);
     };
+    QSignalSpy released(controller.get(), &ClipboardController::idleMemoryReleased);
     controller->setSurfacesOpen(true);
     ASSERT_EQ(listAll(), ClipboardController::recentLimit + 1);
     quietSpell();
     const std::int64_t held = sqlite3_memory_used();
     quietSpell();
     EXPECT_GE(sqlite3_memory_used(), held) << "nothing is given back while a surface is open";
+    EXPECT_EQ(released.count(), 0);
 
     controller->setSurfacesOpen(false);
     scheduler.advance(ClipboardController::memoryReleaseDelay - 1s);
     QTest::qWait(300);
     EXPECT_GE(sqlite3_memory_used(), held) << "not before the quiet spell";
+    EXPECT_EQ(released.count(), 0);
     scheduler.advance(1s);
+    EXPECT_EQ(released.count(), 1);
     ASSERT_TRUE(waitFor([&] { return sqlite3_memory_used() < held / 2; }))
         << held << " bytes held, " << sqlite3_memory_used() << " now";
 
