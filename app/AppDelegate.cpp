@@ -127,6 +127,12 @@ void AppDelegate::hidePopover() {
 
 bool AppDelegate::popoverShown() const { return popover_ && popover_->panel() != nullptr; }
 
+bool AppDelegate::clipSurfaceOpen() const {
+    const auto shown = [](const auto& owner) { return owner && owner->panel() != nullptr; };
+    return shown(popover_) || shown(quickPaste_) || shown(notchShelf_) || shown(floatingShelf_) ||
+           (library_ && library_->window() && library_->window()->isVisible());
+}
+
 void AppDelegate::closeKeyboardPanels() {
     quickPaste().hide();
     notchShelf().hide();

@@ -85,6 +85,10 @@ public:
     void replaySetup() { onboarding().show(); }
     void previewGallery(bool nearDock) { notchShelf().show(nullptr, nearDock); }
 
+    // Whether a surface that lists clips is open: the popover, the launcher, the gallery, the
+    // shelf or the library window (Quick Look opens above one of them). Creates no owner.
+    bool clipSurfaceOpen() const;
+
     // Closes the launcher, the gallery, the popover and Quick Look: the panels that may hold
     // the keyboard (before a paste that must reach the user's application).
     void closeKeyboardPanels();

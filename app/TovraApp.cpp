@@ -1,6 +1,7 @@
 #include "app/TovraApp.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
@@ -45,6 +46,8 @@ bool TovraApp::launch() {
         std::fprintf(stderr, "tovra: quit cancelled: %s\n", delegate_.controller().status().toUtf8().constData());
     });
     qApp->installEventFilter(this);
+    connect(&delegate_.controller(), &ClipboardController::idleMemoryReleased, this,
+            &TovraApp::releaseHiddenBackingStores);
     // Owned by this object: parented to it.
     if (FocusTrace::requested()) new FocusTrace(this);
     delegate_.applicationDidFinishLaunching();
@@ -84,7 +87,32 @@ bool TovraApp::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    // A window appeared or went: the controller hears whether a surface that lists clips is
+    // still open, once the events of this moment were handled (a panel hides, then another
+    // may show).
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow() && !surfaceCheckQueued_) {
+        surfaceCheckQueued_ = true;
+        QMetaObject::invokeMethod(this, &TovraApp::tellSurfacesOpen, Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void TovraApp::tellSurfacesOpen() {
+    surfaceCheckQueued_ = false;
+    delegate_.controller().setSurfacesOpen(delegate_.clipSurfaceOpen());
+}
+
+void TovraApp::releaseHiddenBackingStores() {
+    // A window kept while closed (the launcher, the library) keeps the picture it was last
+    // painted into, a shared-memory image of its whole size. Qt makes it its size again, and
+    // paints all of it, before the window is next painted: a window opened again soon after
+    // it closed has its picture still, one opened after a quiet spell makes a new one.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible()) continue;
+        QBackingStore* store = widget->backingStore();
+        if (store && store->size().width() * store->size().height() > 1) store->resize(QSize(1, 1));
+    }
 }
 
 void TovraApp::logLaunchOutcome() {

@@ -14,7 +14,8 @@ class SingleInstance;
 // The running program around the delegate: the tray icon and its popover, re-open requests
 // from later launches, and the one quit path that the tray's Quit, Ctrl+Q in any of our
 // windows, SIGINT, SIGTERM and SIGHUP all take; the tray's Settings and Ctrl+, open the
-// settings window. Main thread only.
+// settings window. The controller hears whenever the last surface that lists clips closed, or
+// one opened. Main thread only.
 class TovraApp final : public QObject {
     Q_OBJECT
 
@@ -40,11 +41,18 @@ protected:
 
 private:
     void logLaunchOutcome();
+    // Tells the controller whether a surface that lists clips is open (it keeps the vault's
+    // caches while one is).
+    void tellSurfacesOpen();
+    // Lets the windows that are closed but kept give back the image they were painted into
+    // (when the controller gives back its idle memory).
+    void releaseHiddenBackingStores();
 
     AppDelegate delegate_;
     MenuBarExtra menuBarExtra_;
     TerminationSignals signals_;
     SingleInstance& instance_;
+    bool surfaceCheckQueued_ = false;
 };
 
 }  // namespace tovra

@@ -10,6 +10,8 @@ BackgroundPools::BackgroundPools() {
     background.setThreadPriority(QThread::LowestPriority);
     background.setMaxThreadCount(1);
     keyManagerWaits.setMaxThreadCount(4);
+    for (QThreadPool* pool : {&userInitiated, &utility, &background})
+        pool->setExpiryTimeout(int(std::chrono::milliseconds(idleThreadExpiry).count()));
 }
 
 BackgroundPools::~BackgroundPools() { waitForDone(); }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QThreadPool>
 
+#include <chrono>
+
 namespace tovra {
 
 // The controller's three priorities of background work, plus the threads that wait for the
@@ -11,6 +13,11 @@ namespace tovra {
 // destructor waits for the jobs still running.
 class BackgroundPools {
 public:
+    // How long a work pool's thread waits for more work before it ends. What a thread keeps
+    // for its next job (the scratch buffers a list reuses, its malloc caches) goes with it,
+    // so this is shorter than the quiet spell after which idle memory is given back.
+    static constexpr std::chrono::seconds idleThreadExpiry{2};
+
     BackgroundPools();
     ~BackgroundPools();
     BackgroundPools(const BackgroundPools&) = delete;

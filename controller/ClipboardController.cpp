@@ -18,6 +18,9 @@
 
 namespace tovra {
 
+static_assert(BackgroundPools::idleThreadExpiry < ClipboardController::memoryReleaseDelay,
+              "the pool threads end, freeing what they keep, before idle memory is given back");
+
 std::filesystem::path defaultVaultDirectory() { return FileSecretStore::defaultStore().directory().parent_path(); }
 
 bool ClipboardController::decideDemoMode(const QStringList& arguments,
@@ -47,15 +50,30 @@ ClipboardController::ClipboardController(ControllerDependencies dependencies, QO
         keyManager_ = std::make_unique<VaultKeyManager>(deps_.keyProtector, deps_.secretStore);
     }
     excludedBundleIDs_ = deps_.settings.excludedBundleIDs().value_or(QStringList{});
-    memoryRelease_.setSingleShot(true);
-    memoryRelease_.setInterval(memoryReleaseDelay);
-    connect(&memoryRelease_, &QTimer::timeout, this, &ClipboardController::releaseIdleMemory);
     if (!deps_.importer) deps_.importer = std::make_shared<MaccyImporter>();
 }
 
-void ClipboardController::noteVaultActivity() { memoryRelease_.start(); }
+void ClipboardController::setSurfacesOpen(bool open) {
+    if (surfacesOpen_ == open) return;
+    surfacesOpen_ = open;
+    if (open) {
+        deps_.scheduler.cancel(std::exchange(memoryRelease_, 0));
+        return;
+    }
+    noteVaultActivity();
+}
+
+void ClipboardController::noteVaultActivity() {
+    if (surfacesOpen_) return;
+    deps_.scheduler.cancel(memoryRelease_);
+    memoryRelease_ = deps_.scheduler.scheduleOnce(memoryReleaseDelay, [this] {
+        memoryRelease_ = 0;
+        releaseIdleMemory();
+    });
+}
 
 void ClipboardController::releaseIdleMemory() {
+    emit idleMemoryReleased();
     if (!vault_) return;
     std::shared_ptr<Vault> vault = vault_;
     runInBackground(
@@ -74,6 +92,7 @@ ClipboardController::~ClipboardController() {
     cancelSweep();
     for (Scheduler::TimerID id : pendingWaits_) deps_.scheduler.cancel(id);
     pendingWaits_.clear();
+    deps_.scheduler.cancel(memoryRelease_);
     engine_->onDraft = nullptr;
     engine_->stop();
     // No event loop will time a grace any more, and the pools are waited for next.

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QUuid>
 
 #include <filesystem>
@@ -65,8 +64,8 @@ public:
     static constexpr std::size_t libraryLimit = 5000;
     // How long a screenshot tool ended by a lock or quit may take to stop before it is killed.
     static constexpr std::chrono::milliseconds screenshotToolGrace{500};
-    // The quiet spell after the vault's last read or write after which the memory its idle
-    // connections and the freed lists hold is given back.
+    // The quiet spell after the vault's last read or write, with no surface open, after which
+    // the memory its idle connections and the freed lists hold is given back.
     static constexpr std::chrono::seconds memoryReleaseDelay{4};
 
     // The figures of the privacy settings.
@@ -105,6 +104,11 @@ public:
     // "--demo", or TOVRA_DEMO is exactly "1".
     static bool decideDemoMode(const QStringList& arguments, const std::optional<std::string>& demoEnvironmentValue,
                                const std::optional<QString>& bundleIdentifier);
+
+    // Whether a surface is open. While one is, what the vault's readers cached stays for its
+    // next read; once none is, that memory goes back after memoryReleaseDelay of quiet.
+    void setSurfacesOpen(bool open);
+    bool surfacesOpen() const { return surfacesOpen_; }
 
     // ---- state and lifecycle
     // Republishes the newest clips (secret-bearing previews redacted). Completes on the main
@@ -250,6 +254,9 @@ signals:
     void statusChanged();
     void onWillCaptureChanged();
     void onDidCaptureChanged();
+    // The vault was quiet for memoryReleaseDelay with no surface open: the idle memory goes
+    // back now, and what closed windows keep may go with it.
+    void idleMemoryReleased();
 
 private:
     struct SweepTask {
@@ -341,7 +348,7 @@ private:
     QFuture<std::vector<Clip>> libraryClipsLimited(const ClipFilters& filters, const std::string& search,
                                                    std::size_t limit, ClipListHead head);
     // The vault answered: the memory it and the lists used goes back once it has been quiet
-    // for memoryReleaseDelay (panels closed, nothing captured).
+    // for memoryReleaseDelay with no surface open.
     void noteVaultActivity();
     // Removes the payload folders no clip names (what a cut-off insert left), in the background.
     void sweepPayloadFolders(std::shared_ptr<Vault> opened);
@@ -399,7 +406,9 @@ private:
     std::set<Scheduler::TimerID> pendingWaits_;
     std::uint64_t refreshSequence_ = 0;  // the newest refresh started
     bool editToAnnounce_ = false;         // set by refreshAfterEdit until a list is applied
-    QTimer memoryRelease_;  // restarted by every answer of the vault (noteVaultActivity)
+    // Restarted by every answer of the vault (noteVaultActivity) while no surface is open.
+    Scheduler::TimerID memoryRelease_ = 0;
+    bool surfacesOpen_ = false;
 
     // Last, so background jobs are waited for before anything they report to goes away.
     BackgroundPools pools_;

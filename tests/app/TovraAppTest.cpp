@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -10,6 +13,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "app/SingleInstance.h"
@@ -134,6 +138,91 @@ TEST_F(TovraAppTest, ReopenWithAVisibleWindowOnlyRaisesIt) {
     surfaces.onboarding->window()->hide();
     app->reopen();
     EXPECT_EQ(surfaces.log, CallLog{"onboarding.show"});
+}
+
+// The controller keeps the vault's caches while a surface that lists clips is open and hears
+// when the last one closed; the first-run flow, the settings and the tray icon (a window its
+// host embeds) list no clips.
+TEST_F(TovraAppTest, TheControllerHearsWhetherASurfaceThatListsClipsIsOpen) {
+    AppDelegate& delegate = app->delegate();
+    auto openNow = [&](bool expected) { return test::waitFor([&] { return controller->surfacesOpen() == expected; }); };
+    surfaces.onboarding->window()->show();
+    delegate.settingsWindow().show();
+    surfaces.settings->window()->show();
+    QWidget tray(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    tray.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(controller->surfacesOpen());
+
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"launcher", [&] { delegate.quickPaste().show(); }, [&] { delegate.quickPaste().hide(); }},
+        {"gallery", [&] { delegate.notchShelf().show(nullptr, false); }, [&] { delegate.notchShelf().hide(); }},
+        {"popover", [&] { delegate.popover().show({}); }, [&] { delegate.popover().hide(); }},
+        {"shelf", [&] { delegate.floatingShelf().show(); }, [&] { delegate.floatingShelf().hide(); }},
+        {"library", [&] { delegate.library().show(); }, [&] { delegate.library().window()->hide(); }},
+    };
+    // The recording owners' panels are plain widgets: put on screen here as the real ones are.
+    auto mapped = [&](QWidget* panel) {
+        if (panel) panel->show();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        mapped(delegate.quickPaste().panel());
+        mapped(delegate.notchShelf().panel());
+        mapped(delegate.popover().panel());
+        mapped(delegate.floatingShelf().panel());
+        mapped(delegate.library().window());
+        EXPECT_TRUE(openNow(true));
+        c.close();
+        EXPECT_TRUE(openNow(false));
+    }
+
+    // The launcher closes and the gallery opens in the same turn of the loop: still open.
+    delegate.quickPaste().show();
+    mapped(delegate.quickPaste().panel());
+    ASSERT_TRUE(openNow(true));
+    delegate.notchShelf().show(nullptr, false);
+    mapped(delegate.notchShelf().panel());
+    QApplication::processEvents();
+    EXPECT_TRUE(controller->surfacesOpen());
+    EXPECT_EQ(delegate.quickPaste().panel(), nullptr);
+    delegate.notchShelf().hide();
+    EXPECT_TRUE(openNow(false));
+}
+
+// A window kept while closed gives back the picture it was painted into once the controller
+// gives back its idle memory, and shows the same as before when it opens again.
+TEST_F(TovraAppTest, AClosedWindowGivesBackItsPictureWithTheIdleMemoryAndIsWholeWhenReopened) {
+    QLabel window(QStringLiteral("Kept between openings"));
+    window.setAutoFillBackground(true);
+    window.resize(320, 200);
+    // What the screen shows of the window: on the offscreen platform, its backing store.
+    auto onScreen = [&] {
+        if (!QTest::qWaitForWindowExposed(&window)) return QImage();
+        QApplication::processEvents();
+        return window.screen()->grabWindow(window.winId()).toImage();
+    };
+    window.show();
+    const QImage shown = onScreen();
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_EQ(window.backingStore()->size(), window.size());
+
+    window.hide();
+    QSignalSpy released(controller.get(), &ClipboardController::idleMemoryReleased);
+    scheduler.advance(ClipboardController::memoryReleaseDelay);
+    ASSERT_EQ(released.count(), 1);
+    const QSize kept = window.backingStore()->size();
+    EXPECT_LE(kept.width() * kept.height(), 1);
+
+    window.show();
+    EXPECT_EQ(onScreen(), shown);
+    EXPECT_EQ(window.backingStore()->size(), window.size());
 }
 
 }  // namespace

@@ -233,10 +233,15 @@ TEST_F(ClipboardCaptureTest, TheSweepDeletesExpiredClipsSixtySecondsAfterUnlock)
 
     // Two days pass on the wall clock; the monotonic clock has not reached the first sweep.
     clock.setWallTime(clock.now() + std::chrono::hours(48));
-    std::optional<Scheduler::TimerID> sweep;
-    for (const auto& request : scheduler.requests()) {
-        if (!request.repeating && request.interval == 60s) sweep = request.id;
-    }
+    // The newest timer of 60 seconds.
+    auto newestSweep = [&] {
+        std::optional<Scheduler::TimerID> found;
+        for (const auto& request : scheduler.requests()) {
+            if (!request.repeating && request.interval == 60s) found = request.id;
+        }
+        return found;
+    };
+    const std::optional<Scheduler::TimerID> sweep = newestSweep();
     ASSERT_TRUE(sweep) << "the sweep waits 60 seconds";
     scheduler.advance(59s);
     EXPECT_TRUE(scheduler.isActive(*sweep)) << "not before 60 seconds";
@@ -250,10 +255,11 @@ TEST_F(ClipboardCaptureTest, TheSweepDeletesExpiredClipsSixtySecondsAfterUnlock)
     EXPECT_EQ(deleted.at(0).at(0).value<std::vector<std::int64_t>>(), std::vector<std::int64_t>{expiring});
 
     // The loop goes on: the next sweep is scheduled 60 seconds after the refresh.
-    ASSERT_TRUE(waitFor([&] { return scheduler.requests().back().interval == 60s && !scheduler.requests().back().repeating &&
-                                     scheduler.requests().back().id != *sweep; }));
+    ASSERT_TRUE(waitFor([&] { return newestSweep() != sweep; }));
+    const Scheduler::TimerID next = *newestSweep();
+    EXPECT_TRUE(scheduler.isActive(next));
     controller->lock();
-    EXPECT_FALSE(scheduler.isActive(scheduler.requests().back().id)) << "lock cancels the sweep";
+    EXPECT_FALSE(scheduler.isActive(next)) << "lock cancels the sweep";
 }
 
 TEST_F(ClipboardCaptureTest, ALockDuringAStoreKeepsTheRowButShowsNothing) {

@@ -49,7 +49,7 @@ TEST_F(ClipboardControllerTest, ConstructionTouchesNothingAndReadsTheExclusions)
     EXPECT_EQ(controller->vaultDirectory(), vaultDirectory());
     EXPECT_FALSE(fs::exists(vaultDirectory()));
     EXPECT_FALSE(fs::exists(dir / "keystore"));
-    EXPECT_EQ(scheduler.activeTimerCount(), 0u) << "capture does not start before unlock";
+    EXPECT_EQ(activeTimersButMemoryRelease(), 0u) << "capture does not start before unlock";
 
     settings.setValue("excludedBundleIDs", 42);
     EXPECT_TRUE(make()->excludedBundleIDs().isEmpty());
@@ -96,7 +96,7 @@ TEST_F(ClipboardControllerTest, DemoUnlockSeedsTheSamplesOnceAndLeavesTheRealVau
     unlock(*controller);
     ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
     EXPECT_FALSE(controller->isCapturing());
-    EXPECT_EQ(scheduler.activeTimerCount(), 0u) << "no capture, no sweep";
+    EXPECT_EQ(activeTimersButMemoryRelease(), 0u) << "no capture, no sweep";
 
     const std::vector<Clip>& clips = controller->recentClips();
     std::vector<ClipKind> kinds;

@@ -8,6 +8,8 @@
 
 #include <QSignalSpy>
 
+#include <sqlite3.h>
+
 #include "controller/ClipRef.h"
 #include "tests/controller/ScriptedImporter.h"
 #include "tests/controller/OperationsFixture.h"
@@ -367,6 +369,41 @@ TEST_F(ClipboardLongHistoryTest, DeletingAClipBeyondTheNewestReloadsTheSurfaces)
     ASSERT_EQ(deleted.count(), 1);
     EXPECT_EQ(deleted.at(0).at(0).value<std::vector<std::int64_t>>(), std::vector<std::int64_t>{old.id});
     EXPECT_TRUE(resultOf(controller->query("clip 0", std::nullopt)).empty());
+}
+
+// The page caches a surface's reads filled stay while a surface is open, so its next read is
+// quick; once the last surface closes they go back after the quiet spell, and a read after
+// that answers as before.
+TEST_F(ClipboardLongHistoryTest, IdleReadersGiveTheirCachesBackOnceNoSurfaceIsOpen) {
+    using namespace std::chrono_literals;
+    auto listAll = [&] { return resultOf(controller->libraryClips(ClipFilters::none, "")).size(); };
+    // Lets a release that fell due run on its pool thread.
+    auto quietSpell = [&] {
+        scheduler.advance(ClipboardController::memoryReleaseDelay * 3);
+        QTest::qWait(300);
+    };
+    QSignalSpy released(controller.get(), &ClipboardController::idleMemoryReleased);
+    controller->setSurfacesOpen(true);
+    ASSERT_EQ(listAll(), ClipboardController::recentLimit + 1);
+    quietSpell();
+    const std::int64_t held = sqlite3_memory_used();
+    quietSpell();
+    EXPECT_GE(sqlite3_memory_used(), held) << "nothing is given back while a surface is open";
+    EXPECT_EQ(released.count(), 0);
+
+    controller->setSurfacesOpen(false);
+    scheduler.advance(ClipboardController::memoryReleaseDelay - 1s);
+    QTest::qWait(300);
+    EXPECT_GE(sqlite3_memory_used(), held) << "not before the quiet spell";
+    EXPECT_EQ(released.count(), 0);
+    scheduler.advance(1s);
+    EXPECT_EQ(released.count(), 1);
+    ASSERT_TRUE(waitFor([&] { return sqlite3_memory_used() < held / 2; }))
+        << held << " bytes held, " << sqlite3_memory_used() << " now";
+
+    // A surface opens again: its read answers from the file.
+    controller->setSurfacesOpen(true);
+    EXPECT_EQ(listAll(), ClipboardController::recentLimit + 1);
 }
 
 TEST_F(ClipboardLibraryTest, TheDragPayloadCarriesAReferenceForUsAndTheBytesForEveryone) {

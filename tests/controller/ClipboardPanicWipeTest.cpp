@@ -81,7 +81,7 @@ TEST_F(ClipboardPanicWipeTest, EverythingGoesAndTheNextUnlockStartsAFreshVault) 
     EXPECT_FALSE(controller->isWiping());
     EXPECT_TRUE(controller->recentClips().empty());
     expectNoVaultFiles();
-    EXPECT_EQ(scheduler.activeTimerCount(), 0u) << "no capture poll, no sweep";
+    EXPECT_EQ(activeTimersButMemoryRelease(), 0u) << "no capture poll, no sweep";
 
     unlock(*controller);
     ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();

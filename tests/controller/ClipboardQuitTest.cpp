@@ -62,7 +62,7 @@ TEST_F(ClipboardQuitTest, ClearingWaitsForStoresInProgressThenClearsAndLocks) {
     EXPECT_EQ(writer->gate.passed(), 1);
 
     // Capture stopped for good: no poll and no sweep are scheduled any more.
-    EXPECT_EQ(scheduler.activeTimerCount(), 0u);
+    EXPECT_EQ(activeTimersButMemoryRelease(), 0u);
     controller.reset();
     EXPECT_EQ(clipsAfterReopening(), 0u);
     EXPECT_TRUE(fs::is_empty(vaultDirectory() / "blobs"));
@@ -114,7 +114,7 @@ TEST_F(ClipboardQuitTest, ClearingWhileLockedUnlocksFirstAndGivesUpWhenThatFails
     EXPECT_FALSE(controller->isUnlocked());
     // Never on, not even for a moment before the lock that ends the quit.
     EXPECT_EQ(capturing.count(), 0) << "the unlock for clearing started capture";
-    EXPECT_EQ(scheduler.activeTimerCount(), 0u);
+    EXPECT_EQ(activeTimersButMemoryRelease(), 0u);
     controller.reset();
     EXPECT_EQ(clipsAfterReopening(), 0u);
 }

@@ -106,6 +106,16 @@ public:
         ASSERT_TRUE(waitFor([&] { return toasts.shown.size() > before; })) << text;
     }
 
+    // The timers scheduled and not yet spent or cancelled, but for the idle-memory release,
+    // which every answer of the vault starts again while no surface is open.
+    std::size_t activeTimersButMemoryRelease() const {
+        std::size_t count = 0;
+        for (const ManualScheduler::Request& request : scheduler.requests()) {
+            if (scheduler.isActive(request.id) && request.interval != ClipboardController::memoryReleaseDelay) ++count;
+        }
+        return count;
+    }
+
     TempDir dir;
     Settings settings;
     FakePasteboard pasteboard;
