@@ -8,13 +8,13 @@
 
 namespace tovra {
 
-ClipViewServices::ClipViewServices(Parts parts, QString thumbnailCache)
-    : media_(parts.controller, pool_, IconTheme::fromEnvironment(QIcon::themeName()), std::move(thumbnailCache)),
-      websiteIcons_(network_, parts.settings, pool_),
-      context_{parts.controller, parts.settings,     pool_,         parts.appIcons,    media_,
-               websiteIcons_,    network_,           parts.previewCache, parts.accessibility, parts.windowSystem,
-               parts.globalClicks, nullptr},
-      controllerQuickLook_(parts.controllerQuickLook) {
+ClipViewServices::ClipViewServices(Dependencies dependencies, QString thumbnailCache)
+    : media_(dependencies.controller, pool_, IconTheme::fromEnvironment(QIcon::themeName()), std::move(thumbnailCache)),
+      websiteIcons_(network_, dependencies.settings, pool_),
+      context_{dependencies.controller, dependencies.settings,     pool_,         dependencies.appIcons,    media_,
+               websiteIcons_,    network_,           dependencies.previewCache, dependencies.accessibility, dependencies.windowSystem,
+               dependencies.globalClicks, nullptr},
+      controllerQuickLook_(dependencies.controllerQuickLook) {
     quickLook_ = std::make_unique<PanelQuickLookCenter>(context_);
     context_.quickLook = quickLook_.get();
     // The end-to-end tests find the cards under the pointer this way.

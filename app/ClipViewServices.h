@@ -26,7 +26,7 @@ class WindowSystem;
 // Main thread only.
 class ClipViewServices {
 public:
-    struct Parts {
+    struct Dependencies {
         ClipboardController& controller;
         Settings& settings;
         AppIconCache& appIcons;
@@ -38,7 +38,7 @@ public:
         ForwardingQuickLookCenter* controllerQuickLook = nullptr;
     };
     // `thumbnailCache`: the desktop's thumbnail folder (read only).
-    ClipViewServices(Parts parts, QString thumbnailCache = ClipMedia::defaultThumbnailCache());
+    ClipViewServices(Dependencies dependencies, QString thumbnailCache = ClipMedia::defaultThumbnailCache());
     ~ClipViewServices();
 
     ClipViewContext& context() { return context_; }

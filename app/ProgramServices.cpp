@@ -61,7 +61,7 @@ SettingsServices ProgramServices::settingsServices(ClipboardController& controll
     };
 }
 
-ClipViewServices::Parts ProgramServices::clipViewParts(ClipboardController& controller) {
+ClipViewServices::Dependencies ProgramServices::clipViewDependencies(ClipboardController& controller) {
     return {controller, settings_, appIcons_, previewCache_, preferences_, windowSystem_, &clicks_, &quickLook_};
 }
 

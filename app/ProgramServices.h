@@ -75,7 +75,7 @@ public:
     SettingsServices settingsServices(ClipboardController& controller);
     // What the clip views of the surfaces run on, for the composition root to build once
     // the controller exists.
-    ClipViewServices::Parts clipViewParts(ClipboardController& controller);
+    ClipViewServices::Dependencies clipViewDependencies(ClipboardController& controller);
 
 private:
     std::shared_ptr<X11Connection> x11_;

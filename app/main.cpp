@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     auto controller = std::make_unique<ClipboardController>(services.controllerDependencies(QApplication::arguments()));
     // Thumbnails, cards and Quick Look of every surface; dropped before the controller. From
     // here on the controller's Quick Look forwarder reaches the real panel.
-    auto clipViews = std::make_unique<ClipViewServices>(services.clipViewParts(*controller));
+    auto clipViews = std::make_unique<ClipViewServices>(services.clipViewDependencies(*controller));
     // The popover reaches the other surfaces through the delegate, which exists before the
     // first tray click builds the popover.
     AppDelegate* popoverDelegate = nullptr;

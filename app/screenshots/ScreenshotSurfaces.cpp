@@ -60,8 +60,8 @@ SurfaceShot settingsWindow() {
         shot.batchFiles << QStringLiteral("settings-%1.png").arg(QLatin1String(name));
     }
     shot.renderFiles = [](ScreenshotStage& stage, const QString& folder) {
-        struct Parts {
-            explicit Parts(ScreenshotStage& stage)
+        struct Pieces {
+            explicit Pieces(ScreenshotStage& stage)
                 : table(stage.settings(), grabber),
                   layer(table),
                   loginItem(QStringLiteral("/usr/bin/tovra"), stage.folder() + QStringLiteral("/config")) {}
@@ -70,7 +70,7 @@ SurfaceShot settingsWindow() {
             TableShortcutLayer layer;
             AutostartLoginItem loginItem;
         };
-        auto parts = std::make_shared<Parts>(stage);
+        auto parts = std::make_shared<Pieces>(stage);
         // The refused binding: a combination another program holds.
         parts->grabber.holdElsewhere(KeyChord{Qt::Key_K, controlModifier | altModifier});
         parts->table.registerHotkeys(false);
@@ -168,8 +168,8 @@ SurfaceShot clipViews() {
     SurfaceShot shot{QStringLiteral("clip-views"), QStringLiteral("all"), StageState::kinds, nullptr};
     for (const QString& group : groups) shot.batchFiles << ClipViewScreenshots::fileNames(group);
     shot.renderFiles = [](ScreenshotStage& stage, const QString& folder) {
-        struct Parts {
-            explicit Parts(ScreenshotStage& stage)
+        struct Pieces {
+            explicit Pieces(ScreenshotStage& stage)
                 : iconSource(IconTheme(QStringLiteral("hicolor"), {})),
                   appIcons(iconSource, pool),
                   media(stage.controller(), pool, IconTheme::fromEnvironment(QStringLiteral("Adwaita")),
@@ -177,7 +177,7 @@ SurfaceShot clipViews() {
                   websiteIcons(network, stage.settings(), pool),
                   context{stage.controller(), stage.settings(), pool, appIcons, media, websiteIcons, network,
                           previewCache, stage.chrome().preferences, stage.chrome().windowSystem, nullptr, nullptr} {}
-            ~Parts() { pool.waitForDone(); }
+            ~Pieces() { pool.waitForDone(); }
             QThreadPool pool;
             NetworkAccess network;
             DesktopAppIconSource iconSource;
@@ -187,7 +187,7 @@ SurfaceShot clipViews() {
             WebsitePreviewCache previewCache;
             ClipViewContext context;
         };
-        auto parts = std::make_shared<Parts>(stage);
+        auto parts = std::make_shared<Pieces>(stage);
         return ClipViewScreenshots::renderAll(parts->context, stage.kindClips(), folder)
             .then([parts](const QStringList& paths) { return paths; });
     };
@@ -199,12 +199,12 @@ SurfaceShot popover(StageState state, QString batch, std::vector<PopoverScreensh
     SurfaceShot shot{QStringLiteral("popover"), std::move(batch), state, nullptr};
     for (const PopoverScreenshots::Picture& picture : pictures) shot.batchFiles << PopoverScreenshots::fileName(picture.state);
     shot.renderFiles = [pictures](ScreenshotStage& stage, const QString& folder) {
-        struct Parts {
-            explicit Parts(ScreenshotStage& stage) : views(stage) {}
+        struct Pieces {
+            explicit Pieces(ScreenshotStage& stage) : views(stage) {}
             StageClipViews views;
             SystemClock clock;  // the ages of the stage's clips, captured just now
         };
-        auto parts = std::make_shared<Parts>(stage);
+        auto parts = std::make_shared<Pieces>(stage);
         ChromeServices chrome = stage.chrome();
         return PopoverScreenshots::renderPictures(
                    MenuViewServices{stage.controller(), chrome.preferences, chrome.windowSystem, parts->clock,

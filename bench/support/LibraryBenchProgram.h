@@ -26,7 +26,7 @@ struct LibraryBenchProgram : BenchController {
         : BenchController(folder, folder / "Tovra.conf"),
           iconSource(IconTheme(QStringLiteral("hicolor"), {})),
           appIcons(iconSource, iconPool) {
-        clipViews = std::make_unique<ClipViewServices>(ClipViewServices::Parts{
+        clipViews = std::make_unique<ClipViewServices>(ClipViewServices::Dependencies{
             *controller, settings, appIcons, previewCache, preferences, windowSystem, nullptr});
     }
     ~LibraryBenchProgram() {

@@ -30,7 +30,7 @@ protected:
         preferences.setReduceMotion(true);
         iconSource = std::make_unique<DesktopAppIconSource>(IconTheme(QStringLiteral("hicolor"), {}));
         appIcons = std::make_unique<AppIconCache>(*iconSource, iconPool);
-        views = std::make_unique<ClipViewServices>(ClipViewServices::Parts{
+        views = std::make_unique<ClipViewServices>(ClipViewServices::Dependencies{
             *controller, *settings, *appIcons, previewCache, preferences, *windowSystem, clicks.get()});
     }
 

@@ -27,7 +27,7 @@ protected:
         preferences.setReduceMotion(true);
         iconSource = std::make_unique<DesktopAppIconSource>(IconTheme(QStringLiteral("hicolor"), {}));
         appIcons = std::make_unique<AppIconCache>(*iconSource, pool);
-        clipViews = std::make_unique<ClipViewServices>(ClipViewServices::Parts{
+        clipViews = std::make_unique<ClipViewServices>(ClipViewServices::Dependencies{
             *controller, *settings, *appIcons, previewCache, preferences, *windowSystem, clicks.get()});
         gallery = std::make_unique<NotchShelfController>(GalleryServices{
             .controller = *controller,

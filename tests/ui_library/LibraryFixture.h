@@ -87,7 +87,7 @@ protected:
     void SetUp() override {
         OperationsTest::SetUp();
         loads = std::make_unique<HeldLoads>(*controller);
-        clipViews = std::make_unique<ClipViewServices>(ClipViewServices::Parts{
+        clipViews = std::make_unique<ClipViewServices>(ClipViewServices::Dependencies{
             *controller, settings, appIcons, previewCache, accessibility, windowSystem, nullptr});
     }
     void TearDown() override {

@@ -19,7 +19,7 @@
 #include "ui/chrome/Theme.h"
 #include "ui/clip/ClipThumbnail.h"
 #include "ui/clip/ClipViewContext.h"
-#include "ui/clip/ClipViewParts.h"
+#include "ui/clip/ClipViewPieces.h"
 #include "ui/clip/ClipViewText.h"
 #include "ui/clip/PanelQuickLookCenter.h"
 #include "ui/clip/SourceBadge.h"

@@ -23,7 +23,7 @@
 #include "ui/clip/ClipMedia.h"
 #include "ui/clip/ClipTextView.h"
 #include "ui/clip/ClipViewContext.h"
-#include "ui/clip/ClipViewParts.h"
+#include "ui/clip/ClipViewPieces.h"
 #include "ui/clip/SourceBadge.h"
 #include "ui/clip/WebsitePreviewLoader.h"
 

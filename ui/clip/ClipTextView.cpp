@@ -15,7 +15,7 @@
 #include "controller/ClipboardController.h"
 #include "ui/chrome/Theme.h"
 #include "ui/clip/ClipViewContext.h"
-#include "ui/clip/ClipViewParts.h"
+#include "ui/clip/ClipViewPieces.h"
 
 namespace tovra {
 namespace {

@@ -38,7 +38,7 @@ std::optional<int> httpStatus(const QNetworkReply& reply) {
 
 // A report's body that can be read once only. Qt's HTTP layer sends a request again when the
 // connection closes before any answer; it must first rewind the body, which this refuses, so
-// one send is one report at most (the Part allows no retries).
+// one send is one report at most: a report is never sent twice.
 class OneShotBody final : public QIODevice {
 public:
     explicit OneShotBody(QByteArray body, QObject* parent) : QIODevice(parent), body_(std::move(body)) {

@@ -4,7 +4,7 @@
 
 namespace tovra::PopoverStyle {
 
-// The system font at `pixels` device-independent pixels (a Part's point) and `weight`.
+// The system font at `pixels` device-independent pixels and `weight`.
 QFont font(int pixels, QFont::Weight weight = QFont::Normal);
 // The faintest text, for separators inside a line.
 QColor quaternaryText();

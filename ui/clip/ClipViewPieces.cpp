@@ -1,4 +1,4 @@
-#include "ui/clip/ClipViewParts.h"
+#include "ui/clip/ClipViewPieces.h"
 
 #include <algorithm>
 
