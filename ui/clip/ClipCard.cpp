@@ -40,7 +40,6 @@ QFont font(qreal points, QFont::Weight weight = QFont::Normal, bool monospaced =
     return f;
 }
 
-
 QColor white(qreal opacity) {
     QColor c(255, 255, 255);
     c.setAlphaF(static_cast<float>(opacity));

@@ -5,6 +5,7 @@
 
 #include "controller/Async.h"
 #include "controller/ClipboardController.h"
+#include "text/TextContent.h"
 
 namespace tovra {
 
@@ -165,12 +166,8 @@ void QuickPasteState::refresh() {
 }
 
 namespace {
-// Whether the controller reads the newest clips for `query`: it trims the same blanks.
-bool asksForTheNewest(const QString& query) {
-    return std::all_of(query.begin(), query.end(), [](QChar c) {
-        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
-    });
-}
+// Whether the vault answers `query` with the newest clips: it trims the query the same way.
+bool asksForTheNewest(const QString& query) { return trimmedView(query.toStdString()).empty(); }
 }  // namespace
 
 void QuickPasteState::startRefresh(Keep keep) {
