@@ -289,8 +289,10 @@ TEST_F(GalleryEndToEnd, TheStackTraysChipsClearAndPasteAllActOnTheStackedClips) 
 
     // A chip's remove button takes out only its clip; "Clear" empties the stack, the gallery stays.
     click("gallery", kTrayButton, "Remove alpha note");
-    EXPECT_TRUE(waitUntil([&] { return !control("gallery", kTrayButton, "Remove alpha note"); }, kDeadline));
-    EXPECT_TRUE(control("gallery", kTrayButton, "Remove #3366cc"));
+    // The trace settles on the tray as it is once the chips were laid out again.
+    EXPECT_TRUE(waitUntil([&] {
+        return !control("gallery", kTrayButton, "Remove alpha note") && control("gallery", kTrayButton, "Remove #3366cc");
+    }, kDeadline));
     click("gallery", kTrayButton, "Clear");
     EXPECT_TRUE(waitUntil([&] { return !control("gallery", kTrayButton, "Paste All"); }, kDeadline));
     EXPECT_TRUE(windowShown(kGallery));
