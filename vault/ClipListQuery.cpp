@@ -5,6 +5,16 @@ namespace {
 
 constexpr const char* kOrder = " ORDER BY pinned DESC, capturedAt DESC, id DESC LIMIT ?";
 
+// The list's order has no index, so its LIMIT keeps the best rows in a small temporary tree.
+// Scanned in rowid order, oldest first, nearly every row would be better than all kept so far
+// and go in, pushing another out. The rows are handed to the order newest first instead (a
+// co-routine: its LIMIT -1 keeps SQLite from merging it into the outer statement and dropping
+// its ORDER BY), so once the tree is full almost every older row fails one comparison. The
+// order itself stays the outer statement's: clips imported with older times only cost more.
+std::string newestFirst(const std::string& where) {
+    return "SELECT * FROM (SELECT * FROM clip" + where + " ORDER BY id DESC LIMIT -1)" + kOrder;
+}
+
 std::string filterConditions(const ClipFilters& filters) {
     std::string sql;
     if (filters.kind) sql += " AND kind = ?";
@@ -18,15 +28,15 @@ std::string filterConditions(const ClipFilters& filters) {
 
 std::string ClipListQuery::recentSQL(const ClipFilters& filters) {
     const std::string conditions = filterConditions(filters);
-    std::string sql = "SELECT * FROM clip";
-    if (!conditions.empty()) sql += " WHERE" + conditions.substr(4);  // drop the first " AND"
-    return sql + kOrder;
+    // Without conditions there is no WHERE; with them, the first " AND" goes.
+    return newestFirst(conditions.empty() ? std::string() : " WHERE" + conditions.substr(4));
 }
 
 std::string ClipListQuery::searchSQL(const ClipFilters& filters) {
-    return "SELECT * FROM clip WHERE (id IN\n(SELECT rowid FROM clip_fts WHERE clip_fts MATCH ?)\n"
-           "OR instr(lower(coalesce(sourceAppName, '')), lower(?)) > 0)" +
-           filterConditions(filters) + kOrder;
+    return newestFirst(
+        " WHERE (id IN\n(SELECT rowid FROM clip_fts WHERE clip_fts MATCH ?)\n"
+        "OR instr(lower(coalesce(sourceAppName, '')), lower(?)) > 0)" +
+        filterConditions(filters));
 }
 
 int ClipListQuery::bindFilters(Statement& statement, int index, const ClipFilters& filters) {

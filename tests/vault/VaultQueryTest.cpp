@@ -30,6 +30,22 @@ TEST_F(VaultTest, RecentOrdersPinnedFirstThenNewestThenHigherId) {
     EXPECT_TRUE(vault().recent(ClipFilters::none, 0).empty());
 }
 
+// Rows are read newest id first for speed; a clip stored later with an older time (an
+// import) still takes its place by time, in the whole list and under any limit, listed or searched.
+TEST_F(VaultTest, AClipStoredLaterWithAnOlderTimeTakesItsPlaceByTime) {
+    const auto middle = vault().insert(draft({text("note middle")}, ClipKind::text, at(5'000)), false, std::nullopt);
+    const auto newest = vault().insert(draft({text("note newest")}, ClipKind::text, at(9'000)), false, std::nullopt);
+    const auto imported = vault().insert(draft({text("note imported")}, ClipKind::text, at(1'000)), false, std::nullopt);
+    const auto pinned = vault().insert(draft({text("note pinned")}, ClipKind::text, at(500)), false, std::nullopt);
+    vault().setPinned(pinned, true);
+    const std::vector<std::int64_t> order{pinned, newest, middle, imported};
+    for (std::int64_t limit : {1, 2, 3, 4, 10}) {
+        const std::vector<std::int64_t> expected(order.begin(), order.begin() + std::min<std::int64_t>(limit, 4));
+        EXPECT_EQ(ids(vault().recent(ClipFilters::none, limit)), expected) << "limit " << limit;
+        EXPECT_EQ(ids(vault().search("note", ClipFilters::none, limit)), expected) << "limit " << limit;
+    }
+}
+
 TEST_F(VaultTest, MakeClipCarriesTheStoredFields) {
     auto collection = vault().createCollection("Work");
     auto id = vault().insert(draft({text("body")}, ClipKind::code, at(1'234), "com.example.ide", "IDE"), true, at(9'999));
