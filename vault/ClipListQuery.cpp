@@ -3,16 +3,22 @@
 namespace tovra {
 namespace {
 
-constexpr const char* kOrder = " ORDER BY pinned DESC, capturedAt DESC, id DESC LIMIT ?";
+#define TOVRA_LIST_ORDER " ORDER BY pinned DESC, capturedAt DESC, id DESC"
+constexpr const char* kOrderWithoutLimit = TOVRA_LIST_ORDER;
+constexpr const char* kOrder = TOVRA_LIST_ORDER " LIMIT ?";
+#undef TOVRA_LIST_ORDER
 
-// The list's order has no index, so its LIMIT keeps the best rows in a small temporary tree.
-// Scanned in rowid order, oldest first, nearly every row would be better than all kept so far
-// and go in, pushing another out. The rows are handed to the order newest first instead (a
-// co-routine: its LIMIT -1 keeps SQLite from merging it into the outer statement and dropping
-// its ORDER BY), so once the tree is full almost every older row fails one comparison. The
-// order itself stays the outer statement's: clips imported with older times only cost more.
+// The list's order has no index, so its LIMIT keeps the best rows in a temporary tree. Scanned
+// in rowid order, oldest first, nearly every row would be better than all kept so far and go
+// in, pushing another out. So the rows reach the order newest first (a co-routine: its LIMIT -1
+// keeps SQLite from merging it into the statement around it and dropping its ORDER BY), and
+// carry only the order's columns, so once the tree is full almost every older row fails one
+// comparison and none is copied whole. The rows chosen are then read by rowid and put in the
+// same order. The result is the plain ordered statement's; clips stored later with older times
+// (imports) only cost more.
 std::string newestFirst(const std::string& where) {
-    return "SELECT * FROM (SELECT * FROM clip" + where + " ORDER BY id DESC LIMIT -1)" + kOrder;
+    return std::string("SELECT * FROM clip WHERE id IN (SELECT id FROM (SELECT id, pinned, capturedAt FROM clip") +
+           where + " ORDER BY id DESC LIMIT -1)" + kOrder + ")" + kOrderWithoutLimit;
 }
 
 std::string filterConditions(const ClipFilters& filters) {
