@@ -16,9 +16,12 @@ constexpr const char* kOrder = TOVRA_LIST_ORDER " LIMIT ?";
 // comparison and none is copied whole. The rows chosen are then read by rowid and put in the
 // same order. The result is the plain ordered statement's; clips stored later with older times
 // (imports) only cost more.
+std::string firstIDs(const std::string& where) {
+    return "SELECT id FROM (SELECT id, pinned, capturedAt FROM clip" + where + " ORDER BY id DESC LIMIT -1)" + kOrder;
+}
+
 std::string newestFirst(const std::string& where) {
-    return std::string("SELECT * FROM clip WHERE id IN (SELECT id FROM (SELECT id, pinned, capturedAt FROM clip") +
-           where + " ORDER BY id DESC LIMIT -1)" + kOrder + ")" + kOrderWithoutLimit;
+    return "SELECT * FROM clip WHERE id IN (" + firstIDs(where) + ")" + kOrderWithoutLimit;
 }
 
 std::string filterConditions(const ClipFilters& filters) {
@@ -43,6 +46,12 @@ std::string ClipListQuery::searchSQL(const ClipFilters& filters) {
         " WHERE (id IN\n(SELECT rowid FROM clip_fts WHERE clip_fts MATCH ?)\n"
         "OR instr(lower(coalesce(sourceAppName, '')), lower(?)) > 0)" +
         filterConditions(filters));
+}
+
+std::string ClipListQuery::rangeIDsSQL() { return firstIDs(" WHERE id BETWEEN ? AND ?"); }
+
+std::string ClipListQuery::chosenSQL() {
+    return std::string("SELECT * FROM clip WHERE id IN (SELECT value FROM json_each(?))") + kOrder;
 }
 
 int ClipListQuery::bindFilters(Statement& statement, int index, const ClipFilters& filters) {

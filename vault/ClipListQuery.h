@@ -14,6 +14,11 @@ std::string recentSQL(const ClipFilters& filters);
 // Parameters: 1 the FTS5 pattern, 2 the query text for the application name, the filter
 // values (bindFilters from 2), then the limit.
 std::string searchSQL(const ClipFilters& filters);
+// Parameters: the lowest and the highest id of a range, then the limit. The ids of the
+// range's first clips in the list's order.
+std::string rangeIDsSQL();
+// Parameters: a JSON array of clip ids, then the limit. Those clips in the list's order.
+std::string chosenSQL();
 // Binds the set filter values to the parameters after `index`; returns the last one bound.
 int bindFilters(Statement& statement, int index, const ClipFilters& filters);
 }  // namespace ClipListQuery

@@ -3,6 +3,9 @@
 #include "core/AsciiText.h"
 #include <array>
 #include <iterator>
+#include <system_error>
+#include <thread>
+#include <exception>
 #include <cctype>
 #include <unordered_map>
 
@@ -351,10 +354,83 @@ std::vector<Clip> Vault::recent(const ClipFilters& filters, std::int64_t limit, 
     });
 }
 
-std::vector<Clip> Vault::recentPassing(std::int64_t limit) const {
+namespace {
+
+// How many ranges the first list walks at once: a walk of a few thousand pages is quick
+// alone. Two walks of 100,000 clips take about three quarters of the time of one; three or
+// four were no quicker than two on eight cores.
+int passingParts(std::int64_t ids) {
+    constexpr std::int64_t idsPerPart = 20'000;
+    const auto cores = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
+    return static_cast<int>(std::clamp<std::int64_t>(ids / idsPerPart, 1, std::min<std::int64_t>(cores, 2)));
+}
+
+}  // namespace
+
+std::vector<Clip> Vault::recentPassing(std::int64_t limit, int parts) const {
     const std::string sql = ClipListQuery::recentSQL(ClipFilters::none);
+    const auto [low, high] = dbPool_->readPassing([](Connection& db) {
+        auto statement = db.prepare("SELECT min(id), max(id) FROM clip");
+        statement.step();
+        return std::pair{statement.optionalInt64(0).value_or(1), statement.optionalInt64(1).value_or(0)};
+    });
+    const std::int64_t ids = high >= low ? high - low + 1 : 0;
+    if (parts <= 0) parts = passingParts(ids);
+    parts = static_cast<int>(std::clamp<std::int64_t>(parts, 1, std::max<std::int64_t>(ids, 1)));
+    if (parts == 1 || limit <= 0) {
+        return dbPool_->readPassing([&](Connection& db) {
+            auto statement = recentStatement(db, sql, ClipFilters::none, limit);
+            return fetchClips(statement, db, nullptr, nullptr);
+        });
+    }
+    // Decrypting every page of the table is most of a cold list: the ranges share it among
+    // the cores. Each yields its own first clips; the list's first clips are among them.
+    const std::string rangeSQL = ClipListQuery::rangeIDsSQL();
+    std::vector<std::vector<std::int64_t>> found(static_cast<std::size_t>(parts));
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(parts));
+    auto walk = [&](int part) {
+        const std::int64_t share = ids / parts, extra = ids % parts;
+        const std::int64_t from = low + share * part + std::min<std::int64_t>(part, extra);
+        const std::int64_t to = from + share + (part < extra ? 1 : 0) - 1;
+        try {
+            found[static_cast<std::size_t>(part)] = dbPool_->readPassing([&](Connection& db) {
+                auto statement = db.prepare(rangeSQL);
+                statement.bind(1, from);
+                statement.bind(2, to);
+                statement.bind(3, limit);
+                std::vector<std::int64_t> first;
+                while (statement.step()) first.push_back(statement.int64(0));
+                return first;
+            });
+        } catch (...) {
+            failures[static_cast<std::size_t>(part)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> walkers;
+    for (int part = 1; part < parts; ++part) {
+        try {
+            walkers.emplace_back(walk, part);
+        } catch (const std::system_error&) {
+            walk(part);  // no thread to be had: this one walks it too
+        }
+    }
+    walk(0);
+    for (std::thread& walker : walkers) walker.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
+    std::string chosen = "[";
+    for (const auto& first : found) {
+        for (std::int64_t id : first) {
+            if (chosen.size() > 1) chosen.push_back(',');
+            chosen += std::to_string(id);
+        }
+    }
+    chosen.push_back(']');
     return dbPool_->readPassing([&](Connection& db) {
-        auto statement = recentStatement(db, sql, ClipFilters::none, limit);
+        auto statement = db.prepare(ClipListQuery::chosenSQL());
+        statement.bind(1, chosen);
+        statement.bind(2, limit);
         return fetchClips(statement, db, nullptr, nullptr);
     });
 }

@@ -30,20 +30,30 @@ TEST_F(VaultTest, RecentOrdersPinnedFirstThenNewestThenHigherId) {
     EXPECT_TRUE(vault().recent(ClipFilters::none, 0).empty());
 }
 
-// Rows are read newest id first for speed; a clip stored later with an older time (an
-// import) still takes its place by time, in the whole list and under any limit, listed or searched.
+// Rows are read newest id first for speed, and the first list after opening walks ranges of
+// ids at once; a clip stored later with an older time (an import) still takes its place by
+// time, in the whole list and under any limit, listed, searched or walked in any number of ranges.
 TEST_F(VaultTest, AClipStoredLaterWithAnOlderTimeTakesItsPlaceByTime) {
     const auto middle = vault().insert(draft({text("note middle")}, ClipKind::text, at(5'000)), false, std::nullopt);
     const auto newest = vault().insert(draft({text("note newest")}, ClipKind::text, at(9'000)), false, std::nullopt);
     const auto imported = vault().insert(draft({text("note imported")}, ClipKind::text, at(1'000)), false, std::nullopt);
+    const auto tie = vault().insert(draft({text("note tie")}, ClipKind::text, at(5'000)), false, std::nullopt);
     const auto pinned = vault().insert(draft({text("note pinned")}, ClipKind::text, at(500)), false, std::nullopt);
     vault().setPinned(pinned, true);
-    const std::vector<std::int64_t> order{pinned, newest, middle, imported};
-    for (std::int64_t limit : {1, 2, 3, 4, 10}) {
-        const std::vector<std::int64_t> expected(order.begin(), order.begin() + std::min<std::int64_t>(limit, 4));
+    const std::vector<std::int64_t> order{pinned, newest, tie, middle, imported};
+    for (std::int64_t limit : {1, 2, 3, 5, 10}) {
+        const std::vector<std::int64_t> expected(order.begin(),
+                                                 order.begin() + std::min<std::int64_t>(limit, std::ssize(order)));
         EXPECT_EQ(ids(vault().recent(ClipFilters::none, limit)), expected) << "limit " << limit;
         EXPECT_EQ(ids(vault().search("note", ClipFilters::none, limit)), expected) << "limit " << limit;
+        for (int parts : {1, 2, 3, 5, 9}) {
+            EXPECT_EQ(vault().recentPassing(limit, parts), vault().recent(ClipFilters::none, limit))
+                << "limit " << limit << ", " << parts << " ranges";
+        }
     }
+    // With clips deleted, the ranges still cover every id between the first and the last.
+    vault().deleteMany({middle, newest});
+    EXPECT_EQ(ids(vault().recentPassing(10, 3)), (std::vector<std::int64_t>{pinned, tie, imported}));
 }
 
 TEST_F(VaultTest, MakeClipCarriesTheStoredFields) {
