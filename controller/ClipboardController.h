@@ -209,6 +209,7 @@ public:
         std::function<void(std::vector<Clip>)> deliver;
     };
     QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search, ClipListHead head);
+    QFuture<std::vector<Clip>> query(const std::string& text, std::optional<ClipKind> kind, ClipListHead head);
     QFuture<std::vector<Collection>> loadCollections();
     QFuture<std::vector<SourceSummary>> loadSources();
     QFuture<std::optional<Bytes>> loadData(const Clip& clip);

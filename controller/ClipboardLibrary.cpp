@@ -45,9 +45,14 @@ bool isValidUtf8(const Bytes& bytes) {
 // ---- clip lists
 
 QFuture<std::vector<Clip>> ClipboardController::query(const std::string& text, std::optional<ClipKind> kind) {
+    return query(text, kind, ClipListHead{});
+}
+
+QFuture<std::vector<Clip>> ClipboardController::query(const std::string& text, std::optional<ClipKind> kind,
+                                                      ClipListHead head) {
     ClipFilters filters;
     filters.kind = kind;
-    return libraryClipsLimited(filters, text, queryLimit, ClipListHead{});
+    return libraryClipsLimited(filters, text, queryLimit, std::move(head));
 }
 
 QFuture<std::vector<Clip>> ClipboardController::libraryClips(const ClipFilters& filters, const std::string& search) {

@@ -93,6 +93,56 @@ TEST_F(QuickPasteRefreshTest, ANewSearchKeepsTheSelectedIndexClampedToTheResults
     ASSERT_TRUE(waitForRows(5));
 }
 
+// A new text's answer paints its first screenful while the rest is read, then the whole answer
+// extends it below with the same clips first. Never an empty state for a moment (a category
+// none of the first clips belongs to), nor a highlight pulled up (one below the first screenful).
+TEST_F(QuickPasteRefreshTest, ANewTextShowsItsFirstScreenfulAheadOfTheRestWithoutAFlicker) {
+    std::vector<std::string> texts{"https://example.com/note"};
+    for (int i = 0; i < 30; ++i) texts.push_back("note " + std::to_string(i));
+    storeTexts(texts);
+    const std::size_t head = QuickPasteState::firstScreenClips;
+    struct Case {
+        const char* name;
+        std::optional<SmartCategory> category;
+        int selection;            // highlighted before the text is typed
+        std::size_t whole;        // rows of the whole answer
+        bool firstScreenfulShown;  // whether the head is painted first
+    };
+    for (const Case& c : {Case{"all kinds", std::nullopt, 3, 31, true},
+                          Case{"links only: none among the first clips", SmartCategory::links, 0, 1, false},
+                          Case{"highlight below the first screenful", std::nullopt, 20, 31, false}}) {
+        SCOPED_TRACE(c.name);
+        open(31);
+        state().chooseCategory(c.category);
+        ASSERT_TRUE(waitFor([&] { return state().results().size() == (c.category ? 1u : 31u); }));
+        state().moveSelection(c.selection);
+        ASSERT_EQ(state().selection(), c.selection);
+        // Each list shown once the text changed (a repeat of the same list is no change).
+        const std::vector<std::string> before = resultPreviews();
+        std::vector<std::vector<std::string>> shown;
+        const auto connection = QObject::connect(&state(), &QuickPasteState::listChanged, [&] {
+            const std::vector<std::string>& last = shown.empty() ? before : shown.back();
+            if (resultPreviews() != last) shown.push_back(resultPreviews());
+        });
+        view().searchField().setText("note");
+        ASSERT_TRUE(waitForRows(c.whole));
+        settleFor(std::chrono::milliseconds(30));
+        QObject::disconnect(connection);
+        const std::vector<std::string> whole = resultPreviews();
+        EXPECT_EQ(shown.empty() ? before : shown.back(), whole);
+        for (const auto& list : shown) EXPECT_FALSE(list.empty()) << "an empty list was shown on the way";
+        if (c.firstScreenfulShown) {
+            ASSERT_EQ(shown.size(), 2u);
+            EXPECT_EQ(shown[0], std::vector<std::string>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(head)));
+        } else {
+            EXPECT_LE(shown.size(), 1u) << "only the whole answer replaces the list";
+        }
+        EXPECT_EQ(state().selection(), std::min<int>(c.selection, static_cast<int>(c.whole) - 1));
+        view().searchField().setText("");
+        launcher->hide();
+    }
+}
+
 TEST_F(QuickPasteRefreshTest, AnAnswerOvertakenByANewerSearchIsDropped) {
     storeTexts({"alpha", "alphabet", "beta"});
     open(3);

@@ -193,7 +193,20 @@ void QuickPasteState::startRefresh(Keep keep) {
 }
 
 void QuickPasteState::search(const QUuid& token, Keep keep) {
-    running_ = controller_.query(query_.toStdString(), std::nullopt);
+    // A new text or category paints the answer's first screenful while the rest is made; the
+    // whole answer then extends it below, the same clips first. A refresh of the list on
+    // screen only ever replaces it whole, so the highlighted clip is found again by its id.
+    ClipboardController::ClipListHead head;
+    if (keep == Keep::index) {
+        head = {firstScreenClips, this, [this, token](std::vector<Clip> first) {
+                    if (token != requestID_) return;
+                    const std::size_t shown = category_ ? filter(first, *category_).size() : first.size();
+                    // Neither an empty state nor a highlight moved up for a moment.
+                    if (shown == 0 || static_cast<std::size_t>(selection_) >= shown) return;
+                    apply(std::move(first), Keep::index);
+                }};
+    }
+    running_ = controller_.query(query_.toStdString(), std::nullopt, std::move(head));
     running_.then(this, [this, token, keep](std::vector<Clip> clips) {
         if (token == requestID_) apply(std::move(clips), keep);
     });

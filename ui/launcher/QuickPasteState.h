@@ -22,6 +22,10 @@ class ClipboardController;
 class QuickPasteState final : public QObject {
     Q_OBJECT
 public:
+    // A new text's answer shows this many clips (a screenful) as soon as they are read, ahead
+    // of the rest.
+    static constexpr std::size_t firstScreenClips = 12;
+
     struct Hooks {
         std::function<void()> onClose;                  // closes the launcher (the panel's hide)
         std::function<void(const Clip&)> showQuickLook;  // opens the Quick Look preview
