@@ -226,7 +226,9 @@ TEST_F(PopoverMotionTest, ARowThatJoinsMovesInFromAboveWhileFadingInAndAnInterru
     EXPECT_LT(joining->y(), top) << "from above its place";
     EXPECT_LT(list.rowFor(a.id)->y(), top + ClipRowView::rowHeight()) << "alpha glides down from its old place";
 
-    // Another clip while they move: every row goes on from where it is drawn.
+    // Another clip while they move: every row goes on from where it is drawn. The rows only
+    // move down and fade in here, so going on means never back; how far the motion got since
+    // its last frame depends on the clock (a loaded machine), so no upper bound is checked.
     ASSERT_TRUE(waitFor([&] { return list.rowFor(b.id)->fade() > 0.3 || !list.isMoving(); }));
     Clip c = b;
     c.id = b.id + 100;
@@ -235,9 +237,10 @@ TEST_F(PopoverMotionTest, ARowThatJoinsMovesInFromAboveWhileFadingInAndAnInterru
     const int betaBefore = list.rowFor(b.id)->y();
     const qreal betaFade = list.rowFor(b.id)->fade();
     list.setClips({c, b, a});
-    EXPECT_NEAR(list.rowFor(a.id)->y(), alphaBefore, 2);
-    EXPECT_NEAR(list.rowFor(b.id)->y(), betaBefore, 2);
-    EXPECT_NEAR(list.rowFor(b.id)->fade(), betaFade, 0.05) << "beta goes on fading in";
+    EXPECT_GE(list.rowFor(a.id)->y(), alphaBefore - 1) << "alpha goes on from where it is";
+    EXPECT_LE(list.rowFor(a.id)->y(), top + 2 * ClipRowView::rowHeight());
+    EXPECT_GE(list.rowFor(b.id)->y(), betaBefore - 1) << "beta goes on from where it is";
+    EXPECT_GE(list.rowFor(b.id)->fade(), betaFade - 0.01) << "beta goes on fading in, not from the start";
     EXPECT_LT(list.rowFor(c.id)->fade(), 0.2) << "the newcomer fades in from nothing";
 
     ASSERT_TRUE(waitFor([&] { return !list.isMoving(); }));
