@@ -3,10 +3,8 @@
 namespace tovra {
 namespace {
 
-#define TOVRA_LIST_ORDER " ORDER BY pinned DESC, capturedAt DESC, id DESC"
-constexpr const char* kOrderWithoutLimit = TOVRA_LIST_ORDER;
-constexpr const char* kOrder = TOVRA_LIST_ORDER " LIMIT ?";
-#undef TOVRA_LIST_ORDER
+constexpr const char* kOrder = " ORDER BY pinned DESC, capturedAt DESC, id DESC";
+constexpr const char* kLimit = " LIMIT ?";
 
 // The list's order has no index, so its LIMIT keeps the best rows in a temporary tree. Scanned
 // in rowid order, oldest first, nearly every row would be better than all kept so far and go
@@ -17,11 +15,12 @@ constexpr const char* kOrder = TOVRA_LIST_ORDER " LIMIT ?";
 // same order. The result is the plain ordered statement's; clips stored later with older times
 // (imports) only cost more.
 std::string firstIDs(const std::string& where) {
-    return "SELECT id FROM (SELECT id, pinned, capturedAt FROM clip" + where + " ORDER BY id DESC LIMIT -1)" + kOrder;
+    return "SELECT id FROM (SELECT id, pinned, capturedAt FROM clip" + where + " ORDER BY id DESC LIMIT -1)" + kOrder +
+           kLimit;
 }
 
 std::string newestFirst(const std::string& where) {
-    return "SELECT * FROM clip WHERE id IN (" + firstIDs(where) + ")" + kOrderWithoutLimit;
+    return "SELECT * FROM clip WHERE id IN (" + firstIDs(where) + ")" + kOrder;
 }
 
 std::string filterConditions(const ClipFilters& filters) {
@@ -51,7 +50,7 @@ std::string ClipListQuery::searchSQL(const ClipFilters& filters) {
 std::string ClipListQuery::rangeIDsSQL() { return firstIDs(" WHERE id BETWEEN ? AND ?"); }
 
 std::string ClipListQuery::chosenSQL() {
-    return std::string("SELECT * FROM clip WHERE id IN (SELECT value FROM json_each(?))") + kOrder;
+    return std::string("SELECT * FROM clip WHERE id IN (SELECT value FROM json_each(?))") + kOrder + kLimit;
 }
 
 int ClipListQuery::bindFilters(Statement& statement, int index, const ClipFilters& filters) {

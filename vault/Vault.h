@@ -91,11 +91,11 @@ public:
                              const ListHead* head = nullptr) const;
     // recent() with no filter, read without keeping its pages (DatabasePool::readPassing): for
     // the first list after opening, when no page is cached yet and every page read is
-    // decrypted. A large clip table is walked in `parts` ranges of ids at once, each on a
+    // decrypted. A large clip table is walked as `ranges` ranges of ids at once, each on a
     // reader of its own (0: two on a machine with more than one core, one for a small table).
     // Each range is a snapshot of its own: a change made meanwhile may be missed, and shows
     // with the next list.
-    std::vector<Clip> recentPassing(std::int64_t limit, int parts = 0) const;
+    std::vector<Clip> recentPassing(std::int64_t limit, int ranges = 0) const;
     // Prefix search over the full text, or a match of the source application's name. Any
     // query text is safe: it never reaches FTS5 as syntax.
     std::vector<Clip> search(std::string_view query, const ClipFilters& filters, std::int64_t limit,

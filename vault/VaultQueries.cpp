@@ -359,41 +359,43 @@ namespace {
 // How many ranges the first list walks at once: a walk of a few thousand pages is quick
 // alone. Two walks of 100,000 clips take about three quarters of the time of one; three or
 // four were no quicker than two on eight cores.
-int passingParts(std::int64_t ids) {
-    constexpr std::int64_t idsPerPart = 20'000;
+int passingRanges(std::int64_t ids) {
+    constexpr std::int64_t idsPerRange = 20'000;
     const auto cores = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
-    return static_cast<int>(std::clamp<std::int64_t>(ids / idsPerPart, 1, std::min<std::int64_t>(cores, 2)));
+    return static_cast<int>(std::clamp<std::int64_t>(ids / idsPerRange, 1, std::min<std::int64_t>(cores, 2)));
 }
 
 }  // namespace
 
-std::vector<Clip> Vault::recentPassing(std::int64_t limit, int parts) const {
-    const std::string sql = ClipListQuery::recentSQL(ClipFilters::none);
-    const auto [low, high] = dbPool_->readPassing([](Connection& db) {
-        auto statement = db.prepare("SELECT min(id), max(id) FROM clip");
-        statement.step();
-        return std::pair{statement.optionalInt64(0).value_or(1), statement.optionalInt64(1).value_or(0)};
+std::vector<Clip> Vault::recentPassing(std::int64_t limit, int ranges) const {
+    // The ids' span decides how many ranges to walk; a table walked as one is read in the same
+    // transaction, so the common small vault pays for no second read.
+    std::int64_t low = 1, ids = 0;
+    using Whole = std::optional<std::vector<Clip>>;
+    Whole whole = dbPool_->readPassing([&](Connection& db) -> Whole {
+        auto span = db.prepare("SELECT min(id), max(id) FROM clip");
+        span.step();
+        low = span.optionalInt64(0).value_or(1);
+        const std::int64_t high = span.optionalInt64(1).value_or(0);
+        ids = high >= low ? high - low + 1 : 0;
+        if (ranges <= 0) ranges = passingRanges(ids);
+        ranges = static_cast<int>(std::clamp<std::int64_t>(ranges, 1, std::max<std::int64_t>(ids, 1)));
+        if (ranges > 1 && limit > 0) return std::nullopt;
+        auto statement = recentStatement(db, ClipListQuery::recentSQL(ClipFilters::none), ClipFilters::none, limit);
+        return fetchClips(statement, db, nullptr, nullptr);
     });
-    const std::int64_t ids = high >= low ? high - low + 1 : 0;
-    if (parts <= 0) parts = passingParts(ids);
-    parts = static_cast<int>(std::clamp<std::int64_t>(parts, 1, std::max<std::int64_t>(ids, 1)));
-    if (parts == 1 || limit <= 0) {
-        return dbPool_->readPassing([&](Connection& db) {
-            auto statement = recentStatement(db, sql, ClipFilters::none, limit);
-            return fetchClips(statement, db, nullptr, nullptr);
-        });
-    }
+    if (whole) return std::move(*whole);
     // Decrypting every page of the table is most of a cold list: the ranges share it among
     // the cores. Each yields its own first clips; the list's first clips are among them.
     const std::string rangeSQL = ClipListQuery::rangeIDsSQL();
-    std::vector<std::vector<std::int64_t>> found(static_cast<std::size_t>(parts));
-    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(parts));
-    auto walk = [&](int part) {
-        const std::int64_t share = ids / parts, extra = ids % parts;
-        const std::int64_t from = low + share * part + std::min<std::int64_t>(part, extra);
-        const std::int64_t to = from + share + (part < extra ? 1 : 0) - 1;
+    std::vector<std::vector<std::int64_t>> found(static_cast<std::size_t>(ranges));
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(ranges));
+    auto walk = [&](int range) {
+        const std::int64_t share = ids / ranges, extra = ids % ranges;
+        const std::int64_t from = low + share * range + std::min<std::int64_t>(range, extra);
+        const std::int64_t to = from + share + (range < extra ? 1 : 0) - 1;
         try {
-            found[static_cast<std::size_t>(part)] = dbPool_->readPassing([&](Connection& db) {
+            found[static_cast<std::size_t>(range)] = dbPool_->readPassing([&](Connection& db) {
                 auto statement = db.prepare(rangeSQL);
                 statement.bind(1, from);
                 statement.bind(2, to);
@@ -403,15 +405,15 @@ std::vector<Clip> Vault::recentPassing(std::int64_t limit, int parts) const {
                 return first;
             });
         } catch (...) {
-            failures[static_cast<std::size_t>(part)] = std::current_exception();
+            failures[static_cast<std::size_t>(range)] = std::current_exception();
         }
     };
     std::vector<std::thread> walkers;
-    for (int part = 1; part < parts; ++part) {
+    for (int range = 1; range < ranges; ++range) {
         try {
-            walkers.emplace_back(walk, part);
+            walkers.emplace_back(walk, range);
         } catch (const std::system_error&) {
-            walk(part);  // no thread to be had: this one walks it too
+            walk(range);  // no thread to be had: this one walks it too
         }
     }
     walk(0);

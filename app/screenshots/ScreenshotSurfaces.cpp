@@ -70,16 +70,16 @@ SurfaceShot settingsWindow() {
             TableShortcutLayer layer;
             AutostartLoginItem loginItem;
         };
-        auto parts = std::make_shared<Pieces>(stage);
+        auto pieces = std::make_shared<Pieces>(stage);
         // The refused binding: a combination another program holds.
-        parts->grabber.holdElsewhere(KeyChord{Qt::Key_K, controlModifier | altModifier});
-        parts->table.registerHotkeys(false);
+        pieces->grabber.holdElsewhere(KeyChord{Qt::Key_K, controlModifier | altModifier});
+        pieces->table.registerHotkeys(false);
         const QString maker = SettingsServices::buildMakerSite();
         SettingsServices services{
             .controller = stage.controller(),
             .settings = stage.settings(),
-            .shortcuts = parts->layer,
-            .loginItem = parts->loginItem,
+            .shortcuts = pieces->layer,
+            .loginItem = pieces->loginItem,
             .openUrl = [](const QUrl&) {},
             // Every row the General tab can have, whatever this build was configured with.
             .makerSite = maker.isEmpty() ? QStringLiteral("https://tovra.example") : maker,
@@ -93,11 +93,11 @@ SurfaceShot settingsWindow() {
                                        return controller.createSnippet("addr", "", "1 Main Street, Springfield");
                                    })
                                    .unwrap();
-        return seeded.then(&controller, [services, folder, parts] {
+        return seeded.then(&controller, [services, folder, pieces] {
                          return renderSettingsScreenshots(services, folder, QKeySequence(QStringLiteral("Ctrl+Alt+K")));
                      })
             .unwrap()
-            .then([parts](const QStringList& paths) { return paths; });
+            .then([pieces](const QStringList& paths) { return paths; });
     };
     return shot;
 }
@@ -153,10 +153,10 @@ struct StageClipViews {
 // The library window, loaded from the stage's vault.
 SurfaceShot library(QString state, StageState stage, QString libraryState) {
     return {QStringLiteral("library"), std::move(state), stage, {}, [libraryState](ScreenshotStage& s) {
-                auto parts = std::make_shared<StageClipViews>(s);
+                auto pieces = std::make_shared<StageClipViews>(s);
                 return renderLibrary(
-                    LibraryServices{s.controller(), s.settings(), s.toasts(), parts->services.context(), nullptr, {}},
-                    libraryState, parts);
+                    LibraryServices{s.controller(), s.settings(), s.toasts(), pieces->services.context(), nullptr, {}},
+                    libraryState, pieces);
             }};
 }
 
@@ -187,9 +187,9 @@ SurfaceShot clipViews() {
             WebsitePreviewCache previewCache;
             ClipViewContext context;
         };
-        auto parts = std::make_shared<Pieces>(stage);
-        return ClipViewScreenshots::renderAll(parts->context, stage.kindClips(), folder)
-            .then([parts](const QStringList& paths) { return paths; });
+        auto pieces = std::make_shared<Pieces>(stage);
+        return ClipViewScreenshots::renderAll(pieces->context, stage.kindClips(), folder)
+            .then([pieces](const QStringList& paths) { return paths; });
     };
     return shot;
 }
@@ -204,13 +204,13 @@ SurfaceShot popover(StageState state, QString batch, std::vector<PopoverScreensh
             StageClipViews views;
             SystemClock clock;  // the ages of the stage's clips, captured just now
         };
-        auto parts = std::make_shared<Pieces>(stage);
+        auto pieces = std::make_shared<Pieces>(stage);
         ChromeServices chrome = stage.chrome();
         return PopoverScreenshots::renderPictures(
-                   MenuViewServices{stage.controller(), chrome.preferences, chrome.windowSystem, parts->clock,
-                                    clipThumbnails(parts->views.services.context())},
-                   folder, pictures, &parts->views.services.pool())
-            .then([parts](const QStringList& paths) { return paths; });
+                   MenuViewServices{stage.controller(), chrome.preferences, chrome.windowSystem, pieces->clock,
+                                    clipThumbnails(pieces->views.services.context())},
+                   folder, pictures, &pieces->views.services.pool())
+            .then([pieces](const QStringList& paths) { return paths; });
     };
     return shot;
 }

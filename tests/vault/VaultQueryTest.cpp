@@ -46,9 +46,9 @@ TEST_F(VaultTest, AClipStoredLaterWithAnOlderTimeTakesItsPlaceByTime) {
                                                  order.begin() + std::min<std::int64_t>(limit, std::ssize(order)));
         EXPECT_EQ(ids(vault().recent(ClipFilters::none, limit)), expected) << "limit " << limit;
         EXPECT_EQ(ids(vault().search("note", ClipFilters::none, limit)), expected) << "limit " << limit;
-        for (int parts : {1, 2, 3, 5, 9}) {
-            EXPECT_EQ(vault().recentPassing(limit, parts), vault().recent(ClipFilters::none, limit))
-                << "limit " << limit << ", " << parts << " ranges";
+        for (int ranges : {1, 2, 3, 5, 9}) {
+            EXPECT_EQ(vault().recentPassing(limit, ranges), vault().recent(ClipFilters::none, limit))
+                << "limit " << limit << ", " << ranges << " ranges";
         }
     }
     // With clips deleted, the ranges still cover every id between the first and the last.
