@@ -21,6 +21,7 @@
 #include "ui/popover/RowThumbnail.h"
 #include "app/TovraApp.h"
 #include "core/AllocatorTuning.h"
+#include "database/DatabaseLibraryTuning.h"
 #include "controller/ClipboardController.h"
 #include "platform/linux/SessionBus.h"
 #include "platform/linux/X11Connection.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
 
     // Resident memory stays near what is in use (with large vaults, tens of megabytes less).
     tuneAllocator();
+    tuneDatabaseLibrary();
 
     // The program needs an X server (clipboard ownership, the active window, XTest).
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");

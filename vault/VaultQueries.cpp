@@ -357,12 +357,14 @@ std::vector<Clip> Vault::recent(const ClipFilters& filters, std::int64_t limit, 
 namespace {
 
 // How many ranges the first list walks at once: a walk of a few thousand pages is quick
-// alone. Two walks of 100,000 clips take about three quarters of the time of one; three or
-// four were no quicker than two on eight cores.
+// alone. At 100,000 clips two walks take about three quarters of the time of one, four about
+// two thirds; six or eight were no quicker than four on eight cores (the decryption library's
+// shared state is what they then wait on).
 int passingRanges(std::int64_t ids) {
     constexpr std::int64_t idsPerRange = 20'000;
+    constexpr std::int64_t mostRanges = 4;
     const auto cores = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
-    return static_cast<int>(std::clamp<std::int64_t>(ids / idsPerRange, 1, std::min<std::int64_t>(cores, 2)));
+    return static_cast<int>(std::clamp<std::int64_t>(ids / idsPerRange, 1, std::min(cores, mostRanges)));
 }
 
 }  // namespace
@@ -373,7 +375,8 @@ std::vector<Clip> Vault::recentPassing(std::int64_t limit, int ranges) const {
     std::int64_t low = 1, ids = 0;
     using Whole = std::optional<std::vector<Clip>>;
     Whole whole = dbPool_->readPassing([&](Connection& db) -> Whole {
-        auto span = db.prepare("SELECT min(id), max(id) FROM clip");
+        // Two lookups at the table's ends; min() and max() in one select would walk all of it.
+        auto span = db.prepare("SELECT (SELECT min(id) FROM clip), (SELECT max(id) FROM clip)");
         span.step();
         low = span.optionalInt64(0).value_or(1);
         const std::int64_t high = span.optionalInt64(1).value_or(0);

@@ -21,6 +21,7 @@
 #include "crypto/FileSecretStore.h"
 #include "crypto/ResilientKeyProtector.h"
 #include "crypto/VaultKeyManager.h"
+#include "database/DatabaseLibraryTuning.h"
 #include "platform/UnavailableSecureEnclave.h"
 #include "vault/Vault.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     }
     // The controller's limit for the launcher's query.
     constexpr std::int64_t limit = 1000;
+    tuneDatabaseLibrary();  // as the program does
     try {
         VaultKeyManager keys(std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
                              std::make_shared<FileSecretStore>(folder / "keys"));

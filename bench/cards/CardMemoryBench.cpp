@@ -25,6 +25,7 @@
 #include "bench/support/LibraryBenchProgram.h"
 #include "bench/support/UiBench.h"
 #include "core/AllocatorTuning.h"
+#include "database/DatabaseLibraryTuning.h"
 #include "core/ClipDraft.h"
 #include "crypto/FileSecretStore.h"
 #include "crypto/ResilientKeyProtector.h"
@@ -121,6 +122,7 @@ bool showScreen(LibraryWindow& window, LibraryCardGrid& grid) {
 
 int main(int argc, char** argv) {
     tuneAllocator();  // as the program does
+    tuneDatabaseLibrary();
     const auto seed = [](const fs::path& folder) {
         std::printf("seeding %d picture clips…\n", cards);
         std::fflush(stdout);

@@ -19,6 +19,7 @@
 
 #include "bench/vault/VaultCorpus.h"
 #include "core/AllocatorTuning.h"
+#include "database/DatabaseLibraryTuning.h"
 #include "core/ClipKind.h"
 #include "crypto/SymmetricKey.h"
 #include "vault/Vault.h"
@@ -121,6 +122,7 @@ int run() {
 
 int main() {
     tovra::tuneAllocator();  // as the program does
+    tovra::tuneDatabaseLibrary();
     try {
         return tovra::bench::run();
     } catch (const std::exception& e) {
