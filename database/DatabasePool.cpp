@@ -59,8 +59,23 @@ void DatabasePool::releaseIdleMemory() {
     if (nextTicket_ == servingTicket_) sqlite3_db_release_memory(writer_->handle());
 }
 
-DatabasePool::ReaderLease::ReaderLease(DatabasePool& pool, std::int64_t cacheKiB) : pool_(pool) {
-    acquire();
+std::int64_t DatabasePool::shareAmongIdleReaders() {
+    const std::int64_t share = readerCacheKiB(openReaderCount_);
+    if (share == readerShareKiB_) return share;
+    readerShareKiB_ = share;
+    for (auto& idle : idleReaders_) {
+        try {
+            setCacheKiB(*idle, share);
+        } catch (...) {
+            // A cache that keeps its size is no failure of this read.
+        }
+    }
+    return share;
+}
+
+DatabasePool::ReaderLease::ReaderLease(DatabasePool& pool, std::int64_t cacheKiB, Opened opened) : pool_(pool) {
+    // Only a reader opened now: one found idle stays in the pool.
+    closeAfter_ = acquire() && opened == Opened::close;
     if (cacheKiB <= 0) return;
     try {
         setCacheKiB(*connection_, cacheKiB);
@@ -69,7 +84,7 @@ DatabasePool::ReaderLease::ReaderLease(DatabasePool& pool, std::int64_t cacheKiB
     }
 }
 
-void DatabasePool::ReaderLease::acquire() {
+bool DatabasePool::ReaderLease::acquire() {
     std::unique_lock lock(pool_.readerMutex_);
     pool_.readerAvailable_.wait(lock, [&] {
         return !pool_.idleReaders_.empty() || pool_.openReaderCount_ < pool_.configuration_.maximumReaderCount;
@@ -77,7 +92,7 @@ void DatabasePool::ReaderLease::acquire() {
     if (!pool_.idleReaders_.empty()) {
         connection_ = std::move(pool_.idleReaders_.back());
         pool_.idleReaders_.pop_back();
-        return;
+        return false;
     }
     ++pool_.openReaderCount_;
     lock.unlock();
@@ -89,39 +104,38 @@ void DatabasePool::ReaderLease::acquire() {
         pool_.readerAvailable_.notify_one();
         throw;
     }
-    if (pool_.configuration_.cacheBudgetKiB <= 0) return;
+    if (pool_.configuration_.cacheBudgetKiB <= 0) return true;
     // One more reader: the share is worked out from the readers open now (another may have
     // opened meanwhile); the idle ones give up their part at once, the busy ones when they
     // come back.
     lock.lock();
-    const std::int64_t share = pool_.readerCacheKiB(pool_.openReaderCount_);
+    const std::int64_t share = pool_.shareAmongIdleReaders();
     try {
         setCacheKiB(*connection_, share);
     } catch (...) {
         // A cache that keeps its size is no failure of this read.
     }
-    if (share != pool_.readerShareKiB_) {
-        pool_.readerShareKiB_ = share;
-        for (auto& idle : pool_.idleReaders_) {
-            try {
-                setCacheKiB(*idle, share);
-            } catch (...) {
-                // A cache that keeps its size is no failure of this read.
-            }
-        }
-    }
+    return true;
 }
 
 DatabasePool::ReaderLease::~ReaderLease() {
+    std::unique_ptr<Connection> closing;
     {
         std::lock_guard lock(pool_.readerMutex_);
-        if (pool_.configuration_.cacheBudgetKiB > 0) {
-            try {
-                setCacheKiB(*connection_, pool_.readerShareKiB_);
-            } catch (...) {
+        if (closeAfter_) {
+            // One reader fewer: the others get their part of the budget back.
+            closing = std::move(connection_);
+            --pool_.openReaderCount_;
+            if (pool_.configuration_.cacheBudgetKiB > 0) pool_.shareAmongIdleReaders();
+        } else {
+            if (pool_.configuration_.cacheBudgetKiB > 0) {
+                try {
+                    setCacheKiB(*connection_, pool_.readerShareKiB_);
+                } catch (...) {
+                }
             }
+            pool_.idleReaders_.push_back(std::move(connection_));
         }
-        pool_.idleReaders_.push_back(std::move(connection_));
     }
     pool_.readerAvailable_.notify_one();
 }

@@ -68,10 +68,12 @@ public:
     // A read whose pages are not kept: the reader caches at most passingCacheKiB meanwhile
     // and gets its share back afterwards. For a read that walks much of a file whose pages
     // no cache holds, which would otherwise commit fresh memory for every page it decrypts
-    // once.
+    // once. A reader it had to open is closed afterwards: several at once (one walk split
+    // among threads) would otherwise stay open, each taking its part of the budget from the
+    // readers that keep what later reads need.
     template <typename F>
     auto readPassing(F&& body) {
-        ReaderLease lease(*this, passingCacheKiB);
+        ReaderLease lease(*this, passingCacheKiB, ReaderLease::Opened::close);
         return inTransaction(lease.connection(), "BEGIN DEFERRED TRANSACTION", std::forward<F>(body));
     }
     // Enough for the inner pages of a table walk and of a thousand lookups by index. A larger
@@ -116,18 +118,22 @@ public:
 private:
     class ReaderLease {
     public:
+        // What becomes of a reader opened for this lease once it ends.
+        enum class Opened { keep, close };
         // `cacheKiB` > 0: the reader's cache for this lease, instead of its share.
-        explicit ReaderLease(DatabasePool& pool, std::int64_t cacheKiB = 0);
+        explicit ReaderLease(DatabasePool& pool, std::int64_t cacheKiB = 0, Opened opened = Opened::keep);
         ~ReaderLease();
         ReaderLease(const ReaderLease&) = delete;
         ReaderLease& operator=(const ReaderLease&) = delete;
         Connection& connection() { return *connection_; }
 
     private:
-        void acquire();
+        // Whether it opened a new reader (rather than taking an idle one).
+        bool acquire();
 
         DatabasePool& pool_;
         std::unique_ptr<Connection> connection_;
+        bool closeAfter_ = false;
     };
 
     class WriterLease {
@@ -163,6 +169,8 @@ private:
     std::int64_t writerCacheKiB() const { return configuration_.cacheBudgetKiB / 4; }
     std::int64_t readerCacheKiB(int openReaders) const;
     static void setCacheKiB(Connection& connection, std::int64_t kib);
+    // Under readerMutex_: the share of the readers open now, given to the idle ones.
+    std::int64_t shareAmongIdleReaders();
 
     static void commit(Connection& connection);
     static void rollback(Connection& connection) noexcept;

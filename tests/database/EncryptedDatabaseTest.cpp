@@ -188,6 +188,46 @@ TEST(EncryptedDatabase, PageCachesShareOneBudget) {
     EXPECT_LE(budget / 4 + readers * (budget * 3 / 4 / readers), budget);
 }
 
+// A passing read that finds no idle reader opens one for itself and closes it again, so the
+// readers that stay open keep the whole readers' part between them; one it found idle stays.
+TEST(EncryptedDatabase, APassingReadClosesTheReaderItOpened) {
+    TempDir dir;
+    EncryptedDatabase db(dir / "vault.sqlite", keyBytes());
+    auto cacheKiB = [](Connection& c) {
+        auto s = c.prepare("PRAGMA cache_size");
+        return s.step() ? -s.int64(0) : 0;
+    };
+    const std::int64_t readersPart = EncryptedDatabase::cacheBudgetKiB * 3 / 4;
+    ASSERT_EQ(db.dbPool()->read(cacheKiB), readersPart);
+
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool reading = false, passed = false;
+    std::thread holder([&] {
+        db.dbPool()->read([&](Connection&) {
+            std::unique_lock lock(mutex);
+            reading = true;
+            cv.notify_all();
+            cv.wait_for(lock, std::chrono::seconds(10), [&] { return passed; });
+        });
+    });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return reading; }));
+    }
+    // The only reader is busy: the passing read opens a second one.
+    EXPECT_EQ(db.dbPool()->readPassing(cacheKiB), DatabasePool::passingCacheKiB);
+    {
+        std::lock_guard lock(mutex);
+        passed = true;
+    }
+    cv.notify_all();
+    holder.join();
+    EXPECT_EQ(db.dbPool()->read(cacheKiB), readersPart) << "the second reader was kept open";
+    EXPECT_EQ(db.dbPool()->readPassing(cacheKiB), DatabasePool::passingCacheKiB);
+    EXPECT_EQ(db.dbPool()->read(cacheKiB), readersPart);
+}
+
 // A read runs while a write transaction is open and sees the last committed state.
 TEST(EncryptedDatabase, ReadsDoNotWaitForAnOpenWrite) {
     TempDir dir;
