@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,6 +20,52 @@ namespace {
 
 using test::keyBytes;
 using test::TempDir;
+
+// The connection's page cache in KiB.
+std::int64_t cacheKiB(Connection& c) {
+    auto s = c.prepare("PRAGMA cache_size");
+    return s.step() ? -s.int64(0) : 0;
+}
+
+// Keeps a connection busy on another thread: `body` runs inside the transaction `lease` opens
+// (a read or a write of the pool), which then stays open until release() or the end of scope.
+class BusyConnection {
+public:
+    using Body = std::function<void(Connection&)>;
+    BusyConnection(std::function<void(const Body&)> lease, Body body = {}) {
+        thread_ = std::thread([this, lease, body] {
+            lease([&](Connection& c) {
+                if (body) body(c);
+                std::unique_lock lock(mutex_);
+                inside_ = true;
+                changed_.notify_all();
+                changed_.wait_for(lock, std::chrono::seconds(10), [&] { return released_; });
+            });
+        });
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds(10), [&] { return inside_; });
+    }
+    ~BusyConnection() { release(); }
+
+    bool inside() {
+        std::lock_guard lock(mutex_);
+        return inside_;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool inside_ = false, released_ = false;
+    std::thread thread_;
+};
 
 TEST(EncryptedDatabase, RawKeyTextIsLowercaseHexWithLeadingZeros) {
     Bytes key(32, 0);
@@ -138,10 +185,6 @@ TEST(EncryptedDatabase, ConcurrentReadersAreKeyedAndPrepared) {
 TEST(EncryptedDatabase, PageCachesShareOneBudget) {
     TempDir dir;
     EncryptedDatabase db(dir / "vault.sqlite", keyBytes());
-    auto cacheKiB = [](Connection& c) {
-        auto s = c.prepare("PRAGMA cache_size");
-        return s.step() ? -s.int64(0) : 0;
-    };
     const std::int64_t budget = EncryptedDatabase::cacheBudgetKiB;
     EXPECT_EQ(db.dbPool()->write(cacheKiB), budget / 4);
     EXPECT_EQ(db.dbPool()->read(cacheKiB), budget * 3 / 4);
@@ -193,36 +236,14 @@ TEST(EncryptedDatabase, PageCachesShareOneBudget) {
 TEST(EncryptedDatabase, APassingReadClosesTheReaderItOpened) {
     TempDir dir;
     EncryptedDatabase db(dir / "vault.sqlite", keyBytes());
-    auto cacheKiB = [](Connection& c) {
-        auto s = c.prepare("PRAGMA cache_size");
-        return s.step() ? -s.int64(0) : 0;
-    };
     const std::int64_t readersPart = EncryptedDatabase::cacheBudgetKiB * 3 / 4;
     ASSERT_EQ(db.dbPool()->read(cacheKiB), readersPart);
-
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool reading = false, passed = false;
-    std::thread holder([&] {
-        db.dbPool()->read([&](Connection&) {
-            std::unique_lock lock(mutex);
-            reading = true;
-            cv.notify_all();
-            cv.wait_for(lock, std::chrono::seconds(10), [&] { return passed; });
-        });
-    });
     {
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return reading; }));
+        BusyConnection reading([&](const BusyConnection::Body& body) { db.dbPool()->read(body); });
+        ASSERT_TRUE(reading.inside());
+        // The only reader is busy: the passing read opens a second one.
+        EXPECT_EQ(db.dbPool()->readPassing(cacheKiB), DatabasePool::passingCacheKiB);
     }
-    // The only reader is busy: the passing read opens a second one.
-    EXPECT_EQ(db.dbPool()->readPassing(cacheKiB), DatabasePool::passingCacheKiB);
-    {
-        std::lock_guard lock(mutex);
-        passed = true;
-    }
-    cv.notify_all();
-    holder.join();
     EXPECT_EQ(db.dbPool()->read(cacheKiB), readersPart) << "the second reader was kept open";
     EXPECT_EQ(db.dbPool()->readPassing(cacheKiB), DatabasePool::passingCacheKiB);
     EXPECT_EQ(db.dbPool()->read(cacheKiB), readersPart);
@@ -240,29 +261,11 @@ TEST(EncryptedDatabase, ReadsDoNotWaitForAnOpenWrite) {
             return s.int64(0);
         });
     };
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool inserted = false, readDone = false;
-    std::thread writer([&] {
-        db.dbPool()->write([&](Connection& c) {
-            c.execute("INSERT INTO t VALUES (1)");
-            std::unique_lock lock(mutex);
-            inserted = true;
-            cv.notify_all();
-            cv.wait_for(lock, std::chrono::seconds(10), [&] { return readDone; });
-        });
-    });
-    {
-        std::unique_lock lock(mutex);
-        EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return inserted; }));
-    }
+    BusyConnection writing([&](const BusyConnection::Body& body) { db.dbPool()->write(body); },
+                           [](Connection& c) { c.execute("INSERT INTO t VALUES (1)"); });
+    EXPECT_TRUE(writing.inside());
     EXPECT_EQ(count(), 0);
-    {
-        std::lock_guard lock(mutex);
-        readDone = true;
-    }
-    cv.notify_all();
-    writer.join();
+    writing.release();
     EXPECT_EQ(count(), 1);
 }
 
