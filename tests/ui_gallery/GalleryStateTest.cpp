@@ -305,6 +305,45 @@ TEST_F(GalleryStateFixture, AnOpeningShowsTheFirstCardsThenTheRest) {
     EXPECT_EQ(held.calls[2].head.count, 0u) << "cards on screen: no early part";
 }
 
+// An opening shows a blank strip until the vault has answered, so a vault with clips never
+// shows "Copy something…" while it is read; the empty state comes with an empty answer or a
+// lock, and never for a newer read's answer still out.
+TEST_F(GalleryStateFixture, TheEmptyStateWaitsForTheFirstAnswer) {
+    using Content = GalleryState::Content;
+    enum class Then { firstCards, emptyAnswer, overtakenAnswer, lock };
+    for (const Then then : {Then::firstCards, Then::emptyAnswer, Then::overtakenAnswer, Then::lock}) {
+        held.calls.clear();
+        state = std::make_unique<GalleryState>(*controller, h.toasts, held.loads(true));
+        state->appear();
+        ASSERT_EQ(held.calls.size(), 1u);
+        EXPECT_EQ(state->content(), Content::strip) << static_cast<int>(then);
+        switch (then) {
+            case Then::firstCards:
+                held.calls[0].head.deliver({clip(1, ClipKind::text)});
+                EXPECT_EQ(state->content(), Content::strip);
+                held.answer(0, {});
+                ASSERT_TRUE(waitFor([&] { return state->content() == Content::empty; }));
+                break;
+            case Then::emptyAnswer:
+                held.answer(0, {});
+                ASSERT_TRUE(waitFor([&] { return state->content() == Content::empty; }));
+                break;
+            case Then::overtakenAnswer:
+                state->setSearch(QStringLiteral("x"));
+                held.answer(0, {});
+                QTest::qWait(20);
+                EXPECT_EQ(state->content(), Content::strip) << "an overtaken read says nothing";
+                held.answer(1, {});
+                ASSERT_TRUE(waitFor([&] { return state->content() == Content::empty; }));
+                break;
+            case Then::lock:
+                controller->lock();
+                ASSERT_TRUE(waitFor([&] { return state->content() == Content::empty; }));
+                break;
+        }
+    }
+}
+
 // An opening reads the collections once its first cards are in, so the first screen's read runs
 // alone; a list that comes whole reads them when it comes, and either way they come once.
 TEST_F(GalleryStateFixture, AnOpeningReadsTheCollectionsAfterItsFirstCards) {

@@ -344,6 +344,25 @@ TEST_F(LibraryWindowTest, RowMenuActsOnItsClipAndOffersTransformsForText) {
     ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 2; }));
 }
 
+// Until its first answer the window lists nothing rather than the empty state, which would tell
+// someone with thousands of clips to copy something; an empty answer then shows it.
+TEST_F(LibraryWindowTest, TheEmptyStateWaitsForTheFirstAnswer) {
+    storeText("alpha");
+    for (const bool empty : {false, true}) {
+        loads->holding = true;
+        loads->calls.clear();
+        LibraryWindow& win = makeWindow();
+        const QFuture<void> reload = win.state().reloadClips();
+        EXPECT_NE(win.page(), LibraryWindow::Page::empty) << empty;
+        if (empty) win.state().setSearch(QStringLiteral("nothing like it"));
+        loads->holding = false;
+        loads->releaseAll();
+        finish(reload);
+        ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == (empty ? 0u : 1u); })) << empty;
+        ASSERT_TRUE(waitFor([&] { return (win.page() == LibraryWindow::Page::empty) == empty; })) << empty;
+    }
+}
+
 TEST_F(LibraryWindowTest, ALockEmptiesTheWindowAndKeepsItOpen) {
     storeText("alpha");
     finish(controller->createCollection("Work"));

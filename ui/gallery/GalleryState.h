@@ -189,6 +189,9 @@ private:
     bool collectionFieldFocused_ = false;
     std::function<bool()> pasteCheck_;
     quint64 revision_ = 0;
+    // Whether a reload of this opening has answered (or a lock emptied it): until then an empty
+    // strip means "not read yet", not "nothing there".
+    bool answered_ = false;
 };
 
 }  // namespace tovra

@@ -168,6 +168,10 @@ QFuture<void> LibraryState::reloadClips(bool shareClipRead) {
         if (reloadID_ == token && controller_.isUnlocked()) {
             applyClips(std::move(clips));
             appliedRead_ = read;
+        } else if (reloadID_ == token && !clipsAnswered_) {
+            // Opened locked: nothing is listed, and the empty state may now say so.
+            clipsAnswered_ = true;
+            emit clipsChanged();
         }
         done.finish();
     });
@@ -176,6 +180,7 @@ QFuture<void> LibraryState::reloadClips(bool shareClipRead) {
 
 void LibraryState::applyClips(std::vector<Clip> clips) {
     clips_ = std::move(clips);
+    clipsAnswered_ = true;
     std::set<std::int64_t> kept;
     for (std::int64_t id : selected_) {
         if (listed(id)) kept.insert(id);
@@ -187,6 +192,7 @@ void LibraryState::applyClips(std::vector<Clip> clips) {
 
 void LibraryState::applyFirstClips(std::vector<Clip> clips) {
     clips_ = std::move(clips);
+    clipsAnswered_ = true;
     emit clipsChanged();
     // The whole list starts with these clips, so its first one is chosen already now.
     if (selected_.empty() && !clips_.empty()) changeSelected({clips_.front().id});
@@ -197,6 +203,7 @@ void LibraryState::onLocked() {
     appliedRead_ = QUuid();
     ++listsRun_;
     clips_.clear();
+    clipsAnswered_ = true;
     collections_.clear();
     sources_.clear();
     emit clipsChanged();

@@ -41,6 +41,9 @@ public:
     const QString& search() const { return search_; }
     void setSearch(const QString& search);
     const std::vector<Clip>& clips() const { return clips_; }
+    // Whether `clips` is an answer (of a read, or a lock's nothing) rather than not read yet:
+    // only an answer that is empty shows the empty state.
+    bool clipsAnswered() const { return clipsAnswered_; }
     const QUuid& reloadID() const { return reloadID_; }
     const std::vector<Collection>& collections() const { return collections_; }
     const std::vector<SourceSummary>& sources() const { return sources_; }
@@ -130,6 +133,7 @@ private:
     ClipRead lastRead_;
     QUuid awaitedRead_;  // the read the newest reload waits for; only its first clips are shown
     QUuid appliedRead_;  // the read whose answer is listed
+    bool clipsAnswered_ = false;
     std::uint64_t changes_ = 0;
     std::vector<Collection> collections_;
     std::vector<SourceSummary> sources_;

@@ -404,7 +404,9 @@ void LibraryWindow::syncViewMode() {
     const bool grid = state_->viewMode() == LibraryViewMode::grid;
     gridAction_->setChecked(grid);
     listAction_->setChecked(!grid);
-    if (state_->clips().empty()) {
+    // Until the first answer the list stays blank: the empty state would tell someone with
+    // thousands of clips to copy something.
+    if (state_->clips().empty() && state_->clipsAnswered()) {
         detail_->setCurrentWidget(emptyPage_);
     } else {
         detail_->setCurrentWidget(grid ? static_cast<QWidget*>(grid_) : listPage_);
