@@ -125,6 +125,9 @@ TEST_F(QuickPasteRefreshTest, ANewTextShowsItsFirstScreenfulAheadOfTheRestWithou
             if (resultPreviews() != last) shown.push_back(resultPreviews());
         });
         view().searchField().setText("note");
+        // The list may hold as many rows before the answer as after it: what is awaited is the
+        // whole answer itself.
+        ASSERT_TRUE(waitFor([&] { return !state().searching(); }));
         ASSERT_TRUE(waitForRows(c.whole));
         settleFor(std::chrono::milliseconds(30));
         QObject::disconnect(connection);

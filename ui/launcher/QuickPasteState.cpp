@@ -42,6 +42,7 @@ void QuickPasteState::reset() {
     answered_ = false;
     // A new token makes every answer still on its way stale; the running read is stopped.
     requestID_ = QUuid::createUuid();
+    searching_ = false;
     cancelIfRunning(running_);
     query_.clear();
     category_.reset();
@@ -173,6 +174,7 @@ bool asksForTheNewest(const QString& query) { return trimmedView(query.toStdStri
 void QuickPasteState::startRefresh(Keep keep) {
     const QUuid token = QUuid::createUuid();
     requestID_ = token;
+    searching_ = false;
     if (snippetMode()) {
         setSelection(0);
         emit listChanged();
@@ -206,9 +208,12 @@ void QuickPasteState::search(const QUuid& token, Keep keep) {
                     apply(std::move(first), Keep::index);
                 }};
     }
+    searching_ = true;
     running_ = controller_.query(query_.toStdString(), std::nullopt, std::move(head));
     running_.then(this, [this, token, keep](std::vector<Clip> clips) {
-        if (token == requestID_) apply(std::move(clips), keep);
+        if (token != requestID_) return;
+        searching_ = false;
+        apply(std::move(clips), keep);
     });
 }
 
@@ -343,6 +348,7 @@ void QuickPasteState::runPaletteRow(const LauncherText::PaletteRow& row, const C
 }
 
 void QuickPasteState::lockClosed() {
+    searching_ = false;
     results_.clear();
     snippets_.clear();
     paletteClip_.reset();

@@ -59,6 +59,9 @@ public:
     // Whether this opening's first list has been answered (until then no rows mean "not yet",
     // not "none").
     bool answered() const { return answered_; }
+    // Whether the newest text's whole answer is still on its way (its first screenful may be
+    // on the list already).
+    bool searching() const { return searching_; }
 
     // ---- derived
     bool snippetMode() const { return query_.startsWith(u';'); }
@@ -132,6 +135,7 @@ private:
     bool searchFocused_ = false;
     bool appeared_ = false;
     bool answered_ = false;
+    bool searching_ = false;
     std::uint64_t opening_ = 0;        // counts resets: a load of an earlier opening is dropped
     QFuture<std::vector<Clip>> running_;  // the newest search's answer, cancelled when it goes stale
 };
