@@ -92,7 +92,7 @@ public:
     // recent() with no filter, read without keeping its pages (DatabasePool::readPassing): for
     // the first list after opening, when no page is cached yet and every page read is
     // decrypted. A large clip table is walked as `ranges` ranges of ids at once, each on a
-    // reader of its own (0: two on a machine with more than one core, one for a small table).
+    // reader of its own (0: one per core up to four, one for a small table).
     // Each range is a snapshot of its own: a change made meanwhile may be missed, and shows
     // with the next list.
     std::vector<Clip> recentPassing(std::int64_t limit, int ranges = 0) const;

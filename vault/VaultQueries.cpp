@@ -357,9 +357,9 @@ std::vector<Clip> Vault::recent(const ClipFilters& filters, std::int64_t limit, 
 namespace {
 
 // How many ranges the first list walks at once: a walk of a few thousand pages is quick
-// alone. At 100,000 clips two walks take about three quarters of the time of one, four about
-// two thirds; six or eight were no quicker than four on eight cores (the decryption library's
-// shared state is what they then wait on).
+// alone. At 100,000 clips two walks take about three fifths of the time of one, four about
+// two fifths; five were no quicker than four on eight cores, and a sixth would wait for one
+// of the pool's five readers.
 int passingRanges(std::int64_t ids) {
     constexpr std::int64_t idsPerRange = 20'000;
     constexpr std::int64_t mostRanges = 4;

@@ -107,7 +107,7 @@ GalleryState::Content GalleryState::content() const {
     if (selection_.which() == GallerySelection::Case::widgets) return Content::widgets;
     // Before the first answer the strip stays blank: the empty state would tell someone with
     // thousands of clips to copy something.
-    return shown().empty() && answered_ ? Content::empty : Content::strip;
+    return shown().empty() && revision_ > 0 ? Content::empty : Content::strip;
 }
 
 void GalleryState::select(const GallerySelection& selection) {
@@ -226,7 +226,6 @@ QFuture<void> GalleryState::reload() {
                                      {firstScreenClips, this, [this, token, readCollections](std::vector<Clip> first) {
                                           if (token != reloadID_ || !controller_.isUnlocked() || !allClips_.empty()) return;
                                           allClips_ = std::move(first);
-                                          answered_ = true;
                                           ++revision_;
                                           emit changed();
                                           readCollections();
@@ -244,12 +243,10 @@ QFuture<void> GalleryState::reload() {
             if (token == reloadID_ && controller_.isUnlocked()) {
                 allClips_ = std::move(loaded);
                 collections_ = std::move(all);
-                answered_ = true;
                 ++revision_;
                 emit changed();
-            } else if (token == reloadID_ && !answered_) {
+            } else if (token == reloadID_ && revision_ == 0) {
                 // Locked: nothing is applied, but the empty state may now say so.
-                answered_ = true;
                 ++revision_;
                 emit changed();
             }
@@ -352,7 +349,6 @@ void GalleryState::onUnlockedChanged() {
     if (controller_.isUnlocked()) return;
     // Nothing of the vault stays on screen while the panel fades out.
     allClips_.clear();
-    answered_ = true;
     ++revision_;
     stack_.clear();
     emit changed();

@@ -105,7 +105,8 @@ public:
     bool collectionFieldFocused() const { return collectionFieldFocused_; }
     QUuid reloadID() const { return reloadID_; }
     // Counts the changes of the loaded clips and collections (applied reloads, a lock), so a
-    // view redraws what derives from them only when they changed.
+    // view redraws what derives from them only when they changed. Still 0: nothing has
+    // answered yet, and an empty strip means "not read yet", not "nothing there".
     quint64 revision() const { return revision_; }
 
     // The clips of the card strip and the categories that get a pill.
@@ -189,9 +190,6 @@ private:
     bool collectionFieldFocused_ = false;
     std::function<bool()> pasteCheck_;
     quint64 revision_ = 0;
-    // Whether a reload of this opening has answered (or a lock emptied it): until then an empty
-    // strip means "not read yet", not "nothing there".
-    bool answered_ = false;
 };
 
 }  // namespace tovra
