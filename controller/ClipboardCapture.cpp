@@ -198,7 +198,9 @@ void ClipboardController::handle(std::shared_ptr<ClipDraft> draft, std::shared_p
                 break;
             case Outcome::stored:
                 lastCaptureDigest_ = result.digest;
-                refresh().then(this, [this, draft, finished] {
+                // Announced even when the newest clips stay the same (as many pinned clips as
+                // the list holds): the new clip still shows in searches and the library.
+                refreshAfterEdit().then(this, [this, draft, finished] {
                     deps_.toasts.show(QStringLiteral("Saved to Tovra"), QStringLiteral("tray.and.arrow.down.fill"),
                                       qstring(draft->sourceBundleID), qstring(draft->sourceAppName));
                     finished();
