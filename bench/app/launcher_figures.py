@@ -20,15 +20,28 @@ on the release of its keys, so its time is taken right before the release.
 2. Keystroke to updated list: the launcher open and settled, one key at a time (letters of a
    few words and the Backspaces that take them away again), each to the painted list that
    answers the new text; the first word is a warm-up.
-3. The floor: after tovra has stopped, tovra_search_floor runs the vault's own search for
-   every text the keystrokes produced (and its read of the newest clips for the empty one)
-   on the same vault file: the part of a keystroke the launcher cannot go below.
+3. The floor: the vault's own search for every text the keystrokes produced (and its read
+   of the newest clips for the empty one), the part of a keystroke the launcher cannot go
+   below. tovra_search_floor runs it on a copy of the vault made before tovra started, one
+   text at a time right after tovra painted its answer (and before the next key), so a
+   keystroke and its floor are timed within a second of each other: a machine's speed can
+   drift by as much as twice over minutes, and a floor measured apart drifts with it. Each
+   text is searched once, as tovra searched it, after the same texts in the same order
+   (--as-met): a median of warm repeats would set tovra's single searches against a
+   floor with the machine's noise taken out. Where the target is a ratio to the floor
+   (100,000 clips), tovra and the tool run on one and the same CPU (the first this
+   benchmark may use): on a virtual machine the CPUs differ in speed (here by up to 1.7
+   times), so a search and its floor on two CPUs compared the CPUs. The keystroke's work
+   is one search and one paint in turn; on one CPU tovra's other threads only add to it.
+   At 10,000 clips the targets are times, and tovra runs on all the CPUs as for a user.
 
 Prints "FIGURE|figure|value|reference|ratio|target|met" lines; progress goes to stderr. Every
 process started here is ended here; the homes are removed.
 """
 import os
 import random
+import select
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -44,7 +57,7 @@ SETTLE_SECONDS = 3.0      # after "capturing": the first refresh of the newest c
 OPEN_SETTLE_SECONDS = 0.3  # the launcher has settled (thumbnails, snippets) before the next key
 TRACE_DEADLINE = 10.0
 HOLD_SECONDS = 0.05  # how long the shortcut's keys are held
-FLOOR_REPEATS = 5
+FLOOR_DEADLINE = 60.0
 
 VISIBLE_TARGET_MS = 35.0
 KEYSTROKE_TARGET_MS = 30.0
@@ -155,6 +168,50 @@ class Keys:
             self.process.wait()
 
 
+class Floor:
+    """tovra_search_floor reading its texts from a pipe, on a copy of the vault: asked for a
+    text, it answers the time of the vault's own search for it, run once."""
+
+    def __init__(self, build, vault, log_path, cpus):
+        self.log = open(log_path, "w")
+        tool = os.path.join(build, "bench-tools", "tovra_search_floor")
+        self.process = subprocess.Popen([tool, "--as-met", vault, "1", "-"], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=self.log, text=True,
+                                        preexec_fn=(lambda: os.sched_setaffinity(0, cpus)) if cpus else None)
+        self.asked = 0
+
+    def ask(self, text):
+        """The floor of `text` in ms; None when the tool failed or took too long."""
+        try:
+            self.process.stdin.write(text + "\n")
+            self.process.stdin.flush()
+        except OSError:
+            return None
+        index = self.asked
+        self.asked += 1
+        ready, _, _ = select.select([self.process.stdout], [], [], FLOOR_DEADLINE)
+        if not ready:
+            log(f"the search floor gave no answer for '{text}' within {FLOOR_DEADLINE:.0f} s")
+            return None
+        fields = self.process.stdout.readline().split()
+        if len(fields) != 4 or fields[0] != "floor" or int(fields[1]) != index:
+            log(f"the search floor failed for '{text}': " + " ".join(fields))
+            return None
+        return float(fields[2])
+
+    def stop(self):
+        try:
+            self.process.stdin.close()
+            self.process.wait(timeout=30)
+        except (OSError, subprocess.TimeoutExpired):
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+        if self.process.returncode != 0:
+            with open(self.log.name) as f:
+                sys.stderr.write(f.read())
+
+
 def ms(ns):
     return ns / 1e6
 
@@ -179,8 +236,9 @@ def measure_opens(keys, trace):
     return samples
 
 
-def measure_keystrokes(keys, trace):
-    """Per key, (the field's text after it, ms to the painted list answering it)."""
+def measure_keystrokes(keys, trace, floor):
+    """Per key, (the field's text after it, ms to the painted list answering it, the floor of
+    that text in ms or None)."""
     sent = keys.shortcut("shift+super+v")
     if trace.list_for("", sent, rows=True) is None or trace.keyboard(sent) is None:
         log("the launcher did not open for typing")
@@ -194,28 +252,15 @@ def measure_keystrokes(keys, trace):
         if painted is None:
             log(f"key {key} (text '{text}'): no painted answer within {TRACE_DEADLINE:.0f} s")
             return None
+        # The floor meets every text tovra met, the warm-up's too, so its cache holds what
+        # tovra's did.
+        floored = floor.ask(text)
         if index >= len(keystrokes(WARMUP_WORDS)):
-            samples.append((text, ms(painted - sent)))
+            samples.append((text, ms(painted - sent), floored))
         time.sleep(random.uniform(0.05, 0.15))
     closing = keys.send("key Escape")
     trace.closed(closing)
     return samples
-
-
-def search_floor(build, vault, texts):
-    """The vault's own search per text, median ms; None when the tool failed."""
-    tool = os.path.join(build, "bench-tools", "tovra_search_floor")
-    result = subprocess.run([tool, vault, str(FLOOR_REPEATS), *texts], capture_output=True, text=True, timeout=900)
-    sys.stderr.write(result.stderr)
-    floors = {}
-    for line in result.stdout.splitlines():
-        fields = line.split()
-        if len(fields) == 4 and fields[0] == "floor":
-            floors[texts[int(fields[1])]] = float(fields[2])
-    if result.returncode != 0 or len(floors) != len(texts):
-        log(f"the search floor failed (exit {result.returncode})")
-        return None
-    return floors
 
 
 def write_settings(environment):
@@ -251,8 +296,14 @@ def run_size(build, clips, roots):
     log(f"generating a vault of {clips} clips")
     if not seed(build, vault, clips):
         return {}
+    # The floor's own copy: the tool and tovra never share a file, and nothing has changed
+    # the vault yet.
+    copy = os.path.join(root, "floor-vault")
+    shutil.copytree(vault, copy)
     environment["TOVRA_LAUNCHER_TRACE"] = "1"
-    tovra = Tovra(build, root, environment)
+    cpus = None if clips <= 10000 else {min(os.sched_getaffinity(0))}
+    floor = Floor(build, copy, os.path.join(root, "floor.err"), cpus)
+    tovra = Tovra(build, root, environment, cpus)
     keys = None
     measured = {}
     try:
@@ -263,18 +314,20 @@ def run_size(build, clips, roots):
         trace = Trace(tovra)
         log(f"{clips} clips: {OPENS} openings after {WARMUP_OPENS} unmeasured")
         measured["opens"] = measure_opens(keys, trace)
-        log(f"{clips} clips: keystrokes")
-        measured["keys"] = measure_keystrokes(keys, trace)
+        # The opening's list was read before (tovra reads it at unlock): the second read is
+        # the one that counts.
+        floor.ask("")
+        measured["newest"] = floor.ask("")
+        log(f"{clips} clips: keystrokes, each followed by the vault's own search for its text")
+        measured["keys"] = measure_keystrokes(keys, trace, floor)
     finally:
         if keys is not None:
             keys.stop()
+        floor.stop()
         status = tovra.stop()
         if status != 0:
             log(f"tovra ({clips} clips) exited with {status}:\n" + tovra.error_text())
             measured["failed"] = True
-    texts = sorted({text for text, _ in measured.get("keys") or []} | {""})
-    log(f"{clips} clips: the vault's own search for {len(texts)} texts")
-    measured["floor"] = search_floor(build, vault, texts)
     return measured
 
 
@@ -282,10 +335,8 @@ def report(clips, measured):
     """Prints the figures of one size; answers whether all of them were measured."""
     count = f"{clips:,}"
     small = clips <= 10000
-    floor = measured.get("floor") or {}
     ok = not measured.get("failed")
-    for text, elapsed in measured.get("keys") or []:
-        shown = floor.get(text)
+    for text, elapsed, shown in measured.get("keys") or []:
         log(f"{count} clips: '{text}' {elapsed:.1f} ms" + (f" (vault {shown:.1f} ms)" if shown is not None else ""))
 
     name = f"launcher shortcut to visible list (running program), {count} clips"
@@ -298,7 +349,7 @@ def report(clips, measured):
         ok = False
     else:
         p50, p95 = percentile(opens, 0.5), percentile(opens, 0.95)
-        reference = floor.get("")
+        reference = measured.get("newest")
         figure(name, f"p50 {p50:.1f} ms, p95 {p95:.1f} ms",
                f"vault newest-clips read {reference:.1f} ms" if reference else "-",
                f"{p50 / reference:.2f}x" if reference else "-", target,
@@ -310,10 +361,10 @@ def report(clips, measured):
     if not keystroke:
         figure(name, "not measured", target=target, met=False)
         return False
-    times = [t for _, t in keystroke]
+    times = [t for _, t, _ in keystroke]
     p50, p95 = percentile(times, 0.5), percentile(times, 0.95)
-    if floor:
-        floors = [floor[text] for text, _ in keystroke]
+    floors = [f for _, _, f in keystroke]
+    if all(f is not None for f in floors):
         f50, f95 = percentile(floors, 0.5), percentile(floors, 0.95)
         within = p50 / f50 <= FLOOR_FACTOR and p95 / f95 <= FLOOR_FACTOR
         reference = f"vault search p50 {f50:.1f} ms, p95 {f95:.1f} ms"
@@ -343,7 +394,9 @@ def main():
     print("NOTE|launcher figures: through the running program; keys from one xdotool reading a pipe, timed right "
           "before each command is written; 'painted' = tovra's TOVRA_LAUNCHER_TRACE line, written once the list "
           "answering the text was painted and flushed to the X server; Reduce Motion on (no fade-in: the work, not "
-          "the animation); floor = the vault's own search for the same texts on the same file, tovra stopped; "
+          "the animation); floor = the vault's own search for the same text, once, after the same texts, on a copy "
+          "of the vault made before tovra started, run right after each keystroke's answer was painted; at 100,000 clips "
+          "tovra and the floor on one and the same CPU; "
           f"load average at start {' '.join(load)}", flush=True)
     ok = True
     for clips, measured in results:

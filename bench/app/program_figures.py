@@ -126,11 +126,13 @@ def memory_kib(pid):
 class Tovra:
     """tovra started on a home; stopped with SIGTERM (SIGKILL after 20 s) when done."""
 
-    def __init__(self, build, root, environment):
+    def __init__(self, build, root, environment, cpus=None):
+        """`cpus`: the only CPUs tovra may run on (all the benchmark's when None)."""
         self.stdout = open(os.path.join(root, "tovra.out"), "w+")
         self.stderr = open(os.path.join(root, "tovra.err"), "w+")
         self.process = subprocess.Popen([os.path.join(build, "app", "tovra")], env=environment,
-                                        stdout=self.stdout, stderr=self.stderr, stdin=subprocess.DEVNULL)
+                                        stdout=self.stdout, stderr=self.stderr, stdin=subprocess.DEVNULL,
+                                        preexec_fn=(lambda: os.sched_setaffinity(0, cpus)) if cpus else None)
         self.pid = self.process.pid
 
     def error_text(self):
