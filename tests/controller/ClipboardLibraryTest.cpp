@@ -371,6 +371,26 @@ TEST_F(ClipboardLongHistoryTest, DeletingAClipBeyondTheNewestReloadsTheSurfaces)
     EXPECT_TRUE(resultOf(controller->query("clip 0", std::nullopt)).empty());
 }
 
+// With as many pinned clips as the newest list holds, a new copy leaves that list as it
+// was; the surfaces still reload, so a search typed meanwhile (and the library) shows it.
+TEST_F(ClipboardLongHistoryTest, ACopyBeyondAListOfPinnedClipsStillReloadsTheSurfaces) {
+    std::vector<std::int64_t> ids;
+    for (const Clip& clip : controller->recentClips()) ids.push_back(clip.id);
+    ASSERT_TRUE(settle(controller->setPinned(ids, true)));
+    ASSERT_TRUE(driveUntil([&] {
+        const auto& clips = controller->recentClips();
+        return std::all_of(clips.begin(), clips.end(), [](const Clip& c) { return c.pinned; });
+    }));
+    const std::vector<Clip> pinnedList = controller->recentClips();
+    QSignalSpy reloaded(controller.get(), &ClipboardController::recentClipsChanged);
+
+    storeText("zephyr after the pins");
+    EXPECT_EQ(controller->recentClips(), pinnedList) << "the new clip is not among the newest";
+    EXPECT_EQ(reloaded.count(), 1) << "the surfaces reload once";
+    EXPECT_EQ(previews(resultOf(controller->query("zephyr", std::nullopt))),
+              std::vector<std::string>{"zephyr after the pins"});
+}
+
 // The page caches a surface's reads filled stay while a surface is open, so its next read is
 // quick; once the last surface closes they go back after the quiet spell, and a read after
 // that answers as before.
