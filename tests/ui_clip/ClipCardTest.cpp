@@ -198,6 +198,22 @@ TEST_F(ClipCardTest, PreviewTextStandsClearOfTheHoverBarAndEndsInOneEllipsis) {
             EXPECT_LE(inked.right(), rect.right() - 11) << c.name;
         }
     }
+    // A word too long for the room beside the bar but not for the card is not cut in two
+    // there: it starts below the bar, whole (a link's site icon goes along with its title).
+    Clip longHost = link;
+    longHost.preview = "https://www.crilorenest.com/zanlinmo";
+    Clip longWord = notes;
+    longWord.preview = "Incomprehensibilities abound in this note";
+    const std::pair<const Clip&, const char*> words[] = {{longHost, "crilorenest.com"},
+                                                        {longWord, "Incomprehensibilities"}};
+    for (const auto& [clip, word] : words) {
+        const QRectF rect(0, 0, ClipCard::width, 196);
+        const std::vector<ClipCard::TextLine> lines = ClipCard::previewText(rect, clip, {});
+        ASSERT_FALSE(lines.empty()) << word;
+        EXPECT_TRUE(lines.front().text.startsWith(QString::fromLatin1(word))) << lines.front().text.toStdString();
+        EXPECT_GE(lines.front().rect.top(), ClipCard::geometry(rect, clip, {}).more.bottom()) << word;
+    }
+
     // Texts cut after their sixth line, with words of every length, so that many a sixth line
     // leaves room after it: each ends in exactly one ellipsis.
     for (int letters = 1; letters <= 24; ++letters) {

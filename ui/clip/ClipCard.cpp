@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include "ui/chrome/BandedFill.h"
@@ -54,9 +55,18 @@ QColor black(qreal opacity) {
 // Lines of wrapped text never narrower than this: a band too narrow for words is skipped.
 constexpr qreal narrowestLine = 48;
 
+// Whether `line` ends where a line may break (or at the end of the text), not inside a word.
+bool breaksAtWordBoundary(const QTextLine& line, QTextBoundaryFinder& breaks) {
+    const int end = line.textStart() + line.textLength();
+    if (end >= breaks.string().size()) return true;
+    breaks.setPosition(end);
+    return breaks.isAtBoundary();
+}
+
 // `text` wrapped into `rect`: at most `maxLines` lines that fit its height, each beside
-// `avoid` where they meet it (or below it when too little room is left), the last one
-// ending in one ellipsis when text remains.
+// `avoid` where they meet it (or below it when too little room is left there, or a word
+// too long for it), the last one ending in one ellipsis when text remains.
+
 std::vector<TextLine> wrapLines(const QRectF& rect, const QString& text, const QFont& f, int maxLines,
                                 const QRectF& avoid) {
     const QFontMetricsF metrics(f);
@@ -67,6 +77,7 @@ std::vector<TextLine> wrapLines(const QRectF& rect, const QString& text, const Q
     std::vector<TextLine> lines;
     int end = 0;
     qreal y = rect.top();
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
     layout.beginLayout();
     while (static_cast<int>(lines.size()) < maxLines) {
         qreal width = rect.width();
@@ -84,6 +95,14 @@ std::vector<TextLine> wrapLines(const QRectF& rect, const QString& text, const Q
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(width);
+        if (beside && !breaksAtWordBoundary(line, breaks)) {
+            // A word too long for the room beside the bar would be cut in two ("example.co",
+            // "m"): the line goes below the bar instead, where it has the whole width.
+            y = avoid.bottom();
+            width = rect.width();
+            if (y + metrics.height() > rect.bottom() + 0.5) break;
+            line.setLineWidth(width);
+        }
         QString piece = text.mid(line.textStart(), line.textLength());
         // The break's own spaces and line ends are not drawn.
         while (!piece.isEmpty() && piece.back().isSpace()) piece.chop(1);
@@ -164,6 +183,8 @@ LinkBlock linkBlock(const QRectF& area, const QString& title, bool picture) {
     const QFont titleFont = linkTitleFont();
     const QRectF titleRect(b.icon.right() + 7, b.block.top(), b.block.width() - 25, b.block.height());
     b.title = wrapLines(titleRect, title, titleFont, 2, barArea(area));
+    // A title that starts below the hover bar takes its site icon along.
+    if (!b.title.empty()) b.icon.moveTop(b.title.front().rect.top());
     const qreal lineSpacing = QFontMetricsF(titleFont).lineSpacing();
     const qreal titleHeight = b.title.empty() ? lineSpacing : b.title.back().rect.top() - b.block.top() + lineSpacing;
     b.secondRowTop = b.block.top() + std::max<qreal>(18, titleHeight) + 7;
