@@ -47,7 +47,8 @@ import sys
 import tempfile
 import time
 
-from program_figures import Tovra, build_folder, clean_up, fresh_environment, figure, seed, start_session_bus
+from program_figures import (Tovra, build_folder, clean_up, fresh_environment, figure, on_cpus, seed,
+                             start_session_bus)
 
 QUICK = bool(os.environ.get("TOVRA_BENCH_QUICK"))
 SIZES = [10000] if QUICK else [10000, 100000]
@@ -160,12 +161,18 @@ class Keys:
         return self.send(f"keyup --delay 0 {chord}")
 
     def stop(self):
-        try:
-            self.process.stdin.close()
-            self.process.wait(timeout=10)
-        except (OSError, subprocess.TimeoutExpired):
-            self.process.kill()
-            self.process.wait()
+        end_input(self.process, 10)
+
+
+def end_input(process, timeout):
+    """Closes the input `process` reads its work from and waits for it to end; kills it when it
+    has not ended after `timeout` seconds."""
+    try:
+        process.stdin.close()
+        process.wait(timeout=timeout)
+    except (OSError, subprocess.TimeoutExpired):
+        process.kill()
+        process.wait()
 
 
 class Floor:
@@ -177,7 +184,7 @@ class Floor:
         tool = os.path.join(build, "bench-tools", "tovra_search_floor")
         self.process = subprocess.Popen([tool, "--as-met", vault, "1", "-"], stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=self.log, text=True,
-                                        preexec_fn=(lambda: os.sched_setaffinity(0, cpus)) if cpus else None)
+                                        preexec_fn=on_cpus(cpus))
         self.asked = 0
 
     def ask(self, text):
@@ -200,12 +207,7 @@ class Floor:
         return float(fields[2])
 
     def stop(self):
-        try:
-            self.process.stdin.close()
-            self.process.wait(timeout=30)
-        except (OSError, subprocess.TimeoutExpired):
-            self.process.kill()
-            self.process.wait()
+        end_input(self.process, 30)
         self.log.close()
         if self.process.returncode != 0:
             with open(self.log.name) as f:

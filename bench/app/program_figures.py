@@ -123,6 +123,11 @@ def memory_kib(pid):
     return values
 
 
+def on_cpus(cpus):
+    """For Popen's preexec_fn: the child runs only on `cpus` (None: wherever this may run)."""
+    return (lambda: os.sched_setaffinity(0, cpus)) if cpus else None
+
+
 class Tovra:
     """tovra started on a home; stopped with SIGTERM (SIGKILL after 20 s) when done."""
 
@@ -132,7 +137,7 @@ class Tovra:
         self.stderr = open(os.path.join(root, "tovra.err"), "w+")
         self.process = subprocess.Popen([os.path.join(build, "app", "tovra")], env=environment,
                                         stdout=self.stdout, stderr=self.stderr, stdin=subprocess.DEVNULL,
-                                        preexec_fn=(lambda: os.sched_setaffinity(0, cpus)) if cpus else None)
+                                        preexec_fn=on_cpus(cpus))
         self.pid = self.process.pid
 
     def error_text(self):
