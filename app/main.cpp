@@ -23,6 +23,7 @@
 #include "core/AllocatorTuning.h"
 #include "database/DatabaseLibraryTuning.h"
 #include "controller/ClipboardController.h"
+#include "crypto/CryptoLibraryTuning.h"
 #include "platform/linux/SessionBus.h"
 #include "platform/linux/X11Connection.h"
 #include "ui/chrome/Theme.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     // Resident memory stays near what is in use (with large vaults, tens of megabytes less).
     tuneAllocator();
     tuneDatabaseLibrary();
+    tuneCryptoLibrary();
 
     // The program needs an X server (clipboard ownership, the active window, XTest).
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");

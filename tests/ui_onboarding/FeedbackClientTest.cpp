@@ -5,6 +5,7 @@
 #include <QTest>
 #include <memory>
 
+#include "crypto/CryptoLibraryTuning.h"
 #include "tests/support/qt/WaitUntil.h"
 #include "tests/ui_onboarding/FeedbackClientTestFactory.h"
 #include "tests/ui_onboarding/LoopbackHttpsServer.h"
@@ -20,6 +21,9 @@ const QString kKey = QStringLiteral("pk_tst0123456789abcdef0123456789abcdef0123"
 class FeedbackClientTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // As the program does: a test ends its transfer just before the process exits, while
+        // the network thread that ran it may still be ending.
+        tuneCryptoLibrary();
         trusted_ = new test::TlsIdentity(test::makeLoopbackIdentity());
         stranger_ = new test::TlsIdentity(test::makeLoopbackIdentity());
     }
