@@ -305,7 +305,11 @@ def run_size(build, clips, roots):
     environment["TOVRA_LAUNCHER_TRACE"] = "1"
     cpus = None if clips <= 10000 else {min(os.sched_getaffinity(0))}
     floor = Floor(build, copy, os.path.join(root, "floor.err"), cpus)
-    tovra = Tovra(build, root, environment, cpus)
+    try:
+        tovra = Tovra(build, root, environment, cpus)
+    except OSError:
+        floor.stop()
+        raise
     keys = None
     measured = {}
     try:

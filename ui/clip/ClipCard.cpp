@@ -66,7 +66,6 @@ bool breaksAtWordBoundary(const QTextLine& line, QTextBoundaryFinder& breaks) {
 // `text` wrapped into `rect`: at most `maxLines` lines that fit its height, each beside
 // `avoid` where they meet it (or below it when too little room is left there, or a word
 // too long for it), the last one ending in one ellipsis when text remains.
-
 std::vector<TextLine> wrapLines(const QRectF& rect, const QString& text, const QFont& f, int maxLines,
                                 const QRectF& avoid) {
     const QFontMetricsF metrics(f);
