@@ -178,23 +178,33 @@ QFuture<void> ClipboardController::refreshWith(std::size_t limit, bool passing) 
     std::shared_ptr<Vault> vault = vault_;
     runInBackground(
         pools_.utility, this,
-        [vault, limit, passing, detector = detector_] {
-            std::vector<Clip> clips;
-            try {
-                const auto rows = static_cast<std::int64_t>(limit);
-                clips = passing ? vault->recentPassing(rows) : vault->recent(ClipFilters::none, rows);
-            } catch (...) {
-                clips.clear();  // a failed query publishes an empty list
-            }
-            redactPreviews(clips, *vault, detector);
-            return clips;
-        },
+        [vault, limit, passing, detector = detector_] { return readNewest(*vault, limit, passing, detector); },
         [this, generation, sequence, done](Attempt<std::vector<Clip>> result) {
-            noteVaultActivity();
-            if (generation == generation_ && sequence == refreshSequence_ && isUnlocked_) setRecentClips(result.value.value_or(std::vector<Clip>{}));
+            if (generation == generation_ && sequence == refreshSequence_ && isUnlocked_)
+                publishNewest(result.value.value_or(std::vector<Clip>{}));
+            else
+                noteVaultActivity();
             done.finish();
         });
     return done.future();
+}
+
+std::vector<Clip> ClipboardController::readNewest(const Vault& vault, std::size_t limit, bool passing,
+                                                  const SecretDetector& detector) {
+    std::vector<Clip> clips;
+    try {
+        const auto rows = static_cast<std::int64_t>(limit);
+        clips = passing ? vault.recentPassing(rows) : vault.recent(ClipFilters::none, rows);
+    } catch (...) {
+        clips.clear();  // a failed query publishes an empty list
+    }
+    redactPreviews(clips, vault, detector);
+    return clips;
+}
+
+void ClipboardController::publishNewest(std::vector<Clip> clips) {
+    noteVaultActivity();
+    setRecentClips(std::move(clips));
 }
 
 void ClipboardController::redactPreviews(std::vector<Clip>& clips, const Vault& vault, const SecretDetector& detector) {

@@ -280,12 +280,15 @@ private:
     void createFirstVault(QUuid generation, Completion<void> done);
     void receiveKey(Attempt<SymmetricKey> key, QUuid generation, Completion<void> done, bool recovered = false);
     void restoreWrappedKey(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done);
-    // Removes what interrupted work left behind, then finishes the unlock.
+    // Removes what interrupted work left behind and reads the newest clips on the way, then
+    // finishes the unlock with them.
     void sweepLeftovers(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done);
     void failUnlock(const std::string& message, Completion<void> done);
     // Ends an unlock whose generation moved meanwhile; false when it is still current.
     bool abandonIfStale(QUuid generation, const Completion<void>& done, bool keyHeld = false);
-    void finishUnlock(std::shared_ptr<Vault> opened, Completion<void> done);
+    // Publishes the vault and `head` (its newest clips, read by sweepLeftovers; none for the
+    // demo vault, which reads them after seeding), then starts capture.
+    void finishUnlock(std::shared_ptr<Vault> opened, std::vector<Clip> head, Completion<void> done);
     void stopCaptureForTermination();
     // Calls `then` once every store in flight (captures, imports, screenshots) has finished,
     // stores begun meanwhile included.
@@ -335,6 +338,13 @@ private:
     // (Vault::recentPassing).
     QFuture<void> refreshOpened(std::size_t limit);
     QFuture<void> refreshWith(std::size_t limit, bool passing);
+    // The newest `limit` clips as the lists show them (secrets masked), read with `passing`
+    // as refreshOpened does; none when the read fails. Runs on any thread.
+    static std::vector<Clip> readNewest(const Vault& vault, std::size_t limit, bool passing,
+                                        const SecretDetector& detector);
+    // Shows `clips` as the newest clips (a refresh's answer): the surfaces reload when they
+    // differ or an edit is to be announced.
+    void publishNewest(std::vector<Clip> clips);
 
     // The read pattern of the queries: empty when there is no vault, the job throws, the
     // generation moved, the vault closed or the caller cancelled.

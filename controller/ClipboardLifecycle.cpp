@@ -124,14 +124,20 @@ void ClipboardController::sweepLeftovers(std::shared_ptr<Vault> opened, QUuid ge
     (void)keyManager_->removeLeftovers();
     const bool storesIdle = storeTasks_.empty();
     const std::filesystem::path temporary = deps_.temporaryDirectory;
+    // The newest clips are read on the way, not after another turn of the main thread, which
+    // at start may still be busy setting the program up: the read (a walk of the whole clip
+    // table at a hundred thousand clips) runs meanwhile. Nothing is published before
+    // finishUnlock, so the order stays: the newest clips, then capture.
+    const bool readHead = !isDemo_;
     runInBackground(
         pools_.utility, this,
-        [storesIdle, temporary] {
+        [storesIdle, temporary, opened, readHead, detector = detector_] {
             if (storesIdle) PrivateStoreCopy::removeStale(temporary);
+            return readHead ? readNewest(*opened, unlockHeadLimit, true, detector) : std::vector<Clip>{};
         },
-        [this, opened, generation, done](Attempt<std::monostate>) {
+        [this, opened, generation, done](Attempt<std::vector<Clip>> head) {
             if (abandonIfStale(generation, done, true)) return;
-            finishUnlock(opened, done);
+            finishUnlock(opened, head.value.value_or(std::vector<Clip>{}), done);
         });
 }
 
@@ -174,7 +180,8 @@ void ClipboardController::failUnlock(const std::string& message, Completion<void
     done.finish();
 }
 
-void ClipboardController::finishUnlock(std::shared_ptr<Vault> opened, Completion<void> done) {
+void ClipboardController::finishUnlock(std::shared_ptr<Vault> opened, std::vector<Clip> head,
+                                       Completion<void> done) {
     vault_ = opened;
     setIsUnlocked(true);
     setStatus(QString());
@@ -193,17 +200,19 @@ void ClipboardController::finishUnlock(std::shared_ptr<Vault> opened, Completion
     }
 
     const QUuid generation = generation_;
-    refreshOpened(unlockHeadLimit).then(this, [this, opened, generation, done] {
-        // Only on the vault this unlock opened: a lock during the refresh keeps capture off.
-        const auto current = [this, generation, opened] { return generation == generation_ && vault_ == opened; };
-        if (!isTerminating() && current()) startCapture(opened);
-        setIsUnlocking(false);
-        done.finish();
-        if (!current()) return;
-        // A full head may have more behind it: the whole list follows while capture runs.
-        if (recentClips_.size() >= unlockHeadLimit) refreshOpened(recentLimit);
-        sweepPayloadFolders(opened);
-    });
+    // Read before any refresh of this vault could start: one started meanwhile (by a handler
+    // of the unlock) answers later, and its list then follows.
+    publishNewest(std::move(head));
+    // Only on the vault this unlock opened: a lock from a handler of the new list keeps
+    // capture off.
+    const auto current = [this, generation, opened] { return generation == generation_ && vault_ == opened; };
+    if (!isTerminating() && current()) startCapture(opened);
+    setIsUnlocking(false);
+    done.finish();
+    if (!current()) return;
+    // A full head may have more behind it: the whole list follows while capture runs.
+    if (recentClips_.size() >= unlockHeadLimit) refreshOpened(recentLimit);
+    sweepPayloadFolders(opened);
 }
 
 void ClipboardController::lock() {
