@@ -231,6 +231,27 @@ TEST_F(TovraMenuViewTest, OpensWithThePublishedNewestClipsAndThenAppliesItsOwnAn
     (void)newer;
 }
 
+// Unlocking from the open popover lists the newest clips the controller published at once,
+// as an opening does, instead of "Nothing captured yet" and "0 clips" until its own answer.
+TEST_F(TovraMenuViewTest, UnlockingListsThePublishedNewestClipsBeforeItsOwnAnswer) {
+    const Clip kept = storeText("kept");
+    open();
+    ASSERT_TRUE(waitFor([&] { return !view->isReloading(); }));
+    controller->lock();
+    ASSERT_TRUE(waitFor([&] { return view->displayed().empty(); }));
+    held->holding = true;
+    QTest::mouseClick(view->lockedView()->unlockButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return controller->isUnlocked() && !controller->recentClips().empty(); }));
+    EXPECT_TRUE(view->isReloading());
+    EXPECT_EQ(ids(view->displayed()), (std::vector<std::int64_t>{kept.id}));
+    EXPECT_EQ(footerCount(), "1 clip");
+    // A search typed meanwhile is not overwritten by the newest clips.
+    view->setSearchText("nothing like it");
+    held->release(held->pending.size() - 1, std::vector<Clip>{});
+    ASSERT_TRUE(waitFor([&] { return !view->isReloading(); }));
+    EXPECT_TRUE(view->displayed().empty());
+}
+
 TEST_F(TovraMenuViewTest, FooterLinksCloseThePopoverFirstSettingsAndLockDoNot) {
     storeText("x");
     open();

@@ -123,6 +123,10 @@ TovraMenuView::TovraMenuView(MenuViewServices services, PopoverActions actions, 
 
     connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] {
         refreshPills();
+        // An unlock from the open popover leaves its list empty: the newest clips, the answer
+        // without a search, are listed at once, not "Nothing captured yet" until it comes.
+        if (onScreen_ && searchText_.isEmpty() && displayed_.empty())
+            display(MenuPresenter::filtered(controller_.recentClips(), category_));
         reload();  // not tied to the search key: never cancelled, but only the newest lands
     });
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, &TovraMenuView::refreshLockState);
