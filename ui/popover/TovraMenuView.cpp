@@ -123,10 +123,9 @@ TovraMenuView::TovraMenuView(MenuViewServices services, PopoverActions actions, 
 
     connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] {
         refreshPills();
-        // An unlock from the open popover leaves its list empty: the newest clips, the answer
-        // without a search, are listed at once, not "Nothing captured yet" until it comes.
-        if (onScreen_ && searchText_.isEmpty() && displayed_.empty())
-            display(MenuPresenter::filtered(controller_.recentClips(), category_));
+        // An unlock from the open popover leaves its list empty: not "Nothing captured yet"
+        // until the answer comes.
+        if (onScreen_ && displayed_.empty()) displayPublishedNewest();
         reload();  // not tied to the search key: never cancelled, but only the newest lands
     });
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, &TovraMenuView::refreshLockState);
@@ -204,11 +203,13 @@ void TovraMenuView::showEvent(QShowEvent* event) {
     search_->lineEdit()->setFocus(Qt::OtherFocusReason);
     lastKey_ = searchKey();
     reload();
-    if (searchText_.isEmpty()) {
-        // Without a search the answer is the newest clips, which the controller has already
-        // published: they are listed at once, and the answer (normally the same list) follows.
-        display(MenuPresenter::filtered(controller_.recentClips(), category_));
-    }
+    displayPublishedNewest();
+}
+
+void TovraMenuView::displayPublishedNewest() {
+    // Without a search the answer is the newest clips, which the controller has already
+    // published: they are listed at once, and the answer (normally the same list) follows.
+    if (searchText_.isEmpty()) display(MenuPresenter::filtered(controller_.recentClips(), category_));
 }
 
 void TovraMenuView::hideEvent(QHideEvent* event) {

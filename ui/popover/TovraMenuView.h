@@ -103,6 +103,8 @@ private:
     void apply(std::uint64_t token, std::vector<Clip> clips);
     // Lists `clips` (the displayed clips) and updates the count and the empty state.
     void display(std::vector<Clip> clips);
+    // Lists the controller's newest clips while no search is typed, ahead of the answer.
+    void displayPublishedNewest();
     void keyChanged();
     void refreshLockState();
     void refreshHeader();
