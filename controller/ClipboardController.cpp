@@ -180,10 +180,9 @@ QFuture<void> ClipboardController::refreshWith(std::size_t limit, bool passing) 
         pools_.utility, this,
         [vault, limit, passing, detector = detector_] { return readNewest(*vault, limit, passing, detector); },
         [this, generation, sequence, done](Attempt<std::vector<Clip>> result) {
+            noteVaultActivity();
             if (generation == generation_ && sequence == refreshSequence_ && isUnlocked_)
-                publishNewest(result.value.value_or(std::vector<Clip>{}));
-            else
-                noteVaultActivity();
+                setRecentClips(result.value.value_or(std::vector<Clip>{}));
             done.finish();
         });
     return done.future();
@@ -200,11 +199,6 @@ std::vector<Clip> ClipboardController::readNewest(const Vault& vault, std::size_
     }
     redactPreviews(clips, vault, detector);
     return clips;
-}
-
-void ClipboardController::publishNewest(std::vector<Clip> clips) {
-    noteVaultActivity();
-    setRecentClips(std::move(clips));
 }
 
 void ClipboardController::redactPreviews(std::vector<Clip>& clips, const Vault& vault, const SecretDetector& detector) {

@@ -342,9 +342,6 @@ private:
     // as refreshOpened does; none when the read fails. Runs on any thread.
     static std::vector<Clip> readNewest(const Vault& vault, std::size_t limit, bool passing,
                                         const SecretDetector& detector);
-    // Shows `clips` as the newest clips (a refresh's answer): the surfaces reload when they
-    // differ or an edit is to be announced.
-    void publishNewest(std::vector<Clip> clips);
 
     // The read pattern of the queries: empty when there is no vault, the job throws, the
     // generation moved, the vault closed or the caller cancelled.

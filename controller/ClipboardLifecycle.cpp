@@ -202,7 +202,8 @@ void ClipboardController::finishUnlock(std::shared_ptr<Vault> opened, std::vecto
     const QUuid generation = generation_;
     // Read before any refresh of this vault could start: one started meanwhile (by a handler
     // of the unlock) answers later, and its list then follows.
-    publishNewest(std::move(head));
+    noteVaultActivity();
+    setRecentClips(std::move(head));
     // Only on the vault this unlock opened: a lock from a handler of the new list keeps
     // capture off.
     const auto current = [this, generation, opened] { return generation == generation_ && vault_ == opened; };
