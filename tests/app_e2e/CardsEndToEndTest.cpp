@@ -24,6 +24,7 @@
 #include "platform/UnavailableSecureEnclave.h"
 #include "tests/app_e2e/ProgramFixture.h"
 #include "tests/app_e2e/ProgramWindows.h"
+#include "tests/app_e2e/ScreenGrab.h"
 #include "tests/support/qt/ChildProcess.h"
 #include "tests/support/qt/ProgramTrace.h"
 #include "tests/support/qt/WaitUntil.h"
@@ -300,34 +301,42 @@ protected:
         ASSERT_TRUE(waitUntil([] { return !quickLookShown(); }, kDeadline)) << "Quick Look stayed open";
     }
 
-    // The paste stack's "Paste All": the capsule in the accent colour at the right of the
-    // gallery's bottom row, found in a picture of the screen.
-    std::optional<QPoint> pasteAllButton() {
-        const std::vector<test::FoundWindow> found = test::visibleWindows(kGallery);
-        if (found.empty()) return std::nullopt;
-        const QRect gallery = found.front().geometry;
-        const QImage screen = QImage::fromData(runTool("import", {"-window", "root", "png:-"}));
-        if (screen.isNull()) return std::nullopt;
-        // Long runs of the accent colour: the capsule (the accent-coloured symbols are small).
+    // The paste stack's "Paste All" where the program traces it in the gallery, once it is
+    // drawn there whole: a capsule in the accent colour. `seen` tells what was found instead.
+    std::optional<QPoint> pasteAllButton(std::string& seen) {
+        std::optional<QRect> traced;
+        for (const test::TracedPart& control : trace->controls("gallery")) {
+            if (control.name == "Paste All") traced = control.rect;
+        }
+        if (!traced) {
+            seen = "the gallery traces no \"Paste All\"";
+            return std::nullopt;
+        }
+        const QImage shown = test::grabScreen(*traced);
+        if (shown.size() != traced->size()) {
+            seen = "the screen could not be read where \"Paste All\" is traced";
+            return std::nullopt;
+        }
         const auto accent = [&](int x, int y) {
-            const QColor c = screen.pixelColor(x, y);
+            const QColor c = shown.pixelColor(x, y);
             return c.green() > 190 && c.red() > 140 && c.red() < 240 && c.blue() > 90 && c.blue() < 210 &&
                    c.green() > c.red() && c.red() > c.blue();
         };
-        QRect capsule;
-        for (int y = std::max(gallery.top(), gallery.bottom() - 90); y <= gallery.bottom(); ++y) {
-            int run = 0;
-            for (int x = gallery.center().x(); x <= gallery.right() + 1; ++x) {
-                if (x <= gallery.right() && accent(x, y)) {
-                    ++run;
-                } else {
-                    if (run >= 40) capsule |= QRect(x - run, y, run, 1);
-                    run = 0;
-                }
-            }
+        // Rows of the button with a long run of the accent colour (past its rounded ends and
+        // between its symbol and text).
+        int filled = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            int run = 0, longest = 0;
+            for (int x = 0; x < shown.width(); ++x) longest = std::max(longest, run = accent(x, y) ? run + 1 : 0);
+            if (longest >= 40) ++filled;
         }
-        if (capsule.width() < 40 || capsule.height() < 6) return std::nullopt;
-        return capsule.center();
+        if (filled < std::min(6, shown.height())) {
+            seen = QStringLiteral("\"Paste All\" is traced at %1,%2 %3x%4, but only %5 of its rows show the accent colour")
+                       .arg(traced->x()).arg(traced->y()).arg(traced->width()).arg(traced->height()).arg(filled)
+                       .toStdString();
+            return std::nullopt;
+        }
+        return traced->center();
     }
 
     // Clicks the middle of a control the program traces in `panel`'s newest frame, once it is
@@ -417,7 +426,9 @@ TEST_F(CardsEndToEnd, EveryControlOfAGalleryCardActsOnTheClipUnderThePointer) {
 
     // "Paste All": the stack, in the order it was built, into the editor, which kept the focus.
     std::optional<QPoint> pasteAll;
-    ASSERT_TRUE(waitUntil([&] { return (pasteAll = pasteAllButton()).has_value(); }, kDeadline)) << "no stack tray";
+    std::string seen;
+    ASSERT_TRUE(waitUntil([&] { return (pasteAll = pasteAllButton(seen)).has_value(); }, kDeadline))
+        << "no stack tray: " << seen;
     click(*pasteAll);
     EXPECT_TRUE(waitUntil([] { return !windowShown(kGallery); }, kDeadline)) << "Paste All left the gallery open";
     EXPECT_TRUE(waitUntil([&] { return editorText() == "bravo cardalpha card"; }, kDeadline))

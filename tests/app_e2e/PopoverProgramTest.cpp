@@ -20,6 +20,7 @@
 
 #include "platform/fake/FakeAccessibilityPreferences.h"
 #include "platform/fake/FakeWindowSystem.h"
+#include "tests/app_e2e/ScreenGrab.h"
 #include "tests/app_e2e/TrayProgramFixture.h"
 #include "tests/controller/ControllerHarness.h"
 #include "ui/chrome/Theme.h"
@@ -220,9 +221,10 @@ protected:
     }
 
     // The two rows' trailing parts (where a hovered row shows its highlight and buttons) are
-    // alike on screen: one line through the middle of what shows of each.
+    // alike on screen: one line through the middle of what shows of each (false when the
+    // screen cannot be read).
     bool rowsLookAlike(const QRect& popover, std::size_t a, std::size_t b) {
-        const QImage screen = QImage::fromData(test::runTool("import", {"-window", "root", "png:-"}));
+        const QImage screen = test::grabScreen();
         const auto trailing = [&](std::size_t index) {
             const int left = twin.hoverButton(popover, index, 0).x() - 16;
             const int right = twin.hoverButton(popover, index, 2).x() + 16;
@@ -358,7 +360,8 @@ TEST_F(PopoverProgramTest, EveryControlDoesWhatItSaysOnTheClipUnderThePointer) {
     // The pointer left the row while its menu held it, so the row never heard it go: it shows
     // no hover now, like a row the pointer never visited.
     EXPECT_TRUE(waitUntil([&] { return rowsLookAlike(popover, second, fourth); }, kDeadline))
-        << "the right-clicked row still shows its hover";
+        << "the right-clicked row still shows its hover"
+        << (test::grabScreen().isNull() ? " (the screen could not be read)" : "");
     rightClickRow(*tovra, popover, second);
     keys({"Down", "Down", "Down", "Return"});
     EXPECT_TRUE(waitUntil([&] { return pinned(gamma); }, kDeadline)) << "Favorite in the menu";
