@@ -78,10 +78,12 @@ double copies(LibraryBenchProgram& program, const CountedLoads& loads, const std
         const std::string text = "copied " + tag + " " + std::to_string(i);
         program.pasteboard.copyFromOtherApplication(
             {{{std::string(PasteAction::plainTextType), Bytes(text.begin(), text.end())}}});
-        spinUntil([&] {
+        // Pinned clips come first in the list: the copy is looked for among all of them.
+        const bool stored = spinUntil([&] {
             const std::vector<Clip>& newest = program.controller->recentClips();
-            return !newest.empty() && newest.front().preview == text;
+            return std::any_of(newest.begin(), newest.end(), [&](const Clip& clip) { return clip.preview == text; });
         });
+        if (!stored) std::fprintf(stderr, "library bench: \"%s\" was not stored\n", text.c_str());
     }
     spinUntil([&] { return loads.running() == 0; });
     return processCpuMs() - before;
