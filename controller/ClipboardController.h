@@ -218,6 +218,9 @@ public:
     QFuture<void> createCollection(const std::string& name);
     QFuture<void> deleteCollection(std::int64_t id);
     QFuture<void> assign(const Clip& clip, std::optional<std::int64_t> collectionID);
+    // Files several clips (or takes them out of their collection) in one write, all or none,
+    // followed by one refresh; nothing at all for an empty list.
+    QFuture<void> assignClips(const std::vector<std::int64_t>& ids, std::optional<std::int64_t> collectionID);
     QFuture<void> deleteClips(const std::vector<std::int64_t>& ids);
     QFuture<void> setPinned(const std::vector<std::int64_t>& ids, bool pinned);
     void togglePin(const Clip& clip);

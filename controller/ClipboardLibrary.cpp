@@ -198,6 +198,12 @@ QFuture<void> ClipboardController::assign(const Clip& clip, std::optional<std::i
     return editVault(pools_.utility, true, [id, collectionID](Vault& vault) { vault.assign(id, collectionID); });
 }
 
+QFuture<void> ClipboardController::assignClips(const std::vector<std::int64_t>& ids,
+                                               std::optional<std::int64_t> collectionID) {
+    if (ids.empty()) return completedFuture();
+    return editVault(pools_.utility, true, [ids, collectionID](Vault& vault) { vault.assignMany(ids, collectionID); });
+}
+
 QFuture<void> ClipboardController::deleteClips(const std::vector<std::int64_t>& ids) {
     if (ids.empty()) return completedFuture();
     return removeClips(ids);

@@ -120,6 +120,9 @@ public:
     void deleteCollection(std::int64_t id);
     std::vector<Collection> collections() const;
     void assign(std::int64_t clipID, std::optional<std::int64_t> toCollection);
+    // assign() for several clips in one write, all or none: a collection that no longer exists
+    // throws and files nothing.
+    void assignMany(const std::vector<std::int64_t>& clipIDs, std::optional<std::int64_t> toCollection);
     // Deletes unpinned clips whose expiry is strictly before `now`; returns their ids.
     std::vector<std::int64_t> sweepExpired(Timestamp now);
     // Deletes every clip (pinned too) and empties the blobs folder; keeps collections and

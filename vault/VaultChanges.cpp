@@ -91,6 +91,16 @@ void Vault::assign(std::int64_t clipID, std::optional<std::int64_t> toCollection
     });
 }
 
+void Vault::assignMany(const std::vector<std::int64_t>& clipIDs, std::optional<std::int64_t> toCollection) {
+    dbPool_->write([&](Connection& db) {
+        auto update = db.prepare("UPDATE clip SET collectionID = ? WHERE id = ?");
+        for (std::int64_t id : clipIDs) {
+            update.reset();
+            update.bindAll(toCollection, id).execute();
+        }
+    });
+}
+
 std::vector<std::int64_t> Vault::sweepExpired(Timestamp now) {
     auto swept = dbPool_->write([&](Connection& db) {
         std::vector<ClipRecord> expired;

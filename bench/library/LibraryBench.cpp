@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/library/LibraryUpkeep.h"
 #include "bench/support/BenchController.h"
 #include "bench/support/LibraryBenchProgram.h"
 #include "bench/support/UiBench.h"
@@ -220,9 +221,12 @@ int main(int argc, char** argv) {
         bench::seedVault(folder, vaultClips());
     };
     const int status = bench::runLibraryBenchProgram(argc, argv, "library", seed, [](Program& program) {
-        program.controller->toggleCapture();  // nothing captures behind the measurements
-        // TOVRA_BENCH_ONLY=open or =scroll runs one half (for a profiler).
+        // TOVRA_BENCH_ONLY=closed, =filing, =open or =scroll runs one part (for a profiler).
         const QByteArray only = qgetenv("TOVRA_BENCH_ONLY");
+        // Before any window is opened: its first half copies with the library never opened.
+        if (only.isEmpty() || only == "closed") bench::measureClosedLibrary(program);
+        program.controller->toggleCapture();  // nothing captures behind the other measurements
+        if (only.isEmpty() || only == "filing") bench::measureFiling(program);
         if (only.isEmpty() || only == "open") measureOpening(program);
         if (only.isEmpty() || only == "scroll") measureScrolling(program);
         return 0;
@@ -230,6 +234,9 @@ int main(int argc, char** argv) {
     if (status != 0) return status;
     std::printf("NOTE|library: offscreen platform (software renderer), 1040 x 680 window; opening builds the window, "
                 "loads collections, sources and 5,000 clips and paints; scrolling moves the grid by one wheel step "
-                "(72 px) per frame from top to bottom, each frame delivering what arrived and painting the viewport\n");
+                "(72 px) per frame from top to bottom, each frame delivering what arrived and painting the viewport; "
+                "copies are texts from another application, each to its clip stored and published, with capture "
+                "polling every 200 ms; filing and deleting act on 100 clips selected in the list, each to the list "
+                "reloaded\n");
     return 0;
 }

@@ -308,6 +308,39 @@ TEST_F(ClipboardLibraryTest, CollectionsAndPinsEndWithARefresh) {
     EXPECT_TRUE(sources.empty()) << "the fake desktop had no application in front";
 }
 
+// Many clips are filed in one write followed by one refresh, all or none.
+TEST_F(ClipboardLibraryTest, FilingManyClipsIsOneEditAndOneRefresh) {
+    const Clip a = storeText("a");
+    const Clip b = storeText("b");
+    const Clip c = storeText("c");
+    ASSERT_TRUE(settle(controller->createCollection("Work")));
+    const std::int64_t work = resultOf(controller->loadCollections()).at(0).id;
+    const auto filedIn = [&](const Clip& clip) {
+        for (const Clip& listed : controller->recentClips())
+            if (listed.id == clip.id) return listed.collectionID;
+        ADD_FAILURE() << clip.preview << " is not listed";
+        return std::optional<std::int64_t>();
+    };
+    QSignalSpy refreshes(controller.get(), &ClipboardController::recentClipsChanged);
+    EXPECT_TRUE(controller->assignClips({}, work).isFinished());
+    ASSERT_TRUE(settle(controller->assignClips({a.id, c.id}, work)));
+    EXPECT_EQ(refreshes.count(), 1);
+    EXPECT_EQ(filedIn(a), work);
+    EXPECT_EQ(filedIn(b), std::nullopt);
+    EXPECT_EQ(filedIn(c), work);
+    // A collection that is gone files none of them; the list is refreshed all the same.
+    ASSERT_TRUE(settle(controller->assignClips({b.id, c.id}, 424242)));
+    EXPECT_EQ(refreshes.count(), 2);
+    EXPECT_EQ(filedIn(b), std::nullopt);
+    EXPECT_EQ(filedIn(c), work);
+    ASSERT_TRUE(settle(controller->assignClips({a.id, c.id}, std::nullopt)));
+    EXPECT_EQ(filedIn(a), std::nullopt);
+    EXPECT_EQ(filedIn(c), std::nullopt);
+
+    controller->lock();
+    EXPECT_TRUE(controller->assignClips({a.id}, work).isFinished());
+}
+
 TEST_F(ClipboardLibraryTest, DeletingClips) {
     const Clip a = storeText("a");
     const Clip b = storeText("b");

@@ -263,6 +263,9 @@ TEST_F(GalleryStateFixture, OnlyTheNewestReloadApplies) {
     EXPECT_EQ(held.calls[1].search, "ab");
     EXPECT_EQ(held.calls[2].search, "abc");
     EXPECT_EQ(held.calls[3].search, "abc");
+    // Each reload stopped the read of the one it replaced.
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(held.calls[i].clips->isCanceled()) << "read " << i << " still runs";
+    EXPECT_FALSE(held.calls[3].clips->isCanceled());
 
     held.answer(3, {clip(30, ClipKind::text)});
     ASSERT_TRUE(settle(newest));
@@ -480,9 +483,28 @@ protected:
         ControllerHarness::unlock(*controller);
         h.copyAndWaitForToast("first words");
         h.copyAndWaitForToast("second words");
-        state = std::make_unique<GalleryState>(*controller, h.toasts);
+        state = std::make_unique<GalleryState>(*controller, h.toasts, countedLoads());
         state->appear();
         ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 2; }));
+    }
+
+    // The controller's reads, counted.
+    GalleryLoads countedLoads() {
+        GalleryLoads loads = GalleryLoads::from(*controller);
+        loads.clips = [this, read = loads.clips](const std::string& search) {
+            ++clipReads;
+            return read(search);
+        };
+        loads.clipsWithHead = [this, read = loads.clipsWithHead](const std::string& search,
+                                                                 ClipboardController::ClipListHead head) {
+            ++clipReads;
+            return read(search, std::move(head));
+        };
+        loads.collections = [this, read = loads.collections] {
+            ++collectionReads;
+            return read();
+        };
+        return loads;
     }
 
     void create(const QString& typed) {
@@ -496,6 +518,8 @@ protected:
     ControllerHarness h;
     std::unique_ptr<ClipboardController> controller;
     std::unique_ptr<GalleryState> state;
+    int clipReads = 0;
+    int collectionReads = 0;
 };
 
 TEST_F(GalleryCollectionsTest, CreatesUnderTheTrimmedNameAndNothingForABlankOne) {
@@ -537,6 +561,47 @@ TEST_F(GalleryCollectionsTest, FilesLoadedClipsCountsThoseFiledAndDeletesKeeping
     ASSERT_TRUE(waitFor([&] { return state->content() == GalleryState::Content::empty; }));
     EXPECT_EQ(state->emptyTitle(), QStringLiteral("Nothing here yet"));
     EXPECT_EQ(state->allClips().size(), 2u) << "the clips stay, without a collection";
+}
+
+// A drop of many cards on a pill is one write of the vault and one reload: the one the
+// controller's announcement of the edit starts, which the filing waits for.
+TEST_F(GalleryCollectionsTest, FilingManyClipsIsOneWriteAndOneReload) {
+    for (const char* text : {"third words", "fourth words", "fifth words", "sixth words"}) h.copyAndWaitForToast(text);
+    ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 6; }));
+    create(QStringLiteral("Work"));
+    const qint64 work = state->collections().at(0).id;
+    std::vector<qint64> ids;
+    for (const Clip& clip : state->allClips()) ids.push_back(clip.id);
+    QSignalSpy refreshes(controller.get(), &ClipboardController::recentClipsChanged);
+    clipReads = collectionReads = 0;
+    ASSERT_TRUE(settle(state->fileClips(ids, work)));
+    QTest::qWait(50);
+    EXPECT_EQ(refreshes.count(), 1);
+    EXPECT_EQ(clipReads, 1);
+    EXPECT_EQ(collectionReads, 1);
+    EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 6 clips"));
+    EXPECT_EQ(state->collections().at(0).count, 6);
+}
+
+// A closing gallery (its panel fading out) reads nothing more: not for a copy, and not for a
+// filing that outlives it, which still files and says so.
+TEST_F(GalleryCollectionsTest, AClosingGalleryReadsNothingMore) {
+    create(QStringLiteral("Work"));
+    const qint64 work = state->collections().at(0).id;
+    const qint64 first = state->allClips().at(0).id;
+    state->disappear();
+    clipReads = collectionReads = 0;
+    h.copyAndWaitForToast("copied while it closes");
+    ASSERT_TRUE(settle(state->fileClips({first}, work)));
+    QTest::qWait(50);
+    EXPECT_EQ(clipReads, 0);
+    EXPECT_EQ(collectionReads, 0);
+    EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Filed 1 clip"));
+    ClipFilters inWork;
+    inWork.collectionID = work;
+    const auto filed = controller->libraryClips(inWork, "");
+    ASSERT_TRUE(settle(filed));
+    EXPECT_EQ(filed.result().size(), 1u);
 }
 
 TEST_F(GalleryCollectionsTest, FilingFinishesAndToastsAfterTheGalleryCloses) {

@@ -55,6 +55,19 @@ TEST_F(NotchShelfControllerTest, ShowBuildsOnePanelAtTheTopAndAgainOnlyRaisesIt)
     EXPECT_EQ(gallery->view()->state().selection(), GallerySelection::all());
 }
 
+// A gallery that closes reads nothing more from that moment, while its panel still fades out.
+TEST_F(NotchShelfControllerTest, AClosingGalleryStopsReadingAtOnce) {
+    accessibility.setReduceMotion(false);
+    make();
+    gallery->show(nullptr, false);
+    ASSERT_TRUE(waitFor([&] { return !gallery->view()->state().allClips().empty(); }));
+    QPointer<GalleryView> view = gallery->view();
+    EXPECT_FALSE(view->state().isClosing());
+    gallery->hide();
+    ASSERT_TRUE(view) << "gone before its fade";
+    EXPECT_TRUE(view->state().isClosing());
+}
+
 TEST_F(NotchShelfControllerTest, OutsideClicksEscapeTheCloseButtonAndALockHideIt) {
     make();
     struct Case {

@@ -27,7 +27,8 @@ public:
 
     QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search) override {
         calls.push_back("clips:" + search);
-        return pass(real_.libraryClips(filters, search));
+        clipReads.push_back(pass(real_.libraryClips(filters, search)));
+        return clipReads.back();
     }
     // Keeps the head asked for (the test hands it its first clips); the list as above.
     QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search,
@@ -65,6 +66,7 @@ public:
     bool holding = false;
     std::vector<std::string> calls;
     std::vector<ClipboardController::ClipListHead> heads;  // of every clip read with a head argument
+    std::vector<QFuture<std::vector<Clip>>> clipReads;     // what every clip read answered with
     std::vector<std::function<void()>> pending;
 
 private:

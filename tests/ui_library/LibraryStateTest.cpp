@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
+#include <algorithm>
+
 #include "tests/ui_library/LibraryFixture.h"
 
 namespace tovra {
@@ -108,6 +112,94 @@ TEST_F(LibraryStateTest, TheFirstClipsOfAStaleReadAreDropped) {
     loads->releaseAll();
     QTest::qWait(20);
     EXPECT_TRUE(library.clips().empty());
+}
+
+// A fast typist starts a read per key: each one stops the read of the text before it (and a
+// lock stops the one in flight), every reload still ends, and only the last text's answer is
+// listed.
+TEST_F(LibraryStateTest, EachKeyStopsTheReadOfTheTextBefore) {
+    storeText("alpha report");
+    storeText("beta");
+    LibraryState& library = makeState();
+    loads->holding = true;
+    const QFuture<void> first = library.reloadClips();
+    for (const char* text : {"a", "al", "alp", "alph"}) library.setSearch(QString::fromUtf8(text));
+    ASSERT_EQ(loads->clipReads.size(), 5u);
+    for (std::size_t i = 0; i + 1 < loads->clipReads.size(); ++i) {
+        EXPECT_TRUE(loads->clipReads[i].isCanceled()) << "read " << i << " still runs";
+    }
+    EXPECT_FALSE(loads->clipReads.back().isCanceled());
+    loads->releaseAll();
+    finish(first);
+    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 1; }));
+    EXPECT_EQ(library.clips()[0].preview, "alpha report");
+
+    library.setSearch(QStringLiteral("b"));
+    controller->lock();
+    EXPECT_TRUE(loads->clipReads.back().isCanceled());
+    loads->releaseAll();
+}
+
+// Filing many clips, from the toolbar or by a drop on a collection, is one write of the vault
+// and one reload of the library: the controller's announcement of the edit starts it, and the
+// filing waits for that one. Only listed clips are filed, and the drop's toast counts them.
+TEST_F(LibraryStateTest, FilingManyClipsIsOneWriteAndOneReload) {
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < 8; ++i) ids.push_back(storeText("clip " + std::to_string(i)).id);
+    finish(controller->createCollection("Work"));
+    finish(controller->createCollection("Home"));
+    LibraryState& library = makeState();
+    finish(library.reloadAll());
+    ASSERT_EQ(library.collections().size(), 2u);
+    const std::int64_t home = library.collections()[0].id;
+    const std::int64_t work = library.collections()[1].id;
+    const std::int64_t gone = 424242;  // not listed
+    struct Case {
+        const char* name;
+        std::int64_t collection;
+        std::vector<std::int64_t> asked;
+        std::function<QFuture<void>()> file;
+        const char* toast;  // none for the toolbar
+    };
+    const std::vector<Case> cases{
+        {"the toolbar", work, {ids[0], ids[1], ids[2], gone},
+         [&] {
+             library.setSelected({ids[0], ids[1], ids[2], gone});
+             return library.assignSelected(work);
+         },
+         nullptr},
+        {"a drop", home, {ids[3], ids[4], gone, ids[5], ids[3]},
+         [&] { return library.fileRefs({{ids[3]}, {ids[4]}, {gone}, {ids[5]}, {ids[3]}}, home); }, "Filed 3 clips"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy refreshes(controller.get(), &ClipboardController::recentClipsChanged);
+        loads->calls.clear();
+        toasts.shown.clear();
+        finish(c.file());
+        QTest::qWait(50);
+        EXPECT_EQ(refreshes.count(), 1);
+        std::vector<std::string> calls = loads->calls;
+        std::sort(calls.begin(), calls.end());
+        EXPECT_EQ(calls, (std::vector<std::string>{"clips:", "collections", "sources"}));
+        for (const Clip& clip : library.clips()) {
+            const bool asked = std::find(c.asked.begin(), c.asked.end(), clip.id) != c.asked.end();
+            if (asked) {
+                EXPECT_EQ(clip.collectionID, c.collection) << clip.preview;
+            }
+        }
+        const auto filed = std::find_if(library.collections().begin(), library.collections().end(),
+                                        [&](const Collection& collection) { return collection.id == c.collection; });
+        ASSERT_NE(filed, library.collections().end());
+        EXPECT_EQ(filed->count, 3);
+        if (c.toast) {
+            ASSERT_EQ(toasts.shown.size(), 1u);
+            EXPECT_EQ(toasts.shown[0].message, c.toast);
+        } else {
+            EXPECT_TRUE(toasts.shown.empty());
+            EXPECT_TRUE(library.selected().size() == 1) << "the reload chose the first clip again";
+        }
+    }
 }
 
 // The window's opening starts a clip reload and a reload of everything at once: while the

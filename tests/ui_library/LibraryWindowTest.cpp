@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -407,6 +408,42 @@ TEST_F(LibraryWindowTest, WindowControllerBuildsOnceAndKeepsStateAcrossClose) {
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->state().selection(), LibrarySelection::pinned());
     EXPECT_EQ(first->state().search(), "al");
+}
+
+// A closed library reads nothing while clips are copied, pinned and deleted; showing it again
+// reloads everything once, and lists what a new opening would, with the chosen clip still
+// chosen and the list where the user scrolled it.
+TEST_F(LibraryWindowTest, AClosedLibraryReadsNothingAndComesBackFreshWhereItWasLeft) {
+    for (int i = 0; i < 40; ++i) storeText("clip " + std::to_string(i));
+    LibraryWindowController owner(services(loads.get()));
+    owner.show();
+    LibraryWindow& win = *owner.window();
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 40 && loads->calls.size() >= 3; }));
+    const Clip chosen = win.state().clips()[20];
+    win.state().setSelected({chosen.id});
+    QScrollBar& bar = *win.listView().verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 10);
+    bar.setValue(10);
+    settleFor(std::chrono::milliseconds(50));
+
+    win.close();
+    loads->calls.clear();
+    for (const char* text : {"copied while closed", "and another"}) storeText(text);
+    finish(controller->setPinned({win.state().clips().back().id}, true));
+    finish(controller->deleteClips({win.state().clips()[30].id}));
+    settleFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(loads->calls.empty()) << loads->calls.size() << " reads while closed, the first " << loads->calls[0];
+
+    owner.show();
+    auto newest = controller->libraryClips(ClipFilters::none, "");
+    ASSERT_TRUE(test::settle(newest));
+    ASSERT_TRUE(waitFor([&] { return idsOf(win.state().clips()) == idsOf(newest.result()); }));
+    settleFor(std::chrono::milliseconds(50));
+    std::vector<std::string> calls = loads->calls;
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{"clips:", "collections", "sources"}));
+    EXPECT_EQ(win.state().selected(), std::set<std::int64_t>{chosen.id});
+    EXPECT_EQ(bar.value(), 10);
 }
 
 TEST_F(LibraryWindowTest, NewCollectionRowSubmitsAndEscapes) {

@@ -123,6 +123,31 @@ TEST_F(VaultChangesTest, CollectionsListByNameWithCounts) {
     EXPECT_EQ(scalar("SELECT count(*) FROM clip WHERE collectionID IS NULL"), 2);
 }
 
+TEST_F(VaultChangesTest, AssignManyFilesEveryClipOrNone) {
+    auto work = vault().createCollection("Work");
+    auto home = vault().createCollection("Home");
+    auto a = add("a"), b = add("b"), c = add("c");
+    auto filedIn = [&](std::int64_t id) {
+        return scalar("SELECT coalesce(collectionID, 0) FROM clip WHERE id = " + std::to_string(id));
+    };
+    vault().assignMany({a, 999, c}, work);  // an unknown id is no error
+    EXPECT_EQ(filedIn(a), work);
+    EXPECT_EQ(filedIn(b), 0);
+    EXPECT_EQ(filedIn(c), work);
+    vault().assignMany({}, home);
+    vault().assignMany({c}, std::nullopt);
+    EXPECT_EQ(filedIn(c), 0);
+    // A collection deleted meanwhile files none of them.
+    vault().deleteCollection(home);
+    EXPECT_THROW(vault().assignMany({b, c}, home), DatabaseError);
+    EXPECT_EQ(filedIn(b), 0);
+    EXPECT_EQ(filedIn(c), 0);
+    failOn("UPDATE", c);
+    EXPECT_THROW(vault().assignMany({b, c}, work), DatabaseError);
+    EXPECT_EQ(filedIn(b), 0) << "rolled back with the failing one";
+    EXPECT_EQ(filedIn(a), work);
+}
+
 TEST_F(VaultChangesTest, SweepDeletesOnlyUnpinnedClipsDueBeforeNow) {
     Timestamp now = at(1'700'000'000) + std::chrono::milliseconds(500);
     auto overdue = add("overdue", now - std::chrono::seconds(1), true);

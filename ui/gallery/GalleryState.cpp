@@ -1,7 +1,6 @@
 #include "ui/gallery/GalleryState.h"
 
 #include <QPointer>
-#include <QPromise>
 
 #include <algorithm>
 #include <memory>
@@ -55,7 +54,10 @@ GalleryState::GalleryState(ClipboardController& controller, ToastCenter& toasts,
     : QObject(parent), controller_(controller), toasts_(toasts), loads_(std::move(loads)) {
     // Only a change of the lock state counts: a gallery opened while locked stays open.
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, &GalleryState::onUnlockedChanged);
-    connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] { reload(); });
+    connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] {
+        runs_.noteChange();
+        reload();
+    });
     // A stacked clip deleted anywhere leaves the stack, so "Paste All" pastes what it shows.
     connect(&controller_, &ClipboardController::clipsDeleted, this, [this](const std::vector<std::int64_t>& ids) {
         const auto gone = std::remove_if(stack_.begin(), stack_.end(), [&ids](const Clip& c) {
@@ -89,6 +91,11 @@ void GalleryState::appear() {
     appeared_ = true;
     emit changed();
     reload();
+}
+
+void GalleryState::disappear() {
+    closing_ = true;
+    reads_.drop();
 }
 
 std::vector<Clip> GalleryState::shown() const { return selection_.shown(allClips_, favoritesOnly_); }
@@ -209,8 +216,11 @@ void GalleryState::cancelAddingCollection() {
 }
 
 QFuture<void> GalleryState::reload() {
-    const QUuid token = QUuid::createUuid();
-    reloadID_ = token;
+    if (closing_) return QtFuture::makeReadyFuture();
+    // The read of an older text is stopped on its reader: only the newest answer applies.
+    const QUuid token = reads_.begin();
+    const ReloadRuns::Run run = runs_.begin();
+    const auto end = [run] { run.end(); };
     // The clips are awaited first, then the collections. A strip with nothing yet (an
     // opening) shows the first cards from the list's head meanwhile, and reads the collections
     // only once they are in, so the first screen's read does not share the machine with it;
@@ -220,40 +230,40 @@ QFuture<void> GalleryState::reload() {
         if (!*collections) *collections = loads_.collections();
         return **collections;
     };
-    QFuture<std::vector<Clip>> clips;
     if (allClips_.empty() && loads_.clipsWithHead) {
-        clips = loads_.clipsWithHead(search_.toStdString(),
-                                     {firstScreenClips, this, [this, token, readCollections](std::vector<Clip> first) {
-                                          if (token != reloadID_ || !controller_.isUnlocked() || !allClips_.empty()) return;
-                                          allClips_ = std::move(first);
-                                          ++revision_;
-                                          emit changed();
-                                          readCollections();
-                                      }});
+        reads_.wait(loads_.clipsWithHead(search_.toStdString(),
+                                         {firstScreenClips, this, [this, token, readCollections](std::vector<Clip> first) {
+                                              if (!reads_.isCurrent(token) || !controller_.isUnlocked() || !allClips_.empty())
+                                                  return;
+                                              allClips_ = std::move(first);
+                                              ++revision_;
+                                              emit changed();
+                                              readCollections();
+                                          }}));
     } else {
-        clips = loads_.clips(search_.toStdString());
+        reads_.wait(loads_.clips(search_.toStdString()));
         readCollections();
     }
+    whenEnded(
+        reads_.read(), this,
+        [this, token, readCollections, end](std::vector<Clip> loaded) mutable {
+            readCollections().then(this, [this, token, end, loaded = std::move(loaded)](std::vector<Collection> all) mutable {
+                if (reads_.isCurrent(token) && controller_.isUnlocked()) {
+                    allClips_ = std::move(loaded);
+                    collections_ = std::move(all);
+                    ++revision_;
+                    emit changed();
+                } else if (reads_.isCurrent(token) && revision_ == 0) {
+                    // Locked: nothing is applied, but the empty state may now say so.
+                    ++revision_;
+                    emit changed();
+                }
+                end();
+            });
+        },
+        end);
     // A promise dropped unfinished (the state went away first) ends its future as cancelled.
-    auto done = std::make_shared<QPromise<void>>();
-    done->start();
-    QFuture<void> result = done->future();
-    clips.then(this, [this, token, readCollections, done](std::vector<Clip> loaded) mutable {
-        readCollections().then(this, [this, token, done, loaded = std::move(loaded)](std::vector<Collection> all) mutable {
-            if (token == reloadID_ && controller_.isUnlocked()) {
-                allClips_ = std::move(loaded);
-                collections_ = std::move(all);
-                ++revision_;
-                emit changed();
-            } else if (token == reloadID_ && revision_ == 0) {
-                // Locked: nothing is applied, but the empty state may now say so.
-                ++revision_;
-                emit changed();
-            }
-            done->finish();
-        });
-    });
-    return result;
+    return run.future();
 }
 
 QFuture<void> GalleryState::commitCollection() {
@@ -271,61 +281,36 @@ QFuture<void> GalleryState::deleteCollection(qint64 collectionID) {
 }
 
 QFuture<void> GalleryState::reloadAfter(QFuture<void> operation) {
-    auto done = std::make_shared<QPromise<void>>();
-    done->start();
+    const std::uint64_t before = runs_.changes();
+    Completion<void> done;
     // The controller outlives the gallery: the operation runs to its end after a close.
     QPointer<GalleryState> self(this);
-    afterward(operation, &controller_, [self, done] {
-        if (!self) return done->finish();
-        afterward(self->reload(), &self->controller_, [done] { done->finish(); });
+    afterward(operation, &controller_, [self, before, done] {
+        if (!self) return done.finish();
+        const std::optional<QFuture<void>> joined = self->runs_.joinSince(before);
+        afterward(joined ? *joined : self->reload(), &self->controller_, [done] { done.finish(); });
     });
-    return done->future();
+    return done.future();
 }
-
-namespace {
-
-// One drop being filed; lives until its toast is shown.
-struct Filing {
-    QPointer<GalleryState> state;
-    ClipboardController* controller;
-    ToastCenter* toasts;
-    std::vector<qint64> clipIDs;
-    qint64 collectionID;
-    std::size_t next = 0;
-    std::size_t applied = 0;
-    QPromise<void> done;
-};
-
-void fileNext(const std::shared_ptr<Filing>& filing) {
-    while (filing->next < filing->clipIDs.size()) {
-        const qint64 id = filing->clipIDs[filing->next++];
-        // The loaded clips are read afresh at each turn: a reload may have come in between.
-        if (!filing->state) continue;
-        const std::vector<Clip>& loaded = filing->state->allClips();
-        const auto found = std::find_if(loaded.begin(), loaded.end(), [id](const Clip& c) { return c.id == id; });
-        if (found == loaded.end()) continue;
-        ++filing->applied;
-        afterward(filing->controller->assign(*found, filing->collectionID), filing->controller,
-                  [filing] { fileNext(filing); });
-        return;
-    }
-    const auto finish = [filing] {
-        // Only clips really filed are counted; a drop of nothing loaded says nothing.
-        if (filing->applied > 0) filing->toasts->show(filedToastText(qint64(filing->applied)), ToastSymbol::success);
-        filing->done.finish();
-    };
-    if (!filing->state) return finish();
-    afterward(filing->state->reload(), filing->controller, finish);
-}
-
-}  // namespace
 
 QFuture<void> GalleryState::fileClips(std::vector<qint64> clipIDs, qint64 collectionID) {
-    auto filing = std::make_shared<Filing>(Filing{this, &controller_, &toasts_, std::move(clipIDs), collectionID, 0, 0, {}});
-    filing->done.start();
-    QFuture<void> result = filing->done.future();
-    fileNext(filing);
-    return result;
+    // Only the loaded clips are filed (and counted), all in one write: a clip at a time cost a
+    // write and a reload of the whole strip each.
+    std::vector<std::int64_t> loaded;
+    for (qint64 id : clipIDs) {
+        const bool found = std::any_of(allClips_.begin(), allClips_.end(), [id](const Clip& c) { return c.id == id; });
+        if (found && std::find(loaded.begin(), loaded.end(), id) == loaded.end()) loaded.push_back(id);
+    }
+    Completion<void> done;
+    ToastCenter* toasts = &toasts_;
+    // Runs to its end, toast included, after the gallery closed.
+    afterward(reloadAfter(controller_.assignClips(loaded, collectionID)), &controller_,
+              [toasts, applied = loaded.size(), done] {
+                  // A drop of nothing loaded says nothing.
+                  if (applied > 0) toasts->show(filedToastText(qint64(applied)), ToastSymbol::success);
+                  done.finish();
+              });
+    return done.future();
 }
 
 bool GalleryState::handleKey(QKeyCombination key) {

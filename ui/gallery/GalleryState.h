@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "controller/ClipboardController.h"
+#include "controller/NewestRead.h"
+#include "controller/ReloadRuns.h"
 #include "core/Clip.h"
 #include "core/GallerySelection.h"
 #include "core/SmartCategory.h"
@@ -91,6 +93,11 @@ public:
 
     // The view came on screen: focus goes to the search field and the first reload runs.
     void appear();
+    // The gallery is closing (its panel fades out, then goes): the read still running stops,
+    // and nothing is read any more, neither for a change of the vault's clips nor for an edit
+    // that outlives the gallery.
+    void disappear();
+    bool isClosing() const { return closing_; }
 
     const std::vector<Clip>& allClips() const { return allClips_; }
     const std::vector<Collection>& collections() const { return collections_; }
@@ -103,7 +110,7 @@ public:
     bool addingCollection() const { return addingCollection_; }
     const QString& newCollectionName() const { return newCollectionName_; }
     bool collectionFieldFocused() const { return collectionFieldFocused_; }
-    QUuid reloadID() const { return reloadID_; }
+    QUuid reloadID() const { return reads_.token(); }
     // Counts the changes of the loaded clips and collections (applied reloads, a lock), so a
     // view redraws what derives from them only when they changed. Still 0: nothing has
     // answered yet, and an empty strip means "not read yet", not "nothing there".
@@ -170,14 +177,18 @@ signals:
 
 private:
     void onUnlockedChanged();
-    // Awaits an edit of the collections, then reloads.
+    // Awaits an edit made through the controller, then reloads; joins the reload the edit's
+    // own announcement started (see ReloadRuns).
     QFuture<void> reloadAfter(QFuture<void> operation);
 
     ClipboardController& controller_;
     ToastCenter& toasts_;
     GalleryLoads loads_;
     std::vector<Clip> allClips_;
-    QUuid reloadID_ = QUuid::createUuid();
+    // The newest reload's token and its clip read, stopped when a newer reload replaces it.
+    NewestRead<std::vector<Clip>> reads_;
+    ReloadRuns runs_;  // the reloads, and the changes of the vault's clips seen
+    bool closing_ = false;
     std::vector<Collection> collections_;
     GallerySelection selection_ = GallerySelection::all();
     QString search_;

@@ -359,6 +359,11 @@ ClipCardActions GalleryView::cardActions(const Clip& clip) {
     };
 }
 
+void GalleryView::disappear() {
+    state_->disappear();
+    if (auto* bento = qobject_cast<WidgetsBento*>(widgetsPage_.data())) bento->disappear();
+}
+
 void GalleryView::appear() {
     if (appeared_) return;
     appeared_ = true;

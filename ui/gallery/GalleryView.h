@@ -72,6 +72,8 @@ public:
 
     // The view came on screen: focus to the search field, first reload, entry animation.
     void appear();
+    // The gallery is closing (its panel fades out, then goes): nothing more is read.
+    void disappear();
 
     GalleryState& state() { return *state_; }
     QLineEdit& searchField() { return *search_; }

@@ -72,6 +72,7 @@ void NotchShelfController::hide() {
     if (!panel_) return;
     FloatingPanel* panel = panel_;
     panel_ = nullptr;
+    if (view_) view_->disappear();
     view_ = nullptr;
     // The keyboard goes back at once (a paste may follow right away); the picture fades.
     panel->releaseKeyboardGrab();

@@ -38,6 +38,8 @@ public:
     void setCollections(std::vector<Collection> collections) { presenter_->setCollections(std::move(collections)); }
 
     WidgetsBentoPresenter& presenter() { return *presenter_; }
+    // The gallery is closing: nothing more is loaded.
+    void disappear() { presenter_->disappear(); }
 
     // What is on screen, for tests and pictures.
     std::vector<BentoSection> shownSections() const;

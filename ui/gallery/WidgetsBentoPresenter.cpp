@@ -16,12 +16,20 @@ WidgetsBentoPresenter::WidgetsBentoPresenter(ClipboardController& controller, In
             return controller.libraryClips(filters, "");
         };
     }
-    connect(&controller_, &ClipboardController::recentClipsChanged, this, &WidgetsBentoPresenter::loadFavorites);
+    // Only while on screen: the first showing loads them anyway.
+    connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] {
+        if (appeared_) loadFavorites();
+    });
 }
 
 void WidgetsBentoPresenter::appear() {
     loadFavorites();
     appeared_ = true;
+}
+
+void WidgetsBentoPresenter::disappear() {
+    appeared_ = false;
+    ++token_;  // a load on its way lands nowhere
 }
 
 void WidgetsBentoPresenter::setAllClips(std::vector<Clip> clips) {

@@ -91,6 +91,8 @@ public:
     // The dashboard came on screen: the first favourites load; the sections reveal.
     void appear();
     bool appeared() const { return appeared_; }
+    // The gallery is closing: nothing more is loaded.
+    void disappear();
 
     // The gallery reloaded its list or its collections.
     void setAllClips(std::vector<Clip> clips);

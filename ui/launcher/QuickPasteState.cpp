@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "controller/Async.h"
 #include "controller/ClipboardController.h"
 #include "text/TextContent.h"
 
@@ -40,10 +39,9 @@ void QuickPasteState::reset() {
     ++opening_;
     appeared_ = false;
     answered_ = false;
-    // A new token makes every answer still on its way stale; the running read is stopped.
-    requestID_ = QUuid::createUuid();
+    // Every answer still on its way is stale now; the running read is stopped.
+    reads_.drop();
     searching_ = false;
-    cancelIfRunning(running_);
     query_.clear();
     category_.reset();
     results_ = {};
@@ -172,17 +170,15 @@ bool asksForTheNewest(const QString& query) { return trimmedView(query.toStdStri
 }  // namespace
 
 void QuickPasteState::startRefresh(Keep keep) {
-    const QUuid token = QUuid::createUuid();
-    requestID_ = token;
+    // A search still running answers an older text: it is stopped on its reader (its answer
+    // would be dropped by its token anyway), so the new one never waits behind it.
+    const QUuid token = reads_.begin();
     searching_ = false;
     if (snippetMode()) {
         setSelection(0);
         emit listChanged();
         return;
     }
-    // A search still running answers an older text: it is stopped on its reader (its answer
-    // would be dropped by its token anyway), so the new one never waits behind it.
-    cancelIfRunning(running_);
     // The newest clips are the controller's own list, which it keeps current through every
     // capture and edit (and says so, which refreshes here): an opening shows them at once,
     // before its window is on screen, instead of reading the same 1,000 clips again. An
@@ -201,7 +197,7 @@ void QuickPasteState::search(const QUuid& token, Keep keep) {
     ClipboardController::ClipListHead head;
     if (keep == Keep::index) {
         head = {firstScreenClips, this, [this, token](std::vector<Clip> first) {
-                    if (token != requestID_) return;
+                    if (!reads_.isCurrent(token)) return;
                     const std::size_t shown = category_ ? filter(first, *category_).size() : first.size();
                     // Neither an empty state nor a highlight moved up for a moment.
                     if (shown == 0 || static_cast<std::size_t>(selection_) >= shown) return;
@@ -209,9 +205,10 @@ void QuickPasteState::search(const QUuid& token, Keep keep) {
                 }};
     }
     searching_ = true;
-    running_ = controller_.query(query_.toStdString(), std::nullopt, std::move(head));
-    running_.then(this, [this, token, keep](std::vector<Clip> clips) {
-        if (token != requestID_) return;
+    QFuture<std::vector<Clip>> answer =
+        reads_.wait(controller_.query(query_.toStdString(), std::nullopt, std::move(head)));
+    answer.then(this, [this, token, keep](std::vector<Clip> clips) {
+        if (!reads_.isCurrent(token)) return;
         searching_ = false;
         apply(std::move(clips), keep);
     });

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Clip.h"
+#include "controller/NewestRead.h"
 #include "core/SmartCategory.h"
 #include "ui/launcher/LauncherText.h"
 
@@ -45,7 +46,7 @@ public:
     // ---- state
     const QString& query() const { return query_; }
     std::optional<SmartCategory> category() const { return category_; }
-    const QUuid& requestID() const { return requestID_; }
+    const QUuid& requestID() const { return reads_.token(); }
     const std::vector<Clip>& results() const { return results_; }
     int selection() const { return selection_; }
     // Whether the last selection change glides there: only the arrow keys move it with
@@ -124,7 +125,6 @@ private:
     Hooks hooks_;
     QString query_;
     std::optional<SmartCategory> category_;
-    QUuid requestID_ = QUuid::createUuid();
     std::vector<Clip> results_;
     int selection_ = 0;
     bool selectionGlides_ = false;
@@ -137,7 +137,7 @@ private:
     bool answered_ = false;
     bool searching_ = false;
     std::uint64_t opening_ = 0;        // counts resets: a load of an earlier opening is dropped
-    QFuture<std::vector<Clip>> running_;  // the newest search's answer, cancelled when it goes stale
+    NewestRead<std::vector<Clip>> reads_;  // the newest search, stopped when another replaces it
 };
 
 }  // namespace tovra

@@ -22,11 +22,11 @@ LibraryState::LibraryState(ClipboardController& controller, Settings& settings, 
     viewMode_ = settings_.libraryViewMode();
     // Captures, pins, deletions and filing made anywhere show up through the recent clips.
     connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] {
-        ++changes_;
-        reloadAll();
+        runs_.noteChange();
+        if (open_) reloadAll();
     });
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, [this] {
-        ++changes_;
+        runs_.noteChange();
         if (!controller_.isUnlocked()) onLocked();
     });
 }
@@ -43,6 +43,13 @@ void LibraryState::setSearch(const QString& search) {
     search_ = search;
     emit searchChanged();
     reloadClips();
+}
+
+void LibraryState::setOpen(bool open) {
+    if (open == open_) return;
+    open_ = open;
+    // What is still on its way was asked for a window now closed; the next opening asks again.
+    if (!open_) reads_.drop();
 }
 
 void LibraryState::setSelected(std::set<std::int64_t> ids) { changeSelected(std::move(ids)); }
@@ -97,56 +104,70 @@ const Clip* LibraryState::listed(std::int64_t id) const {
 // ---- reloads
 
 QFuture<void> LibraryState::reloadAll(bool shareClipRead) {
-    Completion<void> done;
+    if (!open_) return completedFuture();
     const std::uint64_t run = ++listsRun_;
-    auto loadLists = [this, done, shareClipRead, run] {
+    const ReloadRuns::Run reload = runs_.begin();
+    const auto end = [reload] { reload.end(); };
+    auto loadLists = [this, end, shareClipRead, run] {
         // A newer reload (one after a lock or an unlock) owns the lists and the clips now.
-        if (run != listsRun_) return done.finish();
+        if (run != listsRun_) return end();
         QFuture<std::vector<Collection>> collections = loads_.loadCollections();
         QFuture<std::vector<SourceSummary>> sources = loads_.loadSources();
-        collections.then(this, [this, sources, done, shareClipRead, run](std::vector<Collection> loaded) mutable {
-            if (run != listsRun_) return done.finish();
+        collections.then(this, [this, sources, end, shareClipRead, run](std::vector<Collection> loaded) mutable {
+            if (run != listsRun_) return end();
             collections_ = std::move(loaded);
             emit listsChanged();
-            sources.then(this, [this, done, shareClipRead, run](std::vector<SourceSummary> loadedSources) {
-                if (run != listsRun_) return done.finish();
+            sources.then(this, [this, end, shareClipRead, run](std::vector<SourceSummary> loadedSources) {
+                if (run != listsRun_) return end();
                 sources_ = std::move(loadedSources);
                 emit listsChanged();
-                reloadClips(shareClipRead).then(this, [done] { done.finish(); });
+                reloadClips(shareClipRead).then(this, end);
             });
         });
     };
     // The lists each read the whole clip table, as the clip read does: an opening lets its
     // clip read have the machine to itself and reads the lists once the rows are on screen.
-    if (shareClipRead && sharesLastRead() && !lastRead_.answer.isFinished()) {
-        // Watched, not continued: a future runs one continuation, the clip reload's own.
+    if (shareClipRead && sharesLastRead() && !reads_.read().isFinished()) {
+        // Watched, not continued: a future runs one continuation, the clip reload's own. A
+        // read stopped by a newer one finishes too.
         auto* opening = new QFutureWatcher<std::vector<Clip>>(this);
         connect(opening, &QFutureWatcherBase::finished, this, [opening, loadLists] {
             opening->deleteLater();
             loadLists();
         });
-        opening->setFuture(lastRead_.answer);
+        opening->setFuture(reads_.read());
     } else {
         loadLists();
     }
+    return reload.future();
+}
+
+QFuture<void> LibraryState::reloadSince(std::uint64_t changesBefore) {
+    if (std::optional<QFuture<void>> joined = runs_.joinSince(changesBefore)) return *joined;
+    return reloadAll();
+}
+
+QFuture<void> LibraryState::reloadAfterEdit(QFuture<void> edit) {
+    const std::uint64_t before = runs_.changes();
+    Completion<void> done;
+    edit.then(this, [this, before, done] { reloadSince(before).then(this, [done] { done.finish(); }); });
     return done.future();
 }
 
 bool LibraryState::sharesLastRead() const {
-    return !lastRead_.id.isNull() && !lastRead_.answer.isCanceled() && lastRead_.filters == filters(selection_) &&
-           lastRead_.search == search_ && lastRead_.changes == changes_;
+    return !lastRead_.id.isNull() && !reads_.read().isCanceled() && lastRead_.filters == filters(selection_) &&
+           lastRead_.search == search_ && lastRead_.changes == runs_.changes();
 }
 
 QFuture<void> LibraryState::reloadClips(bool shareClipRead) {
-    const QUuid token = QUuid::createUuid();
-    reloadID_ = token;
-    Completion<void> done;
-    const ClipFilters filter = filters(selection_);
     const bool shared = shareClipRead && sharesLastRead();
-    if (shared && lastRead_.answer.isFinished() && appliedRead_ == lastRead_.id) {
+    // The read of the reload this one replaces is stopped on its reader (a newer entry or
+    // text), unless this one waits for that same read.
+    const QUuid token = reads_.begin(shared);
+    if (!open_) return completedFuture();
+    if (shared && reads_.read().isFinished() && appliedRead_ == lastRead_.id) {
         // Its answer is what the list shows already.
-        done.finish();
-        return done.future();
+        return completedFuture();
     }
     if (!shared) {
         // With nothing listed yet (an opening, a lock before), the first screen is painted from
@@ -159,22 +180,27 @@ QFuture<void> LibraryState::reloadClips(bool shareClipRead) {
                         }
                     }};
         }
-        lastRead_ = {token, filter, search_, changes_,
-                     loads_.libraryClips(filter, search_.toStdString(), std::move(head))};
+        const ClipFilters filter = filters(selection_);
+        lastRead_ = {token, filter, search_, runs_.changes()};
+        reads_.wait(loads_.libraryClips(filter, search_.toStdString(), std::move(head)));
     }
     awaitedRead_ = lastRead_.id;
-    lastRead_.answer.then(this, [this, token, read = lastRead_.id, done](std::vector<Clip> clips) {
-        // A newer run, a lock or a changed entry makes this answer stale.
-        if (reloadID_ == token && controller_.isUnlocked()) {
-            applyClips(std::move(clips));
-            appliedRead_ = read;
-        } else if (reloadID_ == token && !clipsAnswered_) {
-            // Opened locked: nothing is listed, and the empty state may now say so.
-            clipsAnswered_ = true;
-            emit clipsChanged();
-        }
-        done.finish();
-    });
+    Completion<void> done;
+    whenEnded(
+        reads_.read(), this,
+        [this, token, read = lastRead_.id, done](std::vector<Clip> clips) {
+            // A newer run, a lock or a changed entry makes this answer stale.
+            if (reads_.isCurrent(token) && controller_.isUnlocked()) {
+                applyClips(std::move(clips));
+                appliedRead_ = read;
+            } else if (reads_.isCurrent(token) && !clipsAnswered_) {
+                // Opened locked: nothing is listed, and the empty state may now say so.
+                clipsAnswered_ = true;
+                emit clipsChanged();
+            }
+            done.finish();
+        },
+        [done] { done.finish(); });
     return done.future();
 }
 
@@ -199,9 +225,10 @@ void LibraryState::applyFirstClips(std::vector<Clip> clips) {
 }
 
 void LibraryState::onLocked() {
-    reloadID_ = QUuid::createUuid();
+    reads_.drop();
     appliedRead_ = QUuid();
     ++listsRun_;
+    runs_.forget();
     clips_.clear();
     clipsAnswered_ = true;
     collections_.clear();
@@ -213,23 +240,12 @@ void LibraryState::onLocked() {
 
 // ---- actions
 
-template <typename T, typename Step>
-QFuture<void> LibraryState::sequence(std::vector<T> items, Step step) {
-    Completion<void> done;
-    auto remaining = std::make_shared<std::vector<T>>(std::move(items));
-    auto next = std::make_shared<std::function<void(std::size_t)>>();
-    *next = [this, remaining, next, step, done](std::size_t index) {
-        if (index >= remaining->size()) {
-            done.finish();
-            *next = nullptr;  // breaks the self-reference
-            return;
-        }
-        step((*remaining)[index]).then(this, [next, index] {
-            if (*next) (*next)(index + 1);
-        });
-    };
-    (*next)(0);
-    return done.future();
+std::vector<std::int64_t> LibraryState::listedAmong(const std::vector<std::int64_t>& ids) const {
+    std::vector<std::int64_t> found;
+    for (std::int64_t id : ids) {
+        if (listed(id) && std::find(found.begin(), found.end(), id) == found.end()) found.push_back(id);
+    }
+    return found;
 }
 
 QFuture<void> LibraryState::pinSelected() {
@@ -249,17 +265,14 @@ QFuture<void> LibraryState::assignSelected(std::optional<std::int64_t> collectio
 }
 
 QFuture<void> LibraryState::assignSelected(std::optional<std::int64_t> collectionID, std::vector<std::int64_t> ids) {
+    // One write for all of them, then one reload: a clip at a time cost a write and a reload
+    // of the whole library each.
+    const std::uint64_t before = runs_.changes();
     Completion<void> done;
-    sequence(std::move(ids),
-             [this, collectionID](std::int64_t id) {
-                 // Looked up afresh: a reload applied meanwhile can unlist a later id.
-                 const Clip* clip = listed(id);
-                 return clip ? controller_.assign(*clip, collectionID) : completedFuture();
-             })
-        .then(this, [this, done] {
-            changeSelected({});
-            reloadAll().then(this, [done] { done.finish(); });
-        });
+    controller_.assignClips(listedAmong(ids), collectionID).then(this, [this, before, done] {
+        changeSelected({});
+        reloadSince(before).then(this, [done] { done.finish(); });
+    });
     return done.future();
 }
 
@@ -271,16 +284,17 @@ QFuture<void> LibraryState::pinDrop(const std::vector<ClipRef>& refs) {
         if (std::find(ids.begin(), ids.end(), ref.id) == ids.end()) ids.push_back(ref.id);
     }
     const bool unlocked = controller_.isUnlocked();
+    const std::uint64_t before = runs_.changes();
     Completion<void> done;
-    controller_.setPinned(ids, true).then(this, [this, ids, unlocked, done] {
+    controller_.setPinned(ids, true).then(this, [this, ids, unlocked, before, done] {
         ClipFilters pinned;
         pinned.pinnedOnly = true;
-        loads_.libraryClips(pinned, {}).then(this, [this, ids, unlocked, done](std::vector<Clip> favourites) {
+        loads_.libraryClips(pinned, {}).then(this, [this, ids, unlocked, before, done](std::vector<Clip> favourites) {
             std::size_t applied = 0;
             for (std::int64_t id : ids) {
                 applied += std::any_of(favourites.begin(), favourites.end(), [id](const Clip& clip) { return clip.id == id; });
             }
-            reloadAll().then(this, [this, applied, unlocked, done] {
+            reloadSince(before).then(this, [this, applied, unlocked, done] {
                 if (unlocked && controller_.isUnlocked()) toasts_.show(LibraryPresenter::pinnedToast(applied), pinSymbol);
                 done.finish();
             });
@@ -291,21 +305,18 @@ QFuture<void> LibraryState::pinDrop(const std::vector<ClipRef>& refs) {
 
 QFuture<void> LibraryState::fileRefs(const std::vector<ClipRef>& refs, std::int64_t collectionID) {
     const bool unlocked = controller_.isUnlocked();
-    auto applied = std::make_shared<std::size_t>(0);
+    std::vector<std::int64_t> ids;
+    for (const ClipRef& ref : refs) ids.push_back(ref.id);
+    // Only the clips listed here are filed (and counted), all in one write.
+    const std::vector<std::int64_t> filed = listedAmong(ids);
+    const std::uint64_t before = runs_.changes();
     Completion<void> done;
-    sequence(refs,
-             [this, collectionID, applied](const ClipRef& ref) {
-                 const Clip* clip = listed(ref.id);
-                 if (!clip || !controller_.isUnlocked()) return completedFuture();
-                 ++*applied;
-                 return controller_.assign(*clip, collectionID);
-             })
-        .then(this, [this, applied, unlocked, done] {
-            reloadAll().then(this, [this, applied, unlocked, done] {
-                if (unlocked && controller_.isUnlocked()) toasts_.show(LibraryPresenter::filedToast(*applied), fileSymbol);
-                done.finish();
-            });
+    controller_.assignClips(filed, collectionID).then(this, [this, applied = filed.size(), before, unlocked, done] {
+        reloadSince(before).then(this, [this, applied, unlocked, done] {
+            if (unlocked && controller_.isUnlocked()) toasts_.show(LibraryPresenter::filedToast(applied), fileSymbol);
+            done.finish();
         });
+    });
     return done.future();
 }
 
@@ -314,11 +325,7 @@ QFuture<void> LibraryState::addCollection() {
     newCollection_.clear();
     addingCollection_ = false;
     emit newCollectionChanged();
-    Completion<void> done;
-    controller_.createCollection(name.toStdString()).then(this, [this, done] {
-        reloadAll().then(this, [done] { done.finish(); });
-    });
-    return done.future();
+    return reloadAfterEdit(controller_.createCollection(name.toStdString()));
 }
 
 void LibraryState::cancelNewCollection() {
@@ -328,18 +335,12 @@ void LibraryState::cancelNewCollection() {
 }
 
 QFuture<void> LibraryState::deleteCollection(std::int64_t id) {
-    Completion<void> done;
-    controller_.deleteCollection(id).then(this, [this, done] { reloadAll().then(this, [done] { done.finish(); }); });
-    return done.future();
+    return reloadAfterEdit(controller_.deleteCollection(id));
 }
 
 QFuture<void> LibraryState::assign(const Clip& clip, std::optional<std::int64_t> collectionID, bool reloadAfter) {
     if (!reloadAfter) return controller_.assign(clip, collectionID);
-    Completion<void> done;
-    controller_.assign(clip, collectionID).then(this, [this, done] {
-        reloadAll().then(this, [done] { done.finish(); });
-    });
-    return done.future();
+    return reloadAfterEdit(controller_.assign(clip, collectionID));
 }
 
 }  // namespace tovra

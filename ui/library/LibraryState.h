@@ -5,12 +5,15 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
 #include "controller/ClipRef.h"
 #include "controller/ClipboardController.h"
+#include "controller/NewestRead.h"
+#include "controller/ReloadRuns.h"
 #include "controller/Settings.h"
 #include "controller/ToastCenter.h"
 #include "ui/library/LibraryLoads.h"
@@ -44,7 +47,7 @@ public:
     // Whether `clips` is an answer (of a read, or a lock's nothing) rather than not read yet:
     // only an answer that is empty shows the empty state.
     bool clipsAnswered() const { return clipsAnswered_; }
-    const QUuid& reloadID() const { return reloadID_; }
+    const QUuid& reloadID() const { return reads_.token(); }
     const std::vector<Collection>& collections() const { return collections_; }
     const std::vector<SourceSummary>& sources() const { return sources_; }
     const std::set<std::int64_t>& selected() const { return selected_; }
@@ -70,6 +73,12 @@ public:
     // clip read has answered.
     QFuture<void> reloadAll(bool shareClipRead = false);
     QFuture<void> reloadClips(bool shareClipRead = false);
+
+    // Whether the window is open. While it is closed nothing is read: a change of the vault's
+    // clips reloads nothing, a read still running is stopped, and reloads asked for end at once;
+    // the next opening reloads everything (and the list keeps the user's place).
+    bool isOpen() const { return open_; }
+    void setOpen(bool open);
 
     // Toolbar.
     QFuture<void> pinSelected();
@@ -104,9 +113,14 @@ private:
     void applyFirstClips(std::vector<Clip> clips);
     void onLocked();
     void changeSelected(std::set<std::int64_t> ids);
-    // Runs `step` for each element in order, waiting for each returned future.
-    template <typename T, typename Step>
-    QFuture<void> sequence(std::vector<T> items, Step step);
+    // Reloads everything after an edit made through the controller that began when
+    // `changesBefore` changes of the vault's clips had been seen; joins the reload the edit's
+    // own announcement started (see ReloadRuns).
+    QFuture<void> reloadSince(std::uint64_t changesBefore);
+    // Awaits the edit, then reloadSince() the moment it was asked for.
+    QFuture<void> reloadAfterEdit(QFuture<void> edit);
+    // The distinct ids among `ids` whose clips are listed, in the order given.
+    std::vector<std::int64_t> listedAmong(const std::vector<std::int64_t>& ids) const;
     const Clip* listed(std::int64_t id) const;
     // Whether the newest clip read answers the current entry and search with the vault's
     // clips as they are.
@@ -120,24 +134,25 @@ private:
     std::optional<LibrarySelection> selection_ = LibrarySelection::all();
     QString search_;
     std::vector<Clip> clips_;
-    QUuid reloadID_ = QUuid::createUuid();
-    // The newest clip read, which a later reload may share (see reloadClips); `changes` counts
-    // the vault's changes seen, so a read begun before one is never shared.
+    // The token of the newest clip reload and the read it waits for (reads_.read()), which a
+    // later reload may share (see reloadClips); `changes` counts the vault's changes seen
+    // (runs_), so a read begun before one is never shared.
+    NewestRead<std::vector<Clip>> reads_;
     struct ClipRead {
         QUuid id;
         ClipFilters filters;
         QString search;
         std::uint64_t changes = 0;
-        QFuture<std::vector<Clip>> answer;
     };
     ClipRead lastRead_;
     QUuid awaitedRead_;  // the read the newest reload waits for; only its first clips are shown
     QUuid appliedRead_;  // the read whose answer is listed
     bool clipsAnswered_ = false;
-    std::uint64_t changes_ = 0;
     std::vector<Collection> collections_;
     std::vector<SourceSummary> sources_;
     std::uint64_t listsRun_ = 0;  // the newest reloadAll; an older one's lists are stale
+    ReloadRuns runs_;  // the reloadAll runs, and the changes of the vault's clips seen
+    bool open_ = true;
     std::set<std::int64_t> selected_;
     LibraryViewMode viewMode_ = LibraryViewMode::list;
     bool addingCollection_ = false;

@@ -141,8 +141,15 @@ LibraryWindow::LibraryWindow(LibraryServices services, QWidget* parent)
 
 LibraryWindow::~LibraryWindow() = default;
 
+void LibraryWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) state_->setOpen(true);
+}
+
 void LibraryWindow::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
+    // Closed, not minimised: nothing is read until it is shown again.
+    if (!event->spontaneous()) state_->setOpen(false);
     emit hidden();
 }
 

@@ -95,6 +95,7 @@ signals:
     void hidden();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

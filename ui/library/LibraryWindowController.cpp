@@ -19,6 +19,7 @@ void LibraryWindowController::show() {
         // (collections and sources once those clips are in, then the clips again). The reload
         // started last decides; while the vault's clips stay as they were, it shares the first
         // one's read.
+        window_->state().setOpen(true);
         window_->state().reloadClips();
         window_->state().reloadAll(true);
     }

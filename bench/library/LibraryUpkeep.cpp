@@ -1,0 +1,164 @@
+#include "bench/library/LibraryUpkeep.h"
+
+#include <QFutureWatcher>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bench/support/UiBench.h"
+#include "paste/PasteAction.h"
+#include "ui/library/LibraryLoads.h"
+#include "ui/library/LibraryWindowController.h"
+
+namespace tovra::bench {
+
+namespace {
+
+constexpr std::size_t listed = 5000;
+
+// User and system CPU time of every thread of the program so far.
+double processCpuMs() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(use.ru_utime) + ms(use.ru_stime);
+}
+
+// The library's reads, counted while they run, so a figure is taken once every read that its
+// action started has ended.
+class CountedLoads final : public LibraryLoads {
+public:
+    explicit CountedLoads(ClipboardController& controller) : real_(controller) {}
+
+    QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search) override {
+        return track(real_.libraryClips(filters, search));
+    }
+    QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search,
+                                            ClipboardController::ClipListHead head) override {
+        return track(real_.libraryClips(filters, search, std::move(head)));
+    }
+    QFuture<std::vector<Collection>> loadCollections() override { return track(real_.loadCollections()); }
+    QFuture<std::vector<SourceSummary>> loadSources() override { return track(real_.loadSources()); }
+    QFuture<ClipItemProvider> loadItemProvider(const Clip& clip) override { return track(real_.loadItemProvider(clip)); }
+
+    int running() const { return running_; }
+    int started() const { return started_; }
+
+private:
+    template <typename T>
+    QFuture<T> track(QFuture<T> read) {
+        ++running_;
+        ++started_;
+        // Watched, not continued: the library attaches the one continuation a future runs.
+        auto* watcher = new QFutureWatcher<T>(&owner_);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [this, watcher] {
+            --running_;
+            watcher->deleteLater();
+        });
+        watcher->setFuture(read);
+        return read;
+    }
+
+    ControllerLoads real_;
+    QObject owner_;
+    int running_ = 0;
+    int started_ = 0;
+};
+
+// Copies `count` texts from another application, each to its clip stored and published; the
+// program's CPU time for all of them, up to the end of every library read they started.
+double copies(LibraryBenchProgram& program, const CountedLoads& loads, const std::string& tag, int count) {
+    const double before = processCpuMs();
+    for (int i = 0; i < count; ++i) {
+        const std::string text = "copied " + tag + " " + std::to_string(i);
+        program.pasteboard.copyFromOtherApplication(
+            {{{std::string(PasteAction::plainTextType), Bytes(text.begin(), text.end())}}});
+        // Pinned clips come first in the list: the copy is looked for among all of them.
+        const bool stored = spinUntil([&] {
+            const std::vector<Clip>& newest = program.controller->recentClips();
+            return std::any_of(newest.begin(), newest.end(), [&](const Clip& clip) { return clip.preview == text; });
+        });
+        if (!stored) std::fprintf(stderr, "library bench: \"%s\" was not stored\n", text.c_str());
+    }
+    spinUntil([&] { return loads.running() == 0; });
+    return processCpuMs() - before;
+}
+
+LibraryServices countedServices(LibraryBenchProgram& program, CountedLoads& loads) {
+    LibraryServices services = program.services();
+    services.loads = &loads;
+    return services;
+}
+
+}  // namespace
+
+void measureClosedLibrary(LibraryBenchProgram& program) {
+    constexpr int count = 20;
+    CountedLoads loads(*program.controller);
+    copies(program, loads, "to warm up", 5);
+    const double never = copies(program, loads, "with the library never opened", count);
+    LibraryWindowController owner(countedServices(program, loads));
+    owner.show();
+    LibraryWindow& window = *owner.window();
+    spinUntil([&] { return window.state().clips().size() == listed && loads.running() == 0; });
+    window.close();
+    const int readsBefore = loads.started();
+    const double closed = copies(program, loads, "with the library closed", count);
+    const double ratio = never > 0 ? closed / never : 0;
+    std::printf("closed library: %d reads while closed\n", loads.started() - readsBefore);
+    std::printf("FIGURE|program CPU for %d copies with the library opened and closed before|%.0f ms|%d copies with it "
+                "never opened %.0f ms|%.2f|<= 1.2x never opened|%s\n",
+                count, closed, count, never, ratio, ratio <= 1.2 ? "yes" : "NO");
+}
+
+void measureFiling(LibraryBenchProgram& program) {
+    constexpr std::size_t selected = 100;
+    constexpr int rounds = 5;
+    CountedLoads loads(*program.controller);
+    for (const char* name : {"Bench A", "Bench B"}) {
+        auto created = program.controller->createCollection(name);
+        spinUntil([&] { return created.isFinished(); });
+    }
+    LibraryWindowController owner(countedServices(program, loads));
+    owner.show();
+    LibraryState& state = owner.window()->state();
+    spinUntil([&] { return state.clips().size() == listed && state.collections().size() >= 2 && loads.running() == 0; });
+    std::vector<double> filing;
+    std::vector<double> deleting;
+    for (int round = 0; round < rounds; ++round) {
+        // A hundred clips a screen or two down the list, as a user selects them.
+        std::set<std::int64_t> ids;
+        for (std::size_t i = 100; i < 100 + selected; ++i) ids.insert(state.clips()[i].id);
+        const std::int64_t collection = state.collections()[static_cast<std::size_t>(round % 2)].id;
+
+        state.setSelected(ids);
+        double before = processCpuMs();
+        const QFuture<void> filed = state.assignSelected(collection);
+        spinUntil([&] { return filed.isFinished() && loads.running() == 0; });
+        filing.push_back(processCpuMs() - before);
+
+        state.setSelected(ids);
+        before = processCpuMs();
+        const QFuture<void> deleted = state.deleteSelected();
+        // To the list reloaded without them, as the filing's ends with its list reloaded.
+        spinUntil([&] {
+            if (!deleted.isFinished() || loads.running() != 0) return false;
+            return std::none_of(state.clips().begin(), state.clips().end(),
+                                [&](const Clip& clip) { return ids.count(clip.id) > 0; });
+        });
+        deleting.push_back(processCpuMs() - before);
+    }
+    const double file = percentile(filing, 0.5);
+    const double remove = percentile(deleting, 0.5);
+    const double ratio = remove > 0 ? file / remove : 0;
+    std::printf("FIGURE|library Add to Collection for %zu selected clips to its list reloaded, program CPU|p50 %.0f ms|delete "
+                "of the same %zu p50 %.0f ms|%.2f|<= 1.5x the delete|%s\n",
+                selected, file, selected, remove, ratio, ratio <= 1.5 ? "yes" : "NO");
+}
+
+}  // namespace tovra::bench
