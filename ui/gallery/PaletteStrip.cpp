@@ -18,6 +18,8 @@ namespace {
 
 // Chips sit 8 apart: a row is one chip's frame wide, and the frames of neighbours touch.
 constexpr int rowWidth = SwatchChip::frame().width();
+// About two screens of chips at rest on a doubled display.
+constexpr int restingBytes = 8 * 1024 * 1024;
 
 class ChipDelegate final : public QStyledItemDelegate {
 public:
@@ -30,8 +32,14 @@ public:
         if (clip == nullptr) return;
         // Painting a chip is what starts its colour's read.
         const CardPreviewStore::State& state = store_.state(*clip);
-        SwatchChip::paint(*painter, option.rect.topLeft(), state.color, state.hex, strip_.hoverAmount(clip->id),
-                          strip_.isPressed(clip->id));
+        const qreal hover = strip_.hoverAmount(clip->id);
+        const bool pressed = strip_.isPressed(clip->id);
+        if (hover > 0 || pressed) {
+            SwatchChip::paint(*painter, option.rect.topLeft(), state.color, state.hex, hover, pressed);
+            return;
+        }
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(option.rect.topLeft(), strip_.restingChip(state.color, state.hex, ratio));
     }
 
 private:
@@ -63,7 +71,7 @@ QVariant PaletteModel::roleData(const Clip& clip, int role) const {
 }
 
 PaletteStrip::PaletteStrip(ClipViewContext& context, CardPreviewStore& store, QWidget* parent)
-    : QListView(parent), context_(context), store_(store), model_(store) {
+    : QListView(parent), context_(context), store_(store), model_(store), resting_(restingBytes) {
     setModel(&model_);
     setItemDelegate(new ChipDelegate(store_, *this));
     setFlow(QListView::LeftToRight);
@@ -82,6 +90,8 @@ PaletteStrip::PaletteStrip(ClipViewContext& context, CardPreviewStore& store, QW
     setFixedHeight(SwatchChip::frame().height());
     ScrollEdgeFade::apply(*this);
     SidewaysWheel::apply(*this);
+    // Nothing of the colours outlives a lock.
+    connect(&context_.controller, &ClipboardController::isUnlockedChanged, this, [this] { resting_.clear(); });
     connect(&store_, &CardPreviewStore::changed, this, [this](qint64 id) {
         const auto row = rows_.find(id);
         if (row == rows_.end()) return;
@@ -121,6 +131,18 @@ std::optional<QColor> PaletteStrip::color(qint64 id) const {
 std::optional<QString> PaletteStrip::hex(qint64 id) const {
     const CardPreviewStore::State* state = store_.loaded(id);
     return state ? state->hex : std::nullopt;
+}
+
+QPixmap PaletteStrip::restingChip(const std::optional<QColor>& color, const std::optional<QString>& hex, qreal pixelRatio) {
+    const QString key = QStringLiteral("%1 %2 %3")
+                            .arg(color ? color->name(QColor::HexArgb) : QStringLiteral("none"), hex.value_or(QString()))
+                            .arg(pixelRatio);
+    if (const QPixmap* kept = resting_.object(key)) return *kept;
+    auto picture = std::make_unique<QPixmap>(SwatchChip::resting(color, hex, pixelRatio));
+    const QPixmap made = *picture;
+    const qint64 bytes = qint64(made.width()) * made.height() * 4;
+    resting_.insert(key, picture.release(), bytes);
+    return made;
 }
 
 bool PaletteStrip::read(qint64 id) const { return store_.loaded(id) != nullptr; }

@@ -1,5 +1,7 @@
 #pragma once
+#include <QCache>
 #include <QListView>
+#include <QPixmap>
 
 #include <memory>
 #include <optional>
@@ -59,6 +61,8 @@ public:
     qreal hoverAmount(qint64 id) const;
     bool hovering(qint64 id) const { return hovered_ == id; }
     bool isPressed(qint64 id) const { return pressed_ == id; }
+    // A chip at rest as it is drawn, made once per colour and kept while there is room.
+    QPixmap restingChip(const std::optional<QColor>& color, const std::optional<QString>& hex, qreal pixelRatio);
     // Whether the chip's colour was asked for (its chip was painted).
     bool read(qint64 id) const;
     // Whether every chip in view has its colour's answer.
@@ -83,6 +87,10 @@ private:
     std::unordered_map<qint64, std::unique_ptr<TileHover>> hovers_;
     std::optional<qint64> hovered_;
     std::optional<qint64> pressed_;
+    // Chips at rest, by colour, hex and pixel ratio; the cost is their bytes. The strip is
+    // redrawn whole whenever any chip changes (its edge fade draws the viewport at once), so
+    // the chips nobody points at are copied rather than drawn again.
+    QCache<QString, QPixmap> resting_;
 };
 
 }  // namespace tovra

@@ -68,4 +68,13 @@ void paint(QPainter& painter, QPointF origin, const std::optional<QColor>& color
     painter.restore();
 }
 
+QPixmap resting(const std::optional<QColor>& color, const std::optional<QString>& hex, qreal pixelRatio) {
+    QPixmap picture(frame() * pixelRatio);
+    picture.setDevicePixelRatio(pixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    paint(painter, QPointF(), color, hex, 0, false);
+    return picture;
+}
+
 }  // namespace tovra::SwatchChip

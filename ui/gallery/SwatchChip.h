@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QPixmap>
 #include <QPointF>
 #include <QSize>
 #include <QString>
@@ -46,6 +47,9 @@ QString help(const std::optional<QString>& hex);
 // given a little while `pressed`.
 void paint(QPainter& painter, QPointF origin, const std::optional<QColor>& color, const std::optional<QString>& hex,
            qreal hover, bool pressed);
+// A chip at rest (neither hovered nor pressed) drawn into its frame, at `pixelRatio` device
+// pixels per point: what a strip copies for the many chips nobody points at.
+QPixmap resting(const std::optional<QColor>& color, const std::optional<QString>& hex, qreal pixelRatio);
 
 }  // namespace SwatchChip
 
