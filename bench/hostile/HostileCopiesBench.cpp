@@ -24,7 +24,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,6 +74,7 @@ namespace {
 using namespace tovra;
 namespace fs = std::filesystem;
 using bench::spinUntil;
+using bench::threadCpuMicroseconds;
 
 constexpr double stallTargetMs = 50;
 constexpr double growthTarget = 1.2;
@@ -83,12 +83,6 @@ constexpr int showDeadlineMs = 30000;
 constexpr int captureDeadlineMs = 120000;
 
 double megabytes(std::int64_t bytes) { return static_cast<double>(bytes) / 1e6; }
-
-qint64 threadCpuMicroseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<qint64>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
 
 // The longest gap between two turns of the main thread's event loop, what it was doing, and
 // the thread's own CPU time in that gap (which other work on the machine does not lengthen).
