@@ -9,7 +9,8 @@
 namespace tovra {
 
 ClipViewServices::ClipViewServices(Dependencies dependencies, QString thumbnailCache)
-    : media_(dependencies.controller, pool_, IconTheme::fromEnvironment(QIcon::themeName()), std::move(thumbnailCache)),
+    : network_(dependencies.network ? *dependencies.network : ownNetwork_),
+      media_(dependencies.controller, pool_, IconTheme::fromEnvironment(QIcon::themeName()), std::move(thumbnailCache)),
       websiteIcons_(network_, dependencies.settings, pool_),
       context_{dependencies.controller, dependencies.settings,     pool_,         dependencies.appIcons,    media_,
                websiteIcons_,    network_,           dependencies.previewCache, dependencies.accessibility, dependencies.windowSystem,

@@ -36,6 +36,9 @@ public:
         GlobalPointerClicks* globalClicks;
         // The controller's Quick Look stand-in: pointed at the panel while these services live.
         ForwardingQuickLookCenter* controllerQuickLook = nullptr;
+        // The network the clip views use; null: their own, under the host policy. A benchmark
+        // puts its loopback server's here.
+        NetworkAccess* network = nullptr;
     };
     // `thumbnailCache`: the desktop's thumbnail folder (read only).
     ClipViewServices(Dependencies dependencies, QString thumbnailCache = ClipMedia::defaultThumbnailCache());
@@ -48,7 +51,8 @@ public:
 
 private:
     QThreadPool pool_;
-    NetworkAccess network_;
+    NetworkAccess ownNetwork_;
+    NetworkAccess& network_;
     ClipMedia media_;
     WebsiteIcons websiteIcons_;
     ClipViewContext context_;

@@ -3,8 +3,8 @@
 #
 # Runs every benchmark program built under <build>/bench-bin, then the running program's
 # figures under a private Xvfb display (bench/app/program_figures.py, then the launcher's
-# bench/app/launcher_figures.py), keeps each output in
-# <build>/bench-results/ and ends with one table of every figure beside its reference
+# bench/app/launcher_figures.py, then the hostile copies' tovra_hostile_copies_bench), keeps
+# each output in <build>/bench-results/ and ends with one table of every figure beside its reference
 # (bench/app/figures_table.py). Exits non-zero when a program failed or stated no figures,
 # after printing the table; missed targets are counted under it.
 set -uo pipefail
@@ -38,6 +38,16 @@ if [ -x "$build/app/tovra" ] && [ -x "$build/bench-tools/tovra_capture_probe" ];
   outputs+=("$results/launcher.txt")
 else
   echo "bench: $build/app/tovra not built; no figures of the running program" >&2
+  status=1
+fi
+
+if [ -x "$build/bench-tools/tovra_hostile_copies_bench" ]; then
+  echo "== hostile copies through the X11 clipboard, under Xvfb"
+  "$root/scripts/run-x11.sh" "$build/bench-tools/tovra_hostile_copies_bench" 2>&1 | tee "$results/hostile-copies.txt"
+  if [ "${PIPESTATUS[0]}" -ne 0 ]; then echo "bench: the hostile copies failed" >&2; status=1; fi
+  outputs+=("$results/hostile-copies.txt")
+else
+  echo "bench: tovra_hostile_copies_bench not built" >&2
   status=1
 fi
 

@@ -44,13 +44,9 @@
 #include <thread>
 #include <vector>
 
-#include "crypto/FileSecretStore.h"
-#include "crypto/ResilientKeyProtector.h"
-#include "crypto/VaultKeyManager.h"
-#include "platform/UnavailableSecureEnclave.h"
+#include "bench/support/VaultKeying.h"
 #include "database/Connection.h"
 #include "database/DatabaseError.h"
-#include "database/EncryptedDatabase.h"
 
 extern char** environ;
 
@@ -213,16 +209,7 @@ int handoff(int copies) {
 class VaultObserver {
 public:
     explicit VaultObserver(const fs::path& folder) : database_(folder / "vault.sqlite", Connection::Mode::readOnly) {
-        VaultKeyManager keys(std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
-                             std::make_shared<FileSecretStore>(folder / "keys"));
-        const SymmetricKey key = keys.unlock("capture latency probe").get();
-        Bytes raw = key.rawData();
-        std::string keyText = EncryptedDatabase::rawKeyText(raw);
-        secureWipe(raw);
-        database_.execute("PRAGMA key = \"" + keyText + "\"");
-        std::fill(keyText.begin(), keyText.end(), '\0');
-        database_.execute("PRAGMA cipher_log_level = NONE");
-        database_.execute("PRAGMA temp_store = MEMORY");
+        keyVaultConnection(database_, folder, "capture latency probe");
 
         changes_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (changes_ < 0 ||

@@ -9,8 +9,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -39,15 +37,10 @@ namespace {
 using namespace tovra;
 namespace fs = std::filesystem;
 using bench::spinUntil;
+using bench::threadCpuMicroseconds;
 
 constexpr double targetMs = 50;
 constexpr int runs = 5;
-
-qint64 threadCpuMicroseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<qint64>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
 
 // The longest stretches without a turn of the event loop from `action` until `done` holds
 // and `painted()` has been painted once more (each step from the event loop, as the

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -49,6 +51,13 @@ inline void printLoadAverage() {
 }
 
 inline double elapsedMs(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
+
+// The calling thread's own CPU time: what it worked, whatever else ran on the machine.
+inline qint64 threadCpuMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
 
 // The vault sizes a panel's benchmark measures: 10,000 and 100,000 clips, or 2,000 and
 // 10,000 with TOVRA_BENCH_QUICK set.

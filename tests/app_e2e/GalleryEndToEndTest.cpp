@@ -203,7 +203,7 @@ TEST_F(GalleryEndToEnd, TheWidgetsDashboardsChipsTilesAndFavouritesActOnTheOnePo
     ASSERT_TRUE(showsRows("gallery", "QListView", {"Paste #ee8800", "Paste beta words"})) << "the favourites";
     // The palette and the type tiles are further down: the wheel over the dashboard's margin.
     const QRect favourite = control("gallery", "QListView", "Paste #ee8800")->rect;
-    const QString chip = QStringLiteral("SwatchChip");
+    const QString chip = QStringLiteral("PaletteStrip");  // its painted chips, by their help text
     ASSERT_TRUE(scrollUntil(favourite.topLeft() + QPoint(-8, 20), [&] {
         return control("gallery", chip, QStringLiteral("#3366CC \u2014 click to copy")).has_value() &&
                control("gallery", "TypeTile", "Colors").has_value();

@@ -311,5 +311,37 @@ TEST_F(TimedPreviewTest, APageAndItsTricklingPictureShareOneTimeOut) {
     EXPECT_LT(clock.elapsed(), metadata.count() + 2000);  // not 3 s for the page plus 4 s for the picture
 }
 
+// Pages built to be slow to read: a megabyte of tags. Reading them stays within the page's
+// time-out, so the load answers (and frees the shared pool) as an ordinary page would.
+TEST_F(TimedPreviewTest, AMegabyteOfTagsIsReadWithinTheTimeOut) {
+    const auto fill = [](QByteArray page, const QByteArray& unit, const QByteArray& end = {}) {
+        while (page.size() + unit.size() + end.size() < 1'000'000) page += unit;
+        return page + end;
+    };
+    const struct {
+        const char* name;
+        QByteArray page;
+        QString title;
+    } cases[] = {
+        {"ten thousands of meta tags", fill("<title>Many metas</title>", "<meta name=\"x\" content=\"y\">"),
+         QStringLiteral("Many metas")},
+        {"meta tags with long attributes",
+         fill("<title>Long</title>", "<meta property=\"og:description\" content=\"" + QByteArray(200, 'w') + "\">"),
+         QStringLiteral("Long")},
+        {"titles opened and never closed", fill({}, "<title><b>"), QStringLiteral("test.example")},
+        {"meta tags never closed", fill("<title>Open</title>", "<meta a=b "), QStringLiteral("Open")},
+    };
+    for (const auto& c : cases) {
+        server.respond([page = c.page](QTcpSocket& s, const QByteArray&) { LoopbackServer::answer(s, 200, page); });
+        WebsitePreviewLoader loader(*timed, cache, pool);
+        QElapsedTimer clock;
+        clock.start();
+        const auto result = await(loader.load(QStringLiteral("https://test.example/%1").arg(c.page.size())), 60000);
+        EXPECT_LT(clock.elapsed(), metadata.count() + 2000) << c.name;
+        ASSERT_TRUE(result.has_value()) << c.name;
+        EXPECT_EQ(result->title, c.title) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tovra::test

@@ -2,11 +2,14 @@
 // taken at each tile press, and the panel's lifecycle (passive, placed, raised, dropped).
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
+#include "controller/ClipRef.h"
 #include "tests/ui_gallery/ShelfFixture.h"
 #include "ui/chrome/WidgetRender.h"
 #include "ui/gallery/FloatingShelfController.h"
@@ -177,6 +180,35 @@ TEST_F(FloatingShelfTest, AClickOnATileRunsThePressAndAClickBesideTheTilesDoesNo
     // A press outside every tile does nothing.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(2, list.viewport()->height() - 2));
     EXPECT_EQ(pressed.size(), 1u);
+}
+
+// A tile's payload may be tens of megabytes: it is read on a pool, and the drag begins
+// when it has arrived, carrying the clip's reference and its content.
+TEST_F(FloatingShelfTest, DraggingATileReadsItsContentOffTheMainThreadThenDragsItOut) {
+    unlock();
+    const Clip clip = store("dragged out of the shelf");
+    pin({clip});
+    open();
+    FloatingShelfList& list = view().list();
+    ASSERT_TRUE(waitFor([&] { return list.clips().size() == 1; }));
+    std::vector<std::unique_ptr<QMimeData>> dragged;
+    list.drags().run = [&](std::unique_ptr<QMimeData> data, QWidget&) { dragged.push_back(std::move(data)); };
+    std::vector<std::int64_t> pressed;
+    list.onPress = [&](const Clip& c) { pressed.push_back(c.id); };
+
+    const QPoint from = list.tileRect(0).center();
+    const QPoint to = from + QPoint(0, QApplication::startDragDistance() + 4);
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, list.viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &move);
+    EXPECT_TRUE(dragged.empty()) << "the content was read on the main thread";
+    EXPECT_TRUE(list.drags().pending());
+    ASSERT_TRUE(waitFor([&] { return dragged.size() == 1; }));
+    EXPECT_EQ(dragged[0]->text(), QStringLiteral("dragged out of the shelf"));
+    EXPECT_EQ(ClipRef::decode(dragged[0]->data(ClipRef::mimeType)), ClipRef{clip.id});
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, to);
+    EXPECT_TRUE(pressed.empty()) << "a drag is no click";
 }
 
 TEST_F(FloatingShelfTest, ShowWhileUpRaisesWithoutRebuildingAndRemembersTheTargetAgain) {

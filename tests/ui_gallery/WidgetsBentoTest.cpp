@@ -1,11 +1,16 @@
 // The widgets dashboard: its sections as tables, the newest favourites answer only, the
-// favourite cards' actions, the swatch chips (colour load, texts, copying the stored clip)
-// and the type tiles.
+// favourite cards' actions, the painted palette (colour load of the chips in view, texts,
+// hover, copying the stored clip, the wheel) and the type tiles.
 #include <QApplication>
 #include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "tests/ui_gallery/ShelfFixture.h"
+#include "ui/clip/CardPreviewStore.h"
+#include "ui/gallery/PaletteStrip.h"
 #include "ui/gallery/SwatchChip.h"
 #include "ui/gallery/TypeTile.h"
 #include "ui/gallery/WidgetsBento.h"
@@ -18,6 +23,12 @@ using test::valueClip;
 using test::settle;
 using test::waitFor;
 using Kind = BentoSection::Kind;
+
+// The pointer moves to `at` over the strip (no button held).
+void hoverOver(PaletteStrip& strip, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, strip.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(strip.viewport(), &move);
+}
 
 std::vector<Kind> kinds(const std::vector<BentoSection>& sections) {
     std::vector<Kind> out;
@@ -168,27 +179,26 @@ TEST_F(WidgetsBentoTest, AReloadKeepsTheChipsAndTilesThatStayWithTheirColourAndH
     bento.resize(900, 600);
     bento.show();
     ASSERT_TRUE(waitFor([&] { return bento.settled(); }));
-    const auto chipOf = [&](const Clip& clip) -> SwatchChip* {
-        for (SwatchChip* chip : bento.chips())
-            if (chip->clip().id == clip.id) return chip;
-        return nullptr;
+    PaletteStrip& palette = bento.palette();
+    const auto rowOf = [&](const Clip& clip) -> int {
+        for (std::size_t row = 0; row < palette.clips().size(); ++row)
+            if (palette.clips()[row].id == clip.id) return int(row);
+        return -1;
     };
-    SwatchChip* redChip = chipOf(red);
-    ASSERT_NE(redChip, nullptr);
-    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
-    QApplication::sendEvent(redChip, &enter);
-    ASSERT_TRUE(redChip->hovering());
+    ASSERT_EQ(rowOf(red), 1) << "blue came later";
+    hoverOver(palette, palette.chipRect(rowOf(red)).center());
+    ASSERT_TRUE(palette.hovering(red.id));
     ASSERT_EQ(bento.tiles().size(), 2u);
     TypeTile* textTile = bento.tiles()[0];
 
     store("#00ff00");
     store("more words");
     bento.setAllClips(controller->recentClips());
-    ASSERT_EQ(bento.chips().size(), 3u);
-    EXPECT_EQ(chipOf(red), redChip) << "the same chip";
-    EXPECT_EQ(redChip->color(), QColor(255, 0, 0)) << "no grey while a second read runs";
-    EXPECT_TRUE(redChip->hovering());
-    EXPECT_EQ(bento.chips()[0]->clip().preview, "#00ff00") << "the new colour comes first, like the list";
+    ASSERT_EQ(palette.clips().size(), 3u);
+    EXPECT_EQ(palette.clips()[0].preview, "#00ff00") << "the new colour comes first, like the list";
+    EXPECT_EQ(rowOf(red), 2);
+    EXPECT_EQ(palette.color(red.id), QColor(255, 0, 0)) << "no grey while a second read runs";
+    EXPECT_TRUE(palette.hovering(red.id));
     ASSERT_EQ(bento.tiles().size(), 2u);
     EXPECT_EQ(bento.tiles()[0], textTile);
     EXPECT_EQ(TypeTile::countText(textTile->clips()), QStringLiteral("2"));
@@ -201,10 +211,48 @@ TEST_F(WidgetsBentoTest, AReloadKeepsTheChipsAndTilesThatStayWithTheirColourAndH
         if (clip.kind == ClipKind::color && clip.id != blue.id) colours.push_back(clip);
     bento.setAllClips(colours);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(chipOf(blue), nullptr);
-    EXPECT_EQ(chipOf(red), redChip);
+    EXPECT_EQ(rowOf(blue), -1);
+    EXPECT_EQ(rowOf(red), 1);
+    EXPECT_EQ(palette.color(red.id), QColor(255, 0, 0));
     ASSERT_EQ(bento.tiles().size(), 1u);
     EXPECT_EQ(bento.tiles()[0]->category(), SmartCategory::colors);
+}
+
+// Thousands of colour clips: the palette is painted, not built, and only the chips in view
+// read their colour; the wheel moves it along and the chips that come into view read theirs.
+TEST_F(WidgetsBentoTest, ThousandsOfColoursBuildNoWidgetsAndReadOnlyTheChipsInView) {
+    unlock();
+    std::vector<Clip> colours;
+    for (int i = 1; i <= 3000; ++i) colours.push_back(valueClip(100000 + i, ClipKind::color, "#123456"));
+    WidgetsBentoPresenter::Inputs inputs;
+    inputs.allClips = colours;
+    WidgetsBento bento(context, std::move(inputs));
+    bento.resize(900, 600);
+    bento.show();
+    EXPECT_LT(bento.findChildren<QWidget*>().size(), 100);
+    EXPECT_EQ(bento.badgeText(Kind::palette), QStringLiteral("3000"));
+    ASSERT_TRUE(waitFor([&] { return bento.settled(); }));
+
+    PaletteStrip& palette = bento.palette();
+    const auto read = [&] {
+        return std::count_if(colours.begin(), colours.end(), [&](const Clip& clip) { return palette.read(clip.id); });
+    };
+    const int inView = palette.viewport()->width() / SwatchChip::frame().width() + 1;
+    EXPECT_GT(read(), 0);
+    EXPECT_LE(read(), inView);
+
+    // A plain vertical wheel moves the strip along (it has no scroll bar).
+    const QPoint over = palette.chipRect(0).center();
+    for (int notch = 0; notch < 10; ++notch) {
+        QWheelEvent wheel(over, palette.viewport()->mapToGlobal(over), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(palette.viewport(), &wheel);
+    }
+    EXPECT_EQ(palette.horizontalScrollBar()->value(), 600);
+    EXPECT_EQ(bento.verticalScrollBar()->value(), 0) << "the dashboard stays";
+    ASSERT_TRUE(waitFor([&] { return bento.settled(); }));
+    EXPECT_TRUE(palette.read(colours[std::size_t(600 / SwatchChip::frame().width() + 2)].id));
+    EXPECT_LE(read(), 2 * inView);
 }
 
 TEST_F(WidgetsBentoTest, SectionsRevealOneAfterAnotherOrAreInPlaceUnderReduceMotion) {
@@ -261,16 +309,33 @@ TEST_F(WidgetsBentoTest, ASwatchChipLoadsItsColourAndCopiesTheStoredClip) {
     for (const auto& c : cases) {
         Clip clip = store(c.text);
         clip.kind = ClipKind::color;  // what the dashboard hands a chip: a colour clip of its list
-        SwatchChip chip(context, clip);
-        ASSERT_TRUE(waitFor([&] { return chip.loaded(); })) << c.text;
-        EXPECT_EQ(chip.hex(), c.hex) << c.text;
-        EXPECT_EQ(chip.color(), c.color) << c.text;
-        EXPECT_EQ(chip.toolTip(), SwatchChip::help(c.hex)) << c.text;
+        CardPreviewStore previews(context, 464);
+        PaletteStrip palette(context, previews);
+        palette.resize(300, palette.height());
+        palette.setClips({clip});
+        EXPECT_FALSE(palette.color(clip.id)) << "grey until it is painted and read";
+        EXPECT_EQ(palette.model()->index(0, 0).data(Qt::ToolTipRole).toString(), SwatchChip::help(std::nullopt));
+        palette.show();
+        ASSERT_TRUE(waitFor([&] { return palette.settled(); })) << c.text;
+        EXPECT_EQ(palette.hex(clip.id), c.hex) << c.text;
+        EXPECT_EQ(palette.color(clip.id), c.color) << c.text;
+        const QModelIndex chip = palette.model()->index(0, 0);
+        EXPECT_EQ(chip.data(Qt::ToolTipRole).toString(), SwatchChip::help(c.hex)) << c.text;
+        EXPECT_EQ(chip.data(Qt::AccessibleTextRole).toString(), SwatchChip::help(c.hex)) << c.text;
+
+        // Hovering springs the chip up and leaving lets it down; the pointer shows a hand.
+        hoverOver(palette, palette.chipRect(0).center());
+        EXPECT_TRUE(palette.hovering(clip.id));
+        EXPECT_EQ(palette.viewport()->cursor().shape(), Qt::PointingHandCursor);
+        ASSERT_TRUE(waitFor([&] { return palette.hoverAmount(clip.id) == 1; }));
+        hoverOver(palette, palette.chipRect(0).bottomRight() + QPoint(3, 3));
+        EXPECT_FALSE(palette.hovering(clip.id)) << "beside the swatch";
+        ASSERT_TRUE(waitFor([&] { return palette.hoverAmount(clip.id) == 0; }));
 
         // The click copies the clip's own item (its stored text), never the hex text.
         const std::size_t toasts = h.toasts.shown.size();
         h.pasteboard.copyTextFromOtherApplication("something else");
-        QTest::mouseClick(&chip, Qt::LeftButton, {}, chip.rect().center());
+        QTest::mouseClick(palette.viewport(), Qt::LeftButton, {}, palette.chipRect(0).center());
         ASSERT_TRUE(waitFor([&] { return h.toasts.shown.size() > toasts; })) << c.text;
         EXPECT_EQ(h.toasts.shown.back().message, QStringLiteral("Copied"));
         ASSERT_EQ(h.pasteboard.content().size(), 1u);
@@ -283,11 +348,14 @@ TEST_F(WidgetsBentoTest, ASwatchChipLoadsItsColourAndCopiesTheStoredClip) {
 }
 
 TEST_F(WidgetsBentoTest, AChipStaysGreyWhileLocked) {
-    SwatchChip chip(context, valueClip(42, ClipKind::color, "#FFFFFF"));
-    ASSERT_TRUE(waitFor([&] { return chip.loaded(); }));
-    EXPECT_FALSE(chip.color());
-    EXPECT_EQ(chip.toolTip(), QStringLiteral("Color \u2014 click to copy"));
-    QTest::mouseClick(&chip, Qt::LeftButton, {}, chip.rect().center());  // nothing to copy, nothing breaks
+    CardPreviewStore previews(context, 464);
+    PaletteStrip palette(context, previews);
+    palette.setClips({valueClip(42, ClipKind::color, "#FFFFFF")});
+    palette.show();
+    ASSERT_TRUE(waitFor([&] { return palette.settled(); }));
+    EXPECT_FALSE(palette.color(42));
+    EXPECT_EQ(palette.model()->index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Color \u2014 click to copy"));
+    QTest::mouseClick(palette.viewport(), Qt::LeftButton, {}, palette.chipRect(0).center());  // nothing to copy, nothing breaks
     EXPECT_TRUE(h.toasts.shown.empty());
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "tests/ui_popover/PopoverFixture.h"
 #include "ui/chrome/Theme.h"
@@ -143,6 +145,33 @@ TEST_F(TovraMenuViewTest, NothingCapturedHasNoPillsRowAtAll) {
     EXPECT_EQ(view->pills()->buttons()[0]->pill().title, "All");
     EXPECT_TRUE(view->pills()->buttons()[0]->pill().on);
     EXPECT_EQ(view->pills()->buttons()[1]->pill().title, "Text");
+}
+
+// The pills row has no scroll bar and never takes the focus: a mouse's plain wheel, turned
+// over the pills, moves the row along to the pills beyond the popover's edge.
+TEST(CategoryPillsTest, AVerticalWheelScrollsThePillsSideways) {
+    FakeAccessibilityPreferences preferences;
+    CategoryPills pills(preferences, 14);
+    std::vector<MenuPresenter::Pill> many;
+    for (const SmartCategory category : SmartCategories::allCases) {
+        const auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); };
+        many.push_back({category, text(rawValue(category)), text(title(category))});
+    }
+    pills.resize(372, pills.height());
+    pills.setPills(many);
+    pills.show();
+    QScrollBar* along = pills.horizontalScrollBar();
+    ASSERT_GT(along->maximum(), 60) << "the pills overflow the popover's width";
+    // The turn as it reaches the row from the pill under the pointer.
+    const QPointF at(5, 5);
+    QWheelEvent down(at, pills.viewport()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pills.viewport(), &down);
+    EXPECT_EQ(along->value(), 60);
+    QWheelEvent up(at, pills.viewport()->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pills.viewport(), &up);
+    EXPECT_EQ(along->value(), 0);
 }
 
 TEST_F(TovraMenuViewTest, RichTextListsUnderTextAndSvgUnderImages) {

@@ -150,6 +150,11 @@ const CardPreviewStore::State& CardPreviewStore::state(const Clip& clip) {
     return entry.state;
 }
 
+const CardPreviewStore::State* CardPreviewStore::loaded(qint64 clipID) const {
+    const Entry* entry = find(clipID);
+    return entry ? &entry->state : nullptr;
+}
+
 void CardPreviewStore::stopWebsite(Entry& entry) {
     if (entry.loader) entry.loader->cancel();
     // Its answer is not applied: the flag it set goes with it.

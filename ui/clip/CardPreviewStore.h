@@ -62,6 +62,9 @@ public:
     // The clip's state; starts its load when none ran for the current key. The reference
     // stays valid until control returns to the event loop.
     const State& state(const Clip& clip);
+    // The state loaded so far, without starting a load or counting as painted; null when
+    // none was asked for (or it was dropped since).
+    const State* loaded(qint64 clipID) const;
     // The link card's "Load preview" button.
     void loadWebsite(const Clip& clip);
     // Forgets every entry (a new list).

@@ -45,47 +45,140 @@ QString decodeEntities(const QString& text) {
 
 QString clean(const QString& text) { return decodeEntities(text).simplified(); }
 
-// The value of one attribute inside a tag's text, quoted or bare.
-std::optional<QString> attribute(const QString& tag, const QString& name) {
-    const QRegularExpression re(
-        QStringLiteral(R"re((?:^|\s)%1\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))re").arg(QRegularExpression::escape(name)),
-        QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(tag);
-    if (!m.hasMatch()) return std::nullopt;
-    for (int i = 1; i <= 3; ++i) {
-        if (m.capturedStart(i) >= 0) return m.captured(i);
+bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// Whether a tag named `name` (ASCII, lower case) opens at `at` (the '<'): the name in any
+// case, then no further word character.
+bool opensTag(QStringView text, qsizetype at, QStringView name) {
+    const qsizetype end = at + 1 + name.size();
+    if (end > text.size() || !text.sliced(at + 1, name.size()).startsWith(name, Qt::CaseInsensitive)) return false;
+    return end == text.size() || !isWordCharacter(text[end]);
+}
+
+// The attributes of one tag's inside (between its name and its '>') that carry a value, by
+// lower-cased name; the first of a name counts. One pass over the inside.
+struct Attributes {
+    std::optional<QStringView> property, name, content;
+
+    explicit Attributes(QStringView inside) {
+        const qsizetype n = inside.size();
+        qsizetype i = 0;
+        while (i < n) {
+            while (i < n && (inside[i].isSpace() || inside[i] == u'/')) ++i;
+            const qsizetype nameStart = i;
+            while (i < n && !inside[i].isSpace() && inside[i] != u'=' && inside[i] != u'/') ++i;
+            const QStringView attribute = inside.sliced(nameStart, i - nameStart);
+            while (i < n && inside[i].isSpace()) ++i;
+            if (i >= n || inside[i] != u'=') {
+                if (attribute.isEmpty() && i < n) ++i;  // a stray character
+                continue;
+            }
+            ++i;
+            while (i < n && inside[i].isSpace()) ++i;
+            if (i >= n) return;
+            QStringView value;
+            if (inside[i] == u'"' || inside[i] == u'\'') {
+                const qsizetype close = inside.indexOf(inside[i], i + 1);
+                if (close < 0) return;  // a quote left open: nothing after it is readable
+                value = inside.sliced(i + 1, close - i - 1);
+                i = close + 1;
+            } else {
+                const qsizetype valueStart = i;
+                while (i < n && !inside[i].isSpace() && inside[i] != u'"' && inside[i] != u'\'') ++i;
+                value = inside.sliced(valueStart, i - valueStart);
+            }
+            keep(attribute, value);
+        }
+    }
+
+private:
+    void keep(QStringView attribute, QStringView value) {
+        const auto is = [&](const char16_t* wanted) { return attribute.compare(QStringView(wanted), Qt::CaseInsensitive) == 0; };
+        if (!property && is(u"property")) property = value;
+        else if (!name && is(u"name")) name = value;
+        else if (!content && is(u"content")) content = value;
+    }
+};
+
+// Asks `stop` once every so many characters of progress, so a parse that is called off
+// ends soon without asking on every tag.
+class Progress {
+public:
+    explicit Progress(const PageMetadata::Stop& stop) : stop_(stop) {}
+    bool stopped(qsizetype at) {
+        if (!stop_ || at - asked_ < stride) return false;
+        asked_ = at;
+        return stop_();
+    }
+
+private:
+    static constexpr qsizetype stride = 16 * 1024;
+    const PageMetadata::Stop& stop_;
+    qsizetype asked_ = 0;
+};
+
+// The text of the first <title> element, or nothing; nullopt in `stopped` when called off.
+std::optional<QString> titleText(QStringView text, const PageMetadata::Stop& stop, bool& stopped) {
+    Progress progress(stop);
+    qsizetype i = 0;
+    while ((i = text.indexOf(u'<', i)) >= 0) {
+        if (progress.stopped(i)) return stopped = true, std::nullopt;
+        if (!opensTag(text, i, u"title")) {
+            ++i;
+            continue;
+        }
+        // The first opening decides: a closing that none follows, no later one finds either.
+        const qsizetype open = text.indexOf(u'>', i);
+        if (open < 0) return std::nullopt;
+        qsizetype close = open + 1;
+        while ((close = text.indexOf(u"</title", close, Qt::CaseInsensitive)) >= 0) {
+            if (progress.stopped(close)) return stopped = true, std::nullopt;
+            qsizetype after = close + 7;
+            while (after < text.size() && text[after].isSpace()) ++after;
+            if (after < text.size() && text[after] == u'>') return text.sliced(open + 1, close - open - 1).toString();
+            close = after;
+        }
+        return std::nullopt;
     }
     return std::nullopt;
 }
 
 }  // namespace
 
-PageMetadata PageMetadata::parse(const QByteArray& html, const QUrl& page) {
+std::optional<PageMetadata> PageMetadata::parse(const QByteArray& html, const QUrl& page, const Stop& stop) {
     const QString text = QString::fromUtf8(html);
+    const QStringView view(text);
     PageMetadata out;
     std::optional<QString> ogTitle;
     std::optional<QString> ogImage;
-    static const QRegularExpression meta(QStringLiteral(R"(<meta\b([^>]*)>)"), QRegularExpression::CaseInsensitiveOption);
-    auto it = meta.globalMatch(text);
-    while (it.hasNext() && (!ogTitle || !ogImage)) {
-        const QString tag = it.next().captured(1);
-        const auto key = attribute(tag, QStringLiteral("property")).value_or(attribute(tag, QStringLiteral("name")).value_or(QString()));
-        const auto content = attribute(tag, QStringLiteral("content"));
-        if (!content) continue;
-        const QString lowered = key.toLower();
-        if (lowered == QLatin1String("og:title") && !ogTitle) ogTitle = clean(*content);
-        if ((lowered == QLatin1String("og:image") || lowered == QLatin1String("og:image:url")) && !ogImage) {
-            ogImage = decodeEntities(content->trimmed());
+    // Each <meta> tag is read once, from its name to its '>', then the scan goes on after it.
+    Progress progress(stop);
+    qsizetype i = 0;
+    while ((!ogTitle || !ogImage) && (i = view.indexOf(u'<', i)) >= 0) {
+        if (progress.stopped(i)) return std::nullopt;
+        if (!opensTag(view, i, u"meta")) {
+            ++i;
+            continue;
+        }
+        const qsizetype inside = i + 5;
+        const qsizetype close = view.indexOf(u'>', inside);
+        if (close < 0) break;  // no later tag closes either
+        const Attributes attributes(view.sliced(inside, close - inside));
+        i = close + 1;
+        if (!attributes.content) continue;
+        const QString key = attributes.property.value_or(attributes.name.value_or(QStringView())).toString().toLower();
+        if (key == QLatin1String("og:title") && !ogTitle) ogTitle = clean(attributes.content->toString());
+        if ((key == QLatin1String("og:image") || key == QLatin1String("og:image:url")) && !ogImage) {
+            ogImage = decodeEntities(attributes.content->toString().trimmed());
         }
     }
     if (ogTitle && !ogTitle->isEmpty()) {
         out.title = ogTitle;
     } else {
-        static const QRegularExpression title(QStringLiteral(R"(<title\b[^>]*>(.*?)</title\s*>)"),
-                                              QRegularExpression::CaseInsensitiveOption |
-                                                  QRegularExpression::DotMatchesEverythingOption);
-        const auto m = title.match(text);
-        if (m.hasMatch() && !clean(m.captured(1)).isEmpty()) out.title = clean(m.captured(1));
+        bool stopped = false;
+        const std::optional<QString> title = titleText(view, stop, stopped);
+        if (stopped) return std::nullopt;
+        if (title && !clean(*title).isEmpty()) out.title = clean(*title);
     }
     if (ogImage && !ogImage->isEmpty()) {
         const QUrl resolved = page.resolved(QUrl(*ogImage));

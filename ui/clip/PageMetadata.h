@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace tovra {
@@ -13,7 +14,13 @@ struct PageMetadata {
     std::optional<QString> title;
     std::optional<QUrl> image;
 
-    static PageMetadata parse(const QByteArray& html, const QUrl& page);
+    // Asked now and then while a parse runs; true abandons it (the loader was cancelled, the
+    // fetch's time is up).
+    using Stop = std::function<bool()>;
+
+    // One pass over the page, in time linear in its size whatever its markup: nothing when
+    // `stop` answered true on the way.
+    static std::optional<PageMetadata> parse(const QByteArray& html, const QUrl& page, const Stop& stop = {});
 };
 
 }  // namespace tovra

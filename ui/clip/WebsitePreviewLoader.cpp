@@ -52,6 +52,7 @@ QFuture<std::optional<WebsitePreview>> WebsitePreviewLoader::load(const QString&
 
 void WebsitePreviewLoader::cancel() {
     cancelled_ = true;
+    stopParse_->store(true);
     if (inFlight_.isValid()) cancelIfRunning(inFlight_);
     // A cancelled fetch runs no continuation, so the load ends here.
     finish(std::nullopt);
@@ -68,9 +69,16 @@ QFuture<BoundedFetch::Result> WebsitePreviewLoader::fetch(const QUrl& url, qint6
 void WebsitePreviewLoader::afterPage(BoundedFetch::Result page) {
     if (stale()) return finish(std::nullopt);
     if (!page.body) return videoFallback(std::nullopt);
-    QtConcurrent::run(&pool_, [html = *page.body, url = url_] { return PageMetadata::parse(html, url); })
-        .then(this, [this](PageMetadata meta) {
+    // The parse shares the page's time-out and ends when the loader is cancelled, so a page
+    // built to be slow to read never holds the pool past either.
+    QtConcurrent::run(&pool_,
+                      [html = *page.body, url = url_, stop = stopParse_, deadline = metadataDeadline_] {
+                          return PageMetadata::parse(html, url, [&] { return stop->load() || deadline.hasExpired(); });
+                      })
+        .then(this, [this](std::optional<PageMetadata> parsed) {
             if (stale()) return finish(std::nullopt);
+            if (!parsed) return videoFallback(std::nullopt);  // out of time: as if the page never came
+            const PageMetadata& meta = *parsed;
             const QString title = meta.title.value_or(url_.host(QUrl::FullyDecoded));
             const auto permits = [this](const QString& host) { return network_.permitsHost(host); };
             // The picture's host answers to the same rules as the page's.

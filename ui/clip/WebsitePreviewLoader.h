@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 #include "controller/Async.h"
@@ -19,8 +21,9 @@ class NetworkAccess;
 // Fetches one link's preview: the page's og:title (else <title>, else the host) and og:image
 // (at most 5,000,000 bytes), from at most the first 1,000,000 bytes of HTML, page and picture
 // together within the metadata time-out; for a video link without an image, the video's
-// thumbnail (at most 1,000,000 bytes, within its own time-out). Results go into the shared
-// cache (50 entries, emptied at lock). One loader per attempt; main thread only.
+// thumbnail (at most 1,000,000 bytes, within its own time-out). The page is parsed on the
+// pool within the metadata time-out, and a cancel stops that parse too. Results go into the
+// shared cache (50 entries, emptied at lock). One loader per attempt; main thread only.
 class WebsitePreviewLoader final : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +64,8 @@ private:
     // The page and its picture share one time-out: the metadata step as a whole is bounded.
     QDeadlineTimer metadataDeadline_;
     QFuture<BoundedFetch::Result> inFlight_;
+    // Set on cancel: the page's parse on the pool stops at its next look.
+    std::shared_ptr<std::atomic<bool>> stopParse_ = std::make_shared<std::atomic<bool>>(false);
     Completion<std::optional<WebsitePreview>> done_;
 };
 

@@ -1,14 +1,13 @@
 #include "ui/gallery/FloatingShelfList.h"
 
 #include <QApplication>
-#include <QDrag>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <unordered_set>
 
+#include "controller/ClipboardController.h"
 #include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/Motion.h"
 #include "ui/chrome/PressableButtonStyle.h"
@@ -122,7 +121,10 @@ QVariant PinnedClipModel::roleData(const Clip& clip, int role) const {
 }
 
 FloatingShelfList::FloatingShelfList(ClipViewContext& context, QWidget* parent)
-    : QListView(parent), context_(context), motion_(tileEntryScale) {
+    : QListView(parent),
+      context_(context),
+      drags_([&controller = context.controller](const Clip& clip) { return controller.loadItemProvider(clip); }),
+      motion_(tileEntryScale) {
     setModel(&model_);
     setItemDelegate(new FloatingTileDelegate(context_, *this));
     setUniformItemSizes(true);
@@ -354,12 +356,7 @@ void FloatingShelfList::mouseMoveEvent(QMouseEvent* event) {
     pressed_.reset();
     viewport()->update();
     const auto found = std::find_if(clips().begin(), clips().end(), [id](const Clip& c) { return c.id == id; });
-    if (found == clips().end() || !dragProvider) return;
-    std::unique_ptr<QMimeData> data = LibraryDrag::mimeData({dragProvider(*found)});
-    if (!data) return;
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data.release());
-    drag->exec(Qt::CopyAction);
+    if (found != clips().end()) drags_.drag({*found}, *this);
 }
 
 void FloatingShelfList::mouseReleaseEvent(QMouseEvent* event) {

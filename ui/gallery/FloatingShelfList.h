@@ -12,10 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "controller/ClipItemProvider.h"
 #include "core/Clip.h"
-#include "ui/gallery/ClipListModel.h"
 #include "ui/chrome/ListChangeMotion.h"
+#include "ui/gallery/ClipListModel.h"
+#include "ui/library/LibraryDrag.h"
 
 namespace tovra {
 
@@ -34,7 +34,7 @@ protected:
 
 // The pinned clips as a scrolling column of painted tiles: only the rows in view are painted
 // and only they load thumbnails, so thousands of pinned clips cost no widget each. A click
-// on a tile runs `onPress`; dragging a tile drags the clip out. Tiles brighten while hovered
+// on a tile runs `onPress`; dragging a tile drags the clip out, its content read on a pool. Tiles brighten while hovered
 // (snappy spring, also under Reduce Motion). When the pinned clips change, new tiles grow in
 // from 94 % with a fade, tiles that go shrink and fade where they stood (no longer clickable)
 // and the others glide to their new rows, on the quick spring; none of it under Reduce
@@ -56,8 +56,8 @@ public:
     static int rowHeight();
 
     std::function<void(const Clip&)> onPress;
-    // The drag data of a clip (the controller's item provider).
-    std::function<ClipItemProvider(const Clip&)> dragProvider;
+    // Starts a tile's drag once its content has been read (never on this thread).
+    LibraryDragSource& drags() { return drags_; }
 
     // What the painter asks per clip.
     qreal hoverAmount(qint64 id) const;
@@ -97,6 +97,7 @@ private:
 
     ClipViewContext& context_;
     PinnedClipModel model_;
+    LibraryDragSource drags_;
     std::unordered_map<qint64, Thumbnail> thumbnails_;
     quint64 paintStamp_ = 0;
     std::optional<qint64> hovered_;

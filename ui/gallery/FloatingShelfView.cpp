@@ -100,7 +100,6 @@ FloatingShelfView::FloatingShelfView(ClipViewContext& context, FloatingShelfLoad
 
     list_ = new FloatingShelfList(context, body_);
     list_->onPress = [this](const Clip& clip) { state_->pressTile(clip); };
-    list_->dragProvider = [this](const Clip& clip) { return context_.controller.itemProvider(clip); };
     body_->addWidget(list_);
     column->addWidget(body_, 1);
 

@@ -10,6 +10,7 @@
 
 #include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/Motion.h"
+#include "ui/chrome/SidewaysWheel.h"
 #include "ui/chrome/Theme.h"
 #include "ui/gallery/GalleryState.h"
 #include "ui/gallery/GalleryWidgets.h"
@@ -124,7 +125,7 @@ GalleryPillsRow::GalleryPillsRow(const AccessibilityPreferences& preferences, QW
     // As tall as its tallest item (the circle of the new-collection button).
     setFixedHeight(std::max(nameField_->height(), newButton_->height()));
     ScrollEdgeFade::apply(*this);
-    scrollSidewaysOnWheel(*this);
+    SidewaysWheel::apply(*this);
 
     connect(newButton_, &QAbstractButton::clicked, this, &GalleryPillsRow::newCollectionRequested);
     connect(nameField_, &QLineEdit::textEdited, this, &GalleryPillsRow::nameEdited);

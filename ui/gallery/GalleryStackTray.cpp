@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "platform/AccessibilityPreferences.h"
+#include "ui/chrome/SidewaysWheel.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
 #include "ui/clip/AppIconCache.h"
@@ -169,7 +170,7 @@ GalleryStackTray::GalleryStackTray(AppIconCache& icons, const AccessibilityPrefe
     chipsRow_->resize(0, 0);
     chipsArea_->setWidget(chipsRow_);
     chipsRow_->setAutoFillBackground(false);
-    scrollSidewaysOnWheel(*chipsArea_);
+    SidewaysWheel::apply(*chipsArea_);
 
     clear_ = new TrayButton(TrayButton::Look::plain, GalleryStackText::clear, QString(), this);
     pasteAll_ = new TrayButton(TrayButton::Look::accent, GalleryStackText::pasteAll, GalleryStackText::pasteAllSymbol, this);

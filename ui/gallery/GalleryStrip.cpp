@@ -13,6 +13,7 @@
 #include "controller/ClipRef.h"
 #include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/Motion.h"
+#include "ui/chrome/SidewaysWheel.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/ClipCardDelegate.h"
 #include "ui/clip/ClipViewContext.h"
@@ -138,7 +139,7 @@ GalleryStrip::GalleryStrip(ClipViewContext& context, ActionsFor actionsFor, QWid
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     horizontalScrollBar()->setSingleStep(24);
     ScrollEdgeFade::apply(*this);
-    scrollSidewaysOnWheel(*this);
+    SidewaysWheel::apply(*this);
 
     connect(&store_, &CardPreviewStore::changed, viewport(), qOverload<>(&QWidget::update));
     connect(&context_.appIcons, &AppIconCache::iconFound, viewport(), qOverload<>(&QWidget::update));

@@ -1,15 +1,12 @@
 #include "ui/gallery/GalleryWidgets.h"
 
-#include <QAbstractScrollArea>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
 #include <QVariantAnimation>
-#include <QWheelEvent>
 
 #include "controller/ClipRef.h"
 #include "ui/chrome/BrandMark.h"
@@ -60,32 +57,6 @@ void GalleryPaint::capsule(QPainter& painter, const QRectF& rect, const QBrush& 
     roundedRect(painter, rect, rect.height() / 2, fill, outline);
 }
 
-namespace {
-
-class SidewaysWheel final : public QObject {
-public:
-    SidewaysWheel(QAbstractScrollArea& view) : QObject(&view), view_(view) { view.viewport()->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::Wheel) return false;
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        const QPoint pixels = wheel->pixelDelta();
-        const QPoint angle = wheel->angleDelta();
-        const int along = !pixels.isNull() ? (std::abs(pixels.x()) > std::abs(pixels.y()) ? pixels.x() : pixels.y())
-                                           : (std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y()) / 2;
-        QScrollBar* bar = view_.horizontalScrollBar();
-        bar->setValue(bar->value() - along);
-        return true;
-    }
-
-private:
-    QAbstractScrollArea& view_;
-};
-
-}  // namespace
-
-void scrollSidewaysOnWheel(QAbstractScrollArea& view) { new SidewaysWheel(view); }
 
 // ---- round buttons
 

@@ -7,7 +7,6 @@
 
 #include "ui/gallery/GalleryPills.h"
 
-class QAbstractScrollArea;
 class QMimeData;
 class QPainter;
 class QVariantAnimation;
@@ -30,9 +29,6 @@ void capsule(QPainter& painter, const QRectF& rect, const QBrush& fill, const QC
 // these buttons sit in faded rows, where rendering a button from its own paint recurses.
 void pressLook(QPainter& painter, const QAbstractButton& button);
 }  // namespace GalleryPaint
-
-// Vertical wheel turns scroll a horizontal row (strips, pills, chips) sideways.
-void scrollSidewaysOnWheel(QAbstractScrollArea& view);
 
 // The header's round buttons: a 14-pixel symbol in a 30-pixel machined circle; a toggle that
 // is on sits on the accent gradient with an accent glow instead. Pressing gives a little.

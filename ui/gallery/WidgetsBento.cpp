@@ -12,8 +12,6 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include <unordered_map>
-
 #include "controller/ClipboardController.h"
 #include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/MachinedCircle.h"
@@ -26,7 +24,7 @@
 #include "ui/clip/ClipViewContext.h"
 #include "ui/clip/ClipViewText.h"
 #include "ui/gallery/FloatingShelfList.h"
-#include "ui/gallery/SwatchChip.h"
+#include "ui/gallery/PaletteStrip.h"
 #include "ui/gallery/TileHover.h"
 #include "ui/gallery/TypeTile.h"
 #include "ui/gallery/ScrollEdgeFade.h"
@@ -178,26 +176,6 @@ protected:
     }
 };
 
-// The palette's chips side by side, 8 apart.
-class ChipRow final : public QWidget {
-public:
-    using QWidget::QWidget;
-    void setChips(std::vector<SwatchChip*> chips) {
-        chips_ = std::move(chips);
-        const int step = SwatchChip::side + paletteSpacing;
-        int x = 0;
-        for (SwatchChip* chip : chips_) {
-            chip->move(x, 0);
-            chip->show();
-            x += step;
-        }
-    }
-    const std::vector<SwatchChip*>& chips() const { return chips_; }
-
-private:
-    std::vector<SwatchChip*> chips_;
-};
-
 // The type tiles in adaptive columns at least 168 wide, 12 apart both ways.
 class TypeGrid final : public QWidget {
 public:
@@ -237,20 +215,6 @@ private:
 
     std::vector<TypeTile*> tiles_;
 };
-
-QScrollArea* horizontalStrip(QWidget* content, QWidget* parent) {
-    auto* strip = new QScrollArea(parent);
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setWidgetResizable(false);
-    strip->setWidget(content);
-    strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    strip->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    ScrollEdgeFade::apply(*strip);
-    return strip;
-}
 
 }  // namespace
 
@@ -364,8 +328,8 @@ void WidgetsBento::build() {
     favoriteColumn->addWidget(favorites_);
     addSection(BentoSection::Kind::favorite, 0, favoriteBody_);
 
-    paletteRow_ = new ChipRow;
-    addSection(BentoSection::Kind::palette, 1, horizontalStrip(paletteRow_, nullptr));
+    palette_ = new PaletteStrip(context_, *cards_);
+    addSection(BentoSection::Kind::palette, 1, palette_);
 
     typeGrid_ = new TypeGrid;
     addSection(BentoSection::Kind::byType, 2, typeGrid_);
@@ -384,29 +348,8 @@ void WidgetsBento::showPinned() {
 
 void WidgetsBento::showList() {
     // A reload updates the chips and tiles in place: a chip that stays keeps its colour (no
-    // grey flash, no second read) and its hover; only chips and tiles that go are dropped.
-    auto* row = static_cast<ChipRow*>(paletteRow_);
-    std::unordered_map<qint64, SwatchChip*> hadChips;
-    for (SwatchChip* chip : row->chips()) hadChips.emplace(chip->clip().id, chip);
-    std::vector<SwatchChip*> chips;
-    for (const Clip& clip : presenter_->palette()) {
-        const auto kept = hadChips.find(clip.id);
-        if (kept != hadChips.end()) {
-            chips.push_back(kept->second);
-            hadChips.erase(kept);
-        } else {
-            chips.push_back(new SwatchChip(context_, clip, row));
-        }
-    }
-    for (const auto& [id, chip] : hadChips) retire(chip);
-    row->setChips(chips);
-    const int chipWidth = SwatchChip::side + 2 * SwatchChip::margin;
-    row->setFixedSize(std::max(0, static_cast<int>(chips.size()) * (SwatchChip::side + paletteSpacing) -
-                                      paletteSpacing + chipWidth - SwatchChip::side),
-                      SwatchChip::side + SwatchChip::margin + SwatchChip::shadowRoom);
-    if (auto* strip = qobject_cast<QScrollArea*>(row->parentWidget() ? row->parentWidget()->parentWidget() : nullptr)) {
-        strip->setFixedHeight(row->height());
-    }
+    // grey flash, no second read) and its hover; only tiles that go are dropped.
+    palette_->setClips(presenter_->palette());
 
     auto* grid = static_cast<TypeGrid*>(typeGrid_);
     std::vector<TypeTile*> hadTiles = grid->tiles();
@@ -529,7 +472,6 @@ bool WidgetsBento::showsHint() const { return !hintBox_->isHidden(); }
 
 QString WidgetsBento::hintText() const { return hint_->text(); }
 
-std::vector<SwatchChip*> WidgetsBento::chips() const { return static_cast<ChipRow*>(paletteRow_)->chips(); }
 
 std::vector<TypeTile*> WidgetsBento::tiles() const { return static_cast<TypeGrid*>(typeGrid_)->tiles(); }
 
@@ -539,9 +481,7 @@ bool WidgetsBento::revealed() const {
 
 bool WidgetsBento::settled() const {
     if (!presenter_->favoritesLoaded()) return false;
-    for (SwatchChip* chip : chips()) {
-        if (!chip->loaded()) return false;
-    }
+    if (!palette_->settled()) return false;
     if (!context_.controller.isUnlocked()) return true;
     for (const Clip& clip : presenter_->pinned()) {
         const CardPreviewStore::State& state = cards_->state(clip);

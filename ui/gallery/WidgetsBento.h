@@ -16,12 +16,12 @@ namespace tovra {
 
 struct ClipViewContext;
 class CardPreviewStore;
-class SwatchChip;
+class PaletteStrip;
 class TypeTile;
 
 // The widgets dashboard the gallery shows for its "Widgets" pill: a vertically scrolling
-// column of "Favorite" (pinned clips as cards, or a hint), "Palette" (one swatch chip per
-// colour clip of the gallery's list) and "By type" (one tile per active category). The
+// column of "Favorite" (pinned clips as cards, or a hint), "Palette" (one painted swatch
+// chip per colour clip of the gallery's list) and "By type" (one tile per active category). The
 // gallery builds a new one each time it shows the widgets page, hands it its loaded clips and
 // collections (and again after each of its reloads, which update the chips and tiles in
 // place), and receives the category the user picks and the request to close. Sections fade
@@ -47,7 +47,7 @@ public:
     bool showsHint() const;
     QString hintText() const;
     QListView& favoriteStrip() { return *favorites_; }
-    std::vector<SwatchChip*> chips() const;
+    PaletteStrip& palette() { return *palette_; }
     std::vector<TypeTile*> tiles() const;
     // Whether every section has finished its reveal.
     bool revealed() const;
@@ -74,7 +74,7 @@ private:
     QWidget* hintBox_ = nullptr;
     QLabel* hint_ = nullptr;
     QListView* favorites_ = nullptr;
-    QWidget* paletteRow_ = nullptr;
+    PaletteStrip* palette_ = nullptr;
     QWidget* typeGrid_ = nullptr;
     bool revealStarted_ = false;
 };

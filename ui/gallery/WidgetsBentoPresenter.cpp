@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 #include "controller/ClipboardController.h"
 #include "core/ClipFilters.h"
 
@@ -77,7 +79,9 @@ std::vector<BentoTypeTile> WidgetsBentoPresenter::typeTiles() const {
 std::vector<BentoSection> WidgetsBentoPresenter::sections() const {
     std::vector<BentoSection> sections{{BentoSection::Kind::favorite, QStringLiteral("Favorite"),
                                         QStringLiteral("star.fill"), static_cast<int>(pinned_.size()), 0}};
-    const std::size_t colors = palette().size();
+    // Counted, not copied: the list may hold thousands of colours.
+    const auto colors = std::count_if(inputs_.allClips.begin(), inputs_.allClips.end(),
+                                      [](const Clip& clip) { return clip.kind == ClipKind::color; });
     if (colors > 0) {
         sections.push_back({BentoSection::Kind::palette, QStringLiteral("Palette"), QStringLiteral("paintpalette.fill"),
                             static_cast<int>(colors), 1});

@@ -79,7 +79,10 @@ std::optional<std::vector<ClipRef>> references(const QMimeData* data) {
 
 }  // namespace LibraryDrag
 
-LibraryDragSource::LibraryDragSource(LibraryLoads& loads, QObject* parent) : QObject(parent), loads_(loads) {
+LibraryDragSource::LibraryDragSource(LibraryLoads& loads, QObject* parent)
+    : LibraryDragSource([&loads](const Clip& clip) { return loads.loadItemProvider(clip); }, parent) {}
+
+LibraryDragSource::LibraryDragSource(LoadItem load, QObject* parent) : QObject(parent), load_(std::move(load)) {
     run = [](std::unique_ptr<QMimeData> data, QWidget& source) {
         // The button went up while the content was read: there is no drag any more.
         if (!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) return;
@@ -100,7 +103,7 @@ void LibraryDragSource::drag(const std::vector<Clip>& clips, QWidget& source) {
     QPointer<QWidget> from(&source);
     const Clip clip = clips.front();
     pending_ = true;
-    loads_.loadItemProvider(clip).then(this, [this, token, from, clip](ClipItemProvider provider) {
+    load_(clip).then(this, [this, token, from, clip](ClipItemProvider provider) {
         if (token != token_ || !from) return;
         pending_ = false;
         // A read that gave nothing (a lock meanwhile, a damaged payload) still drags the reference.

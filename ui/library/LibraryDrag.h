@@ -1,4 +1,5 @@
 #pragma once
+#include <QFuture>
 #include <QObject>
 #include <QString>
 
@@ -39,14 +40,17 @@ std::optional<std::vector<ClipRef>> references(const QMimeData* data);
 // thread. Several clips travel as references at once. One clip also carries its content: its
 // drag item is read on a pool when the drag is asked for, and the drag begins when it has
 // arrived, provided the button is still held (the read takes a moment; the hand needs longer
-// to reach another window). A newer drag, or a lock, drops the read of an older one. Main
-// thread only.
+// to reach another window). A newer drag, or a lock, drops the read of an older one. The
+// pinned shelf's tiles start their drags through one too. Main thread only.
 class LibraryDragSource final : public QObject {
     Q_OBJECT
 public:
     using Run = std::function<void(std::unique_ptr<QMimeData>, QWidget& source)>;
+    // Reads a clip's drag item on a pool (the controller's loadItemProvider).
+    using LoadItem = std::function<QFuture<ClipItemProvider>(const Clip&)>;
 
     explicit LibraryDragSource(LibraryLoads& loads, QObject* parent = nullptr);
+    explicit LibraryDragSource(LoadItem load, QObject* parent = nullptr);
 
     void drag(const std::vector<Clip>& clips, QWidget& source);
     // A drag was asked for and waits for its content.
@@ -56,7 +60,7 @@ public:
     Run run;
 
 private:
-    LibraryLoads& loads_;
+    LoadItem load_;
     quint64 token_ = 0;
     bool pending_ = false;
 };

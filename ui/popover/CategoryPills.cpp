@@ -9,6 +9,7 @@
 
 #include "ui/chrome/Motion.h"
 #include "ui/chrome/PressableButtonStyle.h"
+#include "ui/chrome/SidewaysWheel.h"
 #include "ui/chrome/Theme.h"
 #include "ui/popover/PopoverStyle.h"
 
@@ -74,6 +75,8 @@ CategoryPills::CategoryPills(const AccessibilityPreferences& preferences, int hI
     setWidget(strip_);
     strip_->setAutoFillBackground(false);  // setWidget turned it on; the popover shows through
     setFixedHeight(QFontMetrics(pillFont()).height() + 2 * kPadY + 10);
+    // No scroll bar and no focus: the wheel is how a mouse reaches the pills beyond the edge.
+    SidewaysWheel::apply(*this);
     connect(&slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         highlight_ = value.toRectF();
         strip_->update();

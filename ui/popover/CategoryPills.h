@@ -30,7 +30,7 @@ private:
     MenuPresenter::Pill pill_;
 };
 
-// The row of category pills, scrolling sideways without indicators. The white highlight
+// The row of category pills, scrolling sideways without indicators (a vertical wheel too). The white highlight
 // slides from the old pill to the new one (jumps under Reduce Motion).
 class CategoryPills : public QScrollArea {
     Q_OBJECT
