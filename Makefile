@@ -5,6 +5,11 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+# Unity builds compile each target's sources in batches of 8 (see cmake/TovraUnityBuild.cmake):
+# about half the CPU time of a whole build. CI uses them; UNITY=ON checks a change the same way,
+# UNITY=OFF recompiles only the file that changed.
+UNITY ?= $(if $(CI),ON,OFF)
+CMAKE_ARGS += -DCMAKE_UNITY_BUILD=$(UNITY)
 ifneq ($(CI),)
   CMAKE_ARGS += -DTOVRA_WERROR=ON
   # CI's disk may be small and nothing there reads full debug information: line tables keep a
