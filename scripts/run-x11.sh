@@ -25,20 +25,19 @@ trap 'exit 143' TERM
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 : >"$work/auth"
 xauth -q -f "$work/auth" add :0 . "$cookie"
+mkfifo "$work/displayfd"
 Xvfb -displayfd 3 -screen 0 "${TOVRA_X11_SCREEN:-1280x1024}x24" -nolisten tcp -auth "$work/auth" \
-  3>"$work/display" 2>"$work/xvfb.log" &
+  3>"$work/displayfd" 2>"$work/xvfb.log" &
 server=$!
-
-deadline=$((SECONDS + 20))
-until [ "$(wc -l <"$work/display")" -ge 1 ]; do
-  if ! kill -0 "$server" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
-    echo "run-x11: Xvfb did not start" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-  fi
-  sleep 0.05
-done
-display=":$(head -n 1 "$work/display")"
+# Xvfb writes the display number once it accepts clients; a server that fails closes the pipe.
+exec 4<"$work/displayfd"
+if ! read -r -t 20 -u 4 number; then
+  echo "run-x11: Xvfb did not start" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
+exec 4<&-
+display=":$number"
 xauth -q -f "$work/auth" add "$display" . "$cookie"
 export DISPLAY="$display" XAUTHORITY="$work/auth"
 
@@ -48,7 +47,7 @@ deadline=$((SECONDS + 20))
 # Wait (bounded) until the window manager has announced itself on the root window.
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
   if [ "$SECONDS" -ge "$deadline" ]; then echo "run-x11: openbox did not start" >&2; exit 1; fi
-  sleep 0.05
+  sleep 0.1
 done
 
 set +e
