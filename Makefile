@@ -55,7 +55,8 @@ test-asan: build-asan
 
 # libFuzzer targets (clang, with AddressSanitizer and UndefinedBehaviorSanitizer), each run for
 # FUZZ_SECONDS on a scratch copy of its seeds; fails when any of them finds a crash. Not part of test.
-fuzz: deps
+fuzz:
+	bash scripts/install-deps.sh --fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTOVRA_FUZZ=ON -DTOVRA_ENGINES_ONLY=ON -DTOVRA_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target tovra_fuzzers
