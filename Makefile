@@ -5,6 +5,11 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+# Unity builds compile each target's sources in batches of 8 (see cmake/TovraUnityBuild.cmake):
+# about half the CPU time of a whole build. CI uses them; UNITY=ON checks a change the same way,
+# UNITY=OFF recompiles only the file that changed.
+UNITY ?= $(if $(CI),ON,OFF)
+CMAKE_ARGS += -DCMAKE_UNITY_BUILD=$(UNITY)
 ifneq ($(CI),)
   CMAKE_ARGS += -DTOVRA_WERROR=ON
   # CI's disk may be small and nothing there reads full debug information: line tables keep a
@@ -12,7 +17,7 @@ ifneq ($(CI),)
   CMAKE_ARGS += "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 endif
 
-.PHONY: all deps configure build test test-asan fuzz bench run screenshots clean
+.PHONY: all deps configure build build-x11 build-asan test test-x11 test-asan fuzz bench run screenshots clean
 
 all: build
 
@@ -25,22 +30,33 @@ configure:
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Every test of the plain build: unit and offscreen, then x11 (each on an X server of its own).
 test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE x11
-	scripts/run-x11.sh ctest --test-dir $(BUILD) --output-on-failure -L x11
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L x11
+
+# The x11 tests with only what they need built (CI runs the other tests in the sanitizer build).
+build-x11: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target tovra_x11_tests
+
+test-x11: build-x11
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L x11
 
 # Every unit and offscreen test (engines, controller, surfaces, shell) with AddressSanitizer and
 # UndefinedBehaviorSanitizer; the x11 tests are not built here.
-test-asan: deps
+build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_SANITIZE=ON -DTOVRA_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS) -LE x11
 
 # libFuzzer targets (clang, with AddressSanitizer and UndefinedBehaviorSanitizer), each run for
 # FUZZ_SECONDS on a scratch copy of its seeds; fails when any of them finds a crash. Not part of test.
-fuzz: deps
+fuzz:
+	bash scripts/install-deps.sh --fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTOVRA_FUZZ=ON -DTOVRA_ENGINES_ONLY=ON -DTOVRA_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target tovra_fuzzers

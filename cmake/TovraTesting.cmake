@@ -1,9 +1,14 @@
 include(GoogleTest)
 
+# Every x11 test program and what they start: what the plain build needs in CI, where the
+# sanitizer build runs the unit and offscreen tests (`make test-x11`).
+add_custom_target(tovra_x11_tests)
+
 # tovra_add_test(<name> LABEL unit|gui|x11 [SERIAL] SOURCES ... LIBS ...)
 # One GoogleTest executable per module; every discovered test carries the label.
-# SERIAL: its tests never run beside any other (they share the display's pointer and focus).
-# gui tests run on Qt's offscreen platform; x11 tests expect DISPLAY from the runner (Xvfb).
+# SERIAL: its tests never run beside any other test.
+# gui tests run on Qt's offscreen platform; each x11 test runs on an X server of its own
+# (scripts/run-x11.sh: Xvfb with openbox), so x11 tests run in parallel like any other.
 function(tovra_add_test name)
   cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
@@ -41,6 +46,10 @@ function(tovra_add_test name)
   endif()
   if(skip_build)
     return()
+  endif()
+  if(ARG_LABEL STREQUAL "x11")
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/run-x11.sh)
+    add_dependencies(tovra_x11_tests ${name})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

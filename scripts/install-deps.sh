@@ -19,8 +19,11 @@ PACKAGES=(
   bootstrap-icons desktop-file-utils
   trayer scrot
   gnome-keyring dbus dbus-x11 libsecret-tools
-  sqlite3 clang libclang-rt-dev
+  sqlite3
 )
+# Only `make fuzz` needs these (install-deps.sh --fuzz): clang and its sanitizer runtimes.
+FUZZ_PACKAGES=(clang libclang-rt-dev)
+if [ "${1:-}" = "--fuzz" ]; then PACKAGES+=("${FUZZ_PACKAGES[@]}"); fi
 # SQLCipher must come from backports: bookworm's own 3.4.1 has no FTS5.
 BACKPORTS_PACKAGES=(libsqlcipher-dev sqlcipher)
 

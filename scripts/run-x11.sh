@@ -1,21 +1,57 @@
 #!/usr/bin/env bash
-# Runs a command on a private Xvfb display (picked by xvfb-run -a) with openbox managing it,
-# so _NET_ACTIVE_WINDOW and focus behave as on a desktop. Cleans up every process it starts.
+# Runs a command on a private Xvfb display with openbox managing it, so _NET_ACTIVE_WINDOW and
+# focus behave as on a desktop. Cleans up every process it starts.
+# Xvfb picks the first free display itself (-displayfd), so any number of these can start at
+# once: every x11 test runs through this script with a server of its own (see TovraTesting).
 # TOVRA_X11_SCREEN picks the screen size (default 1280x1024; the tests also pass on 1366x768).
 set -euo pipefail
-if [ -z "${TOVRA_IN_XVFB:-}" ]; then
-  export TOVRA_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 ${TOVRA_X11_SCREEN:-1280x1024}x24 -nolisten tcp" "$0" "$@"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tovra-x11-XXXXXX")
+server=""
+wm=""
+cleanup() {
+  for pid in $wm $server; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The server accepts every cookie of its -auth file whatever display the entry names; the
+# clients look one up by their display number, which is added once the server has chosen it.
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+: >"$work/auth"
+xauth -q -f "$work/auth" add :0 . "$cookie"
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 "${TOVRA_X11_SCREEN:-1280x1024}x24" -nolisten tcp -auth "$work/auth" \
+  3>"$work/displayfd" 2>"$work/xvfb.log" &
+server=$!
+# Xvfb writes the display number once it accepts clients; a server that fails closes the pipe.
+exec 4<"$work/displayfd"
+if ! read -r -t 20 -u 4 number; then
+  echo "run-x11: Xvfb did not start" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
 fi
+exec 4<&-
+display=":$number"
+xauth -q -f "$work/auth" add "$display" . "$cookie"
+export DISPLAY="$display" XAUTHORITY="$work/auth"
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-trap 'kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true' EXIT
-
-# Wait (bounded) until the window manager has announced itself on the root window.
 deadline=$((SECONDS + 20))
+# Wait (bounded) until the window manager has announced itself on the root window.
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
   if [ "$SECONDS" -ge "$deadline" ]; then echo "run-x11: openbox did not start" >&2; exit 1; fi
   sleep 0.1
 done
+
+set +e
 "$@"
+status=$?
+set -e
+exit "$status"

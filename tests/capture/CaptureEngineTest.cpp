@@ -11,6 +11,7 @@
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
+#include "tests/support/BytesOf.h"
 
 namespace tovra {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 using std::chrono::milliseconds;
 using Reason = PasteboardSnapshotParser::SkipReason;
 
-Bytes b(std::string_view s) { return Bytes(s.begin(), s.end()); }
+using test::b;
 
 class CaptureEngineTest : public ::testing::Test {
 protected:

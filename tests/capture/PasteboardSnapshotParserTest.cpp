@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BytesOf.h"
+
 namespace tovra {
 namespace {
 
 using Parser = PasteboardSnapshotParser;
 using Reason = Parser::SkipReason;
 
-Bytes b(std::string_view s) { return Bytes(s.begin(), s.end()); }
+using test::b;
 
 Parser::TypeMap text(std::string_view s) { return {{"public.utf8-plain-text", b(s)}}; }
 

@@ -34,6 +34,7 @@
 #include "platform/linux/X11SyntheticKeyboard.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/BytesOf.h"
 #include "tests/support/qt/ChildProcess.h"
 #include "tests/support/qt/WaitUntil.h"
 
@@ -43,7 +44,7 @@ namespace {
 constexpr std::chrono::milliseconds kDeadline{15000};
 using test::ChildProcess;
 
-Bytes b(std::string_view text) { return Bytes(text.begin(), text.end()); }
+using test::b;
 QString q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 // Every wait and every helper process of these tests is bounded by the one deadline.

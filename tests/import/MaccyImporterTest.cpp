@@ -14,6 +14,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "database/DatabaseError.h"
+#include "tests/support/BytesOf.h"
 
 namespace tovra {
 namespace {
@@ -23,7 +24,7 @@ using namespace std::chrono_literals;
 
 const Timestamp referenceDate{978'307'200s};
 
-Bytes b(std::string_view s) { return Bytes(s.begin(), s.end()); }
+using test::b;
 
 // A store with the other manager's tables, written through plain SQL.
 class Store {

@@ -5,11 +5,12 @@
 #include <QMimeData>
 
 #include "platform/linux/LinuxPasteboard.h"
+#include "tests/support/BytesOf.h"
 
 namespace tovra {
 namespace {
 
-Bytes b(std::string_view text) { return Bytes(text.begin(), text.end()); }
+using test::b;
 
 // Another application's copy, as the in-process clipboard of the offscreen platform sees it.
 void copyElsewhere(const std::vector<std::pair<QString, QByteArray>>& formats) {

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "platform/linux/MimeTypeMapping.h"
+#include "tests/support/BytesOf.h"
 
 namespace tovra {
 namespace {
 
-Bytes b(std::string_view text) { return Bytes(text.begin(), text.end()); }
+using test::b;
 PasteboardEntry e(std::string_view uti, std::string_view data) { return {std::string(uti), b(data)}; }
 OfferedTarget t(std::string_view name, std::optional<std::string_view> data = std::nullopt) {
     return {std::string(name), data ? std::optional<Bytes>(b(*data)) : std::nullopt};

@@ -12,11 +12,12 @@
 
 #include "platform/linux/QtHtmlToText.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/BytesOf.h"
 
 namespace tovra {
 namespace {
 
-Bytes b(std::string_view text) { return Bytes(text.begin(), text.end()); }
+using test::b;
 
 TEST(QtHtmlToTextTest, RendersTextWithoutMarkup) {
     struct Case {

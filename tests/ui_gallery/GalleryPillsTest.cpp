@@ -8,7 +8,7 @@
 namespace tovra {
 namespace {
 
-Clip clip(std::int64_t id, ClipKind kind, bool pinned = false) {
+Clip pillClip(std::int64_t id, ClipKind kind, bool pinned = false) {
     Clip c;
     c.id = id;
     c.kind = kind;
@@ -29,8 +29,8 @@ std::vector<std::string> row(const std::vector<GalleryPill>& pills) {
 }
 
 TEST(GalleryPillsTest, RowFollowsLoadedClipsCollectionsAndSelection) {
-    const std::vector<Clip> loaded{clip(1, ClipKind::link), clip(2, ClipKind::richText, true), clip(3, ClipKind::text),
-                                   clip(4, ClipKind::svg), clip(5, ClipKind::image)};
+    const std::vector<Clip> loaded{pillClip(1, ClipKind::link), pillClip(2, ClipKind::richText, true), pillClip(3, ClipKind::text),
+                                   pillClip(4, ClipKind::svg), pillClip(5, ClipKind::image)};
     const std::vector<Collection> collections{{7, "Work", 12}, {9, "Empty", 0}};
     struct Case {
         std::string name;
@@ -57,7 +57,7 @@ TEST(GalleryPillsTest, RowFollowsLoadedClipsCollectionsAndSelection) {
          GallerySelection::category(SmartCategory::images),
          {"Widgets", "History 5", "Text 2", "Links 1", "Images 2 on"}},
         {"a search that leaves only links",
-         {clip(1, ClipKind::link)},
+         {pillClip(1, ClipKind::link)},
          collections,
          GallerySelection::collection(9),
          {"Widgets", "History 1", "Links 1", "Work 12", "Empty 0 on"}},
@@ -67,7 +67,7 @@ TEST(GalleryPillsTest, RowFollowsLoadedClipsCollectionsAndSelection) {
          GallerySelection::collection(9),
          {"Widgets", "History 5", "Text 2", "Links 1", "Images 2", "Work 12"}},
         {"a left-over category selection highlights nothing",
-         {clip(3, ClipKind::text)},
+         {pillClip(3, ClipKind::text)},
          {},
          GallerySelection::category(SmartCategory::files),
          {"Widgets", "History 1", "Text 1"}},
@@ -78,7 +78,7 @@ TEST(GalleryPillsTest, RowFollowsLoadedClipsCollectionsAndSelection) {
 }
 
 TEST(GalleryPillsTest, EachPillCarriesItsSelectionLookAndDropRole) {
-    const auto pills = galleryPills({clip(1, ClipKind::code)}, {{4, "Snips", 1}}, GallerySelection::all());
+    const auto pills = galleryPills({pillClip(1, ClipKind::code)}, {{4, "Snips", 1}}, GallerySelection::all());
     ASSERT_EQ(pills.size(), 4u);
     EXPECT_EQ(pills[0].kind, GalleryPill::Kind::widgets);
     EXPECT_EQ(pills[0].symbol, QStringLiteral("square.grid.2x2.fill"));

@@ -30,7 +30,7 @@
 namespace tovra {
 namespace {
 
-constexpr int pictureSize = 640;
+constexpr int inspectorPictureSize = 640;
 // A long text is as tall as the pane's visible height less this, so the start of the
 // information list shows beneath it; never shorter than the card's least height.
 constexpr int textReserve = 22 + 32 + 150;
@@ -176,7 +176,7 @@ void ClipInspector::load() {
     const quint64 token = token_;
     switch (ClipViewText::groupOf(clip.kind)) {
     case KindGroup::picture:
-        context_.media.image(clip, pictureSize).then(this, [this, token](std::optional<QImage> picture) {
+        context_.media.image(clip, inspectorPictureSize).then(this, [this, token](std::optional<QImage> picture) {
             if (!current(token)) return;
             image_ = std::move(picture);
             changed();

@@ -270,7 +270,8 @@ LauncherListView::LauncherListView(const AccessibilityPreferences& preferences, 
     viewport()->setAttribute(Qt::WA_Hover);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setViewportMargins(listInset, listInset, listInset, listInset);
+    constexpr int inset = LauncherRowMetrics::listInset;
+    setViewportMargins(inset, inset, inset, inset);
     setSpacing(0);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
