@@ -1,6 +1,7 @@
 # Front door: `make test` sets up a machine that has never seen the project and runs every test.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
@@ -17,7 +18,7 @@ ifneq ($(CI),)
   CMAKE_ARGS += "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 endif
 
-.PHONY: all deps configure build build-x11 build-asan test test-x11 test-asan fuzz bench run screenshots clean
+.PHONY: all deps configure build build-x11 build-asan test test-x11 test-asan test-tsan fuzz bench run screenshots clean
 
 all: build
 
@@ -53,6 +54,19 @@ test-asan: build-asan
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS) -LE x11
 
+# The connection pool's and the vault's tests (many readers and writers at once, a sweep beside
+# a store, the pool's waits and its check against a second connection) under ThreadSanitizer.
+# Not part of test. The controller's concurrency tests are not run here: Qt is not built with
+# it, and its thread pool and futures hand work over through locks it cannot see, so every
+# hand-over would be reported; they run under AddressSanitizer in test-asan.
+TSAN_TESTS = database/tovra_database_tests vault/tovra_vault_tests
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVRA_TSAN=ON -DTOVRA_BENCH=OFF $(CMAKE_ARGS)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(notdir $(TSAN_TESTS))
+	set -e; for test in $(TSAN_TESTS); do \
+	  (cd $(TSAN_BUILD)/tests/$$(dirname $$test) && TOVRA_SOURCE_DIR=$(CURDIR) TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./$$(basename $$test)); \
+	done
+
 # libFuzzer targets (clang, with AddressSanitizer and UndefinedBehaviorSanitizer), each run for
 # FUZZ_SECONDS on a scratch copy of its seeds; fails when any of them finds a crash. Not part of test.
 fuzz:
@@ -75,4 +89,4 @@ run: deps build
 	$(BUILD)/app/tovra $(ARGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -8,3 +8,13 @@ if(TOVRA_SANITIZE)
   # several times larger.
   add_compile_options(-g1)
 endif()
+
+# ThreadSanitizer, for the plain C++ tests of make test-tsan (Qt is not built with it, so the
+# tests of code that hands work over through Qt's thread pool are left out there).
+if(TOVRA_TSAN)
+  if(TOVRA_SANITIZE)
+    message(FATAL_ERROR "TOVRA_TSAN and TOVRA_SANITIZE exclude each other")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g1)
+  add_link_options(-fsanitize=thread)
+endif()

@@ -201,7 +201,12 @@ std::vector<Clip> ClipboardController::readNewest(const Vault& vault, std::size_
     return clips;
 }
 
-void ClipboardController::redactPreviews(std::vector<Clip>& clips, const Vault& vault, const SecretDetector& detector) {
+namespace {
+
+// `source` reads a clip's text: the vault itself, or the read a list's head is delivered in.
+template <typename TextSource>
+void redactWith(std::vector<Clip>& clips, const TextSource& source, const SecretDetector& detector,
+                std::size_t previewLength) {
     for (Clip& clip : clips) {
         if (!clip.containedSecret) continue;
         // The stored preview is already cut, and a cut secret may no longer look like one:
@@ -209,7 +214,7 @@ void ClipboardController::redactPreviews(std::vector<Clip>& clips, const Vault& 
         // so no more than the detector's window is read, however large the clip.
         std::optional<TextPrefix> text;
         try {
-            text = vault.primaryTextPrefix(clip.id, SecretDetector::previewWindowLimit);
+            text = source.primaryTextPrefix(clip.id, SecretDetector::previewWindowLimit);
         } catch (...) {
             text.reset();
         }
@@ -221,6 +226,17 @@ void ClipboardController::redactPreviews(std::vector<Clip>& clips, const Vault& 
             clip = clip.with(detector.redactedPreviewOfPrefix(text->text, previewLength));
         }
     }
+}
+
+}  // namespace
+
+void ClipboardController::redactPreviews(std::vector<Clip>& clips, const Vault& vault, const SecretDetector& detector) {
+    redactWith(clips, vault, detector, previewLength);
+}
+
+void ClipboardController::redactPreviews(std::vector<Clip>& clips, const Vault::ReadScope& read,
+                                         const SecretDetector& detector) {
+    redactWith(clips, read, detector, previewLength);
 }
 
 }  // namespace tovra

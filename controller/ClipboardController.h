@@ -244,6 +244,8 @@ public:
     // The redacted previews of the clips that held a secret: masked on the full text of the
     // clip, then cut, so no part of a secret survives the cut. Runs on any thread.
     static void redactPreviews(std::vector<Clip>& clips, const Vault& vault, const SecretDetector& detector);
+    // The same inside a read of the vault (a list's head), through that read's connection.
+    static void redactPreviews(std::vector<Clip>& clips, const Vault::ReadScope& read, const SecretDetector& detector);
 
 signals:
     void recentClipsChanged();

@@ -94,9 +94,11 @@ QFuture<std::vector<Clip>> ClipboardController::libraryClipsLimited(const ClipFi
             const auto count = static_cast<std::int64_t>(limit);
             Vault::ListHead listHead;
             if (handOver) {
-                listHead = {headCount, [&](const std::vector<Clip>& first) {
+                listHead = {headCount, [&](const std::vector<Clip>& first, const Vault::ReadScope& read) {
+                                // Inside the read, which holds its reader: the redaction reads
+                                // through it, never through a second one.
                                 std::vector<Clip> clips = first;
-                                redactPreviews(clips, vault, detector);
+                                redactPreviews(clips, read, detector);
                                 handOver(std::move(clips));
                             }};
             }

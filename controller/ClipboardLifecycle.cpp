@@ -102,20 +102,32 @@ void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation
     }
     // Locked while the key was on its way: forget it again.
     if (abandonIfStale(generation, done, true)) return;
-    std::shared_ptr<Vault> opened;
-    try {
-        opened = std::make_shared<Vault>(vaultDirectory(), std::move(*key.value), deps_.blobWriter);
-    } catch (const std::exception& e) {
-        // A key that opens nothing is not kept in memory.
-        keyManager_->lock();
-        failUnlock(e.what(), done);
-        return;
-    }
-    if (recovered) {
-        restoreWrappedKey(std::move(opened), generation, done);
-        return;
-    }
-    sweepLeftovers(std::move(opened), generation, done);
+    // Opened off the main thread: opening reads and decrypts the file's first pages, and may
+    // have to wait for the write lock (a store of the vault before a lock may still be
+    // writing, for seconds when it is large). Tracked like a store, so a wipe or a quit that
+    // comes meanwhile waits for the files it may create.
+    auto dek = std::make_shared<SymmetricKey>(std::move(*key.value));
+    std::function<void()> openEnded = trackStore(storeTasks_);
+    runInBackground(
+        pools_.userInitiated, this,
+        [directory = vaultDirectory(), dek, writer = deps_.blobWriter] {
+            return std::make_shared<Vault>(directory, std::move(*dek), writer);
+        },
+        [this, generation, done, recovered, openEnded](Attempt<std::shared_ptr<Vault>> opened) {
+            openEnded();
+            if (abandonIfStale(generation, done, true)) return;
+            if (!opened.succeeded()) {
+                // A key that opens nothing is not kept in memory.
+                keyManager_->lock();
+                failUnlock(opened.error, done);
+                return;
+            }
+            if (recovered) {
+                restoreWrappedKey(std::move(*opened.value), generation, done);
+                return;
+            }
+            sweepLeftovers(std::move(*opened.value), generation, done);
+        });
 }
 
 void ClipboardController::sweepLeftovers(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done) {
@@ -142,8 +154,9 @@ void ClipboardController::sweepLeftovers(std::shared_ptr<Vault> opened, QUuid ge
 }
 
 void ClipboardController::sweepPayloadFolders(std::shared_ptr<Vault> opened) {
-    // Once capture runs, so the start does not wait for it: the sweep runs under the vault's
-    // writer, where no insert is half done, so a folder of a clip being stored is never taken.
+    // Once capture runs, so the start does not wait for it: the sweep holds the file's write
+    // lock, where no insert is half done, neither through this vault nor through the vault of
+    // before a lock whose stores go on, so a folder of a clip being stored is never taken.
     runInBackground(
         pools_.background, this,
         [opened] {

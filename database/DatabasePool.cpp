@@ -4,9 +4,45 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace tovra {
+namespace {
+
+#ifndef NDEBUG
+// The pools whose connection this thread holds now.
+thread_local std::vector<const DatabasePool*> heldPools;
+#endif
+
+[[noreturn]] void throwBusy(const char* what, std::chrono::milliseconds waited) {
+    throw DatabaseError(SQLITE_BUSY, std::string(what) + " was not free within " +
+                                         std::to_string(waited.count()) + " ms");
+}
+
+}  // namespace
+
+DatabasePool::Holding::Holding(const DatabasePool& pool) : pool_(pool) {
+#ifndef NDEBUG
+    if (std::find(heldPools.begin(), heldPools.end(), &pool_) != heldPools.end()) {
+        // A second connection while holding one: with enough such threads at once every one
+        // waits for the others. Caught where it is asked for, not when it finally hangs.
+        std::fprintf(stderr, "DatabasePool: a thread that holds a connection of %s asked for another one\n",
+                     pool_.path_.c_str());
+        std::fflush(stderr);
+        std::abort();
+    }
+    heldPools.push_back(&pool_);
+#endif
+}
+
+DatabasePool::Holding::~Holding() {
+#ifndef NDEBUG
+    heldPools.erase(std::find(heldPools.begin(), heldPools.end(), &pool_));
+#endif
+}
 
 DatabasePool::DatabasePool(std::filesystem::path path, Configuration configuration)
     : path_(std::move(path)), configuration_(std::move(configuration)) {
@@ -73,7 +109,8 @@ std::int64_t DatabasePool::shareAmongIdleReaders() {
     return share;
 }
 
-DatabasePool::ReaderLease::ReaderLease(DatabasePool& pool, std::int64_t cacheKiB, Opened opened) : pool_(pool) {
+DatabasePool::ReaderLease::ReaderLease(DatabasePool& pool, std::int64_t cacheKiB, Opened opened)
+    : holding_(pool), pool_(pool) {
     // Only a reader opened now: one found idle stays in the pool.
     closeAfter_ = acquire() && opened == Opened::close;
     if (cacheKiB <= 0) return;
@@ -86,9 +123,12 @@ DatabasePool::ReaderLease::ReaderLease(DatabasePool& pool, std::int64_t cacheKiB
 
 bool DatabasePool::ReaderLease::acquire() {
     std::unique_lock lock(pool_.readerMutex_);
-    pool_.readerAvailable_.wait(lock, [&] {
-        return !pool_.idleReaders_.empty() || pool_.openReaderCount_ < pool_.configuration_.maximumReaderCount;
-    });
+    const auto wait = pool_.configuration_.readerWait;
+    if (!pool_.readerAvailable_.wait_for(lock, wait, [&] {
+            return !pool_.idleReaders_.empty() || pool_.openReaderCount_ < pool_.configuration_.maximumReaderCount;
+        })) {
+        throwBusy("No reader connection", wait);
+    }
     if (!pool_.idleReaders_.empty()) {
         connection_ = std::move(pool_.idleReaders_.back());
         pool_.idleReaders_.pop_back();
@@ -140,16 +180,22 @@ DatabasePool::ReaderLease::~ReaderLease() {
     pool_.readerAvailable_.notify_one();
 }
 
-DatabasePool::WriterLease::WriterLease(DatabasePool& pool) : pool_(pool) {
+DatabasePool::WriterLease::WriterLease(DatabasePool& pool) : holding_(pool), pool_(pool) {
     std::unique_lock lock(pool_.writerMutex_);
     std::uint64_t ticket = pool_.nextTicket_++;
-    pool_.writerTurn_.wait(lock, [&] { return pool_.servingTicket_ == ticket; });
+    const auto wait = pool_.configuration_.writerWait;
+    if (!pool_.writerTurn_.wait_for(lock, wait, [&] { return pool_.servingTicket_ == ticket; })) {
+        // The writes behind this one must not wait for a turn nobody takes.
+        pool_.abandonedTickets_.insert(ticket);
+        throwBusy("The writer connection", wait);
+    }
 }
 
 DatabasePool::WriterLease::~WriterLease() {
     {
         std::lock_guard lock(pool_.writerMutex_);
         ++pool_.servingTicket_;
+        while (pool_.abandonedTickets_.erase(pool_.servingTicket_) > 0) ++pool_.servingTicket_;
     }
     pool_.writerTurn_.notify_all();
 }

@@ -1,10 +1,12 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -23,6 +25,13 @@ namespace tovra {
 // need them. The pool owns its connections; a Connection& handed to a body is valid only for
 // the duration of that call. Errors throw DatabaseError (or whatever the body throws, after
 // the transaction was rolled back). No busy timeout: a lock conflict fails at once.
+//
+// A body holds its connection until it returns and must not ask this pool for another one
+// (no read inside a read or a write, no write inside a read): with every reader held by a
+// body that waits for one more, nothing would ever move. Debug and sanitizer builds stop the
+// program at such a request. A wait for a connection is bounded all the same (readerWait,
+// writerWait) and then fails with SQLITE_BUSY, so no thread, and no quit waiting for it,
+// waits forever.
 class DatabasePool {
 public:
     using Preparation = std::function<void(Connection&)>;
@@ -36,6 +45,11 @@ public:
         // open share the rest equally, so a lone reader caches as much as possible and five
         // concurrent ones no more in total.
         std::int64_t cacheBudgetKiB = 0;
+        // The longest a read waits for a free reader, and a write for its turn at the writer.
+        // Longer than any read or write of the vault takes, even on a slow disk: only a fault
+        // reaches them.
+        std::chrono::milliseconds readerWait = std::chrono::seconds(30);
+        std::chrono::milliseconds writerWait = std::chrono::seconds(120);
     };
 
     // Opens the writer at once: foreign keys on, the preparation step, one schema read (the
@@ -89,15 +103,16 @@ public:
         return inTransaction(*writer_, "BEGIN IMMEDIATE TRANSACTION", std::forward<F>(body));
     }
 
-    // Like write() for a body without result, then `afterCommit(Connection&)` on the writer
-    // once the transaction has committed, before any other write may start: work that must
-    // follow the commit but must not interleave with other writes (files the rows name). What
-    // `afterCommit` throws reaches the caller; the commit stands.
+    // Like write() for a body without result, then, before any other write of this pool may
+    // start, `afterCommit(Connection&)` on the writer inside a second transaction: work that
+    // must follow the commit but must not interleave with other writes, of this pool or of any
+    // other connection to the file (files the rows name). What `afterCommit` throws reaches
+    // the caller; the first commit stands.
     template <typename F, typename G>
     void writeThen(F&& body, G&& afterCommit) {
         WriterLease lease(*this);
         inTransaction(*writer_, "BEGIN IMMEDIATE TRANSACTION", std::forward<F>(body));
-        afterCommit(*writer_);
+        inTransaction(*writer_, "BEGIN IMMEDIATE TRANSACTION", std::forward<G>(afterCommit));
     }
 
     // Runs `body(Connection&)` on the writer with no enclosing transaction (VACUUM).
@@ -116,6 +131,19 @@ public:
     void releaseIdleMemory();
 
 private:
+    // Marks this thread as holding a connection of this pool, for as long as it lives; the
+    // nesting check of debug builds stops the program when it holds one already.
+    class Holding {
+    public:
+        explicit Holding(const DatabasePool& pool);
+        ~Holding();
+        Holding(const Holding&) = delete;
+        Holding& operator=(const Holding&) = delete;
+
+    private:
+        const DatabasePool& pool_;
+    };
+
     class ReaderLease {
     public:
         // What becomes of a reader opened for this lease once it ends.
@@ -131,6 +159,7 @@ private:
         // Whether it opened a new reader (rather than taking an idle one).
         bool acquire();
 
+        Holding holding_;
         DatabasePool& pool_;
         std::unique_ptr<Connection> connection_;
         bool closeAfter_ = false;
@@ -144,6 +173,7 @@ private:
         WriterLease& operator=(const WriterLease&) = delete;
 
     private:
+        Holding holding_;
         DatabasePool& pool_;
     };
 
@@ -184,6 +214,8 @@ private:
     std::condition_variable writerTurn_;
     std::uint64_t nextTicket_ = 0;
     std::uint64_t servingTicket_ = 0;
+    // Tickets whose writes stopped waiting: their turn is passed over.
+    std::set<std::uint64_t> abandonedTickets_;
 
     std::mutex readerMutex_;
     std::condition_variable readerAvailable_;

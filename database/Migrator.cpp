@@ -1,5 +1,6 @@
 #include "database/Migrator.h"
 
+#include <algorithm>
 #include <set>
 
 namespace tovra {
@@ -15,6 +16,15 @@ std::vector<std::string> recorded(Connection& db) {
     return names;
 }
 
+// The names recorded, read on a reader: nothing when the bookkeeping table is not there yet.
+std::vector<std::string> recordedOnReader(DatabasePool& pool) {
+    return pool.read([](Connection& db) {
+        auto table = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'tovra_migrations'");
+        if (!table.step()) return std::vector<std::string>{};
+        return recorded(db);
+    });
+}
+
 }  // namespace
 
 void Migrator::registerMigration(std::string identifier, Migration migration) {
@@ -22,6 +32,15 @@ void Migrator::registerMigration(std::string identifier, Migration migration) {
 }
 
 void Migrator::migrate(DatabasePool& pool) const {
+    // Read first: a vault that needs nothing is opened without the write lock, which a write
+    // still running on another connection to the file (a store of the vault before a lock)
+    // may hold for as long as it takes.
+    const auto known = recordedOnReader(pool);
+    const std::set<std::string> recordedNames(known.begin(), known.end());
+    if (std::all_of(migrations_.begin(), migrations_.end(),
+                    [&](const auto& entry) { return recordedNames.count(entry.first) > 0; })) {
+        return;
+    }
     auto applied = pool.write([](Connection& db) {
         db.execute(createBookkeeping);
         auto names = recorded(db);

@@ -18,7 +18,8 @@ public:
     using Migration = std::function<void(Connection&)>;
 
     void registerMigration(std::string identifier, Migration migration);
-    // Applies every registered migration not yet recorded.
+    // Applies every registered migration not yet recorded. Takes the writer only when one is
+    // due: the records are read on a reader first.
     void migrate(DatabasePool& pool) const;
     // The identifiers recorded as applied, in the order they were applied.
     static std::vector<std::string> appliedIdentifiers(DatabasePool& pool);

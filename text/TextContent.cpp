@@ -202,16 +202,28 @@ std::string cleanHtml(std::string_view html) {
     return trimWhitespace(out);
 }
 
+namespace {
+
+bool isRtfType(std::string_view uti) {
+    return uti == "public.rtf" || endsWith(uti, ".rtf") || uti == "com.apple.flat-rtfd";
+}
+
+bool isHtmlType(std::string_view uti) { return uti == "public.html" || endsWith(uti, ".html"); }
+
+}  // namespace
+
+bool mayHaveSearchableText(std::string_view uti) {
+    return isPlainTextType(uti) || isRtfType(uti) || isHtmlType(uti);
+}
+
 std::optional<std::string> searchableText(std::string_view uti, const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), data ? size : 0);
     if (isPlainTextType(uti)) {
         if (!isValidUtf8(bytes)) return std::nullopt;
         return std::string(bytes);
     }
-    if (uti == "public.rtf" || endsWith(uti, ".rtf") || uti == "com.apple.flat-rtfd") {
-        return plainTextFromRtf(data, data ? size : 0);
-    }
-    if (uti == "public.html" || endsWith(uti, ".html")) {
+    if (isRtfType(uti)) return plainTextFromRtf(data, data ? size : 0);
+    if (isHtmlType(uti)) {
         if (!isValidUtf8(bytes)) return std::nullopt;
         std::string cleaned = cleanHtml(bytes);
         if (cleaned.empty()) return std::nullopt;

@@ -20,6 +20,9 @@ inline std::optional<std::string> searchableText(std::string_view uti, const Byt
     return searchableText(uti, data.data(), data.size());
 }
 
+// Whether searchableText can give a text for this type at all (for some bytes).
+bool mayHaveSearchableText(std::string_view uti);
+
 // HTML markup to text: style/script/head elements, then every tag, become one space; six
 // entities are decoded ("&amp;" first); white-space runs collapse to one space; the ends
 // are trimmed. `html` must be valid UTF-8.

@@ -76,13 +76,30 @@ public:
     static std::optional<std::string> searchableText(std::string_view uti, const Bytes& data);
 
     // ---- queries (each one read)
+    // The payload reads open to a callback that runs inside a read (a list's head): they go
+    // through that read's own connection and snapshot. The read holds its reader meanwhile,
+    // and asking the pool for a second one could wait for ever once every reader is held so.
+    // Valid only during the callback.
+    class ReadScope {
+    public:
+        // As Vault::primaryTextPrefix.
+        std::optional<TextPrefix> primaryTextPrefix(std::int64_t clipID, std::size_t maxBytes) const;
+
+    private:
+        friend class Vault;
+        ReadScope(const Vault& vault, Connection& db) : vault_(vault), db_(db) {}
+        const Vault& vault_;
+        Connection& db_;
+    };
+
     // The head of a list, handed over before the rest is made, so that a surface can paint
     // its first screen meanwhile: `deliver` gets the first `count` clips of the list, on the
     // reading thread and inside the read, once it is known that more follow (a list of at
     // most `count` clips is only returned). The list returned is the whole list all the same.
+    // What `deliver` reads of the vault it reads through the ReadScope it is given.
     struct ListHead {
         std::size_t count = 0;
-        std::function<void(const std::vector<Clip>&)> deliver;
+        std::function<void(const std::vector<Clip>&, const ReadScope&)> deliver;
     };
 
     // `interrupt` (may be null) stops a list nobody waits for any more: the call then throws
@@ -131,9 +148,13 @@ public:
     // Deletes every clip row, compacts the file and recreates an empty blobs folder.
     void panicWipe();
     // Removes the payload folders (named like a clip's uuid) that no clip row names: what an
-    // insert that failed or was cut off left behind. Runs under the writer, so a folder of an
-    // insert in progress is never taken. Anything else in the blobs folder stays. Returns how
-    // many were removed; removal errors are ignored, a listing error throws.
+    // insert that failed or was cut off left behind. Runs inside a write transaction, which
+    // holds the database file's write lock against every connection to it: an insert in
+    // progress, through this vault or through another one open on the same folder (the vault
+    // of before a lock, whose stores go on), makes its folder and files inside its own
+    // transaction, so the sweep either waits for it or runs before it began; its folder is
+    // never taken. Anything else in the blobs folder stays. Returns how many were removed;
+    // removal errors are ignored, a listing error or a write lock not had throws.
     std::int64_t removeUnreferencedBlobFolders();
 
     // Gives back the memory of the page caches of connections not in use (see
@@ -163,6 +184,10 @@ private:
     std::vector<Clip> makeClips(std::vector<ClipRecord>& records, Connection& db, const ReadInterrupt* interrupt) const;
     std::vector<Clip> fetchClips(Statement& statement, Connection& db, const ReadInterrupt* interrupt,
                                  const ListHead* head) const;
+    std::optional<TextPrefix> primaryTextPrefix(Connection& db, std::int64_t clipID, std::size_t maxBytes) const;
+    // Inside a write transaction: removes the entries of the blobs folder that no clip row
+    // names, only folders named like a clip's uuid when `onlyClipFolders`.
+    std::int64_t removeUnreferencedEntries(Connection& db, bool onlyClipFolders) const;
     Bytes readBlob(const std::string& clipUuid, const RepresentationRecord& row) const;
     void removeClipFolder(const std::string& uuid) const noexcept;
     std::optional<std::string> deleteInTransaction(Connection& db, std::int64_t id);

@@ -126,20 +126,14 @@ std::vector<std::int64_t> Vault::sweepExpired(Timestamp now) {
 
 void Vault::clearHistory() {
     // The folder is emptied before the writer is let go: an insert queued behind the clear
-    // creates its folder only afterwards, so no folder of a live clip is ever taken.
+    // creates its folder only afterwards, so no folder of a live clip is ever taken. Listing
+    // and removal errors reach the caller although the rows are already gone.
     dbPool_->writeThen(
         [](Connection& db) {
             db.prepare("DELETE FROM clip_fts").execute();
             db.prepare("DELETE FROM clip").execute();
         },
-        [this](Connection& db) {
-            // Listing and removal errors reach the caller although the rows are already gone.
-            std::vector<std::filesystem::path> entries;
-            for (const auto& entry : std::filesystem::directory_iterator(blobsDirectory_)) {
-                if (!isReferencedClipUuid(db, entry.path().filename().string())) entries.push_back(entry.path());
-            }
-            for (const auto& entry : entries) std::filesystem::remove_all(entry);
-        });
+        [this](Connection& db) { removeUnreferencedEntries(db, false); });
 }
 
 bool Vault::isReferencedClipUuid(Connection& db, const std::string& name) {
@@ -166,24 +160,31 @@ void Vault::panicWipe() {
 }
 
 std::int64_t Vault::removeUnreferencedBlobFolders() {
-    return dbPool_->writeWithoutTransaction([this](Connection& db) {
-        std::vector<std::filesystem::path> orphans;
-        for (const auto& entry : std::filesystem::directory_iterator(blobsDirectory_)) {
-            const std::string name = entry.path().filename().string();
+    return dbPool_->write([this](Connection& db) { return removeUnreferencedEntries(db, true); });
+}
+
+std::int64_t Vault::removeUnreferencedEntries(Connection& db, bool onlyClipFolders) const {
+    // Under the file's write lock (see removeUnreferencedBlobFolders): every folder seen here
+    // is a committed clip's or one no insert will ever commit.
+    std::vector<std::filesystem::path> orphans;
+    for (const auto& entry : std::filesystem::directory_iterator(blobsDirectory_)) {
+        const std::string name = entry.path().filename().string();
+        if (onlyClipFolders) {
             std::error_code error;
-            if (!isUuidString(name) || !entry.is_directory(error) || entry.is_symlink(error) ||
-                isReferencedClipUuid(db, name)) {
-                continue;
-            }
-            orphans.push_back(entry.path());
+            if (!isUuidString(name) || !entry.is_directory(error) || entry.is_symlink(error)) continue;
         }
-        std::int64_t removed = 0;
-        for (const auto& folder : orphans) {
-            std::error_code ignored;
-            if (std::filesystem::remove_all(folder, ignored) > 0 && !ignored) ++removed;
+        if (!isReferencedClipUuid(db, name)) orphans.push_back(entry.path());
+    }
+    std::int64_t removed = 0;
+    for (const auto& entry : orphans) {
+        if (!onlyClipFolders) {
+            std::filesystem::remove_all(entry);  // its error reaches the caller
+            continue;
         }
-        return removed;
-    });
+        std::error_code ignored;
+        if (std::filesystem::remove_all(entry, ignored) > 0 && !ignored) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace tovra

@@ -47,11 +47,35 @@ TextPrefix cutText(std::string text, std::size_t maxBytes) {
     return TextPrefix{std::move(text), false};
 }
 
-// The first bytes of a clip's full-text row, when that row begins with a plain text of
-// `textSize` bytes (the text of the primary representation, which insertion puts first,
-// followed by a space or nothing). Reads only the pages that hold those bytes.
+// What insertion put into the full-text row after the text of the primary representation
+// (row `primaryID`): a space and the text of each later representation that has one, in the
+// draft's order (the rows are inserted in that order, the primary first). Nothing when that
+// cannot be known cheaply: a row ahead of the primary, or a later one that may have a text
+// and lies in a file (reading it would cost what reading the row saves).
+std::optional<std::string> textAfterPrimary(Connection& db, std::int64_t clipID, std::int64_t primaryID) {
+    auto rows = representationRows(db, "SELECT * FROM representation WHERE clipID = ? ORDER BY id", clipID);
+    if (rows.empty() || rows.front().id != primaryID) return std::nullopt;
+    std::string after;
+    for (auto row = std::next(rows.begin()); row != rows.end(); ++row) {
+        if (!mayHaveSearchableText(row->uti)) continue;
+        if (row->storage != "inline") return std::nullopt;
+        if (auto text = searchableText(row->uti, row->inlineData.value_or(Bytes{}))) {
+            after.push_back(' ');
+            after += *text;
+        }
+    }
+    return after;
+}
+
+// The first bytes of a clip's full-text row, when that row begins with the plain text of its
+// primary representation (`textSize` bytes), which insertion puts first when the text is
+// UTF-8 and leaves out otherwise. The row is taken only when it is exactly what insertion
+// makes of that text followed by `after` (textAfterPrimary): a row made of the other texts
+// alone is shorter by more than the primary's size, so a size or a character that happens to
+// match never passes. Reads only the bytes compared and returned.
 std::optional<TextPrefix> fullTextRowPrefix(Connection& db, std::int64_t clipID, std::size_t textSize,
-                                            std::size_t maxBytes) {
+                                            const std::string& after, std::size_t maxBytes) {
+    if (textSize > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
     sqlite3_blob* blob = nullptr;
     // The row's text lives in the FTS5 table's content table, column c0.
     if (sqlite3_blob_open(db.handle(), "main", "clip_fts_content", "c0", clipID, 0, &blob) != SQLITE_OK) {
@@ -60,19 +84,21 @@ std::optional<TextPrefix> fullTextRowPrefix(Connection& db, std::int64_t clipID,
     }
     std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob*)> closer(blob, sqlite3_blob_close);
     const auto rowSize = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
-    // The row holds at most Vault::fullTextLimit bytes, cut at a character boundary.
-    const std::size_t stored = std::min(textSize, Vault::fullTextLimit - 3);
-    if (rowSize < stored || std::min(textSize, maxBytes + 1) > rowSize || textSize > static_cast<std::size_t>(INT32_MAX)) {
-        return std::nullopt;
-    }
+    // The row holds at most fullTextLimit bytes, cut back to a character's start (by at most
+    // three bytes). A cut row is told apart only when the other texts alone are shorter.
+    constexpr std::size_t limit = Vault::fullTextLimit;
+    const std::size_t whole = textSize + after.size();
+    const bool fits = whole <= limit ? rowSize == whole
+                                     : rowSize <= limit && rowSize + 3 >= limit && after.size() + 3 < limit;
+    if (!fits) return std::nullopt;
     if (rowSize > textSize) {
-        char next = 0;
-        if (sqlite3_blob_read(blob, &next, 1, static_cast<int>(textSize)) != SQLITE_OK || next != ' ') {
-            return std::nullopt;  // the row does not begin with this text
-        }
+        std::string tail(rowSize - textSize, '\0');
+        const int rc = sqlite3_blob_read(blob, tail.data(), static_cast<int>(tail.size()), static_cast<int>(textSize));
+        if (rc != SQLITE_OK || after.compare(0, tail.size(), tail) != 0) return std::nullopt;
     }
     // One byte more than asked, so the cut can tell whether it lies at a character boundary.
     const std::size_t wanted = std::min(textSize, maxBytes + 1);
+    if (wanted > rowSize) return std::nullopt;  // beyond what the row keeps
     std::string text(wanted, '\0');
     if (int rc = sqlite3_blob_read(blob, text.data(), static_cast<int>(wanted), 0); rc != SQLITE_OK) {
         DatabaseError::raise(db.handle(), rc);
@@ -85,26 +111,33 @@ std::optional<TextPrefix> fullTextRowPrefix(Connection& db, std::int64_t clipID,
 }  // namespace
 
 std::optional<TextPrefix> Vault::primaryTextPrefix(std::int64_t clipID, std::size_t maxBytes) const {
-    return dbPool_->read([&](Connection& db) -> std::optional<TextPrefix> {
-        auto primary = primaryRow(db, clipID);
-        if (!primary) return std::nullopt;
-        auto& [uuid, row] = *primary;
-        if (row.storage == "inline") {
-            auto text = searchableText(row.uti, row.inlineData.value_or(Bytes{}));
-            if (!text) return std::nullopt;
-            return cutText(std::move(*text), maxBytes);
-        }
-        // A plain text's searchable text is its bytes, and insertion put them at the start of
-        // the full-text row: read just the prefix from there instead of opening the whole file.
-        if (isPlainTextType(row.uti) && row.byteSize > 0) {
-            if (auto prefix = fullTextRowPrefix(db, clipID, static_cast<std::size_t>(row.byteSize), maxBytes)) {
-                return prefix;
-            }
-        }
-        auto text = searchableText(row.uti, readBlob(uuid, row));
+    return dbPool_->read([&](Connection& db) { return primaryTextPrefix(db, clipID, maxBytes); });
+}
+
+std::optional<TextPrefix> Vault::ReadScope::primaryTextPrefix(std::int64_t clipID, std::size_t maxBytes) const {
+    return vault_.primaryTextPrefix(db_, clipID, maxBytes);
+}
+
+std::optional<TextPrefix> Vault::primaryTextPrefix(Connection& db, std::int64_t clipID, std::size_t maxBytes) const {
+    auto primary = primaryRow(db, clipID);
+    if (!primary) return std::nullopt;
+    auto& [uuid, row] = *primary;
+    if (row.storage == "inline") {
+        auto text = searchableText(row.uti, row.inlineData.value_or(Bytes{}));
         if (!text) return std::nullopt;
         return cutText(std::move(*text), maxBytes);
-    });
+    }
+    // A plain text's searchable text is its bytes, and insertion put them at the start of
+    // the full-text row: read just the prefix from there instead of opening the whole file.
+    if (isPlainTextType(row.uti) && row.byteSize > 0 && row.id) {
+        if (auto after = textAfterPrimary(db, clipID, *row.id)) {
+            const auto size = static_cast<std::size_t>(row.byteSize);
+            if (auto prefix = fullTextRowPrefix(db, clipID, size, *after, maxBytes)) return prefix;
+        }
+    }
+    auto text = searchableText(row.uti, readBlob(uuid, row));
+    if (!text) return std::nullopt;
+    return cutText(std::move(*text), maxBytes);
 }
 
 Bytes Vault::readBlob(const std::string& uuid, const RepresentationRecord& row) const {

@@ -312,7 +312,7 @@ std::vector<Clip> Vault::fetchClips(Statement& statement, Connection& db, const 
             // A row beyond the head: the head is final, and is made and handed over now.
             clips = makeClips(records, db, interrupt);
             records.clear();
-            head->deliver(clips);
+            head->deliver(clips, ReadScope(*this, db));
             headDelivered = true;
         }
         records.push_back(decoder.decode(statement));
@@ -348,7 +348,7 @@ std::vector<Clip> Vault::recent(const ClipFilters& filters, std::int64_t limit, 
         std::vector<Clip> clips = fetchClips(first, db, interrupt, nullptr);
         if (clips.size() <= head->count) return clips;
         clips.pop_back();
-        head->deliver(clips);
+        head->deliver(clips, ReadScope(*this, db));
         auto statement = list(limit);
         return fetchClips(statement, db, interrupt, nullptr);
     });

@@ -1,6 +1,7 @@
 #pragma once
 // The controller over the platform fakes on a vault folder, as the surfaces' benchmarks run
-// it: the vault's keys are read from `<vault>/keys`, the settings from `settingsFile`.
+// it: the vault's keys are read from `<vault>/keys`, the settings from `settingsFile`; payload
+// files are written by `blobWriter` (the vault's own writer when null).
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -24,7 +25,8 @@
 namespace tovra::bench {
 
 struct BenchController {
-    BenchController(const std::filesystem::path& vault, const std::filesystem::path& settingsFile)
+    BenchController(const std::filesystem::path& vault, const std::filesystem::path& settingsFile,
+                    std::shared_ptr<BlobFileWriter> blobWriter = nullptr)
         : settings(QString::fromStdString(settingsFile.string())) {
         controller = std::make_unique<ClipboardController>(ControllerDependencies{
             .pasteboard = pasteboard,
@@ -45,7 +47,7 @@ struct BenchController {
             .arguments = {QStringLiteral("tovra")},
             .demoEnvironmentValue = std::nullopt,
             .bundleIdentifier = QStringLiteral("app.tovra"),
-            .blobWriter = nullptr,
+            .blobWriter = std::move(blobWriter),
         });
     }
 

@@ -280,6 +280,31 @@ TEST_F(ClipboardCaptureTest, ALockDuringAStoreKeepsTheRowButShowsNothing) {
     EXPECT_EQ(controller->recentClips()[0].byteSize, 70'000);
 }
 
+// A lock and an unlock while a large copy is still being written: the unlock neither waits
+// for that store nor fails because of it ("database is locked"), and once the store ends its
+// clip is there whole, although the unlock swept leftover payload folders meanwhile.
+TEST_F(ClipboardCaptureTest, AnUnlockWhileAStoreIsWritingNeitherWaitsForItNorLosesItsClip) {
+    writer->gate.close();
+    const std::string large(70'000, 'w');
+    copy(large);
+    ASSERT_TRUE(waitFor([&] { return writer->gate.waiting() == 1; }));
+
+    controller->lock();
+    unlock(*controller);
+    EXPECT_TRUE(controller->isUnlocked());
+    EXPECT_EQ(controller->status(), "");
+    EXPECT_EQ(writer->gate.waiting(), 1) << "the unlock waited for the store";
+    QTest::qWait(300);  // the unlock's sweep of payload folders runs meanwhile
+
+    writer->gate.open();
+    ASSERT_TRUE(settle(controller->prepareForTermination()));  // waits for the store
+    ASSERT_TRUE(settle(controller->refresh()));
+    ASSERT_EQ(controller->recentClips().size(), 1u);
+    auto data = controller->loadData(controller->recentClips()[0]);
+    ASSERT_TRUE(settle(data));
+    EXPECT_EQ(data.result(), bytes(large));
+}
+
 TEST_F(ClipboardCaptureTest, PausingCaptureNeedsAnOpenVault) {
     controller->toggleCapture();
     EXPECT_FALSE(controller->isCapturing());

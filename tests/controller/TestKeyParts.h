@@ -1,54 +1,15 @@
 #pragma once
 // Doubles for the vault's key protector and blob writer with switches that hold a call open
 // (a user still looking at the presence prompt, a slow disk) or make it fail.
-#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 
 #include "crypto/CryptoError.h"
 #include "crypto/SoftwareKeyProtector.h"
+#include "tests/support/Gate.h"
 #include "vault/BlobFileWriter.h"
 
 namespace tovra::test {
-
-// Holds callers of `pass()` while closed; thread-safe.
-class Gate {
-public:
-    void close() {
-        std::lock_guard lock(mutex_);
-        open_ = false;
-    }
-    void open() {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        changed_.notify_all();
-    }
-    void pass() {
-        std::unique_lock lock(mutex_);
-        ++waiting_;
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return open_; });
-        --waiting_;
-        ++passed_;
-    }
-    int waiting() const {
-        std::lock_guard lock(mutex_);
-        return waiting_;
-    }
-    int passed() const {
-        std::lock_guard lock(mutex_);
-        return passed_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = true;
-    int waiting_ = 0;
-    int passed_ = 0;
-};
 
 // A software protector whose unwrap can wait at a gate (the presence prompt) or be refused.
 class PromptingKeyProtector final : public KeyProtector {

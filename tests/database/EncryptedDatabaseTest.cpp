@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/database/BusyConnection.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VaultTestSupport.h"
 #include "database/DatabaseError.h"
@@ -18,6 +19,7 @@
 namespace tovra {
 namespace {
 
+using test::BusyConnection;
 using test::keyBytes;
 using test::TempDir;
 
@@ -26,46 +28,6 @@ std::int64_t cacheKiB(Connection& c) {
     auto s = c.prepare("PRAGMA cache_size");
     return s.step() ? -s.int64(0) : 0;
 }
-
-// Keeps a connection busy on another thread: `body` runs inside the transaction `lease` opens
-// (a read or a write of the pool), which then stays open until release() or the end of scope.
-class BusyConnection {
-public:
-    using Body = std::function<void(Connection&)>;
-    BusyConnection(std::function<void(const Body&)> lease, Body body = {}) {
-        thread_ = std::thread([this, lease, body] {
-            lease([&](Connection& c) {
-                if (body) body(c);
-                std::unique_lock lock(mutex_);
-                inside_ = true;
-                changed_.notify_all();
-                changed_.wait_for(lock, std::chrono::seconds(10), [&] { return released_; });
-            });
-        });
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::seconds(10), [&] { return inside_; });
-    }
-    ~BusyConnection() { release(); }
-
-    bool inside() {
-        std::lock_guard lock(mutex_);
-        return inside_;
-    }
-    void release() {
-        {
-            std::lock_guard lock(mutex_);
-            released_ = true;
-        }
-        changed_.notify_all();
-        if (thread_.joinable()) thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool inside_ = false, released_ = false;
-    std::thread thread_;
-};
 
 TEST(EncryptedDatabase, RawKeyTextIsLowercaseHexWithLeadingZeros) {
     Bytes key(32, 0);

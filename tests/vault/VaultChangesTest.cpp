@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <thread>
 
+#include "tests/support/Gate.h"
 #include "tests/vault/VaultFixture.h"
 #include "database/DatabaseError.h"
 
@@ -221,6 +223,77 @@ TEST_F(VaultChangesTest, OnlyPayloadFoldersNoClipNamesAreSwept) {
     EXPECT_TRUE(fs::exists(blobs / uuidOf(kept)));
     for (const fs::path& path : foreign) EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_EQ(vault().allRepresentations(kept).size(), 2u);
+}
+
+// Writes payload files through the real writer once its gate lets it: a large store that is
+// still writing, inside its transaction.
+class GatedWriter final : public BlobFileWriter {
+public:
+    void write(const fs::path& destination, const Bytes& contents) override {
+        gate.pass();
+        AtomicBlobFileWriter().write(destination, contents);
+    }
+    Gate gate;
+};
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// A lock and an unlock open a second vault on the folder while a large store of the first one
+// is still writing. The second opens without waiting for that store's write lock, and its
+// sweep of leftover folders waits for the store instead of taking the folder the store is
+// filling: the clip commits with its payload.
+TEST_F(VaultChangesTest, AVaultOpenedBesideAStoreInProgressNeitherWaitsForItNorSweepsItsFolder) {
+    auto writer = std::make_shared<GatedWriter>();
+    reopen(writer);
+    writer->gate.close();
+    const Bytes payload(70'000, 'p');
+    std::optional<std::int64_t> stored;
+    std::string storeError;
+    std::thread storing([&] {
+        try {
+            stored = vault().insert(draft({rep("public.utf8-plain-text", payload)}), false, std::nullopt);
+        } catch (const std::exception& e) {
+            storeError = e.what();
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return writer->gate.waiting() == 1; }, std::chrono::seconds(20)));
+
+    std::unique_ptr<Vault> unlocked;
+    const auto opening = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(unlocked = std::make_unique<Vault>(dir_.path(), key_));
+    EXPECT_LT(std::chrono::steady_clock::now() - opening, std::chrono::seconds(2));
+    EXPECT_EQ(writer->gate.waiting(), 1) << "the store is still writing";
+    if (!unlocked) {
+        writer->gate.open();
+        storing.join();
+        return;
+    }
+
+    std::atomic<bool> swept{false};
+    std::int64_t removed = -1;
+    std::thread sweeping([&] {
+        try {
+            removed = unlocked->removeUnreferencedBlobFolders();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        swept = true;
+    });
+    // Time for a sweep that did not wait to take the folder.
+    EXPECT_FALSE(waitUntil([&] { return swept.load(); }, std::chrono::milliseconds(300)));
+    writer->gate.open();
+    storing.join();
+    sweeping.join();
+    ASSERT_TRUE(stored.has_value()) << storeError;
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(unlocked->primaryRepresentation(*stored), (TypedBytes{"public.utf8-plain-text", payload}));
 }
 
 TEST_F(VaultChangesTest, ClearHistoryReportsAMissingBlobFolderAfterClearing) {

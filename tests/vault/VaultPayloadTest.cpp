@@ -72,6 +72,53 @@ TEST_F(VaultTest, PrimaryTextPrefixReadsOnlyTheStartOfTheText) {
     EXPECT_EQ(vault().primaryTextPrefix(file, 1000), (TextPrefix{large.substr(0, 1000), false}));
 }
 
+// A large plain text that is not UTF-8 has no text, and insertion left it out of the full-text
+// row, which then holds only the other representations' texts. Such a row is never taken for
+// the primary's text, even where its size or the character at the primary's size matches; a
+// UTF-8 primary beside the same texts is still read from the row.
+TEST_F(VaultTest, PrimaryTextPrefixNeverTakesTheOtherTextsForThePrimarys) {
+    constexpr std::size_t size = 70'000;  // file-stored
+    auto letters = [](std::size_t count, char first) {
+        std::string out;
+        for (std::size_t i = 0; i < count; ++i) out.push_back(static_cast<char>(first + i % 20));
+        return out;
+    };
+    const std::string valid = letters(size, 'a');
+    Bytes invalid = bytesOf(valid);
+    invalid[10] = 0xff;
+    std::string words;
+    while (words.size() < 100'000) words += "word ";
+    words[size] = ' ';  // where the primary would end in the row
+
+    struct Case {
+        const char* name;
+        std::vector<Representation> others;
+        bool rowOnly;  // read from the full-text row alone, without the payload file
+    };
+    const std::vector<Case> cases{
+        {"other texts as long as the primary", {text(letters(40'000, 'A')), text(letters(29'999, 'F'))}, true},
+        {"a space where the primary would end",
+         {text(letters(40'000, 'A')), text(letters(29'999, 'F')), text("tail")}, true},
+        {"a file-stored text with a space there", {rep("public.utf8-plain-text", bytesOf(words))}, false},
+        {"texts beside a picture", {rep("public.png", Bytes(100, 1)), rep("public.html", bytesOf("<b>bold</b>"))}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto with = [&](Bytes primary) {
+            std::vector<Representation> reps{rep("public.utf8-plain-text", primary)};
+            reps.insert(reps.end(), c.others.begin(), c.others.end());
+            return vault().insert(draft(reps), true, std::nullopt);
+        };
+        EXPECT_EQ(vault().primaryTextPrefix(with(invalid), 1000), std::nullopt);
+        const auto utf8 = with(bytesOf(valid));
+        const TextPrefix expected{valid.substr(0, 1000), false};
+        EXPECT_EQ(vault().primaryTextPrefix(utf8, 1000), expected);
+        if (!c.rowOnly) continue;
+        fs::remove_all(dir_ / "blobs" / uuidOf(utf8));
+        EXPECT_EQ(vault().primaryTextPrefix(utf8, 1000), expected) << "its payload file was opened";
+    }
+}
+
 TEST_F(VaultTest, PasteboardItemsComeBackInItemOrder) {
     auto id = vault().insert(draft({rep("c.two", bytesOf("2a"), 2), rep("a.zero", bytesOf("0a"), 0),
                                     rep("b.one", bytesOf("1a"), 1), rep("a.zero2", bytesOf("0b"), 0)}),

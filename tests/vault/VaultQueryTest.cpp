@@ -1,5 +1,6 @@
 #include <map>
 
+#include "tests/database/BusyConnection.h"
 #include "tests/vault/VaultFixture.h"
 #include "database/DatabaseError.h"
 
@@ -189,7 +190,7 @@ TEST_F(VaultTest, AListsHeadComesFirstAndStartsTheWholeList) {
     for (const Case& c : {Case{"", 2, 2}, Case{"note", 2, 2}, Case{"note", 4, 4}, Case{"note", 5, 0}, Case{"", 9, 0},
                           Case{"nothing", 1, 0}}) {
         std::vector<std::vector<Clip>> heads;
-        const Vault::ListHead head{c.count, [&](const std::vector<Clip>& clips) { heads.push_back(clips); }};
+        const Vault::ListHead head{c.count, [&](const std::vector<Clip>& clips, const Vault::ReadScope&) { heads.push_back(clips); }};
         const std::vector<Clip> whole = vault().search(c.query, ClipFilters::none, 100, nullptr, &head);
         EXPECT_EQ(ids(whole), ids(vault().search(c.query, ClipFilters::none, 100))) << c.query << c.count;
         if (c.delivered == 0) {
@@ -199,6 +200,30 @@ TEST_F(VaultTest, AListsHeadComesFirstAndStartsTheWholeList) {
         ASSERT_EQ(heads.size(), 1u) << c.query << c.count;
         EXPECT_EQ(heads[0], std::vector<Clip>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.delivered)))
             << c.query << c.count;
+    }
+}
+
+// What a head's callback reads of the vault goes through the read it runs in, which holds its
+// reader meanwhile: with every other reader held elsewhere it still answers, from the same
+// snapshot as the list.
+TEST_F(VaultTest, AHeadReadsPayloadsThroughItsOwnRead) {
+    std::vector<std::int64_t> stored;
+    for (int i = 0; i < 4; ++i) {
+        const std::string body = "note " + std::to_string(i);
+        stored.push_back(vault().insert(draft({text(body)}, ClipKind::text, at(1'000 + i)), false, std::nullopt));
+    }
+    std::vector<std::unique_ptr<BusyConnection>> others;
+    for (int i = 0; i < 4; ++i) {  // the pool has five readers
+        others.push_back(std::make_unique<BusyConnection>([&](const auto& body) { vault().dbPool()->read(body); }));
+    }
+    std::vector<std::optional<TextPrefix>> texts;
+    const Vault::ListHead head{2, [&](const std::vector<Clip>& clips, const Vault::ReadScope& read) {
+                                   for (const Clip& clip : clips) texts.push_back(read.primaryTextPrefix(clip.id, 100));
+                               }};
+    for (const std::string query : {"", "note"}) {
+        texts.clear();
+        EXPECT_EQ(vault().search(query, ClipFilters::none, 100, nullptr, &head).size(), 4u);
+        EXPECT_EQ(texts, (std::vector<std::optional<TextPrefix>>{TextPrefix{"note 3"}, TextPrefix{"note 2"}})) << query;
     }
 }
 
@@ -224,7 +249,7 @@ TEST_F(VaultTest, TheNewestClipsHeadStartsTheListAsOrderedFilteredAndLimited) {
                           Case{ClipFilters::none, 2, 3, 0}}) {
         const std::string name = "limit " + std::to_string(c.limit) + " head " + std::to_string(c.count);
         std::vector<std::vector<Clip>> heads;
-        const Vault::ListHead head{c.count, [&](const std::vector<Clip>& clips) { heads.push_back(clips); }};
+        const Vault::ListHead head{c.count, [&](const std::vector<Clip>& clips, const Vault::ReadScope&) { heads.push_back(clips); }};
         const std::vector<Clip> whole = vault().recent(c.filters, c.limit, nullptr, &head);
         EXPECT_EQ(whole, vault().recent(c.filters, c.limit)) << name;
         if (c.delivered == 0) {
