@@ -228,11 +228,20 @@ void X11KeyGrabber::handle(xcb_generic_event_t* event, std::deque<xcb_generic_ev
 }
 
 void X11KeyGrabber::remap() {
-    // Key codes or modifier bits may have moved: release with the old ones, grab with the new.
-    for (auto& [id, grab] : grabs_) release(grab);
+    // The server also announces a mapping when another keyboard starts typing (an on-screen or
+    // XTEST keyboard) with nothing moved: only a grab whose key codes or modifier bits really
+    // moved is taken again, since a key pressed between its ungrab and its grab is lost.
+    const Masks before = masks_;
     readModifierMasks();
-    pressed_.clear();
+    const Masks after = masks_;
     for (auto& [id, grab] : grabs_) {
+        const bool moved = after.numLock != before.numLock || modifierMask(grab.chord.modifiers) != grab.modifiers ||
+                           keycodesFor(symbols_, keysymFor(grab.chord.key)) != grab.keycodes;
+        if (!moved) continue;
+        masks_ = before;
+        release(grab);
+        masks_ = after;
+        for (auto p = pressed_.begin(); p != pressed_.end();) p = p->second == id ? pressed_.erase(p) : std::next(p);
         grab.modifiers = modifierMask(grab.chord.modifiers);
         take(grab);
     }

@@ -54,6 +54,7 @@ void FloatingPanel::present() {
     if (role_ != Role::keyboard) return;
     fellBack_ = false;
     grabClock_.start();
+    onScreenClock_.invalidate();
     tryKeyboardGrab();
 }
 
@@ -85,7 +86,12 @@ void FloatingPanel::tryKeyboardGrab() {
         emit keyboardGrabbed();
         return;
     }
-    if (grabClock_.elapsed() < keyboardGrabPatienceMs) {
+    // Until the window is on screen a failed grab says nothing about other clients.
+    const bool onScreen = window && window->isExposed();
+    if (onScreen && !onScreenClock_.isValid()) onScreenClock_.start();
+    const bool patient = onScreen ? onScreenClock_.elapsed() < keyboardGrabPatienceMs
+                                  : grabClock_.elapsed() < keyboardGrabMapPatienceMs;
+    if (patient) {
         if (!grabRetry_.isActive()) grabRetry_.start();
         return;
     }
@@ -143,6 +149,7 @@ void FloatingPanel::retakeGrabAfterPopup() {
     fellBack_ = false;
     dropGrab();
     grabClock_.start();
+    onScreenClock_.invalidate();
     tryKeyboardGrab();
 }
 

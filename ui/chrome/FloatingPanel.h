@@ -30,8 +30,11 @@ class FloatingPanel : public QWidget {
 public:
     enum class Role { keyboard, passive, overlay };
 
-    // How long a keyboard panel keeps trying to grab before it activates itself instead.
+    // How long a keyboard panel on screen keeps trying to grab before it activates itself
+    // instead (another client holds the keyboard), and how long it waits for its window to
+    // reach the screen at all (a grab cannot succeed before; a loaded machine maps late).
     static constexpr int keyboardGrabPatienceMs = 100;
+    static constexpr int keyboardGrabMapPatienceMs = 2000;
 
     FloatingPanel(AccessibilityPreferences& preferences, WindowSystem& windowSystem, Role role,
                   QWidget* parent = nullptr);
@@ -83,7 +86,8 @@ private:
     Backdrop backdrop_;
     QTimer grabRetry_;
     QPointer<QAbstractAnimation> fade_;  // the fade-in under way
-    QElapsedTimer grabClock_;
+    QElapsedTimer grabClock_;     // since the grab was first tried
+    QElapsedTimer onScreenClock_;  // since the window was first seen on screen while trying
     bool grabbed_ = false;
     bool fellBack_ = false;
 };
