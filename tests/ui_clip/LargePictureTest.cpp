@@ -4,7 +4,7 @@
 #include <QBuffer>
 
 #include "tests/ui_clip/ClipViewsFixture.h"
-#include "tests/ui_clip/PngFixture.h"
+#include "tests/support/qt/PngFixture.h"
 #include "ui/clip/CardPreviewStore.h"
 #include "ui/clip/ClipInspector.h"
 #include "ui/clip/ClipThumbnail.h"

@@ -11,6 +11,7 @@
 
 #include "controller/Async.h"
 #include "controller/ClipboardController.h"
+#include "ui/chrome/TraceLines.h"
 #include "ui/clip/PictureDecoder.h"
 
 namespace tovra {
@@ -39,6 +40,11 @@ QString ClipMedia::defaultThumbnailCache() {
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     if (cache.isEmpty() || !QDir::isAbsolutePath(cache)) cache = QDir::homePath() + QStringLiteral("/.cache");
     return cache + QStringLiteral("/thumbnails");
+}
+
+void ClipMedia::tracePicture(const QString& view, qint64 id, bool shown) {
+    TraceLines::state(QStringLiteral("picture"), view + QLatin1Char('-') + QString::number(id),
+                      shown ? QStringLiteral("shown") : QStringLiteral("missing"));
 }
 
 QFuture<std::optional<QImage>> ClipMedia::image(const Clip& clip, int size) { return image(clip, size, QSize()); }

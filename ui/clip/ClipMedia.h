@@ -50,6 +50,9 @@ public:
     // The decoding step alone (any thread): bytes to a picture, as described above.
     Picture decode(const QByteArray& bytes, int size, QSize cover = {}) const;
     static QString defaultThumbnailCache();
+    // Tells the trace whether `view` ("thumbnail", "card", "inspector", "quicklook") shows the
+    // picture of clip `id`: "state picture <view>-<id> shown|missing".
+    static void tracePicture(const QString& view, qint64 id, bool shown);
 
 private:
     std::optional<QImage> filePicture(const QString& path, int pixels) const;

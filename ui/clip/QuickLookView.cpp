@@ -136,6 +136,7 @@ void QuickLookView::load() {
             image_ = std::move(picture.image);
             failed_ = !image_;
             undecodable_ = picture.undecodable;
+            ClipMedia::tracePicture(QStringLiteral("quicklook"), clip_.id, !failed_);
             rebuild();
         });
         return;
