@@ -118,7 +118,8 @@ TEST_F(HostileCopies, DeepAndLargePagesAreStoredWhileTheProgramAnswersAtOnce) {
 }
 
 // A Qt program's picture comes in png, bmp, jpeg, jpg, ppm, pgm, pbm, xbm, xpm, ico and cur:
-// the vault keeps the PNG alone.
+// the vault keeps one of them, the PNG unless the owner took too long to make it (Qt encodes
+// each format when it is asked for it, and a loaded machine can take over a second for the PNG).
 TEST_F(HostileCopies, APictureOfferedInEveryFormatIsStoredOnce) {
     auto tovra = startCapturing();
     const std::uintmax_t before = bytesUnder(home.vaultFolder());
@@ -139,10 +140,11 @@ TEST_F(HostileCopies, APictureOfferedInEveryFormatIsStoredOnce) {
         types.push_back(representation.uti);
         largest = std::max(largest, representation.data.size());
     }
-    EXPECT_EQ(types, std::vector<std::string>{"public.png"});
-    EXPECT_LE(double(grown), 1.2 * double(largest)) << "the vault grew by " << grown << " bytes for a PNG of " << largest;
-    std::cout << "[ figure ] a 1920x1080 picture in every format: the vault grew by " << grown << " bytes, its PNG has "
-              << largest << " bytes (" << double(grown) / double(largest) << "x)\n";
+    ASSERT_EQ(types.size(), 1u) << "one picture";
+    EXPECT_TRUE(types[0] == "public.png" || types[0] == "public.jpeg") << types[0];
+    EXPECT_LE(double(grown), 1.2 * double(largest)) << "the vault grew by " << grown << " bytes for a picture of " << largest;
+    std::cout << "[ figure ] a 1920x1080 picture in every format: the vault grew by " << grown << " bytes, its "
+              << types[0] << " has " << largest << " bytes (" << double(grown) / double(largest) << "x)\n";
 }
 
 }  // namespace

@@ -467,12 +467,12 @@ TEST_F(LibraryProgram, APictureOf35MillionPixelsShowsInThePopoverTheLibraryAndQu
     EXPECT_EQ(row->second, "shown") << "the popover's row";
     const QString id = row->first;
 
+    // The inspector may already hold the clip when the library opens; a click then reloads nothing.
     from = trace->mark();
     clickAt(link.center());
     ASSERT_TRUE(trace->waitFor(kLibrary, "button", "Grid")) << "no library window";
     ASSERT_TRUE(test::placedAsTraced(*trace, kLibrary, kDeadline)) << "the library window never settled";
     EXPECT_EQ(pictureIn("thumbnail", from), std::make_pair(id, QStringLiteral("shown"))) << "the library's row";
-    from = trace->mark();
     clickAt(rowOf(kList, 0, 1).center());
     EXPECT_EQ(pictureIn("inspector", from), std::make_pair(id, QStringLiteral("shown"))) << "the inspector";
 
