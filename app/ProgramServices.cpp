@@ -72,7 +72,6 @@ ControllerDependencies ProgramServices::controllerDependencies(const QStringList
         .scheduler = scheduler_,
         .clock = clock_,
         .keyboard = keyboard_,
-        .html = html_,
         .screenshots = screenshots_,
         .settings = settings_,
         .toasts = toasts_,

@@ -13,7 +13,6 @@
 #include "platform/linux/GnomeAccessibilityPreferences.h"
 #include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/LinuxScreenshotTool.h"
-#include "platform/linux/QtHtmlToText.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11FrontmostApplication.h"
 #include "platform/linux/X11GlobalPointerClicks.h"
@@ -84,7 +83,6 @@ private:
     QtScheduler scheduler_;
     SystemClock clock_;
     X11SyntheticKeyboard keyboard_;
-    QtHtmlToText html_;
     LinuxScreenshotTool screenshots_;
     Settings settings_;
     GnomeAccessibilityPreferences preferences_;

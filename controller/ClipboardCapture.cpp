@@ -8,8 +8,6 @@
 #include "controller/ClipboardController.h"
 #include "controller/Settings.h"
 #include "controller/ToastCenter.h"
-#include "paste/Utf8.h"
-#include "text/RtfReader.h"
 #include "text/TextContent.h"
 
 namespace tovra {
@@ -24,29 +22,6 @@ constexpr std::array<std::string_view, 8> kTextTypes{
 constexpr std::string_view kHtmlType = "public.html";
 constexpr std::string_view kRtfType = "public.rtf";
 
-// The texts of a draft's HTML representations (index-aligned, absent elsewhere): the HTML
-// renderer works on the main thread only, so these are made before the background work.
-std::vector<std::optional<std::string>> renderHtml(const ClipDraft& draft, PasteAction& paster) {
-    std::vector<std::optional<std::string>> rendered(draft.representations.size());
-    for (std::size_t i = 0; i < draft.representations.size(); ++i) {
-        const Representation& representation = draft.representations[i];
-        if (representation.uti() != kHtmlType || !ClipboardController::isTextType(representation.uti())) continue;
-        rendered[i] = paster.plainText(representation.uti(), representation.payload().data());
-    }
-    return rendered;
-}
-
-// The text the paste action reads from one representation; HTML as rendered beforehand.
-std::optional<std::string> representationText(const Representation& representation,
-                                              const std::optional<std::string>& rendered) {
-    const Bytes& data = representation.payload().data();
-    if (representation.uti() == kHtmlType) return rendered;
-    if (representation.uti() == kRtfType) {
-        if (std::optional<std::string> text = plainTextFromRtf(data)) return text;
-    }
-    return decodeUtf8(data);
-}
-
 // The text a capture scans: the texts of the draft's text representations joined by line
 // feeds, empty when there is none. A draft whose one text is plain UTF-8 is not copied: the
 // view points into its payload. A joined text's view is taken on each use: a short one lives
@@ -57,7 +32,7 @@ struct CaptureText {
     std::string_view text() const { return borrowed ? *borrowed : std::string_view(owned); }
 };
 
-CaptureText captureText(const ClipDraft& draft, const std::vector<std::optional<std::string>>& rendered) {
+CaptureText captureText(const ClipDraft& draft) {
     std::vector<std::size_t> textual;
     for (std::size_t i = 0; i < draft.representations.size(); ++i) {
         if (ClipboardController::isTextType(draft.representations[i].uti())) textual.push_back(i);
@@ -71,7 +46,8 @@ CaptureText captureText(const ClipDraft& draft, const std::vector<std::optional<
     CaptureText result;
     bool any = false;
     for (std::size_t i : textual) {
-        const std::optional<std::string> text = representationText(draft.representations[i], rendered[i]);
+        const Representation& representation = draft.representations[i];
+        const std::optional<std::string> text = PasteAction::plainText(representation.uti(), representation.payload().data());
         if (!text) continue;
         if (any) result.owned.push_back('\n');
         result.owned += *text;
@@ -107,8 +83,8 @@ QByteArray ClipboardController::captureDigest(const ClipDraft& draft) {
     return hash.result();
 }
 
-std::optional<std::string> ClipboardController::draftText(const ClipDraft& draft, PasteAction& paster) {
-    const CaptureText text = captureText(draft, renderHtml(draft, paster));
+std::optional<std::string> ClipboardController::draftText(const ClipDraft& draft) {
+    const CaptureText text = captureText(draft);
     if (text.text().empty()) return std::nullopt;
     return std::string(text.text());
 }
@@ -159,20 +135,19 @@ void ClipboardController::handle(std::shared_ptr<ClipDraft> draft, std::shared_p
     };
 
     const QUuid generation = generation_;
-    // Only what must happen here stays on the main thread (the HTML renderer); the digest, the
-    // text, the scan and the store run in the background, whatever the size of the copy.
-    auto rendered = std::make_shared<const std::vector<std::optional<std::string>>>(renderHtml(*draft, paster_));
+    // The digest, the text (rich text read as documents), the scan and the store run in the
+    // background, whatever the size of the copy; a repeat ends at its digest, before any text.
     const bool refuse = deps_.settings.refuseToStoreSecrets();
     const std::optional<Timestamp> expiresAt = expiry(draft->kind, draft->capturedAt);
 
     runInBackground(
         pools_.utility, this,
-        [draft, vault, rendered, refuse, expiresAt, last = lastCaptureDigest_, detector = detector_]() -> Result {
+        [draft, vault, refuse, expiresAt, last = lastCaptureDigest_, detector = detector_]() -> Result {
             QByteArray digest = captureDigest(*draft);
             if (digest == last) return {Outcome::repeated, {}, {}};  // a repeat of the last stored or refused copy
             bool containedSecret = false;
             {
-                const CaptureText text = captureText(*draft, *rendered);
+                const CaptureText text = captureText(*draft);
                 if (!text.text().empty()) {
                     const SecretDetector::Assessment found = detector.assess(text.text());
                     if (refuse && found.refuseWorthy) return {Outcome::refused, std::move(digest), {}};

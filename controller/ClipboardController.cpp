@@ -37,7 +37,7 @@ ClipboardController::ClipboardController(ControllerDependencies dependencies, QO
       isDemo_(decideDemoMode(deps_.arguments, deps_.demoEnvironmentValue, deps_.bundleIdentifier)),
       engine_(std::make_unique<CaptureEngine>(deps_.pasteboard, deps_.frontmost, deps_.scheduler, deps_.clock,
                                               pollInterval)),
-      paster_(deps_.pasteboard, deps_.keyboard, deps_.html),
+      paster_(deps_.pasteboard, deps_.keyboard),
       demoDirectory_(deps_.temporaryDirectory /
                      ("TovraDemo-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString())),
       generation_(QUuid::createUuid()),

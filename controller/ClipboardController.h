@@ -138,9 +138,10 @@ public:
     // ---- capture
     // Pauses or resumes capture while unlocked.
     void toggleCapture();
-    // The text of every text representation of a draft, joined by line feeds; absent when
-    // there is none.
-    static std::optional<std::string> draftText(const ClipDraft& draft, PasteAction& paster);
+    // The text of every text representation of a draft (rich text read as documents), joined
+    // by line feeds; absent when there is none. What captures and imports scan for secrets.
+    // Any thread.
+    static std::optional<std::string> draftText(const ClipDraft& draft);
     // A draft's capture digest: SHA-256 over, per representation in order, the text
     // "<item index>:<type>:<byte count>:" and then the payload bytes.
     static QByteArray captureDigest(const ClipDraft& draft);
@@ -319,10 +320,15 @@ private:
     void closeVault();
 
     // Paste delivery (ClipboardPaste.cpp).
+    // A clip's items as PasteAction::preparedItems makes them (rich text read in the
+    // background too), ready for writePrepared; none when it cannot be read.
     using ItemsHandler = std::function<void(std::vector<PasteboardItem>)>;
     using TextHandler = std::function<void(std::optional<std::string>)>;
     void readItems(std::shared_ptr<Vault> vault, std::int64_t clipID, ItemsHandler then);
-    void readPlainText(std::shared_ptr<Vault> vault, std::int64_t clipID, TextHandler then);
+    // The plain text of a clip's primary representation, then `transform` applied to it when
+    // given (absent when it fails), both in the background.
+    void readPlainText(std::shared_ptr<Vault> vault, std::int64_t clipID, TextHandler then,
+                       std::optional<Transform> transform = std::nullopt);
     void writeText(const std::string& text);
     void deliverPaste(QString message);
     void promptAccessibilityOnce();

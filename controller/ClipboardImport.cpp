@@ -12,21 +12,6 @@ struct ImportResult {
     std::optional<std::string> error;  // the store could not be read
 };
 
-// The text a secret could hide in: every text representation, joined as captures join them.
-std::optional<std::string> importedText(const ClipDraft& draft) {
-    std::string joined;
-    for (const Representation& representation : draft.representations) {
-        if (!ClipboardController::isTextType(representation.uti())) continue;
-        const std::optional<std::string> text =
-            Vault::searchableText(representation.uti(), representation.payload().data());
-        if (!text) continue;
-        if (!joined.empty()) joined.push_back('\n');
-        joined += *text;
-    }
-    if (joined.empty()) return std::nullopt;
-    return joined;
-}
-
 }  // namespace
 
 bool ClipboardController::maccyAvailable() const { return deps_.importer->detectStore().has_value(); }
@@ -55,7 +40,7 @@ QFuture<std::int64_t> ClipboardController::importFromMaccy() {
             for (const ClipDraft& draft : drafts) {
                 // Imported clips meet the same secret rules as copied ones.
                 bool containedSecret = false;
-                if (const std::optional<std::string> text = importedText(draft)) {
+                if (const std::optional<std::string> text = draftText(draft)) {
                     if (refuse && detector.containsRefuseWorthy(*text)) continue;
                     containedSecret = !detector.scan(*text).empty();
                 }

@@ -54,23 +54,26 @@ void ClipboardController::waitThen(std::chrono::milliseconds delay, std::functio
 
 void ClipboardController::readItems(std::shared_ptr<Vault> vault, std::int64_t clipID, ItemsHandler then) {
     runInBackground(
-        pools_.userInitiated, this, [vault, clipID] { return toPasteboardItems(vault->pasteboardItems(clipID)); },
+        pools_.userInitiated, this,
+        [vault, clipID] { return PasteAction::preparedItems(toPasteboardItems(vault->pasteboardItems(clipID))); },
         [then](Attempt<std::vector<PasteboardItem>> items) {
             // A missing or damaged payload reads as nothing to write.
             then(items.value.value_or(std::vector<PasteboardItem>{}));
         });
 }
 
-void ClipboardController::readPlainText(std::shared_ptr<Vault> vault, std::int64_t clipID, TextHandler then) {
-    runInBackground(pools_.userInitiated, this, [vault, clipID] { return vault->primaryRepresentation(clipID); },
-                    [this, then](Attempt<std::optional<TypedBytes>> primary) {
-                        if (!primary.value || !*primary.value) {
-                            then(std::nullopt);
-                            return;
-                        }
-                        const TypedBytes& representation = **primary.value;
-                        then(paster_.plainText(representation.uti, representation.data));
-                    });
+void ClipboardController::readPlainText(std::shared_ptr<Vault> vault, std::int64_t clipID, TextHandler then,
+                                        std::optional<Transform> transform) {
+    runInBackground(
+        pools_.userInitiated, this,
+        [vault, clipID, transform, engine = transformEngine_]() -> std::optional<std::string> {
+            const std::optional<TypedBytes> primary = vault->primaryRepresentation(clipID);
+            if (!primary) return std::nullopt;
+            std::optional<std::string> text = PasteAction::plainText(primary->uti, primary->data);
+            if (!text || !transform) return text;
+            return engine.apply(*transform, *text);
+        },
+        [then](Attempt<std::optional<std::string>> text) { then(text.value.value_or(std::nullopt)); });
 }
 
 void ClipboardController::writeText(const std::string& text) {
@@ -146,7 +149,7 @@ void ClipboardController::paste(const Clip& clip) {
     const QUuid generation = generation_;
     readItems(vault_, clip.id, [this, generation](std::vector<PasteboardItem> items) {
         if (!isCurrent(generation)) return;
-        if (!paster_.writeItems(items, deps_.pasteboard)) {
+        if (!paster_.writePrepared(items, deps_.pasteboard)) {
             deps_.toasts.show(kCouldNotRead, ToastSymbol::failure);
             return;
         }
@@ -159,7 +162,7 @@ void ClipboardController::copyToClipboard(const Clip& clip) {
     const QUuid generation = generation_;
     readItems(vault_, clip.id, [this, generation, clip](std::vector<PasteboardItem> items) {
         if (!isCurrent(generation)) return;
-        if (!paster_.writeItems(items, deps_.pasteboard)) {
+        if (!paster_.writePrepared(items, deps_.pasteboard)) {
             deps_.toasts.show(kCouldNotRead, ToastSymbol::failure);
             return;
         }
@@ -193,17 +196,18 @@ void ClipboardController::pastePlain(const Clip& clip) {
 void ClipboardController::pasteTransformed(const Clip& clip, Transform transform) {
     if (!vault_) return;
     const QUuid generation = generation_;
-    readPlainText(vault_, clip.id, [this, generation, transform](std::optional<std::string> text) {
-        if (!isCurrent(generation)) return;
-        std::optional<std::string> transformed;
-        if (text) transformed = transformEngine_.apply(transform, *text);
-        if (!transformed) {
-            setStatus(QStringLiteral("Transform failed"));
-            return;
-        }
-        writeText(*transformed);
-        deliverPaste(QStringLiteral("Pasted"));
-    });
+    readPlainText(
+        vault_, clip.id,
+        [this, generation](std::optional<std::string> transformed) {
+            if (!isCurrent(generation)) return;
+            if (!transformed) {
+                setStatus(QStringLiteral("Transform failed"));
+                return;
+            }
+            writeText(*transformed);
+            deliverPaste(QStringLiteral("Pasted"));
+        },
+        transform);
 }
 
 // ---- paste stack
@@ -235,7 +239,7 @@ void ClipboardController::pasteStackStep(std::shared_ptr<const std::vector<Clip>
     auto stale = [this, generation] { return !isCurrent(generation); };
     readItems(vault, (*clips)[next].id, [=, this](std::vector<PasteboardItem> items) {
         if (stale()) return;
-        if (!paster_.writeItems(items, deps_.pasteboard)) {
+        if (!paster_.writePrepared(items, deps_.pasteboard)) {
             pasteStackStep(clips, next + 1, counts, vault);  // unreadable: skipped
             return;
         }

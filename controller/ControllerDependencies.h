@@ -19,7 +19,6 @@ class FrontmostApplication;
 class Scheduler;
 class Clock;
 class SyntheticKeyboard;
-class HtmlToText;
 class ScreenshotTool;
 class Settings;
 class ToastCenter;
@@ -36,7 +35,6 @@ struct ControllerDependencies {
     Scheduler& scheduler;
     const Clock& clock;
     SyntheticKeyboard& keyboard;
-    HtmlToText& html;
     ScreenshotTool& screenshots;
 
     // The user's settings, read at the moment they act.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "paste/Utf8.h"
+#include "text/HtmlReader.h"
 #include "text/RtfReader.h"
 
 namespace tovra {
@@ -40,6 +41,10 @@ void PasteAction::writeToPasteboard(std::string_view uti, const Bytes& data, boo
 }
 
 bool PasteAction::writeItems(const std::vector<PasteboardItem>& items, Pasteboard& pasteboard) {
+    return writePrepared(preparedItems(items), pasteboard);
+}
+
+std::vector<PasteboardItem> PasteAction::preparedItems(const std::vector<PasteboardItem>& items) {
     std::vector<PasteboardItem> kept;
     for (const PasteboardItem& given : items) {
         PasteboardItem item;
@@ -64,8 +69,12 @@ bool PasteAction::writeItems(const std::vector<PasteboardItem>& items, Pasteboar
         item.push_back(markerEntry());
         kept.push_back(std::move(item));
     }
-    if (kept.empty()) return false;
-    return pasteboard.writeItems(kept);
+    return kept;
+}
+
+bool PasteAction::writePrepared(const std::vector<PasteboardItem>& prepared, Pasteboard& pasteboard) {
+    if (prepared.empty()) return false;
+    return pasteboard.writeItems(prepared);
 }
 
 bool PasteAction::writeToPasteboard(const PasteboardItem& item) { return writeItems({item}, general_); }
@@ -74,7 +83,7 @@ std::optional<std::string> PasteAction::plainText(std::string_view uti, const By
     if (uti == kRtfType) {
         if (std::optional<std::string> text = plainTextFromRtf(data)) return text;
     } else if (uti == kHtmlType) {
-        if (std::optional<std::string> text = html_.plainText(data)) return text;
+        return plainTextFromHtml(data);
     }
     return decodeUtf8(data);
 }

@@ -10,7 +10,7 @@ PACKAGES=(
   build-essential g++ cmake ninja-build pkg-config make git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev openssl libicu-dev nlohmann-json3-dev
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6opengl6-dev libpng-dev
   libgl-dev libvulkan-dev
   libx11-dev libxtst-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xinput-dev libx11-xcb-dev
   libsecret-1-dev libglib2.0-dev libglib2.0-bin

@@ -32,7 +32,6 @@
 #include "platform/UnavailableSecureEnclave.h"
 #include "platform/fake/FakeAccessibilityPreferences.h"
 #include "platform/fake/FakeFrontmostApplication.h"
-#include "platform/fake/FakeHtmlToText.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScreenshotTool.h"
 #include "platform/fake/FakeSyntheticKeyboard.h"

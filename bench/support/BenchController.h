@@ -17,7 +17,6 @@
 #include "platform/Clock.h"
 #include "platform/UnavailableSecureEnclave.h"
 #include "platform/fake/FakeFrontmostApplication.h"
-#include "platform/fake/FakeHtmlToText.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScreenshotTool.h"
 #include "platform/fake/FakeSyntheticKeyboard.h"
@@ -34,7 +33,6 @@ struct BenchController {
             .scheduler = scheduler,
             .clock = clock,
             .keyboard = keyboard,
-            .html = html,
             .screenshots = screenshots,
             .settings = settings,
             .toasts = toasts,
@@ -65,7 +63,6 @@ struct BenchController {
     QtScheduler scheduler;
     SystemClock clock;
     FakeSyntheticKeyboard keyboard;
-    FakeHtmlToText html;
     FakeScreenshotTool screenshots;
     ConsoleToastCenter toasts{stderr};
     NoQuickLookCenter quickLook;

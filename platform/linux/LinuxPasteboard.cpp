@@ -81,21 +81,14 @@ void LinuxPasteboard::whenRead(std::function<void(std::optional<std::vector<Past
 std::optional<std::vector<OfferedTarget>> LinuxPasteboard::readInProcess() const {
     const QMimeData* data = clipboard_->mimeData(QClipboard::Clipboard);
     if (!data) return std::vector<OfferedTarget>{};
-    std::vector<OfferedTarget> offered;
     std::vector<std::string> names;
-    for (const QString& format : data->formats()) {
-        offered.push_back(OfferedTarget{format.toStdString(), std::nullopt});
-        names.push_back(offered.back().name);
-    }
-    std::size_t budget = limits_.maxBytes;
-    for (const std::string& name : MimeTypeMapping::targetsToRead(names)) {
-        const QByteArray bytes = data->data(QString::fromStdString(name));
-        if (static_cast<std::size_t>(bytes.size()) > budget) continue;
-        budget -= static_cast<std::size_t>(bytes.size());
-        for (OfferedTarget& target : offered)
-            if (target.name == name) target.data = Bytes(bytes.begin(), bytes.end());
-    }
-    return offered;
+    for (const QString& format : data->formats()) names.push_back(format.toStdString());
+    return MimeTypeMapping::readTargets(names, limits_.maxBytes,
+                                        [data](const std::string& name, std::size_t budget) -> std::optional<Bytes> {
+                                            const QByteArray bytes = data->data(QString::fromStdString(name));
+                                            if (static_cast<std::size_t>(bytes.size()) > budget) return std::nullopt;
+                                            return Bytes(bytes.begin(), bytes.end());
+                                        });
 }
 
 bool LinuxPasteboard::writeItems(const std::vector<PasteboardItem>& items) {

@@ -36,6 +36,16 @@ constexpr std::array<MimePair, 11> kTable{{
     {"app.tovra.clip", "application/x-tovra-clip"},
 }};
 
+// The table's picture formats, in the order one of them is preferred.
+constexpr std::array<std::string_view, 4> kPictureFormats{"image/png", "image/tiff", "image/jpeg", "image/gif"};
+
+std::optional<std::size_t> pictureRank(std::string_view mime) {
+    const std::string l = asciiLowercased(mime);
+    const auto it = std::find(kPictureFormats.begin(), kPictureFormats.end(), l);
+    if (it == kPictureFormats.end()) return std::nullopt;
+    return static_cast<std::size_t>(it - kPictureFormats.begin());
+}
+
 // Rank of a plain-text flavour, lower is better; absent for anything else.
 std::optional<int> plainTextRank(std::string_view name) {
     if (name == "UTF8_STRING") return 1;
@@ -168,11 +178,16 @@ std::string MimeTypeMapping::mimeForUti(std::string_view uti) {
     return std::string(uti);
 }
 
+bool MimeTypeMapping::isPictureFormat(std::string_view mime) { return pictureRank(mime).has_value(); }
+
 std::vector<std::string> MimeTypeMapping::targetsToRead(const std::vector<std::string>& offered) {
     std::vector<std::string> important;
     std::vector<std::string> others;
     const std::optional<std::string> text = bestPlainText(offered);
     const bool hasUriList = std::find(offered.begin(), offered.end(), kUriList) != offered.end();
+    const bool hasPicture = std::any_of(offered.begin(), offered.end(), [](const std::string& n) { return isPictureFormat(n); });
+    std::vector<std::string> pictures;
+    std::optional<std::size_t> picturesAt;
     std::set<std::string> seenUtis;
     std::set<std::string> seenNames;
     for (const std::string& name : offered) {
@@ -191,13 +206,48 @@ std::vector<std::string> MimeTypeMapping::targetsToRead(const std::vector<std::s
         }
         const std::optional<std::string> uti = utiForMime(name);
         if (!uti || !seenUtis.insert(*uti).second) continue;
+        if (isPictureFormat(name)) {
+            if (!picturesAt) picturesAt = important.size();
+            pictures.push_back(name);
+            continue;
+        }
         const bool inTable = std::any_of(kTable.begin(), kTable.end(), [&](const MimePair& p) { return p.uti == *uti; });
+        // The same picture converted to yet another format.
+        if (!inTable && hasPicture && asciiLowercased(name).starts_with("image/")) continue;
         (inTable ? important : others).push_back(name);
     }
+    std::stable_sort(pictures.begin(), pictures.end(),
+                     [](const std::string& a, const std::string& b) { return *pictureRank(a) < *pictureRank(b); });
+    if (picturesAt)
+        important.insert(important.begin() + static_cast<std::ptrdiff_t>(*picturesAt), pictures.begin(), pictures.end());
     // The password manager's hint decides whether the change is captured at all: read it first.
     std::stable_partition(important.begin(), important.end(), [](const std::string& n) { return n == passwordHintTarget; });
     important.insert(important.end(), others.begin(), others.end());
     return important;
+}
+
+std::vector<OfferedTarget> MimeTypeMapping::readTargets(const std::vector<std::string>& offered, std::size_t maxBytes,
+                                                        const ReadTarget& read, const std::function<bool()>& stopped) {
+    std::vector<OfferedTarget> targets;
+    for (const std::string& name : offered) targets.push_back(OfferedTarget{name, std::nullopt});
+    std::size_t budget = maxBytes;
+    bool havePicture = false;
+    for (const std::string& name : targetsToRead(offered)) {
+        if (stopped && stopped()) break;
+        const bool picture = isPictureFormat(name);
+        if (picture && havePicture) continue;
+        std::optional<Bytes> data = read(name, budget);
+        if (!data || data->size() > budget) continue;
+        budget -= data->size();
+        havePicture = havePicture || (picture && !data->empty());
+        for (OfferedTarget& target : targets) {
+            if (target.name == name) {
+                target.data = std::move(data);
+                break;
+            }
+        }
+    }
+    return targets;
 }
 
 std::vector<PasteboardItem> MimeTypeMapping::itemsFromTargets(const std::vector<OfferedTarget>& offered) {

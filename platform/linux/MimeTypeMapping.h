@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +28,22 @@ public:
 
     // The targets worth reading from `offered` (names in the owner's order), most important
     // first: protocol targets are never read, and of the plain-text flavours only the best.
+    // When the owner offers a picture in a format of the table (PNG, TIFF, JPEG, GIF), those
+    // formats come in that order and its other image/* conversions (BMP, ICO, XPM, ...) are not
+    // read: a toolkit offers one picture in a dozen formats.
     static std::vector<std::string> targetsToRead(const std::vector<std::string>& offered);
+
+    // Whether `mime` is one of the table's picture formats, of which one is enough.
+    static bool isPictureFormat(std::string_view mime);
+
+    // Reads what an owner offers: the targets of targetsToRead, through `read`, which gets a
+    // target and the bytes still allowed and gives the target's data, or nothing when it could
+    // not be read within them; at most `maxBytes` for all of them together. Of the picture
+    // formats only the first that reads is read. `stopped`, asked before each read, ends the
+    // reading early. Returns the offered targets, in the owner's order, with the data read.
+    using ReadTarget = std::function<std::optional<Bytes>(const std::string& name, std::size_t budget)>;
+    static std::vector<OfferedTarget> readTargets(const std::vector<std::string>& offered, std::size_t maxBytes,
+                                                  const ReadTarget& read, const std::function<bool()>& stopped = {});
 
     // The pasteboard items the offered targets amount to: everything on item 0, except that
     // each line of a uri-list is an item of its own (file lines as "public.file-url", others

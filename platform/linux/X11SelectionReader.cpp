@@ -251,23 +251,19 @@ std::optional<std::vector<OfferedTarget>> X11SelectionReader::read(const std::st
     const std::vector<std::string> names = session.atomNames(atoms);
     if (session.stopped()) return std::nullopt;
 
-    std::vector<OfferedTarget> offered;
+    std::vector<std::string> offered;
     for (const std::string& name : names)
-        if (!name.empty()) offered.push_back(OfferedTarget{name, std::nullopt});
-
-    std::vector<std::string> offeredNames;
-    for (const OfferedTarget& t : offered) offeredNames.push_back(t.name);
-    std::size_t budget = limits.maxBytes;
-    for (const std::string& name : MimeTypeMapping::targetsToRead(offeredNames)) {
-        if (session.stopped()) break;
-        Session::Transfer transfer = session.request(selection, session.atom(name), budget);
-        if (!transfer.ok) continue;
-        budget -= std::min(budget, transfer.data.size());
-        auto it = std::find_if(offered.begin(), offered.end(), [&](const OfferedTarget& t) { return t.name == name; });
-        if (it != offered.end()) it->data = std::move(transfer.data);
-    }
+        if (!name.empty()) offered.push_back(name);
+    std::vector<OfferedTarget> read = MimeTypeMapping::readTargets(
+        offered, limits.maxBytes,
+        [&](const std::string& name, std::size_t budget) -> std::optional<Bytes> {
+            Session::Transfer transfer = session.request(selection, session.atom(name), budget);
+            if (!transfer.ok) return std::nullopt;
+            return std::move(transfer.data);
+        },
+        [&] { return session.stopped(); });
     if (cancelled.load()) return std::nullopt;
-    return offered;
+    return read;
 }
 
 }  // namespace tovra

@@ -40,13 +40,14 @@ protected:
 
     static QByteArray clipboardText() { return runTool("xclip", {"-o", "-selection", "clipboard"}); }
 
-    // The clips in the vault, newest first, as the program stored them.
-    std::vector<Clip> storedClips() {
+    // The program's vault, opened with its own keys (once the program has ended).
+    std::unique_ptr<Vault> storedVault() {
         VaultKeyManager keys(std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
                              std::make_shared<FileSecretStore>(home.vaultFolder() / "keys"));
-        Vault vault(home.vaultFolder(), keys.unlock("end-to-end test").get());
-        return vault.recent(ClipFilters{}, 1000);
+        return std::make_unique<Vault>(home.vaultFolder(), keys.unlock("end-to-end test").get());
     }
+    // The clips in the vault, newest first, as the program stored them.
+    std::vector<Clip> storedClips() { return storedVault()->recent(ClipFilters{}, 1000); }
     std::int64_t clipCount() { return static_cast<std::int64_t>(storedClips().size()); }
     std::optional<Clip> storedClip(const std::string& preview) {
         for (const Clip& clip : storedClips()) {

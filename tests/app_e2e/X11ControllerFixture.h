@@ -22,7 +22,6 @@
 #include "platform/Clock.h"
 #include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/LinuxScreenshotTool.h"
-#include "platform/linux/QtHtmlToText.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11FrontmostApplication.h"
 #include "platform/linux/X11SyntheticKeyboard.h"
@@ -53,7 +52,6 @@ protected:
             .scheduler = scheduler,
             .clock = clock,
             .keyboard = *keyboard,
-            .html = html,
             .screenshots = screenshots,
             .settings = *settings,
             .toasts = toasts,
@@ -127,7 +125,6 @@ protected:
     std::unique_ptr<Settings> settings;
     QtScheduler scheduler;
     SystemClock clock;
-    QtHtmlToText html;
     LinuxScreenshotTool screenshots;
     RecordingToastCenter toasts;
     NoQuickLookCenter quickLook;

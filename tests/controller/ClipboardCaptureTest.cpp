@@ -54,10 +54,6 @@ TEST(CaptureDigest, HashesIndexTypeLengthAndBytesOfEveryRepresentation) {
 }
 
 TEST(DraftText, JoinsEveryTextRepresentationAndSkipsTheRest) {
-    FakePasteboard pasteboard;
-    FakeSyntheticKeyboard keyboard;
-    FakeHtmlToText html;
-    PasteAction paster(pasteboard, keyboard, html);
     const Bytes png{0x89, 'P', 'N', 'G'};
     struct Case {
         const char* name;
@@ -77,7 +73,7 @@ TEST(DraftText, JoinsEveryTextRepresentationAndSkipsTheRest) {
         {"empty text", {Representation("public.utf8-plain-text", Payload::makeInline({}), 0)}, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ClipboardController::draftText(draftOf(c.representations), paster), c.text) << c.name;
+        EXPECT_EQ(ClipboardController::draftText(draftOf(c.representations)), c.text) << c.name;
     }
 }
 

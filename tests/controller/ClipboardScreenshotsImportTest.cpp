@@ -287,6 +287,27 @@ TEST_F(ClipboardImportTest, ImportedClipsAreScannedForSecretsLikeCopies) {
     EXPECT_FALSE(controller->maccyAvailable());
 }
 
+// An imported page is read as a copied one is, so a key split by its markup is found in both.
+TEST_F(ClipboardImportTest, ImportedPagesAreReadAsCopiedOnes) {
+    createStore();
+    const std::string page = "<p>aws AKIA<b>QW3RTZ8UV5XY2BND</b></p>";
+    scripted->drafts = {ClipDraft(ClipKind::richText,
+                                  {Representation("public.html", Payload::makeInline(test::bytesOf(page)), 0)},
+                                  "org.mozilla.firefox", "Firefox", Timestamp{} + std::chrono::hours(400000), false)};
+    EXPECT_EQ(runImport(), 1);
+    const Clip imported = controller->recentClips().front();
+
+    const std::size_t toastsBefore = toasts.shown.size();
+    pasteboard.copyFromOtherApplication({{{"public.html", test::bytesOf(page)}}});
+    scheduler.advance(std::chrono::milliseconds(200));
+    ASSERT_TRUE(waitFor([&] { return toasts.shown.size() > toastsBefore; }));
+    const Clip copied = controller->recentClips().front();
+    ASSERT_NE(copied.id, imported.id);
+
+    EXPECT_TRUE(copied.containedSecret);
+    EXPECT_EQ(imported.containedSecret, copied.containedSecret);
+}
+
 TEST_F(ClipboardImportTest, NoStoreAndAnUnreadableStoreAreToldApart) {
     EXPECT_EQ(runImport(), 0);
     EXPECT_EQ(controller->status(), "Imported 0 clips from Maccy.");

@@ -18,7 +18,6 @@
 #include "crypto/FileSecretStore.h"
 #include "crypto/VaultKeyManager.h"
 #include "platform/fake/FakeFrontmostApplication.h"
-#include "platform/fake/FakeHtmlToText.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScreenshotTool.h"
 #include "platform/fake/FakeSyntheticKeyboard.h"
@@ -67,7 +66,6 @@ public:
             .scheduler = scheduler,
             .clock = clock,
             .keyboard = keyboard,
-            .html = html,
             .screenshots = screenshotsOverride ? *screenshotsOverride : screenshots,
             .settings = settings,
             .toasts = toasts,
@@ -123,7 +121,6 @@ public:
     ManualClock clock;
     ManualScheduler scheduler;
     FakeSyntheticKeyboard keyboard;
-    FakeHtmlToText html;
     FakeScreenshotTool screenshots;
     RecordingToastCenter toasts;
     RecordingQuickLookCenter quickLook;

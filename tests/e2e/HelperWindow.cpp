@@ -6,9 +6,13 @@
 //   "key <modifiers> <key>"    every key press it receives (Qt values, hexadecimal)
 //   "owned"                    once its clipboard content is set
 // Arguments: --class C (WM_CLASS class; the instance comes from RESOURCE_NAME), --title T,
-// --copy MIME=VALUE (repeatable).
+// --copy MIME=VALUE and --copy-file MIME=PATH (repeatable; the data given, or read from a file),
+// --copy-image WxH (a picture of that size, offered as a Qt program offers one: in every
+// format Qt can write).
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -36,12 +40,29 @@ protected:
     }
 };
 
+// A picture that compresses about as badly as a photo: smooth colours with fine noise.
+QImage photoLike(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    quint32 noise = 12345;
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int grain = int(noise >> 28) - 8;
+            line[x] = qRgb(qBound(0, x * 255 / size.width() + grain, 255), qBound(0, y * 255 / size.height() + grain, 255),
+                           qBound(0, 128 + grain * 2, 255));
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QString title = QStringLiteral("helper");
     QList<QPair<QString, QByteArray>> copies;
+    QSize picture;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         const QString& option = args[i];
@@ -49,6 +70,13 @@ int main(int argc, char** argv) {
         if (option == "--class") QCoreApplication::setApplicationName(value);
         else if (option == "--title") title = value;
         else if (option == "--copy") copies.append({value.section('=', 0, 0), value.section('=', 1).toUtf8()});
+        else if (option == "--copy-file") {
+            QFile file(value.section('=', 1));
+            if (!file.open(QIODevice::ReadOnly)) return 2;
+            copies.append({value.section('=', 0, 0), file.readAll()});
+        } else if (option == "--copy-image") {
+            picture = QSize(value.section('x', 0, 0).toInt(), value.section('x', 1).toInt());
+        }
     }
 
     QLineEdit edit;
@@ -62,9 +90,10 @@ int main(int argc, char** argv) {
     edit.setFocus();
 
     QTimer::singleShot(0, [&] {
-        if (!copies.isEmpty()) {
+        if (!copies.isEmpty() || picture.isValid()) {
             auto* data = new QMimeData;
             for (const auto& [mime, value] : copies) data->setData(mime, value);
+            if (picture.isValid()) data->setImageData(photoLike(picture));
             QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
             say("owned");
         }

@@ -28,7 +28,6 @@
 #include "capture/PasteboardSnapshotParser.h"
 #include "paste/PasteAction.h"
 #include "platform/linux/LinuxPasteboard.h"
-#include "platform/linux/QtHtmlToText.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11FrontmostApplication.h"
 #include "platform/linux/X11SyntheticKeyboard.h"
@@ -74,7 +73,7 @@ protected:
         pasteboard = std::make_unique<LinuxPasteboard>(QGuiApplication::clipboard());
         keyboard = std::make_unique<X11SyntheticKeyboard>(x11, QGuiApplication::clipboard());
         frontmost = std::make_unique<X11FrontmostApplication>(x11);
-        action = std::make_unique<PasteAction>(*pasteboard, *keyboard, html);
+        action = std::make_unique<PasteAction>(*pasteboard, *keyboard);
         ASSERT_TRUE(waitUntil([&] { return !pasteboard->isReading(); }));
     }
 
@@ -114,7 +113,6 @@ protected:
 
     test::TempDir dir;
     std::shared_ptr<X11Connection> x11;
-    QtHtmlToText html;
     std::unique_ptr<LinuxPasteboard> pasteboard;
     std::unique_ptr<X11SyntheticKeyboard> keyboard;
     std::unique_ptr<X11FrontmostApplication> frontmost;

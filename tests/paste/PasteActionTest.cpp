@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "paste/PasteAction.h"
-#include "platform/fake/FakeHtmlToText.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeSyntheticKeyboard.h"
 
@@ -21,8 +20,7 @@ protected:
     FakePasteboard general;
     FakePasteboard other;
     FakeSyntheticKeyboard keyboard;
-    FakeHtmlToText html;
-    PasteAction action{general, keyboard, html};
+    PasteAction action{general, keyboard};
 };
 
 struct WriteCase {
@@ -137,11 +135,6 @@ TEST_F(PasteActionTest, PlainTextOfEachType) {
         {"public.utf8-plain-text", "\xed\xa0\x80", std::nullopt},  // an encoded surrogate
     };
     for (const Case& c : cases) EXPECT_EQ(action.plainText(c.uti, bytes(c.data)), c.expected) << c.uti << ": " << c.data;
-}
-
-TEST_F(PasteActionTest, HtmlReaderFailureFallsBackToUtf8) {
-    html.setFails(true);
-    EXPECT_EQ(action.plainText("public.html", bytes("<b>x</b>")), "<b>x</b>");
 }
 
 TEST_F(PasteActionTest, PasteKeystrokeOnlyWhenTrusted) {

@@ -6,7 +6,6 @@
 #include "capture/CaptureEngine.h"
 #include "paste/PasteAction.h"
 #include "platform/fake/FakeFrontmostApplication.h"
-#include "platform/fake/FakeHtmlToText.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeSyntheticKeyboard.h"
 #include "platform/fake/ManualClock.h"
@@ -24,8 +23,7 @@ TEST(SelfWriteTest, CaptureSkipsEveryWriteOfThePasteAction) {
     ManualClock clock;
     ManualScheduler scheduler(clock);
     FakeSyntheticKeyboard keyboard;
-    FakeHtmlToText html;
-    PasteAction action(pasteboard, keyboard, html);
+    PasteAction action(pasteboard, keyboard);
     CaptureEngine engine(pasteboard, frontmost, scheduler, clock, 0.2);
     std::vector<PasteboardSnapshotParser::SkipReason> skips;
     int drafts = 0;

@@ -67,5 +67,18 @@ TEST(LinuxPasteboardTest, OversizedTypeIsListedWithoutData) {
                                                                  {"public.utf8-plain-text", b("small")}}}));
 }
 
+// A picture a toolkit offers in every format it can write is read in the preferred one only;
+// other types are still read.
+TEST(LinuxPasteboardTest, OnePictureOfManyFormatsIsReadOnce) {
+    LinuxPasteboard pasteboard(QGuiApplication::clipboard(), LinuxPasteboard::ReadMode::inProcess);
+    copyElsewhere({{"image/bmp", "BMP"}, {"image/jpeg", "JPEG"}, {"image/png", "PNG"}, {"image/x-icon", "ICO"},
+                   {"application/x-krita", "KRA"}});
+    EXPECT_EQ(pasteboard.items(), (std::vector<PasteboardItem>{{{"image/bmp", Bytes{}},
+                                                                 {"public.jpeg", Bytes{}},
+                                                                 {"public.png", b("PNG")},
+                                                                 {"image/x-icon", Bytes{}},
+                                                                 {"application/x-krita", b("KRA")}}}));
+}
+
 }  // namespace
 }  // namespace tovra

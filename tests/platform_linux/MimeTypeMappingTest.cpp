@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,62 @@ TEST(MimeTypeMappingTest, ChoosesWhatToRead) {
           "COMPOUND_TEXT", "text/plain;charset=utf-8"},
          {"text/plain;charset=utf-8"}},
         {"password hint first, table types before others",
-         {"image/bmp", "text/html", "application/x-qt-image", "x-kde-passwordManagerHint", "image/png", "PIXMAP"},
-         {"x-kde-passwordManagerHint", "text/html", "image/png", "image/bmp"}},
+         {"application/x-krita", "text/html", "application/x-qt-image", "x-kde-passwordManagerHint", "image/svg+xml", "PIXMAP"},
+         {"x-kde-passwordManagerHint", "text/html", "image/svg+xml", "application/x-krita"}},
+        // A toolkit's one picture in every format it can write: the table's formats only, the
+        // preferred first; other types still pass through.
+        {"one picture of many formats",
+         {"application/x-qt-image", "image/bmp", "image/cur", "image/ico", "image/jpeg", "image/jpg", "image/pbm",
+          "image/pgm", "image/png", "image/ppm", "image/xbm", "image/xpm", "text/plain", "application/x-krita"},
+         {"image/png", "image/jpeg", "text/plain", "application/x-krita"}},
+        {"picture formats in the order they are preferred", {"image/gif", "image/tiff", "image/webp", "image/png"},
+         {"image/png", "image/tiff", "image/gif"}},
+        {"without a format of the table every picture type is read", {"image/bmp", "image/x-xpixmap"},
+         {"image/bmp", "image/x-xpixmap"}},
         {"one RTF flavour", {"application/rtf", "text/rtf"}, {"application/rtf"}},
         {"copied files list only without a uri-list", {"x-special/gnome-copied-files", "text/uri-list"}, {"text/uri-list"}},
         {"copied files list alone", {"x-special/gnome-copied-files"}, {"x-special/gnome-copied-files"}},
         {"duplicates read once", {"text/html", "text/html"}, {"text/html"}},
     };
     for (const Case& c : cases) EXPECT_EQ(MimeTypeMapping::targetsToRead(c.offered), c.expected) << c.name;
+}
+
+// One picture is read once: of its formats, the first that reads, within the byte budget.
+TEST(MimeTypeMappingTest, ReadsOnePictureOfManyFormats) {
+    const std::vector<std::string> qtOffer{"image/bmp", "image/jpeg", "image/png", "image/ppm", "image/xpm", "text/plain"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> unreadable;
+        std::size_t maxBytes;
+        std::vector<std::string> asked;
+        std::vector<std::string> withData;
+    };
+    const std::vector<Case> cases{
+        {"the preferred format", {}, 100, {"image/png", "text/plain"}, {"image/png", "text/plain"}},
+        {"the next one when it fails", {"image/png"}, 100, {"image/png", "image/jpeg", "text/plain"},
+         {"image/jpeg", "text/plain"}},
+        {"none of them", {"image/png", "image/jpeg"}, 100, {"image/png", "image/jpeg", "text/plain"}, {"text/plain"}},
+        {"over the budget", {}, 8, {"image/png", "image/jpeg", "text/plain"}, {"text/plain"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> asked;
+        const std::vector<OfferedTarget> read = MimeTypeMapping::readTargets(
+            qtOffer, c.maxBytes, [&](const std::string& name, std::size_t budget) -> std::optional<Bytes> {
+                asked.push_back(name);
+                const Bytes data(name.starts_with("image/") ? 10 : 2, 'x');
+                if (data.size() > budget || std::find(c.unreadable.begin(), c.unreadable.end(), name) != c.unreadable.end())
+                    return std::nullopt;
+                return data;
+            });
+        EXPECT_EQ(asked, c.asked) << c.name;
+        std::vector<std::string> names, withData;
+        for (const OfferedTarget& target : read) {
+            names.push_back(target.name);
+            if (target.data) withData.push_back(target.name);
+        }
+        EXPECT_EQ(names, qtOffer) << c.name << ": every offered target stays listed";
+        EXPECT_EQ(withData, c.withData) << c.name;
+    }
 }
 
 TEST(MimeTypeMappingTest, TurnsOfferedTargetsIntoItems) {

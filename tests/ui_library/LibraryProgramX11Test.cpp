@@ -10,13 +10,17 @@
 
 #include <signal.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "tests/app_e2e/ProgramFixture.h"
 #include "tests/app_e2e/ProgramWindows.h"
 #include "tests/support/qt/ChildProcess.h"
+#include "tests/support/qt/PngFixture.h"
 #include "tests/support/qt/ProgramTrace.h"
 #include "tests/support/qt/WaitUntil.h"
 
@@ -108,6 +112,15 @@ protected:
 
     // The tray icon, then the popover's Library link.
     void openLibrary() {
+        QRect link;
+        ASSERT_NO_FATAL_FAILURE(openPopover(link));
+        clickAt(link.center());
+        ASSERT_TRUE(trace->waitFor(kLibrary, "button", "Grid")) << "no library window";
+        ASSERT_TRUE(test::placedAsTraced(*trace, kLibrary, kDeadline)) << "the library window never settled";
+    }
+
+    // The tray icon opens the popover; `link` is where its footer's Library link is.
+    void openPopover(QRect& link) {
         std::optional<test::FoundWindow> icon;
         ASSERT_TRUE(waitUntil(
             [&] {
@@ -120,19 +133,32 @@ protected:
             << "no tray icon";
         clickAt(icon->geometry.center());
         // The footer's link, named by its title and tool tip.
-        std::optional<QRect> link;
+        std::optional<QRect> found;
         ASSERT_TRUE(waitUntil(
             [&] {
                 for (const test::TracedPart& part : trace->parts("Tovra")) {
-                    if (part.kind == "button" && part.name.startsWith("Library")) link = part.rect;
+                    if (part.kind == "button" && part.name.startsWith("Library")) found = part.rect;
                 }
-                return link.has_value();
+                return found.has_value();
             },
             kDeadline))
             << "the popover shows no Library link";
-        clickAt(link->center());
-        ASSERT_TRUE(trace->waitFor(kLibrary, "button", "Grid")) << "no library window";
-        ASSERT_TRUE(test::placedAsTraced(*trace, kLibrary, kDeadline)) << "the library window never settled";
+        link = *found;
+    }
+
+    // What `view` ("thumbnail", "inspector", "card", "quicklook") made of a picture since
+    // `from`: "shown" or "missing", with the clip's id; nothing when it never said.
+    std::optional<std::pair<QString, QString>> pictureIn(const QString& view, qsizetype from) {
+        const auto line = trace->waitForLine(
+            "state",
+            [&](const test::TraceLine& traced) {
+                const QStringList words = traced.words();
+                return words.size() == 3 && words[0] == "picture" && words[1].startsWith(view + '-');
+            },
+            from);
+        if (!line) return std::nullopt;
+        const QStringList words = line->words();
+        return std::make_pair(words[1].mid(view.size() + 1), words[2]);
     }
 
     QRect button(const QString& name) {
@@ -415,6 +441,48 @@ TEST_F(LibraryProgram, EveryControlOfARowTheToolbarAndTheSidebarActsOnTheClipUnd
     rowsOf(kGrid, 1);
     clickAt(button("List").center());
     rowsOf(kList, 1);
+}
+
+// A picture of 7000 x 5000 pixels, as a raw converter writes one (a 16-bit PNG, which Qt
+// decodes only whole: 280 MB, far over its limit), shows in the popover, the library's list,
+// inspector and grid, and Quick Look, each drawing it at its own size.
+TEST_F(LibraryProgram, APictureOf35MillionPixelsShowsInThePopoverTheLibraryAndQuickLook) {
+    const std::filesystem::path file = home.root() / "large.png";
+    {
+        const QByteArray png = test::pngOf(QSize(7000, 5000), test::PngKind::rgb16, QColor(60, 140, 200));
+        ASSERT_FALSE(png.isEmpty());
+        std::ofstream(file, std::ios::binary).write(png.constData(), png.size());
+    }
+    const qsizetype saved = tovra->standardOutput().count("toast: Saved to Tovra");
+    clipboardOwners.push_back(launch("xclip", {"-selection", "clipboard", "-t", "image/png", "-i",
+                                               QString::fromStdString(file.string())}));
+    ASSERT_TRUE(waitUntil([&] { return tovra->standardOutput().count("toast: Saved to Tovra") > saved; }, kDeadline))
+        << tovra->standardOutput().toStdString();
+
+    qsizetype from = trace->mark();
+    QRect link;
+    ASSERT_NO_FATAL_FAILURE(openPopover(link));
+    const auto row = pictureIn("thumbnail", from);
+    ASSERT_TRUE(row) << "the popover's row never loaded its picture";
+    EXPECT_EQ(row->second, "shown") << "the popover's row";
+    const QString id = row->first;
+
+    // The inspector may already hold the clip when the library opens; a click then reloads nothing.
+    from = trace->mark();
+    clickAt(link.center());
+    ASSERT_TRUE(trace->waitFor(kLibrary, "button", "Grid")) << "no library window";
+    ASSERT_TRUE(test::placedAsTraced(*trace, kLibrary, kDeadline)) << "the library window never settled";
+    EXPECT_EQ(pictureIn("thumbnail", from), std::make_pair(id, QStringLiteral("shown"))) << "the library's row";
+    clickAt(rowOf(kList, 0, 1).center());
+    EXPECT_EQ(pictureIn("inspector", from), std::make_pair(id, QStringLiteral("shown"))) << "the inspector";
+
+    from = trace->mark();
+    clickAt(button("Grid").center());
+    EXPECT_EQ(pictureIn("card", from), std::make_pair(id, QStringLiteral("shown"))) << "the grid's card";
+    from = trace->mark();
+    choose(rowOf(kGrid, 0, 1).center(), {"Quick Look"});
+    EXPECT_EQ(pictureIn("quicklook", from), std::make_pair(id, QStringLiteral("shown"))) << "Quick Look";
+    pressKeys("Escape");
 }
 
 }  // namespace

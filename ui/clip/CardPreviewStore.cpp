@@ -175,6 +175,7 @@ void CardPreviewStore::load(const Clip& clip, Entry& entry) {
         context_.media.image(clip, pictureSize, cover_).then(this, [this, id, token](std::optional<QImage> picture) {
             if (!current(id, token) || !context_.controller.isUnlocked()) return;
             Entry& e = *find(id);
+            ClipMedia::tracePicture(QStringLiteral("card"), id, picture.has_value());
             if (!picture) {
                 e.state.failed = true;
                 return emit changed(id);

@@ -176,9 +176,10 @@ void ClipInspector::load() {
     const quint64 token = token_;
     switch (ClipViewText::groupOf(clip.kind)) {
     case KindGroup::picture:
-        context_.media.image(clip, inspectorPictureSize).then(this, [this, token](std::optional<QImage> picture) {
+        context_.media.image(clip, inspectorPictureSize).then(this, [this, token, id = clip.id](std::optional<QImage> picture) {
             if (!current(token)) return;
             image_ = std::move(picture);
+            ClipMedia::tracePicture(QStringLiteral("inspector"), id, image_.has_value());
             changed();
         });
         return;

@@ -4,32 +4,24 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QFile>
 #include <QMimeDatabase>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "controller/Async.h"
 #include "controller/ClipboardController.h"
+#include "ui/chrome/TraceLines.h"
+#include "ui/clip/PictureDecoder.h"
 
 namespace tovra {
 namespace {
 
-// Pictures bigger than this are not decoded (a hostile file could claim a huge size).
-constexpr qint64 maxDecodedPixels = 64LL * 1024 * 1024;
-
-// `pixels`: the longest side wanted (0: any); `cover`: the size the picture only has to cover
-// (empty: any). A large picture is decoded straight at the smaller size where the format can.
-std::optional<QImage> readImage(QImageReader& reader, int pixels, QSize cover = {}) {
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid() && qint64(full.width()) * full.height() > maxDecodedPixels) return std::nullopt;
-    if (pixels > 0 && full.isValid() && (full.width() > pixels || full.height() > pixels)) {
-        reader.setScaledSize(full.scaled(pixels, pixels, Qt::KeepAspectRatio));
-    } else if (!cover.isEmpty() && full.isValid() && full.width() > cover.width() && full.height() > cover.height()) {
-        reader.setScaledSize(full.scaled(cover, Qt::KeepAspectRatioByExpanding));
-    }
-    QImage image = reader.read();
+// A picture in a file, decoded as drawn; absent when it is none.
+std::optional<QImage> readFile(const QString& path, int pixels) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QImage image = PictureDecoder::read(file, pixels).image;
     if (image.isNull()) return std::nullopt;
     return image;
 }
@@ -48,6 +40,11 @@ QString ClipMedia::defaultThumbnailCache() {
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     if (cache.isEmpty() || !QDir::isAbsolutePath(cache)) cache = QDir::homePath() + QStringLiteral("/.cache");
     return cache + QStringLiteral("/thumbnails");
+}
+
+void ClipMedia::tracePicture(const QString& view, qint64 id, bool shown) {
+    TraceLines::state(QStringLiteral("picture"), view + QLatin1Char('-') + QString::number(id),
+                      shown ? QStringLiteral("shown") : QStringLiteral("missing"));
 }
 
 QFuture<std::optional<QImage>> ClipMedia::image(const Clip& clip, int size) { return image(clip, size, QSize()); }
@@ -70,59 +67,56 @@ QImage ClipMedia::decodeCovering(const QByteArray& bytes, QSize cover) {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const std::optional<QImage> picture = readImage(reader, 0, cover);
-    return picture ? covering(*picture, cover) : QImage();
+    return covering(PictureDecoder::read(buffer, 0, cover).image, cover);
 }
 
 QFuture<std::optional<QImage>> ClipMedia::image(const Clip& clip, int size, QSize cover) {
     Completion<std::optional<QImage>> done;
+    picture(clip, size, cover).then(this, [done](Picture picture) { done.finish(std::move(picture.image)); });
+    return done.future();
+}
+
+QFuture<ClipMedia::Picture> ClipMedia::picture(const Clip& clip, int size, QSize cover) {
+    Completion<Picture> done;
     // The bytes are taken over and decoded on the pool (even copying a large payload is work
     // the main thread should not do); the answer is applied on the main thread only while
     // the vault is still open.
     controller_.loadData(clip)
         .then(&pool_,
-              [this, size, cover](const std::optional<Bytes>& bytes) -> std::optional<QImage> {
-                  if (!bytes) return std::nullopt;
+              [this, size, cover](const std::optional<Bytes>& bytes) -> Picture {
+                  if (!bytes) return {};
                   const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes->data()),
                                                                   static_cast<qsizetype>(bytes->size()));
-                  std::optional<QImage> picture = decode(data, size, cover);
-                  if (picture) *picture = covering(*picture, cover);
+                  Picture picture = decode(data, size, cover);
+                  if (picture.image) *picture.image = covering(*picture.image, cover);
                   return picture;
               })
-        .then(this, [this, done](std::optional<QImage> picture) {
-            done.finish(controller_.isUnlocked() ? std::move(picture) : std::nullopt);
-        });
+        .then(this, [this, done](Picture picture) { done.finish(controller_.isUnlocked() ? std::move(picture) : Picture{}); });
     return done.future();
 }
 
-std::optional<QImage> ClipMedia::decode(const QByteArray& bytes, int size, QSize cover) const {
+ClipMedia::Picture ClipMedia::decode(const QByteArray& bytes, int size, QSize cover) const {
     {
         QByteArray copy = bytes;
         QBuffer buffer(&copy);
         buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        // The stored picture comes back at its own size, unless the caller only covers less.
-        if (reader.canRead()) {
-            if (auto picture = readImage(reader, 0, cover)) return picture;
-        }
+        const PictureDecoder::Result stored = PictureDecoder::read(buffer, cover.isEmpty() ? size * 2 : 0, cover);
+        if (!stored.image.isNull()) return {stored.image, false};
+        if (stored.isPicture) return {std::nullopt, true};
     }
     const QString text = QString::fromUtf8(bytes).trimmed();
-    if (text.isEmpty() || text.contains(QChar::ReplacementCharacter)) return std::nullopt;
+    if (text.isEmpty() || text.contains(QChar::ReplacementCharacter)) return {};
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("file")) return std::nullopt;
+    if (!url.isValid() || url.scheme() != QLatin1String("file")) return {};
     const QString path = url.toLocalFile();
-    if (path.isEmpty() || !QFileInfo::exists(path)) return std::nullopt;
-    return filePicture(path, size * 2);
+    if (path.isEmpty() || !QFileInfo::exists(path)) return {};
+    return {filePicture(path, size * 2), false};
 }
 
 std::optional<QImage> ClipMedia::filePicture(const QString& path, int pixels) const {
     const QFileInfo info(path);
     if (info.isFile()) {
-        QImageReader reader(path);
-        if (reader.canRead()) {
-            if (auto picture = readImage(reader, pixels)) return picture;
-        }
+        if (auto picture = readFile(path, pixels)) return picture;
     }
     // The desktop's own thumbnails, never generated here.
     const QByteArray uri = QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded();
@@ -131,8 +125,7 @@ std::optional<QImage> ClipMedia::filePicture(const QString& path, int pixels) co
     for (const char* folder : {"xx-large", "x-large", "large", "normal"}) {
         const QString candidate = thumbnailCache_ + '/' + QLatin1String(folder) + '/' + hashed;
         if (!QFileInfo(candidate).isFile()) continue;
-        QImageReader reader(candidate);
-        if (auto picture = readImage(reader, pixels)) return picture;
+        if (auto picture = readFile(candidate, pixels)) return picture;
     }
     static const QMimeDatabase mimeTypes;
     const QMimeType type = mimeTypes.mimeTypeForFile(info);

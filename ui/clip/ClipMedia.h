@@ -15,10 +15,11 @@ namespace tovra {
 
 class ClipboardController;
 
-// A clip's picture: its stored bytes when they are an image (at their own size), else the
-// file its text names with a "file" URL: the file itself decoded at `size` × 2 pixels, else
-// its freedesktop cached thumbnail (read only), else its type's icon. Decoding runs on
-// `pool`; results come back on the main thread. Nothing while the vault is locked.
+// A clip's picture: its stored bytes when they are an image, else the file its text names
+// with a "file" URL: the file itself, else its freedesktop cached thumbnail (read only), else
+// its type's icon. Every picture is decoded at the size it is drawn: at most `size` × 2 pixels
+// on its longer side (a smaller one at its own size), or just covering `cover`. Decoding runs
+// on `pool`; results come back on the main thread. Nothing while the vault is locked.
 class ClipMedia final : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +27,14 @@ public:
     ClipMedia(ClipboardController& controller, QThreadPool& pool, IconTheme theme, QString thumbnailCache,
               QObject* parent = nullptr);
 
+    // What a clip's picture came to.
+    struct Picture {
+        std::optional<QImage> image;
+        // The stored bytes are a picture that could not be decoded (not a file that is gone).
+        bool undecodable = false;
+    };
+
+    QFuture<Picture> picture(const Clip& clip, int size, QSize cover = {});
     QFuture<std::optional<QImage>> image(const Clip& clip, int size);
     // The same picture made no larger than needed to cover `cover` (on the pool): scaled
     // down to cover it, and what overflows it cut off around the centre. For views that
@@ -38,10 +47,12 @@ public:
     // null image when they are no picture (or claim an unreasonable size). Any thread.
     static QImage decodeCovering(const QByteArray& bytes, QSize cover);
 
-    // The decoding step alone (any thread): bytes to a picture, as described above; a stored
-    // picture larger than `cover` (when given) is decoded just large enough to cover it.
-    std::optional<QImage> decode(const QByteArray& bytes, int size, QSize cover = {}) const;
+    // The decoding step alone (any thread): bytes to a picture, as described above.
+    Picture decode(const QByteArray& bytes, int size, QSize cover = {}) const;
     static QString defaultThumbnailCache();
+    // Tells the trace whether `view` ("thumbnail", "card", "inspector", "quicklook") shows the
+    // picture of clip `id`: "state picture <view>-<id> shown|missing".
+    static void tracePicture(const QString& view, qint64 id, bool shown);
 
 private:
     std::optional<QImage> filePicture(const QString& path, int pixels) const;

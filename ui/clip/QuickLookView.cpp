@@ -132,9 +132,11 @@ void QuickLookView::load() {
     if (clip_.containedSecret) return;  // its content never reaches this panel
     switch (ClipViewText::groupOf(clip_.kind)) {
     case KindGroup::picture:
-        context_.media.image(clip_, pictureSize).then(this, [this](std::optional<QImage> picture) {
-            image_ = std::move(picture);
+        context_.media.picture(clip_, pictureSize).then(this, [this](ClipMedia::Picture picture) {
+            image_ = std::move(picture.image);
             failed_ = !image_;
+            undecodable_ = picture.undecodable;
+            ClipMedia::tracePicture(QStringLiteral("quicklook"), clip_.id, !failed_);
             rebuild();
         });
         return;
@@ -215,8 +217,10 @@ QWidget* QuickLookView::buildContent() {
     case Content::picture: column->addWidget(new PictureView(*image_, 480 - 36 - 45, 0, box)); break;
     case Content::unavailable:
         column->addWidget(makeUnavailable(symbolName(clip_.kind), QStringLiteral("Preview unavailable"),
-                                          QStringLiteral("The original file may have moved. You can still copy its "
-                                                         "saved reference."),
+                                          undecodable_ ? QStringLiteral("This picture can\u2019t be shown. You can "
+                                                                        "still copy it.")
+                                                       : QStringLiteral("The original file may have moved. You can "
+                                                                        "still copy its saved reference."),
                                           box));
         break;
     case Content::loading: column->addWidget(new SpinnerView(24, box), 0, Qt::AlignCenter); break;

@@ -60,6 +60,7 @@ private:
     std::optional<QImage> image_;
     std::optional<ClipColorParser::Formats> colorFormats_;
     bool failed_ = false;
+    bool undecodable_ = false;  // failed on a stored picture, not on a file that is gone
     bool loadStarted_ = false;
     QString text_;
 

@@ -62,9 +62,10 @@ void ThumbnailLoader::load() {
     case ClipKind::svg:
     case ClipKind::screenshot:
         // Kept at twice the thumbnail's side: a list of screenshots holds no full-size copies.
-        context_.media.image(clip, size_, QSize(size_ * 2, size_ * 2)).then(this, [this, key](std::optional<QImage> picture) {
+        context_.media.image(clip, size_, QSize(size_ * 2, size_ * 2)).then(this, [this, key, id = clip.id](std::optional<QImage> picture) {
             if (!current(key)) return;
             image_ = std::move(picture);
+            ClipMedia::tracePicture(QStringLiteral("thumbnail"), id, image_.has_value());
             emit changed();
         });
         return;

@@ -113,7 +113,6 @@ QFuture<void> ScreenshotStage::prepare(StageState state) {
         .scheduler = scheduler_,
         .clock = clock_,
         .keyboard = keyboard_,
-        .html = html_,
         .screenshots = screenshots_,
         .settings = *settings_,
         .toasts = toasts_,

@@ -15,7 +15,6 @@
 #include "platform/fake/FakeAccessibilityPreferences.h"
 #include "platform/fake/FakeFrontmostApplication.h"
 #include "platform/fake/FakeGlobalPointerClicks.h"
-#include "platform/fake/FakeHtmlToText.h"
 #include "platform/fake/FakePasteboard.h"
 #include "platform/fake/FakeScreenshotTool.h"
 #include "platform/fake/FakeSyntheticKeyboard.h"
@@ -81,7 +80,6 @@ private:
     QtScheduler scheduler_;
     SystemClock clock_;
     FakeSyntheticKeyboard keyboard_;
-    FakeHtmlToText html_;
     FakeScreenshotTool screenshots_;
     SilentToastCenter toasts_;
     NoQuickLookCenter quickLook_;
