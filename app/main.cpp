@@ -32,6 +32,8 @@
 
 int main(int argc, char** argv) {
     using namespace tovra;
+    // Before anything starts: --help and a mistyped option never reach a running copy.
+    if (const std::optional<int> status = answerCommandLine(checkCommandLine(argc, argv), stdout, stderr)) return *status;
     // Before anything reads it: without a session bus, no library waits to start one.
     SessionBus::disableAutolaunchWithoutBus();
     if (hasSelfTestSwitch(argc, argv)) return runSelfTest(argc, argv);
