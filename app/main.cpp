@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
         actions.quit = [&popoverDelegate] { popoverDelegate->applicationShouldTerminate(); };
         return std::make_unique<MenuBarPopover>(
             MenuBarPopoverServices{*controller, chrome.preferences, chrome.windowSystem, chrome.clicks, services.clock(),
-                                   {}, clipThumbnails(clipViews->context())},
+                                   {}, clipThumbnails(clipViews->context()), &services.settings()},
             std::move(actions));
     };
     surfaces.quickPaste = [&services, &clipViews] {

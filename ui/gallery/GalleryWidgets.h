@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/gallery/GalleryPills.h"
+#include "ui/gallery/GalleryState.h"
 
 class QAbstractScrollArea;
 class QMimeData;
@@ -98,12 +99,15 @@ public:
     explicit GalleryEmptyState(QWidget* parent = nullptr);
     void setTitle(const QString& title);
     const QString& title() const { return title_; }
+    void setHints(std::vector<GalleryKeyHint> hints);
+    const std::vector<GalleryKeyHint>& hints() const { return hints_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString title_;
+    std::vector<GalleryKeyHint> hints_;
 };
 
 }  // namespace tovra
