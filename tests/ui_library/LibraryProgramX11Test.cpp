@@ -106,10 +106,11 @@ protected:
         return editor->waitForLine([&](const QString& line) { return line == "text " + text; });
     }
 
-    // The tray icon, then the popover's Library link.
-    void openLibrary() {
+    // Opens the popover with a click on the tray icon; where its footer button whose name (its
+    // title and tool tip) starts with `name` is.
+    std::optional<QRect> popoverButton(const QString& name) {
         std::optional<test::FoundWindow> icon;
-        ASSERT_TRUE(waitUntil(
+        EXPECT_TRUE(waitUntil(
             [&] {
                 for (const test::FoundWindow& window : test::visibleWindows("Tovra")) {
                     if (window.geometry.width() <= 64 && window.geometry.height() <= 64) icon = window;
@@ -118,18 +119,25 @@ protected:
             },
             kDeadline))
             << "no tray icon";
+        if (!icon) return std::nullopt;
         clickAt(icon->geometry.center());
-        // The footer's link, named by its title and tool tip.
-        std::optional<QRect> link;
-        ASSERT_TRUE(waitUntil(
+        std::optional<QRect> button;
+        EXPECT_TRUE(waitUntil(
             [&] {
                 for (const test::TracedPart& part : trace->parts("Tovra")) {
-                    if (part.kind == "button" && part.name.startsWith("Library")) link = part.rect;
+                    if (part.kind == "button" && part.name.startsWith(name)) button = part.rect;
                 }
-                return link.has_value();
+                return button.has_value();
             },
             kDeadline))
-            << "the popover shows no Library link";
+            << "the popover shows no " << name.toStdString();
+        return button;
+    }
+
+    // The tray icon, then the popover's Library link.
+    void openLibrary() {
+        const std::optional<QRect> link = popoverButton(QStringLiteral("Library"));
+        ASSERT_TRUE(link);
         clickAt(link->center());
         ASSERT_TRUE(trace->waitFor(kLibrary, "button", "Grid")) << "no library window";
         ASSERT_TRUE(test::placedAsTraced(*trace, kLibrary, kDeadline)) << "the library window never settled";
@@ -281,6 +289,42 @@ TEST_F(LibraryProgram, TheGridKeepsItsColumnsUnderThePointerAndItsMenuActsOnTheC
     clickAt(sidebarRow(sidebarRows() - 2).center());  // the collection
     choose(rowOf(kGrid, 0, 1).center(), {"Copy"});
     EXPECT_TRUE(clipboardBecomes("echo card")) << clipboard().toStdString();
+}
+
+// A private key copied with text around it shows masked whole, from its begin line through its
+// end line, in the popover's row and in the library's inspector; the words around it stay.
+TEST_F(LibraryProgram, ACopiedPrivateKeyShowsMaskedWholeInThePopoverAndTheLibrary) {
+    copy("deploy key:\n-----BEGIN OPENSSH PRIVATE KEY-----\n"
+         "b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAABAAAAMwAAAAtz\n"
+         "c2gtZWQyNTUxOQAAACB5Yk9sQ2xvY2tUb3dlckFuZEJyaWRnZVRpY2tldHMAAAA\n"
+         "-----END OPENSSH PRIVATE KEY-----\nthanks, Sam");
+    const QString masked = QStringLiteral("deploy key: ---\u2022\u2022\u2022\u2022\u2022\u2022 thanks, Sam");
+    ASSERT_NO_FATAL_FAILURE(openLibrary());
+    EXPECT_TRUE(trace->waitForState("popover", "redacted", masked))
+        << "the popover's row shows " << trace->state("popover", "redacted").toStdString();
+    rowsOf(kList, 1);
+    EXPECT_TRUE(waitUntil([&] { return trace->texts(kLibrary, "redactedPreview") == QStringList{masked}; }, kDeadline))
+        << "the inspector shows " << trace->texts(kLibrary, "redactedPreview").join('|').toStdString();
+}
+
+// Locked from the popover while the library is open, the library says the vault is locked in
+// the popover's words, not that it is empty; its own Unlock brings the clips back.
+TEST_F(LibraryProgram, ALockWithTheLibraryOpenSaysSoAndItsUnlockBringsTheClipsBack) {
+    copy("kept through the lock");
+    ASSERT_NO_FATAL_FAILURE(openLibrary());
+    rowsOf(kList, 1);
+    const std::optional<QRect> lock = popoverButton(QStringLiteral("Lock vault now"));
+    ASSERT_TRUE(lock);
+    clickAt(lock->center());
+    EXPECT_TRUE(waitUntil([&] { return trace->texts(kLibrary, "lockedTitle") == QStringList{"Vault locked"}; }, kDeadline))
+        << trace->texts(kLibrary, "lockedTitle").join('|').toStdString();
+    EXPECT_EQ(trace->texts(kLibrary, "lockedExplanation"), QStringList{"Unlock to see your encrypted history."});
+    EXPECT_TRUE(trace->items(kLibrary, kList).empty()) << "nothing of the vault is listed while it is locked";
+
+    pressKeys("Escape");  // the popover stays open after a lock; it goes before the library is clicked
+    clickAt(button("Unlock").center());
+    rowsOf(kList, 1);
+    EXPECT_TRUE(waitUntil([&] { return trace->texts(kLibrary, "lockedTitle").isEmpty(); }, kDeadline));
 }
 
 TEST_F(LibraryProgram, ACollectionNameTypedWhileACopyLandsGoesWhollyIntoTheName) {
