@@ -17,7 +17,7 @@ bool GrabbedShortcutRouter::eventFilter(QObject* watched, QEvent* event) {
     const auto* panel = qobject_cast<const FloatingPanel*>(static_cast<QWidget*>(watched)->window());
     if (!panel || !panel->hasKeyboardGrab()) return false;
     const auto* key = static_cast<const QKeyEvent*>(event);
-    for (const ShortcutName name : GlobalShortcutTable::allNames()) {
+    for (const ShortcutName name : ShortcutBindings::allNames()) {
         if (!matchesShortcut(shortcuts_.binding(name), *key)) continue;
         // A held combination toggles once; the action may close the panel the key is in, so
         // it runs once the key's handling is over.

@@ -17,7 +17,8 @@ class FirstRunOwner final : public OnboardingOwner {
 public:
     FirstRunOwner(ClipboardController& controller, Settings& settings, ChromeServices chrome, OnboardingPlatform platform)
         : permissions_(platform.keyboard, platform.screenshots),
-          flow_(OnboardingServices{controller, permissions_, platform.loginItem, chrome.preferences, chrome.windowSystem},
+          flow_(OnboardingServices{controller, permissions_, platform.loginItem, chrome.preferences, chrome.windowSystem,
+                                   &settings},
                 settings) {
         flow_.onFinish = [this] {
             if (onFinish) onFinish();

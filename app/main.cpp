@@ -32,6 +32,8 @@
 
 int main(int argc, char** argv) {
     using namespace tovra;
+    // Before anything starts: --help and a mistyped option never reach a running copy.
+    if (const std::optional<int> status = answerCommandLine(checkCommandLine(argc, argv), stdout, stderr)) return *status;
     // Before anything reads it: without a session bus, no library waits to start one.
     SessionBus::disableAutolaunchWithoutBus();
     if (hasSelfTestSwitch(argc, argv)) return runSelfTest(argc, argv);
@@ -113,7 +115,7 @@ int main(int argc, char** argv) {
         actions.quit = [&popoverDelegate] { popoverDelegate->applicationShouldTerminate(); };
         return std::make_unique<MenuBarPopover>(
             MenuBarPopoverServices{*controller, chrome.preferences, chrome.windowSystem, chrome.clicks, services.clock(),
-                                   {}, clipThumbnails(clipViews->context())},
+                                   {}, clipThumbnails(clipViews->context()), &services.settings()},
             std::move(actions));
     };
     surfaces.quickPaste = [&services, &clipViews] {

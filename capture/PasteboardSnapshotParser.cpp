@@ -7,9 +7,9 @@
 
 #include "capture/PasteboardText.h"
 #include "capture/UnicodeText.h"
-#include "core/AsciiText.h"
 #include "core/Payload.h"
 #include "core/Representation.h"
+#include "core/SpaceTrimming.h"
 #include "core/UrlComponents.h"
 
 namespace tovra {
@@ -129,11 +129,11 @@ std::optional<PasteboardSnapshotParser::SkipReason> PasteboardSnapshotParser::sh
     const std::set<std::string>& types, const std::set<std::string>& excludedBundleIDs,
     const std::optional<std::string>& sourceBundleID) const {
     // Linux application IDs reach us in whatever case the window declares them ("FeatherPad",
-    // "featherpad"), so the user's list matches in any letter case.
+    // "featherpad"), so the user's list matches in any letter case; an ID pasted into the list
+    // with a no-break space still names its application.
     if (sourceBundleID) {
-        const std::string source = asciiLowercased(*sourceBundleID);
         for (const std::string& excluded : excludedBundleIDs) {
-            if (asciiLowercased(excluded) == source) return SkipReason::excludedApp;
+            if (sameAppID(excluded, *sourceBundleID)) return SkipReason::excludedApp;
         }
     }
     if (contains(types, tovraSelfMarker)) return SkipReason::selfWrite;

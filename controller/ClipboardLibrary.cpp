@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <set>
@@ -11,6 +12,7 @@
 #include "controller/ClipRef.h"
 #include "controller/ClipboardController.h"
 #include "controller/Settings.h"
+#include "core/SpaceTrimming.h"
 #include "text/RtfReader.h"
 
 namespace tovra {
@@ -22,15 +24,6 @@ std::string trimmedOfWhitespaceAndNewlines(const std::string& text) {
     const std::size_t first = text.find_first_not_of(blanks);
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-QString trimmedOfSpacesAndTabs(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (first < last && blank(text[first])) ++first;
-    while (last > first && blank(text[last - 1])) --last;
-    return text.mid(first, last - first);
 }
 
 bool isValidUtf8(const Bytes& bytes) {
@@ -187,7 +180,7 @@ QFuture<ClipboardController::PrivacyStats> ClipboardController::privacyStats() {
 // ---- edits
 
 QFuture<void> ClipboardController::createCollection(const std::string& name) {
-    if (trimmedOfSpacesAndTabs(QString::fromStdString(name)).isEmpty()) return completedFuture();
+    if (trimmedOfSpacesAndTabs(name).empty()) return completedFuture();
     return editVault(pools_.utility, false, [name](Vault& vault) { vault.createCollection(name); });
 }
 
@@ -275,11 +268,13 @@ QFuture<ClipItemProvider> ClipboardController::loadItemProvider(const Clip& clip
 // ---- exclusions
 
 void ClipboardController::addExclude(const QString& bundleID) {
-    const QString trimmed = trimmedOfSpacesAndTabs(bundleID);
+    const std::string typed = bundleID.toStdString();
+    const std::string_view trimmed = trimmedOfSpacesAndTabs(typed);
     // Matching ignores letter case, so an ID listed in another case is already excluded.
-    if (trimmed.isEmpty() || excludedBundleIDs_.contains(trimmed, Qt::CaseInsensitive)) return;
+    const auto listed = [&](const QString& id) { return sameAppID(id.toStdString(), trimmed); };
+    if (trimmed.empty() || std::any_of(excludedBundleIDs_.begin(), excludedBundleIDs_.end(), listed)) return;
     QStringList ids = excludedBundleIDs_;
-    ids.append(trimmed);
+    ids.append(QString::fromUtf8(trimmed.data(), static_cast<qsizetype>(trimmed.size())));
     setExcludedBundleIDs(std::move(ids));
     persistExcludes();
 }

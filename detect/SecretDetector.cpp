@@ -444,6 +444,50 @@ void appendMask(std::u16string& out, const char16_t* data, const RawFinding& fin
     out += bullets6;
 }
 
+// Where the private-key block whose begin boundary is `header` ends: after the matching end
+// boundary (the same label), else at the end of the text.
+int32_t keyBlockEnd(const ScanText& text, const RawFinding& header) {
+    constexpr std::u16string_view begin = u"-----BEGIN ";
+    const std::u16string_view units(text.data(), static_cast<std::size_t>(text.length()));
+    const std::u16string_view boundary = units.substr(static_cast<std::size_t>(header.start),
+                                                      static_cast<std::size_t>(header.end - header.start));
+    std::u16string end = u"-----END ";
+    end += boundary.substr(begin.size());  // "<label> PRIVATE KEY-----"
+    const std::size_t at = units.find(end, static_cast<std::size_t>(header.end));
+    return at == std::u16string_view::npos ? text.length() : static_cast<int32_t>(at + end.size());
+}
+
+// What a preview masks: the findings of a scan, except that a private key is masked as one
+// block, from its begin boundary through its end boundary. The blocks come from the findings
+// before de-duplication, so a header that lost to a token starting earlier still hides its
+// key; a finding that reaches into a block stops where the block starts.
+std::vector<RawFinding> previewMasks(const ScanText& text) {
+    Collector collector(text);
+    collector.run(false);
+    std::vector<RawFinding> blocks;
+    for (const RawFinding& f : collector.findings()) {
+        if (f.kind != SecretKind::privateKeyPEM) continue;
+        // Headers come in text order; one inside a block belongs to it. Each search ends where
+        // its block ends, so the text is searched once in all.
+        if (!blocks.empty() && f.start < blocks.back().end) continue;
+        blocks.push_back({f.kind, f.start, keyBlockEnd(text, f), f.confidence});
+    }
+    std::vector<RawFinding> masks = dedupe(std::move(collector.findings()));
+    if (blocks.empty()) return masks;
+    for (RawFinding& f : masks) {
+        const auto next = std::upper_bound(blocks.begin(), blocks.end(), f.start,
+                                           [](int32_t start, const RawFinding& b) { return start < b.start; });
+        if (next != blocks.end() && next->start < f.end) f.end = next->start;
+    }
+    masks.insert(masks.end(), blocks.begin(), blocks.end());
+    // A block goes before a finding at its own start (its header); what starts inside a block
+    // is passed over by the preview.
+    std::stable_sort(masks.begin(), masks.end(), [](const RawFinding& a, const RawFinding& b) {
+        return a.start != b.start ? a.start < b.start : a.end > b.end;
+    });
+    return masks;
+}
+
 // The masked text of a whole scanned text, newlines as spaces, with the source of every output
 // unit: where in the scanned text it starts and where its source ends (a mask's units all come
 // from their finding).
@@ -465,7 +509,7 @@ Redaction redact(const ScanText& scanText) {
         }
     };
     int32_t cursor = 0;
-    for (const auto& finding : dedupedFindings(scanText)) {
+    for (const auto& finding : previewMasks(scanText)) {
         if (finding.start < cursor) continue;
         copy(cursor, finding.start);
         appendMask(r.out, data, finding);

@@ -61,7 +61,8 @@ public:
     static constexpr std::size_t previewWindowLimit = std::size_t{1} << 20;
 
     // One-line preview with every finding masked, at most maxLength characters (grapheme
-    // clusters). Always valid UTF-8. Scans a window at the text's start (see previewMargin):
+    // clusters); a private key is masked whole, from its begin boundary through the matching
+    // end boundary (or to the end of the text without one). Always valid UTF-8. Scans a window at the text's start (see previewMargin):
     // a finding that starts in the preview and runs on past previewWindowLimit bytes is the
     // preview's last character, and one-time-code trigger phrases count only in the window.
     std::string redactedPreview(std::string_view text, std::size_t maxLength) const;

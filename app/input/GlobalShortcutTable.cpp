@@ -11,67 +11,14 @@ namespace {
 
 using N = ShortcutName;
 
-constexpr std::array<ShortcutName, GlobalShortcutTable::count> kAll{
-    N::quickPaste, N::togglePause, N::captureScreenshot, N::toggleShelf, N::toggleFloatingShelf, N::panicWipe,
-    N::recent0,    N::recent1,     N::recent2,           N::recent3,     N::recent4,             N::recent5,
-    N::recent6,    N::recent7,     N::recent8,           N::recent9,
-};
-constexpr std::array<ShortcutName, 10> kRecent{N::recent0, N::recent1, N::recent2, N::recent3, N::recent4,
-                                               N::recent5, N::recent6, N::recent7, N::recent8, N::recent9};
-
-int recentIndex(ShortcutName name) {
-    const int index = static_cast<int>(name) - static_cast<int>(N::recent0);
-    return index >= 0 && index < 10 ? index : -1;
-}
-
-constexpr Qt::KeyboardModifiers kChordModifiers =
-    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-
-bool isModifierKey(int key) {
-    switch (key) {
-    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta: case Qt::Key_Super_L:
-    case Qt::Key_Super_R: case Qt::Key_Hyper_L: case Qt::Key_Hyper_R: case Qt::Key_AltGr: case Qt::Key_CapsLock:
-    case Qt::Key_NumLock: case Qt::Key_ScrollLock: return true;
-    default: return false;
-    }
-}
+using ShortcutBindings::allNames;
+using ShortcutBindings::chordFor;
+using ShortcutBindings::displayText;
+using ShortcutBindings::interpret;
+using ShortcutBindings::recentIndex;
+using ShortcutBindings::storedName;
 
 }  // namespace
-
-const std::array<ShortcutName, GlobalShortcutTable::count>& GlobalShortcutTable::allNames() { return kAll; }
-const std::array<ShortcutName, 10>& GlobalShortcutTable::recentClips() { return kRecent; }
-
-QString GlobalShortcutTable::storedName(ShortcutName name) {
-    switch (name) {
-    case N::quickPaste: return QStringLiteral("quickPaste");
-    case N::togglePause: return QStringLiteral("togglePause");
-    case N::captureScreenshot: return QStringLiteral("captureScreenshot");
-    case N::toggleShelf: return QStringLiteral("toggleShelf");
-    case N::toggleFloatingShelf: return QStringLiteral("toggleFloatingShelf");
-    case N::panicWipe: return QStringLiteral("panicWipe");
-    default: return QStringLiteral("recentClip%1").arg(recentIndex(name));
-    }
-}
-
-std::optional<ShortcutName> GlobalShortcutTable::fromStoredName(const QString& stored) {
-    for (ShortcutName name : kAll) {
-        if (storedName(name) == stored) return name;
-    }
-    return std::nullopt;
-}
-
-QKeySequence GlobalShortcutTable::defaultShortcut(ShortcutName name) {
-    switch (name) {
-    case N::quickPaste: return QKeySequence(Qt::ShiftModifier | Qt::MetaModifier | Qt::Key_V);
-    case N::toggleShelf: return QKeySequence(Qt::AltModifier | Qt::MetaModifier | Qt::Key_V);
-    case N::toggleFloatingShelf: return QKeySequence(Qt::AltModifier | Qt::MetaModifier | Qt::Key_S);
-    case N::togglePause:
-    case N::captureScreenshot:
-    case N::panicWipe: return QKeySequence();
-    default:
-        return QKeySequence(Qt::ControlModifier | Qt::MetaModifier | Qt::Key(Qt::Key_0 + recentIndex(name)));
-    }
-}
 
 bool GlobalShortcutTable::hasRecorder(ShortcutName name) { return recentIndex(name) < 0; }
 
@@ -87,43 +34,6 @@ QString GlobalShortcutTable::title(ShortcutName name) {
     }
 }
 
-GlobalShortcutTable::Binding GlobalShortcutTable::interpret(ShortcutName name, const std::optional<QString>& stored) {
-    if (!stored) return {defaultShortcut(name), false};
-    if (stored->trimmed().isEmpty()) return {QKeySequence(), false};
-    const QKeySequence sequence = QKeySequence::fromString(*stored, QKeySequence::PortableText);
-    if (!chordFor(sequence)) return {QKeySequence(), true};
-    return {sequence, false};
-}
-
-std::optional<KeyChord> GlobalShortcutTable::chordFor(const QKeySequence& sequence) {
-    if (sequence.count() != 1) return std::nullopt;
-    const QKeyCombination combination = sequence[0];
-    const int key = combination.key();
-    if (key == 0 || key == Qt::Key_unknown || isModifierKey(key)) return std::nullopt;
-    // Keypad and group-switch variants have no global form.
-    if (combination.keyboardModifiers() & ~kChordModifiers) return std::nullopt;
-    const Qt::KeyboardModifiers mods = combination.keyboardModifiers();
-    std::uint8_t flags = 0;
-    if (mods & Qt::ShiftModifier) flags |= shiftModifier;
-    if (mods & Qt::ControlModifier) flags |= controlModifier;
-    if (mods & Qt::AltModifier) flags |= altModifier;
-    if (mods & Qt::MetaModifier) flags |= superModifier;
-    return KeyChord{key, flags};
-}
-
-QString GlobalShortcutTable::displayText(const QKeySequence& sequence) {
-    if (sequence.isEmpty()) return {};
-    const QKeyCombination combination = sequence[0];
-    const Qt::KeyboardModifiers mods = combination.keyboardModifiers();
-    QStringList parts;
-    if (mods & Qt::ControlModifier) parts << QStringLiteral("Ctrl");
-    if (mods & Qt::AltModifier) parts << QStringLiteral("Alt");
-    if (mods & Qt::ShiftModifier) parts << QStringLiteral("Shift");
-    if (mods & Qt::MetaModifier) parts << QStringLiteral("Super");
-    parts << QKeySequence(combination.key()).toString(QKeySequence::PortableText);
-    return parts.join(QLatin1Char('+'));
-}
-
 GlobalShortcutTable::GlobalShortcutTable(Settings& settings, KeyGrabber& grabber, QObject* parent)
     : QObject(parent), settings_(settings), grabber_(grabber) {}
 
@@ -133,7 +43,7 @@ bool GlobalShortcutTable::isAvailable() const { return grabber_.isAvailable(); }
 
 QKeySequence GlobalShortcutTable::binding(ShortcutName name) {
     const std::optional<QString> stored = settings_.shortcutBinding(storedName(name));
-    const Binding binding = interpret(name, stored);
+    const ShortcutBindings::Binding binding = interpret(name, stored);
     if (binding.unreadable) {
         const QString message = QStringLiteral("The shortcut stored for %1 (\u201c%2\u201d) can\u2019t be used; it is off "
                                                "until a new one is recorded.")
@@ -147,7 +57,7 @@ QKeySequence GlobalShortcutTable::binding(ShortcutName name) {
 std::optional<ShortcutName> GlobalShortcutTable::nameUsing(const QKeySequence& sequence, ShortcutName except) {
     const std::optional<KeyChord> chord = chordFor(sequence);
     if (!chord) return std::nullopt;
-    for (ShortcutName name : kAll) {
+    for (ShortcutName name : allNames()) {
         if (name != except && chordFor(binding(name)) == chord) return name;
     }
     return std::nullopt;
@@ -158,7 +68,7 @@ void GlobalShortcutTable::registerHotkeys(bool demoMode) {
     registered_ = true;
     if (!suspended_) grabAll();
     connect(&settings_, &Settings::changed, this, [this](const QString& key) {
-        if (!key.startsWith(QLatin1String("shortcuts/")) || suspended_) return;
+        if (!ShortcutBindings::isBindingKey(key) || suspended_) return;
         // A new binding may free or take a combination another name uses: grab them all again.
         releaseAll();
         grabAll();
@@ -182,7 +92,7 @@ std::optional<QString> GlobalShortcutTable::problem(ShortcutName name) const {
 void GlobalShortcutTable::grabAll() {
     problems_.clear();
     std::map<std::pair<int, int>, ShortcutName> taken;
-    for (ShortcutName name : kAll) {
+    for (ShortcutName name : allNames()) {
         const QKeySequence sequence = binding(name);
         const std::optional<KeyChord> chord = chordFor(sequence);
         if (!chord) continue;

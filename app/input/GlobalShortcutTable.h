@@ -10,31 +10,12 @@
 #include <set>
 #include <utility>
 
+#include "controller/ShortcutBindings.h"
 #include "platform/KeyGrabber.h"
 
 namespace tovra {
 
 class Settings;
-
-// The sixteen system-wide shortcuts, in registration order.
-enum class ShortcutName {
-    quickPaste,
-    togglePause,
-    captureScreenshot,
-    toggleShelf,
-    toggleFloatingShelf,
-    panicWipe,
-    recent0,
-    recent1,
-    recent2,
-    recent3,
-    recent4,
-    recent5,
-    recent6,
-    recent7,
-    recent8,
-    recent9,
-};
 
 // What each shortcut does; the shell fills these in. Unset actions do nothing.
 struct ShortcutActions {
@@ -47,38 +28,16 @@ struct ShortcutActions {
     std::function<void(int index)> pasteRecent;  // the controller's pasteRecent(index), 0…9
 };
 
-// The shortcut table: names, stored names, defaults, the bindings read from the settings
-// ("shortcuts/<name>" = QKeySequence portable text, "" = cleared, missing = the default), the
-// grabs that make them system-wide and the dispatch of a released combination to its action.
+// The shortcut table: the bindings read from the settings (ShortcutBindings), the grabs that
+// make them system-wide and the dispatch of a released combination to its action.
 // Main thread only.
 class GlobalShortcutTable final : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::size_t count = 16;
-    static const std::array<ShortcutName, count>& allNames();
-    // recentClips()[i] pastes the i-th newest clip.
-    static const std::array<ShortcutName, 10>& recentClips();
-
-    static QString storedName(ShortcutName name);
-    static std::optional<ShortcutName> fromStoredName(const QString& storedName);
-    // Empty when the name has no default.
-    static QKeySequence defaultShortcut(ShortcutName name);
     // Whether the settings window shows a recorder for the name (the first six).
     static bool hasRecorder(ShortcutName name);
     // The name as the user reads it in messages.
     static QString title(ShortcutName name);
-
-    // What a stored value means: absent gives the default, "" nothing, text that is not one
-    // usable combination (unparsable, several chords, a modifier alone) nothing and unreadable.
-    struct Binding {
-        QKeySequence sequence;
-        bool unreadable = false;
-    };
-    static Binding interpret(ShortcutName name, const std::optional<QString>& stored);
-    // The grab for a sequence of exactly one chord with a real key; absent otherwise.
-    static std::optional<KeyChord> chordFor(const QKeySequence& sequence);
-    // A combination as the user reads it, Linux key names: "Shift+Super+V".
-    static QString displayText(const QKeySequence& sequence);
 
     GlobalShortcutTable(Settings& settings, KeyGrabber& grabber, QObject* parent = nullptr);
     ~GlobalShortcutTable() override;

@@ -56,7 +56,7 @@ protected:
 
     // The user presses the recorded combination; the shortcut acts from the event loop.
     void pressWipeShortcut() {
-        const auto chord = GlobalShortcutTable::chordFor(QKeySequence::fromString(kWipeBinding));
+        const auto chord = ShortcutBindings::chordFor(QKeySequence::fromString(kWipeBinding));
         ASSERT_TRUE(chord);
         ASSERT_TRUE(keys.pressAndRelease(*chord));
         ASSERT_TRUE(test::waitFor([&] { return delegate->panicWipeAlert() != nullptr; }));

@@ -53,6 +53,40 @@ TEST(TovraProgram, TheSelfTestRunsWithoutADisplayAndLeavesNothing) {
     EXPECT_TRUE(fs::is_empty(home.runtimeFolder()));
 }
 
+// The usage comes before anything starts, so it needs no display and touches nothing: on
+// standard output for --help, with an error on standard error for a word it does not know.
+TEST(TovraProgram, AnswersHelpAndRefusesUnknownOptionsBeforeStarting) {
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* errorStart;  // null: nothing on standard error, the usage on standard output
+    } cases[] = {
+        {{"--help"}, 0, nullptr},
+        {{"-h"}, 0, nullptr},
+        {{"--demo", "--help"}, 0, nullptr},
+        {{"--version"}, 2, "tovra: unknown option '--version'\n\nUsage: tovra "},
+        {{"--demo", "--libary"}, 2, "tovra: unknown option '--libary'\n\nUsage: tovra "},
+        {{"help"}, 2, "tovra: unexpected argument 'help'\n\nUsage: tovra "},
+    };
+    for (const auto& c : cases) {
+        test::ProgramHome home;
+        const RunResult result = run(c.arguments, withoutDisplay(home));
+        const std::string label = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(result.exitCode, c.exitCode) << label;
+        if (c.errorStart) {
+            EXPECT_TRUE(result.output.isEmpty()) << label;
+            EXPECT_TRUE(result.error.startsWith(c.errorStart)) << label << ": " << result.error.toStdString();
+            EXPECT_TRUE(result.error.contains("--selftest")) << label;
+        } else {
+            EXPECT_TRUE(result.error.isEmpty()) << label << ": " << result.error.toStdString();
+            EXPECT_TRUE(result.output.startsWith("Usage: tovra ")) << label;
+            for (const char* option : {"--demo", "--library", "--onboarding", "--selftest", "--help"})
+                EXPECT_TRUE(result.output.contains(option)) << option;
+        }
+        EXPECT_TRUE(home.snapshot().empty()) << label << ": nothing was created";
+    }
+}
+
 TEST(TovraProgram, TheSelfTestFailsInOneLineWhenItsFolderCannotBeMade) {
     test::ProgramHome home;
     QProcessEnvironment environment = withoutDisplay(home);

@@ -138,52 +138,62 @@ protected:
         return field;
     }
 
+    // Starts the program, opens the settings from the first-run window (Ctrl+, in it) and
+    // scrolls its Privacy tab to the end: the window's place and the exclusions' add field.
+    void openPrivacyTab() {
+        tovra = start();
+        ASSERT_TRUE(waitUntil([&] { return capturing(*tovra); }, kDeadline)) << tovra->standardError().toStdString();
+        // The first-run window takes the keyboard; Ctrl+, in it opens the settings.
+        ASSERT_TRUE(waitUntil([] { return titleShown(QStringLiteral("^Welcome to Tovra$")); }, kDeadline));
+        runTool("xdotool", {"search", "--onlyvisible", "--name", "^Welcome to Tovra$", "windowactivate", "--sync"});
+        runTool("xdotool", {"key", "ctrl+comma"});
+        ASSERT_TRUE(waitUntil([] { return windowShown(QStringLiteral("Tovra Settings")); }, kDeadline))
+            << tovra->standardError().toStdString();
+        window = settingsWindow();
+        ASSERT_EQ(window.size(), QSize(560, 540));
+
+        // The tab bar: a symbol in the accent's green per tab along the top (pieces of one symbol
+        // joined; the current tab's is drawn paler and may not count); Privacy is the third from
+        // the right.
+        std::vector<QRect> tabs;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                tabs.clear();
+                for (const QRect& blob : blobs(picture(window), greenish, 4)) {
+                    if (blob.bottom() >= 48) continue;
+                    auto same = std::find_if(tabs.begin(), tabs.end(), [&](const QRect& tab) {
+                        return std::abs(tab.center().x() - blob.center().x()) < 40;
+                    });
+                    if (same != tabs.end()) *same = same->united(blob);
+                    else tabs.push_back(blob);
+                }
+                return tabs.size() == 4 || tabs.size() == 5;
+            },
+            kDeadline))
+            << tabs.size() << " tab symbols";
+        std::sort(tabs.begin(), tabs.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+        click(window.topLeft() + tabs[tabs.size() - 3].center() + QPoint(24, 0));
+
+        // To the end of the tab, with the wheel over the form's margin (never over a picker).
+        runTool("xdotool", {"mousemove", "--sync", QString::number(window.left() + 8), QString::number(window.top() + 300)});
+        runTool("xdotool", {"click", "--repeat", "30", "--delay", "15", "5"});
+
+        ASSERT_TRUE(waitUntil([&] { return (field = addField(window)).has_value(); }, kDeadline)) << "no add field";
+    }
+
     QStringList storedExcludes() const {
         QSettings file(QString::fromStdString(home.settingsFile().string()), QSettings::IniFormat);
         const QVariant value = file.value(QStringLiteral("excludedBundleIDs"));
         return value.typeId() == QMetaType::QString ? QStringList{value.toString()} : value.toStringList();
     }
+
+    std::unique_ptr<ChildProcess> tovra;
+    QRect window;
+    std::optional<QRect> field;
 };
 
 TEST_F(SettingsEndToEnd, ExcludedAppsAreAddedAndRemovedByClickingAndTheProgramLivesOn) {
-    auto tovra = start();
-    ASSERT_TRUE(waitUntil([&] { return capturing(*tovra); }, kDeadline)) << tovra->standardError().toStdString();
-    // The first-run window takes the keyboard; Ctrl+, in it opens the settings.
-    ASSERT_TRUE(waitUntil([] { return titleShown(QStringLiteral("^Welcome to Tovra$")); }, kDeadline));
-    runTool("xdotool", {"search", "--onlyvisible", "--name", "^Welcome to Tovra$", "windowactivate", "--sync"});
-    runTool("xdotool", {"key", "ctrl+comma"});
-    ASSERT_TRUE(waitUntil([] { return windowShown(QStringLiteral("Tovra Settings")); }, kDeadline))
-        << tovra->standardError().toStdString();
-    const QRect window = settingsWindow();
-    ASSERT_EQ(window.size(), QSize(560, 540));
-
-    // The tab bar: a symbol in the accent's green per tab along the top (pieces of one symbol
-    // joined; the current tab's is drawn paler and may not count); Privacy is the third from
-    // the right.
-    std::vector<QRect> tabs;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            tabs.clear();
-            for (const QRect& blob : blobs(picture(window), greenish, 4)) {
-                if (blob.bottom() >= 48) continue;
-                auto same = std::find_if(tabs.begin(), tabs.end(),
-                                         [&](const QRect& tab) { return std::abs(tab.center().x() - blob.center().x()) < 40; });
-                if (same != tabs.end()) *same = same->united(blob);
-                else tabs.push_back(blob);
-            }
-            return tabs.size() == 4 || tabs.size() == 5;
-        },
-        kDeadline))
-        << tabs.size() << " tab symbols";
-    std::sort(tabs.begin(), tabs.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
-    click(window.topLeft() + tabs[tabs.size() - 3].center() + QPoint(24, 0));
-
-    // To the end of the tab, with the wheel over the form's margin (never over a picker).
-    runTool("xdotool", {"mousemove", "--sync", QString::number(window.left() + 8), QString::number(window.top() + 300)});
-    runTool("xdotool", {"click", "--repeat", "30", "--delay", "15", "5"});
-
-    std::optional<QRect> field;
-    ASSERT_TRUE(waitUntil([&] { return (field = addField(window)).has_value(); }, kDeadline)) << "no add field";
+    ASSERT_NO_FATAL_FAILURE(openPrivacyTab());
     EXPECT_TRUE(removeButtons(window).empty());
 
     // One added with Return in the field, one with the Add button beside it.
@@ -209,6 +219,56 @@ TEST_F(SettingsEndToEnd, ExcludedAppsAreAddedAndRemovedByClickingAndTheProgramLi
         ASSERT_FALSE(tovra->finished()) << tovra->standardError().toStdString();
     }
     EXPECT_TRUE(waitUntil([&] { return removeButtons(window).empty(); }, kDeadline));
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
+    expectCleanExit(*tovra);
+}
+
+// An app ID pasted into the Privacy field with a no-break space after it (as a web page gives
+// it) excludes that application by its real ID: a copy made while it is in front is not stored,
+// and the program goes on storing other copies.
+TEST_F(SettingsEndToEnd, AnAppIDPastedWithANoBreakSpaceExcludesThatApplication) {
+    ASSERT_NO_FATAL_FAILURE(openPrivacyTab());
+    std::vector<std::unique_ptr<ChildProcess>> owners;
+    // Another program owns the clipboard with `text` (xclip, which says on standard error each
+    // time it is asked for it) while the window in front is the one the copy comes from.
+    const auto copy = [&](const QByteArray& text) -> ChildProcess& {
+        owners.push_back(std::make_unique<ChildProcess>(
+            QStringLiteral("xclip"), QStringList{"-selection", "clipboard", "-verbose", "-quiet"}, home.environment(),
+            kDeadline));
+        owners.back()->process().write(text);
+        owners.back()->process().closeWriteChannel();
+        return *owners.back();
+    };
+    const auto saves = [&] { return tovra->standardOutput().count("toast: Saved to Tovra"); };
+
+    copy("Vaultapp\u00A0");
+    click(window.topLeft() + field->center());
+    runTool("xdotool", {"key", "ctrl+v", "Return"});
+    ASSERT_TRUE(waitUntil([&] { return storedExcludes() == QStringList{"Vaultapp"}; }, kDeadline))
+        << storedExcludes().join(',').toStdString();
+
+    // The application in front, by its window class: first the excluded one, then another.
+    const auto inFront = [&](const QString& windowClass) {
+        auto helper = std::make_unique<ChildProcess>(TOVRA_HELPER_WINDOW, QStringList{"--class", windowClass, "--title", windowClass},
+                                                     home.environment(), kDeadline);
+        EXPECT_TRUE(helper->waitForLine([](const QString& line) { return line.startsWith("ready "); }));
+        const QByteArray pid = QByteArray::number(helper->pid());
+        EXPECT_TRUE(waitUntil([&] { return runTool("xdotool", {"getactivewindow", "getwindowpid"}).trimmed() == pid; },
+                              kDeadline))
+            << windowClass.toStdString() << " never came to the front";
+        owners.push_back(std::move(helper));
+    };
+    inFront(QStringLiteral("Vaultapp"));
+    const qsizetype before = saves();
+    ChildProcess& excluded = copy("typed in the vault app");
+    // The program has read the copy once xclip was asked for it.
+    ASSERT_TRUE(waitUntil([&] { return excluded.standardError().contains("request number 2"); }, kDeadline))
+        << "the program never read the copy";
+    inFront(QStringLiteral("Othereditor"));
+    copy("typed in another editor");
+    ASSERT_TRUE(waitUntil([&] { return saves() > before; }, kDeadline)) << tovra->standardOutput().toStdString();
+    EXPECT_EQ(saves(), before + 1) << "the copy made in the excluded application was stored";
 
     ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
     expectCleanExit(*tovra);

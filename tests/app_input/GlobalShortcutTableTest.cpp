@@ -39,24 +39,24 @@ TEST(GlobalShortcutNames, StoredNamesDefaultsAndRecorders) {
         {N::recent9, "recentClip9", "Meta+Ctrl+9", "Ctrl+Super+9", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GlobalShortcutTable::storedName(c.name), c.stored);
-        EXPECT_EQ(GlobalShortcutTable::fromStoredName(c.stored), c.name);
-        const QKeySequence d = GlobalShortcutTable::defaultShortcut(c.name);
+        EXPECT_EQ(ShortcutBindings::storedName(c.name), c.stored);
+        EXPECT_EQ(ShortcutBindings::fromStoredName(c.stored), c.name);
+        const QKeySequence d = ShortcutBindings::defaultShortcut(c.name);
         EXPECT_EQ(d.toString(QKeySequence::PortableText), c.portableDefault) << c.stored;
-        EXPECT_EQ(GlobalShortcutTable::displayText(d), c.shown) << c.stored;
+        EXPECT_EQ(ShortcutBindings::displayText(d), c.shown) << c.stored;
         EXPECT_EQ(GlobalShortcutTable::hasRecorder(c.name), c.recorder) << c.stored;
     }
-    EXPECT_FALSE(GlobalShortcutTable::fromStoredName("recentClip10").has_value());
-    EXPECT_FALSE(GlobalShortcutTable::fromStoredName("QuickPaste").has_value());
+    EXPECT_FALSE(ShortcutBindings::fromStoredName("recentClip10").has_value());
+    EXPECT_FALSE(ShortcutBindings::fromStoredName("QuickPaste").has_value());
 
     // Sixteen names in registration order; the recent clips in index order.
-    const auto& all = GlobalShortcutTable::allNames();
+    const auto& all = ShortcutBindings::allNames();
     ASSERT_EQ(all.size(), 16u);
     EXPECT_EQ(all[0], N::quickPaste);
     EXPECT_EQ(all[5], N::panicWipe);
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(GlobalShortcutTable::recentClips()[i], all[6 + i]);
-        EXPECT_EQ(GlobalShortcutTable::storedName(GlobalShortcutTable::recentClips()[i]),
+        EXPECT_EQ(ShortcutBindings::recentClips()[i], all[6 + i]);
+        EXPECT_EQ(ShortcutBindings::storedName(ShortcutBindings::recentClips()[i]),
                   QString("recentClip%1").arg(i));
     }
 }
@@ -81,12 +81,12 @@ TEST(GlobalShortcutNames, StoredTextMeaning) {
         {QString("Num+5"), "", true},           // a keypad key
     };
     for (const Case& c : cases) {
-        const auto binding = GlobalShortcutTable::interpret(N::quickPaste, c.stored);
+        const auto binding = ShortcutBindings::interpret(N::quickPaste, c.stored);
         EXPECT_EQ(binding.sequence.toString(QKeySequence::PortableText), c.portable) << c.stored.value_or("<unset>").toStdString();
         EXPECT_EQ(binding.unreadable, c.unreadable) << c.stored.value_or("<unset>").toStdString();
     }
-    EXPECT_EQ(GlobalShortcutTable::chordFor(QKeySequence::fromString("Meta+Ctrl+3")), (KeyChord{Qt::Key_3, kCtrlSuper}));
-    EXPECT_EQ(GlobalShortcutTable::chordFor(QKeySequence::fromString("F12")), (KeyChord{Qt::Key_F12, 0}));
+    EXPECT_EQ(ShortcutBindings::chordFor(QKeySequence::fromString("Meta+Ctrl+3")), (KeyChord{Qt::Key_3, kCtrlSuper}));
+    EXPECT_EQ(ShortcutBindings::chordFor(QKeySequence::fromString("F12")), (KeyChord{Qt::Key_F12, 0}));
 }
 
 class GlobalShortcutTableTest : public ::testing::Test {
@@ -118,6 +118,39 @@ protected:
         return calls;
     }
 };
+
+// What texts name: the binding in effect (a cleared or unreadable one names no key), and the
+// ten recent-clip shortcuts in one phrase while they are the digits under one set of keys.
+TEST_F(GlobalShortcutTableTest, TextsNameTheBindingsInEffect) {
+    using ShortcutBindings::keysText;
+    using ShortcutBindings::recentKeysText;
+    EXPECT_EQ(keysText(settings, N::quickPaste), "Shift+Super+V");
+    EXPECT_EQ(keysText(settings, N::togglePause), "");
+    EXPECT_EQ(recentKeysText(settings), "Ctrl+Super+0\u20139");
+    const auto store = [&](const QString& name, const QString& text) { settings.setShortcutBinding(name, text); };
+    store("quickPaste", "Ctrl+Alt+V");
+    store("toggleShelf", "");
+    store("toggleFloatingShelf", "Ctrl+Frobnicate+");
+    EXPECT_EQ(keysText(settings, N::quickPaste), "Ctrl+Alt+V");
+    EXPECT_EQ(keysText(settings, N::toggleShelf), "");
+    EXPECT_EQ(keysText(settings, N::toggleFloatingShelf), "");
+
+    const struct {
+        std::vector<std::pair<int, QString>> stored;  // recent clip, binding
+        QString phrase;
+    } cases[] = {
+        {{}, "Ctrl+Super+0\u20139"},
+        {{{3, "Meta+Ctrl+7"}}, "Ctrl+Super+0, Ctrl+Super+1, Ctrl+Super+2, Ctrl+Super+7, Ctrl+Super+4, Ctrl+Super+5, "
+                               "Ctrl+Super+6, Ctrl+Super+7, Ctrl+Super+8, Ctrl+Super+9"},
+        {{{0, ""}, {1, ""}, {2, ""}, {3, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, "Alt+F2"}, {9, ""}}, "Alt+F2"},
+        {{{0, ""}, {1, ""}, {2, ""}, {3, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}}, ""},
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < 10; ++i) settings.resetShortcutBinding(QStringLiteral("recentClip%1").arg(i));
+        for (const auto& [index, text] : c.stored) store(QStringLiteral("recentClip%1").arg(index), text);
+        EXPECT_EQ(recentKeysText(settings), c.phrase);
+    }
+}
 
 TEST_F(GlobalShortcutTableTest, RegistersTheDefaultsAndDispatchesEachToItsAction) {
     table->registerHotkeys(false);
@@ -161,7 +194,7 @@ TEST_F(GlobalShortcutTableTest, StoredBindingsRecordedClearedAndChangedWhileRunn
     settings.resetShortcutBinding("quickPaste");  // back to the default
     EXPECT_EQ(press({Qt::Key_V, kShiftSuper}), std::vector<QString>{"launcher"});
     EXPECT_EQ(grabber.grabCount(), 16u);
-    EXPECT_EQ(table->binding(N::quickPaste), GlobalShortcutTable::defaultShortcut(N::quickPaste));
+    EXPECT_EQ(table->binding(N::quickPaste), ShortcutBindings::defaultShortcut(N::quickPaste));
 }
 
 TEST_F(GlobalShortcutTableTest, AnUnreadableBindingIsClearedAndReportedOnce) {

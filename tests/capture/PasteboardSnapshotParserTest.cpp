@@ -85,11 +85,14 @@ TEST(PasteboardSnapshotParserTest, SkipRulesApplyInOrder) {
         std::optional<std::string> source;
         std::optional<Reason> expected;
     };
-    const std::set<std::string> excluded{"com.example.vault", ""};
+    // The second entry was stored with a no-break space pasted from a web page.
+    const std::set<std::string> excluded{"com.example.vault", "org.example.Keys\u00A0", ""};
     const std::vector<Case> cases{
         {{self, concealed, "public.utf8-plain-text"}, "com.example.vault", Reason::excludedApp},
         {{}, "com.example.vault", Reason::excludedApp},
         {{"public.utf8-plain-text"}, "Com.Example.VAULT", Reason::excludedApp},  // any letter case
+        {{"public.utf8-plain-text"}, "org.example.keys", Reason::excludedApp},    // spaces around an ID do not count
+        {{"public.utf8-plain-text"}, "org.example.keys.extra", std::nullopt},
         {{concealed, self}, "org.example.editor", Reason::selfWrite},
         {{onePw, autoGen, transient, concealed}, std::nullopt, Reason::concealed},
         {{onePw, autoGen, transient}, std::nullopt, Reason::transient},

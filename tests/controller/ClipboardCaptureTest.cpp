@@ -219,6 +219,29 @@ TEST_F(ClipboardCaptureTest, ExclusionsMatchInAnyLetterCase) {
     EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"notes"});
 }
 
+// An ID pasted from a web page often ends in a no-break space (or another Unicode space): it is
+// listed trimmed, and the copies of its application are skipped. A field of nothing but such
+// spaces adds nothing, and an ID stored with one before still names its application.
+TEST_F(ClipboardCaptureTest, ExclusionsAreTrimmedOfEveryUnicodeSpace) {
+    settings.setExcludedBundleIDs({"org.example.Keys\u00A0"});
+    auto fresh = make();
+    controller.reset();
+    unlock(*fresh);
+    fresh->addExclude(QStringLiteral("Vaultapp\u00A0"));
+    fresh->addExclude(QStringLiteral("\u2007\u3000\t\u00A0"));
+    fresh->addExclude(QStringLiteral("\u202Fvaultapp\u205F"));  // the same application
+    EXPECT_EQ(fresh->excludedBundleIDs(), (QStringList{QStringLiteral("org.example.Keys\u00A0"), "Vaultapp"}));
+    EXPECT_EQ(settings.excludedBundleIDs(), fresh->excludedBundleIDs());
+
+    for (const char* id : {"Vaultapp", "org.example.Keys"}) {
+        frontmost.setFrontmost(FakeFrontmostApplication::makeApplication(id, id, 1, 1));
+        copy(std::string("copied in ") + id);
+    }
+    frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.gnome.TextEditor", "Text Editor", 2, 2));
+    copyAndWaitForToast("notes");
+    EXPECT_EQ(test::previews(fresh->recentClips()), std::vector<std::string>{"notes"});
+}
+
 TEST_F(ClipboardCaptureTest, TheSweepDeletesExpiredClipsSixtySecondsAfterUnlock) {
     settings.setValue("retentionDays", 1);
     copyAndWaitForToast("expires tomorrow");

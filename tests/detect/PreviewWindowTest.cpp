@@ -66,6 +66,12 @@ std::vector<WindowCase> longTexts() {
     cases.push_back({"masks that draw on more than the first window", tokens + prose(2 << 20)});
     // Multi-byte characters (three and four bytes) everywhere, a secret near the cut.
     cases.push_back({"wide characters", repeat("\u65e5\u672c\U0001F600", 90) + " " + aws + " " + repeat("\u00e9\U0001F600 ", 200000)});
+    // A private key is masked as a block: one that ends early, and one without its end
+    // boundary that runs through every window.
+    const std::string header = "-----BEGIN OPENSSH PRIVATE KEY-----\n";
+    cases.push_back({"a key block, then prose",
+                     "deploy key\n" + header + randomBase64(2000, 70, 4) + "\n-----END OPENSSH PRIVATE KEY-----\n" + prose(2 << 20)});
+    cases.push_back({"a key without its end", "deploy key\n" + header + randomBase64(3 << 20, 70, 5)});
     // A one-time code near the start with its trigger phrase in the same window.
     cases.push_back({"one-time code", "Your code is 482913. " + prose(2 << 20)});
     return cases;

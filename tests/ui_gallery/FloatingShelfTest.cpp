@@ -11,6 +11,7 @@
 
 #include "controller/ClipRef.h"
 #include "tests/ui_gallery/ShelfFixture.h"
+#include "ui/chrome/LockedView.h"
 #include "ui/chrome/WidgetRender.h"
 #include "ui/gallery/FloatingShelfController.h"
 #include "ui/gallery/FloatingShelfList.h"
@@ -111,18 +112,26 @@ TEST_F(FloatingShelfTest, APassivePanelAtTheRightEdgeThatShowsThePinnedClipsNewe
     EXPECT_EQ(view().list().clips().front().id, third.id);
 }
 
-TEST_F(FloatingShelfTest, NoPinnedClipsOrALockedVaultShowTheEmptyState) {
-    open();  // locked
-    ASSERT_TRUE(waitFor([&] { return view().state().loaded(); }));
-    EXPECT_TRUE(view().showsEmptyState());
-    EXPECT_EQ(view().emptyText(), QStringLiteral("Favorite clips show up here"));
-    shelf->hide();
-
+// Opened while the vault is locked the shelf says so in the popover's words (not "favorite
+// clips show up here"), and its Unlock leads to the shelf's own empty state when nothing is
+// pinned.
+TEST_F(FloatingShelfTest, ALockedVaultSaysSoAndNoPinnedClipsShowTheEmptyState) {
     unlock();
     store("never pinned");
+    controller->lock();
     open();
     ASSERT_TRUE(waitFor([&] { return view().state().loaded(); }));
+    EXPECT_FALSE(view().showsEmptyState());
+    ASSERT_TRUE(view().showsLockedState());
+    EXPECT_EQ(view().lockedView().titleLabel()->text(), QStringLiteral("Vault locked"));
+    EXPECT_EQ(view().lockedView().explanationLabel()->text(), QStringLiteral("Unlock to see your encrypted history."));
+    EXPECT_TRUE(view().lockedView().unlockButton()->isVisible());
+
+    QTest::mouseClick(view().lockedView().unlockButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return controller->isUnlocked(); }));
+    EXPECT_FALSE(view().showsLockedState());
     EXPECT_TRUE(view().showsEmptyState());
+    EXPECT_EQ(view().emptyText(), QStringLiteral("Favorite clips show up here"));
 }
 
 TEST_F(FloatingShelfTest, OnlyTheNewestLoadIsApplied) {
@@ -313,6 +322,7 @@ TEST_F(FloatingShelfTest, AReloadKeepsThePlaceTheUserScrolledTo) {
 }
 
 TEST_F(FloatingShelfTest, ThousandsOfPinnedClipsPaintOnlyTheTilesInView) {
+    unlock();  // the tiles show only while the vault is open
     std::vector<Clip> many;
     for (int i = 0; i < 5000; ++i) many.push_back(valueClip(10'000 + i, ClipKind::text, "pinned " + std::to_string(i), true));
     open({[many] { return QtFuture::makeReadyFuture(many); }});

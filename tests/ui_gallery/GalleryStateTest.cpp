@@ -309,8 +309,8 @@ TEST_F(GalleryStateFixture, AnOpeningShowsTheFirstCardsThenTheRest) {
 }
 
 // An opening shows a blank strip until the vault has answered, so a vault with clips never
-// shows "Copy something…" while it is read; the empty state comes with an empty answer or a
-// lock, and never for a newer read's answer still out.
+// shows "Copy something…" while it is read; the empty state comes with an empty answer (a
+// lock brings the locked view), and never for a newer read's answer still out.
 TEST_F(GalleryStateFixture, TheEmptyStateWaitsForTheFirstAnswer) {
     using Content = GalleryState::Content;
     enum class Then { firstCards, emptyAnswer, overtakenAnswer, lock };
@@ -341,7 +341,7 @@ TEST_F(GalleryStateFixture, TheEmptyStateWaitsForTheFirstAnswer) {
                 break;
             case Then::lock:
                 controller->lock();
-                ASSERT_TRUE(waitFor([&] { return state->content() == Content::empty; }));
+                ASSERT_TRUE(waitFor([&] { return state->content() == Content::locked; }));
                 break;
         }
     }
@@ -407,7 +407,7 @@ TEST(GalleryStateOpenedLockedTest, StaysOpenWithNothingLoaded) {
     QTest::qWait(20);
     EXPECT_TRUE(state.allClips().empty());
     EXPECT_TRUE(closes.isEmpty()) << "only a change of the lock state closes the gallery";
-    EXPECT_EQ(state.content(), GalleryState::Content::empty);
+    EXPECT_EQ(state.content(), GalleryState::Content::locked) << "not \"copy something\"";
 }
 
 TEST_F(GalleryStateFixture, KeysFocusSearchCloseOrCancelTheNameEntry) {
@@ -441,7 +441,10 @@ TEST(GalleryLayoutTest, EntryPoseAndKeyHints) {
     EXPECT_EQ(galleryEntryPose(false, true), GalleryEntryPose{}) << "Reduce Motion draws the card at rest";
     const std::vector<GalleryKeyHint> hints{{"Shift+Super+V", "Launcher"}, {"Alt+Super+V", "Gallery"},
                                             {"Ctrl+F", "Search"}};
-    EXPECT_EQ(galleryKeyHints(), hints);
+    EXPECT_EQ(galleryKeyHints("Shift+Super+V", "Alt+Super+V"), hints);
+    // A shortcut without a binding has no hint; the search key is the panel's own.
+    EXPECT_EQ(galleryKeyHints("", "Ctrl+Alt+G"),
+              (std::vector<GalleryKeyHint>{{"Ctrl+Alt+G", "Gallery"}, {"Ctrl+F", "Search"}}));
 }
 
 // The real controller's loads: the first reload fills the strip in the controller's order, a

@@ -3,6 +3,7 @@
 
 #include "controller/ClipRef.h"
 #include "tests/ui_gallery/GalleryViewFixture.h"
+#include "ui/chrome/LockedView.h"
 #include "ui/gallery/WidgetsBento.h"
 
 namespace tovra::test {
@@ -24,6 +25,36 @@ TEST_F(GalleryViewTest, OpensOnAllWithTheSearchFocusedAndTheStripFilled) {
     EXPECT_EQ(view->favoritesButton().toolTip(), QStringLiteral("Favorites only"));
     EXPECT_EQ(view->captureButton().toolTip(), QStringLiteral("Capture screenshot"));
     EXPECT_EQ(view->closeButton().toolTip(), QStringLiteral("Close"));
+}
+
+// Opened while the vault is locked, the gallery says so in the popover's words instead of
+// "copy something"; its Unlock brings the strip back.
+TEST_F(GalleryViewTest, OpenedLockedSaysSoAndItsUnlockBringsTheStrip) {
+    controller->lock();
+    view = std::make_unique<GalleryView>(services(), QSize(940, 348), [] {});
+    view->show();
+    QApplication::sendPostedEvents();
+    ASSERT_EQ(view->currentContent(), &view->lockedView());
+    EXPECT_EQ(view->lockedView().titleLabel()->text(), QStringLiteral("Vault locked"));
+    EXPECT_EQ(view->lockedView().explanationLabel()->text(), QStringLiteral("Unlock to see your encrypted history."));
+    EXPECT_TRUE(view->lockedView().unlockButton()->isVisible());
+
+    QTest::mouseClick(view->lockedView().unlockButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] {
+        return controller->isUnlocked() && view->currentContent() == &view->strip() && !view->strip().clips().empty();
+    }));
+}
+
+// The empty state's hints name the launcher's and the gallery's shortcuts as bound now and
+// follow a change at once; a shortcut without a binding has no hint.
+TEST_F(GalleryViewTest, TheKeyHintsNameTheShortcutsAsBoundNow) {
+    open();
+    EXPECT_EQ(view->emptyState().hints(), galleryKeyHints(QStringLiteral("Shift+Super+V"), QStringLiteral("Alt+Super+V")));
+    h.settings.setShortcutBinding(QStringLiteral("quickPaste"), QStringLiteral("Ctrl+Alt+V"));
+    h.settings.setShortcutBinding(QStringLiteral("toggleShelf"), QString());
+    EXPECT_EQ(view->emptyState().hints(),
+              (std::vector<GalleryKeyHint>{{QStringLiteral("Ctrl+Alt+V"), QStringLiteral("Launcher")},
+                                           {QStringLiteral("Ctrl+F"), QStringLiteral("Search")}}));
 }
 
 TEST_F(GalleryViewTest, ACardClickClosesFirstThenPastesThatClip) {

@@ -208,7 +208,7 @@ TEST_F(QuickPasteControllerTest, ChangesWhileClosedAreHonouredOnTheNextOpening) 
          [&] {
              settleFor(50ms);
              EXPECT_TRUE(state().results().empty());
-             EXPECT_FALSE(view().showsList()) << "the locked launcher shows its empty state";
+             EXPECT_TRUE(view().showsLockedState()) << "the locked launcher says so";
          }},
         {"unlocked again", [&] { unlock(*controller); }, [&] { EXPECT_TRUE(waitForRows(1)); }},
         {"reduce transparency", [&] { preferences.setReduceTransparency(true); },

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tests/ui_launcher/LauncherFixture.h"
+#include "ui/chrome/LockedView.h"
 #include "ui/launcher/LauncherRows.h"
 #include "ui/clip/ThumbnailLoader.h"
 #include "ui/launcher/LauncherThumbnails.h"
@@ -251,13 +252,18 @@ TEST_F(QuickPasteRefreshTest, LockingEmptiesTheListsClosesThePaletteAndTheLaunch
     EXPECT_FALSE(stateBefore->paletteClip().has_value());
 }
 
-TEST_F(QuickPasteRefreshTest, OpeningWhileLockedShowsTheEmptyStateAndKeysDoNothing) {
+// Opened while locked, the launcher says the vault is locked (not "start typing"), and keys do
+// nothing; its Unlock brings the clips.
+TEST_F(QuickPasteRefreshTest, OpeningWhileLockedSaysSoAndKeysDoNothing) {
     storeTexts({"one"});
     controller->lock();
     launcher->show();
     settleFor(100ms);
     EXPECT_TRUE(state().results().empty());
     EXPECT_FALSE(view().showsList());
+    ASSERT_TRUE(view().showsLockedState());
+    EXPECT_EQ(view().lockedView().titleLabel()->text(), "Vault locked");
+    EXPECT_EQ(view().lockedView().explanationLabel()->text(), "Unlock to see your encrypted history.");
     for (auto [key, modifiers] : std::vector<std::pair<int, Qt::KeyboardModifiers>>{
              {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_P, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ControlModifier},
              {Qt::Key_Y, Qt::ControlModifier}, {Qt::Key_1, Qt::ControlModifier}})
@@ -265,6 +271,11 @@ TEST_F(QuickPasteRefreshTest, OpeningWhileLockedShowsTheEmptyStateAndKeysDoNothi
     EXPECT_TRUE(launcher->isVisible());
     EXPECT_TRUE(quickLook.shown.empty());
     EXPECT_EQ(keyboard.pasteAttempts(), 0);
+
+    QTest::mouseClick(view().lockedView().unlockButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return controller->isUnlocked(); }));
+    EXPECT_TRUE(waitForRows(1));
+    EXPECT_TRUE(view().showsList());
 }
 
 TEST_F(QuickPasteRefreshTest, BadQueriesStayResponsiveAndFindNothingWrong) {

@@ -110,19 +110,11 @@ protected:
         return editor->waitForLine([&](const QString& line) { return line == "text " + text; });
     }
 
-    // The tray icon, then the popover's Library link.
-    void openLibrary() {
-        QRect link;
-        ASSERT_NO_FATAL_FAILURE(openPopover(link));
-        clickAt(link.center());
-        ASSERT_TRUE(trace->waitFor(kLibrary, "button", "Grid")) << "no library window";
-        ASSERT_TRUE(test::placedAsTraced(*trace, kLibrary, kDeadline)) << "the library window never settled";
-    }
-
-    // The tray icon opens the popover; `link` is where its footer's Library link is.
-    void openPopover(QRect& link) {
+    // Opens the popover with a click on the tray icon; where its footer button whose name (its
+    // title and tool tip) starts with `name` is.
+    std::optional<QRect> popoverButton(const QString& name) {
         std::optional<test::FoundWindow> icon;
-        ASSERT_TRUE(waitUntil(
+        EXPECT_TRUE(waitUntil(
             [&] {
                 for (const test::FoundWindow& window : test::visibleWindows("Tovra")) {
                     if (window.geometry.width() <= 64 && window.geometry.height() <= 64) icon = window;
@@ -131,19 +123,28 @@ protected:
             },
             kDeadline))
             << "no tray icon";
+        if (!icon) return std::nullopt;
         clickAt(icon->geometry.center());
-        // The footer's link, named by its title and tool tip.
-        std::optional<QRect> found;
-        ASSERT_TRUE(waitUntil(
+        std::optional<QRect> button;
+        EXPECT_TRUE(waitUntil(
             [&] {
                 for (const test::TracedPart& part : trace->parts("Tovra")) {
-                    if (part.kind == "button" && part.name.startsWith("Library")) found = part.rect;
+                    if (part.kind == "button" && part.name.startsWith(name)) button = part.rect;
                 }
-                return found.has_value();
+                return button.has_value();
             },
             kDeadline))
-            << "the popover shows no Library link";
-        link = *found;
+            << "the popover shows no " << name.toStdString();
+        return button;
+    }
+
+    // The tray icon, then the popover's Library link.
+    void openLibrary() {
+        const std::optional<QRect> link = popoverButton(QStringLiteral("Library"));
+        ASSERT_TRUE(link);
+        clickAt(link->center());
+        ASSERT_TRUE(trace->waitFor(kLibrary, "button", "Grid")) << "no library window";
+        ASSERT_TRUE(test::placedAsTraced(*trace, kLibrary, kDeadline)) << "the library window never settled";
     }
 
     // What `view` ("thumbnail", "inspector", "card", "quicklook") made of a picture since
@@ -309,6 +310,42 @@ TEST_F(LibraryProgram, TheGridKeepsItsColumnsUnderThePointerAndItsMenuActsOnTheC
     EXPECT_TRUE(clipboardBecomes("echo card")) << clipboard().toStdString();
 }
 
+// A private key copied with text around it shows masked whole, from its begin line through its
+// end line, in the popover's row and in the library's inspector; the words around it stay.
+TEST_F(LibraryProgram, ACopiedPrivateKeyShowsMaskedWholeInThePopoverAndTheLibrary) {
+    copy("deploy key:\n-----BEGIN OPENSSH PRIVATE KEY-----\n"
+         "b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAABAAAAMwAAAAtz\n"
+         "c2gtZWQyNTUxOQAAACB5Yk9sQ2xvY2tUb3dlckFuZEJyaWRnZVRpY2tldHMAAAA\n"
+         "-----END OPENSSH PRIVATE KEY-----\nthanks, Sam");
+    const QString masked = QStringLiteral("deploy key: ---\u2022\u2022\u2022\u2022\u2022\u2022 thanks, Sam");
+    ASSERT_NO_FATAL_FAILURE(openLibrary());
+    EXPECT_TRUE(trace->waitForState("popover", "redacted", masked))
+        << "the popover's row shows " << trace->state("popover", "redacted").toStdString();
+    rowsOf(kList, 1);
+    EXPECT_TRUE(waitUntil([&] { return trace->texts(kLibrary, "redactedPreview") == QStringList{masked}; }, kDeadline))
+        << "the inspector shows " << trace->texts(kLibrary, "redactedPreview").join('|').toStdString();
+}
+
+// Locked from the popover while the library is open, the library says the vault is locked in
+// the popover's words, not that it is empty; its own Unlock brings the clips back.
+TEST_F(LibraryProgram, ALockWithTheLibraryOpenSaysSoAndItsUnlockBringsTheClipsBack) {
+    copy("kept through the lock");
+    ASSERT_NO_FATAL_FAILURE(openLibrary());
+    rowsOf(kList, 1);
+    const std::optional<QRect> lock = popoverButton(QStringLiteral("Lock vault now"));
+    ASSERT_TRUE(lock);
+    clickAt(lock->center());
+    EXPECT_TRUE(waitUntil([&] { return trace->texts(kLibrary, "lockedTitle") == QStringList{"Vault locked"}; }, kDeadline))
+        << trace->texts(kLibrary, "lockedTitle").join('|').toStdString();
+    EXPECT_EQ(trace->texts(kLibrary, "lockedExplanation"), QStringList{"Unlock to see your encrypted history."});
+    EXPECT_TRUE(trace->items(kLibrary, kList).empty()) << "nothing of the vault is listed while it is locked";
+
+    pressKeys("Escape");  // the popover stays open after a lock; it goes before the library is clicked
+    clickAt(button("Unlock").center());
+    rowsOf(kList, 1);
+    EXPECT_TRUE(waitUntil([&] { return trace->texts(kLibrary, "lockedTitle").isEmpty(); }, kDeadline));
+}
+
 TEST_F(LibraryProgram, ACollectionNameTypedWhileACopyLandsGoesWhollyIntoTheName) {
     copy("first copy");
     ASSERT_NO_FATAL_FAILURE(openLibrary());
@@ -460,8 +497,8 @@ TEST_F(LibraryProgram, APictureOf35MillionPixelsShowsInThePopoverTheLibraryAndQu
         << tovra->standardOutput().toStdString();
 
     qsizetype from = trace->mark();
-    QRect link;
-    ASSERT_NO_FATAL_FAILURE(openPopover(link));
+    const std::optional<QRect> link = popoverButton(QStringLiteral("Library"));
+    ASSERT_TRUE(link);
     const auto row = pictureIn("thumbnail", from);
     ASSERT_TRUE(row) << "the popover's row never loaded its picture";
     EXPECT_EQ(row->second, "shown") << "the popover's row";
@@ -469,7 +506,7 @@ TEST_F(LibraryProgram, APictureOf35MillionPixelsShowsInThePopoverTheLibraryAndQu
 
     // The inspector may already hold the clip when the library opens; a click then reloads nothing.
     from = trace->mark();
-    clickAt(link.center());
+    clickAt(link->center());
     ASSERT_TRUE(trace->waitFor(kLibrary, "button", "Grid")) << "no library window";
     ASSERT_TRUE(test::placedAsTraced(*trace, kLibrary, kDeadline)) << "the library window never settled";
     EXPECT_EQ(pictureIn("thumbnail", from), std::make_pair(id, QStringLiteral("shown"))) << "the library's row";

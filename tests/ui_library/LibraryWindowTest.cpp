@@ -20,6 +20,7 @@
 #include "tests/controller/ScriptedImporter.h"
 #include "tests/support/qt/MnemonicWatch.h"
 #include "tests/ui_library/LibraryFixture.h"
+#include "ui/chrome/LockedView.h"
 #include "ui/library/LibraryClipModel.h"
 #include "ui/library/LibraryDrag.h"
 #include "ui/library/LibraryScreenshots.h"
@@ -364,18 +365,39 @@ TEST_F(LibraryWindowTest, TheEmptyStateWaitsForTheFirstAnswer) {
     }
 }
 
-TEST_F(LibraryWindowTest, ALockEmptiesTheWindowAndKeepsItOpen) {
+// A lock empties the window but keeps it open, and says the vault is locked rather than that
+// the library is empty; its Unlock brings the clips back.
+TEST_F(LibraryWindowTest, ALockEmptiesTheWindowAndSaysTheVaultIsLocked) {
     storeText("alpha");
     finish(controller->createCollection("Work"));
     LibraryWindow& win = loadedWindow();
     ASSERT_EQ(win.page(), LibraryWindow::Page::list);
     controller->lock();
     EXPECT_TRUE(win.isVisible());
-    EXPECT_EQ(win.page(), LibraryWindow::Page::empty);
+    EXPECT_EQ(win.page(), LibraryWindow::Page::locked);
+    EXPECT_TRUE(win.lockedView().isVisible());
+    EXPECT_EQ(win.lockedView().titleLabel()->text(), "Vault locked");
+    EXPECT_EQ(win.lockedView().explanationLabel()->text(), "Unlock to see your encrypted history.");
     EXPECT_EQ(win.subtitleText(), "0 items");
+    EXPECT_TRUE(win.state().clips().empty());
     // Library, Types and only the New Collection row under Collections.
     EXPECT_LT(win.sidebar().rowFor(LibrarySelection::collection(1)), 0);
     EXPECT_EQ(win.sidebar().count(), 1 + 2 + 1 + 11 + 1 + 1);
+
+    QTest::mouseClick(win.lockedView().unlockButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return controller->isUnlocked() && win.state().clips().size() == 1; }));
+    EXPECT_EQ(win.page(), LibraryWindow::Page::list);
+}
+
+// An empty vault that is unlocked shows the library's own empty state again.
+TEST_F(LibraryWindowTest, AfterAnUnlockAnEmptyVaultShowsTheLibrarysOwnEmptyState) {
+    LibraryWindow& win = loadedWindow();
+    ASSERT_EQ(win.page(), LibraryWindow::Page::empty);
+    controller->lock();
+    EXPECT_EQ(win.page(), LibraryWindow::Page::locked);
+    unlock(*controller);
+    ASSERT_TRUE(waitFor([&] { return win.page() == LibraryWindow::Page::empty; }));
+    EXPECT_EQ(win.emptyTitle(), "Your library is empty");
 }
 
 // An Apps row names the application's ID, the text the Privacy tab's excluded apps take.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ui/chrome/LockedView.h"
 #include "ui/popover/MenuPresenter.h"
 
 namespace tovra {
@@ -117,7 +118,8 @@ TEST(MenuPresenterTest, FooterItemsUnlockedAndLocked) {
         for (const auto& item : items) out.emplace_back(item.type, item.action);
         return out;
     };
-    const auto unlocked = footer(true, 1);
+    const FooterKeys keys{"Alt+Super+V", "Alt+Super+S"};
+    const auto unlocked = footer(true, 1, keys);
     EXPECT_EQ(shape(unlocked), (std::vector<std::pair<Type, std::optional<FooterAction>>>{
                                    {Type::link, FooterAction::gallery},
                                    {Type::link, FooterAction::library},
@@ -143,9 +145,13 @@ TEST(MenuPresenterTest, FooterItemsUnlockedAndLocked) {
     EXPECT_EQ(unlocked[6].tooltip, "Settings");
     EXPECT_EQ(unlocked[7].symbol, "power");
     EXPECT_EQ(unlocked[7].tooltip, "Quit Tovra");
-    EXPECT_EQ(footer(true, 0)[4].text, "0 clips");
+    EXPECT_EQ(footer(true, 0, keys)[4].text, "0 clips");
+    // The help names the keys bound now, and no key for a shortcut without one.
+    const auto rebound = footer(true, 1, {"Ctrl+Alt+G", ""});
+    EXPECT_EQ(rebound[0].tooltip, "Gallery \u2014 Open the gallery (Ctrl+Alt+G)");
+    EXPECT_EQ(rebound[2].tooltip, "Pin \u2014 Toggle the pinned shelf");
 
-    EXPECT_EQ(shape(footer(false, 7)), (std::vector<std::pair<Type, std::optional<FooterAction>>>{
+    EXPECT_EQ(shape(footer(false, 7, keys)), (std::vector<std::pair<Type, std::optional<FooterAction>>>{
                                            {Type::spacer, std::nullopt},
                                            {Type::icon, FooterAction::settings},
                                            {Type::icon, FooterAction::quit},

@@ -98,7 +98,7 @@ protected:
     // Builds the popover and brings it on screen; waits for its first list.
     TovraMenuView& open() {
         view = std::make_unique<TovraMenuView>(
-            MenuViewServices{*controller, preferences, windowSystem, clock, {}, held->query()}, actions());
+            MenuViewServices{*controller, preferences, windowSystem, clock, {}, held->query(), &settings}, actions());
         view->show();
         if (!held->holding) {
             EXPECT_TRUE(settled());

@@ -33,6 +33,19 @@ protected:
     QString emptyMessage() const { return view->list()->emptyState()->message(); }
 };
 
+// The links' help names the gallery's and the shelf's global shortcuts as bound now, and
+// follows a change at once.
+TEST_F(TovraMenuViewTest, TheLinksNameTheShortcutsAsBoundNow) {
+    open();
+    const auto tooltip = [&](FooterAction action) { return view->footer()->button(action)->toolTip(); };
+    EXPECT_EQ(tooltip(FooterAction::gallery), QStringLiteral("Gallery \u2014 Open the gallery (Alt+Super+V)"));
+    EXPECT_EQ(tooltip(FooterAction::pin), QStringLiteral("Pin \u2014 Toggle the pinned shelf (Alt+Super+S)"));
+    settings.setShortcutBinding(QStringLiteral("toggleShelf"), QStringLiteral("Ctrl+Alt+G"));
+    settings.setShortcutBinding(QStringLiteral("toggleFloatingShelf"), QString());
+    EXPECT_EQ(tooltip(FooterAction::gallery), QStringLiteral("Gallery \u2014 Open the gallery (Ctrl+Alt+G)"));
+    EXPECT_EQ(tooltip(FooterAction::pin), QStringLiteral("Pin \u2014 Toggle the pinned shelf"));
+}
+
 TEST_F(TovraMenuViewTest, IsExactlyThePopoversWidthAndFocusesTheSearchOnOpen) {
     storeText("one");
     const auto editor = FakeFrontmostApplication::makeApplication("org.gnome.TextEditor", "Text Editor", 42, 7);

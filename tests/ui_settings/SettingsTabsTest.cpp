@@ -1,5 +1,6 @@
 // The settings window's tabs offscreen against the real controller on fakes.
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -23,6 +24,7 @@
 #include "tests/support/qt/QtWarningGuard.h"
 #include "tests/ui_settings/SettingsFixture.h"
 #include "ui/chrome/FrostedSurface.h"
+#include "ui/chrome/LockedView.h"
 #include "ui/chrome/Theme.h"
 #include "ui/settings/GeneralSettings.h"
 #include "ui/settings/PrivacySettings.h"
@@ -31,6 +33,8 @@
 #include "ui/settings/ShortcutRecorder.h"
 #include "ui/settings/ShortcutsSettings.h"
 #include "ui/settings/SnippetsSettings.h"
+#include "paste/PasteAction.h"
+#include "ui/launcher/QuickPasteState.h"
 
 namespace tovra::test {
 namespace {
@@ -176,9 +180,67 @@ TEST_F(SnippetsTab, ALockEmptiesTheListAndTheEditor) {
     EXPECT_TRUE(tab->titleField()->text().isEmpty());
     EXPECT_TRUE(tab->bodyField()->toPlainText().isEmpty());
     EXPECT_EQ(tab->editorHeader(), QStringLiteral("New snippet"));
+    // Not "No snippets yet": the vault is locked, with the popover's words and its Unlock.
+    EXPECT_FALSE(tab->emptyLabel()->isVisible());
+    ASSERT_TRUE(tab->lockedView()->isVisible());
+    EXPECT_EQ(tab->lockedView()->titleLabel()->text(), QStringLiteral("Vault locked"));
+    EXPECT_EQ(tab->lockedView()->explanationLabel()->text(), QStringLiteral("Unlock to see your encrypted history."));
 
-    unlock();  // the list fills by itself again
-    EXPECT_TRUE(waitFor([&] { return tab->snippets().size() == 1; }));
+    QTest::mouseClick(tab->lockedView()->unlockButton(), Qt::LeftButton);  // the list fills by itself again
+    EXPECT_TRUE(waitFor([&] { return controller->isUnlocked() && tab->snippets().size() == 1; }));
+    EXPECT_FALSE(tab->lockedView()->isVisible());
+}
+
+// The empty list names the launcher's shortcut as bound now, and no key when it has none.
+TEST_F(SnippetsTab, TheEmptyListNamesTheLaunchersShortcutAsBoundNow) {
+    unlock();
+    SnippetsSettings* tab = open();
+    ASSERT_TRUE(tab->emptyLabel()->isVisible());
+    EXPECT_EQ(tab->emptyLabel()->text(),
+              QStringLiteral("No snippets yet. Add one below, then type \u201c;keyword\u201d in the Shift+Super+V launcher."));
+    harness.settings.setShortcutBinding(QStringLiteral("quickPaste"), QStringLiteral("Ctrl+Alt+V"));
+    EXPECT_EQ(tab->emptyLabel()->text(),
+              QStringLiteral("No snippets yet. Add one below, then type \u201c;keyword\u201d in the Ctrl+Alt+V launcher."));
+    harness.settings.setShortcutBinding(QStringLiteral("quickPaste"), QString());
+    EXPECT_EQ(tab->emptyLabel()->text(),
+              QStringLiteral("No snippets yet. Add one below, then type \u201c;keyword\u201d in the launcher."));
+}
+
+// A body reaches the vault, and the launcher's expansion, exactly as it was typed and pasted
+// into the editor: a no-break space, a line separator, CR LF and a lone CR stay as they are;
+// only the paragraph a Return makes is a line feed.
+TEST_F(SnippetsTab, ABodyIsStoredAndExpandedExactlyAsTyped) {
+    unlock();
+    SnippetsSettings* tab = open();
+    tab->keywordField()->setText(QStringLiteral("sig"));
+    ExactPlainTextEdit* body = tab->bodyField();
+    body->setFocus();
+    QTest::keyClicks(body, QStringLiteral("Best"));
+    QApplication::clipboard()->setText(QStringLiteral("\u00A0regards,\u2028Ana\r\nTeam\rLead"));
+    body->paste();
+    QTest::keyClick(body, Qt::Key_Return);
+    QTest::keyClicks(body, QStringLiteral("x\u00A0y"));
+    const std::string typed = "Best\u00A0regards,\u2028Ana\r\nTeam\rLead\nx\u00A0y";
+    ASSERT_EQ(body->exactText().toStdString(), typed);
+
+    QTest::mouseClick(tab->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return tab->snippets().size() == 1; }));
+    const Snippet stored = tab->snippets().front();  // as the vault gives it back
+    EXPECT_EQ(stored.body, typed);
+    tab->load(stored);
+    EXPECT_EQ(tab->bodyField()->exactText().toStdString(), typed) << "opened again, it reads the same";
+
+    QuickPasteState launcher(*controller, {});
+    launcher.appear();
+    launcher.setQuery(QStringLiteral(";sig"));
+    ASSERT_TRUE(waitFor([&] { return launcher.rowCount() == 1; }));
+    launcher.handleKey(Qt::Key_Return, Qt::NoModifier, false);
+    const std::vector<PasteboardItem> pasted = harness.pasteboard.content();
+    ASSERT_FALSE(pasted.empty());
+    const auto text = std::find_if(pasted.front().begin(), pasted.front().end(),
+                                   [](const PasteboardEntry& e) { return e.uti == PasteAction::plainTextType; });
+    ASSERT_NE(text, pasted.front().end());
+    EXPECT_EQ(std::string(text->data.begin(), text->data.end()), typed);
 }
 
 // ---- Privacy
@@ -287,6 +349,28 @@ TEST_F(PrivacyTab, RemovingAnAppKeepsTheOtherRowsAndOutlivesItsOwnClick) {
     EXPECT_TRUE(tab->shownExcludes().isEmpty());
     EXPECT_TRUE(tab->emptyExcludesNote()->isVisible());
     EXPECT_TRUE(waitFor([&] { return a.isNull() && c.isNull(); }));
+}
+
+// Return in the field adds what was typed without the spaces around it, whatever spaces they
+// are; a field of only spaces adds no invisible entry.
+TEST_F(PrivacyTab, ReturnAddsTheTrimmedIDAndNothingForOnlySpaces) {
+    PrivacySettings* tab = open();
+    const struct {
+        QString typed;
+        QStringList listed;
+    } steps[] = {
+        {QStringLiteral("\u00A0\u00A0"), {}},
+        {QStringLiteral("\u3000\t"), {}},
+        {QStringLiteral("Vaultapp\u00A0"), {"Vaultapp"}},
+        {QStringLiteral("\u2009VAULTAPP"), {"Vaultapp"}},
+    };
+    for (const auto& step : steps) {
+        tab->excludeField()->setText(step.typed);
+        QTest::keyClick(tab->excludeField(), Qt::Key_Return);
+        EXPECT_EQ(controller->excludedBundleIDs(), step.listed) << step.typed.toStdString();
+        EXPECT_EQ(tab->shownExcludes(), step.listed);
+        EXPECT_TRUE(tab->excludeField()->text().isEmpty());
+    }
 }
 
 // The field offers the IDs of the applications the vault holds clips from, matched in any
@@ -417,6 +501,18 @@ TEST_F(ShortcutsTab, AHandStoredBindingThatDoesNotParseShowsAsCleared) {
     ShortcutsSettings* tab = open();
     EXPECT_EQ(shown(tab, "toggleShelf"), QString());
     EXPECT_TRUE(tab->messageLabel(QStringLiteral("toggleShelf"))->text().contains(QStringLiteral("can\u2019t be used")));
+}
+
+// The footer names the recent-clip shortcuts as they are bound, following every change.
+TEST_F(ShortcutsTab, TheFooterNamesTheRecentClipShortcutsAsBound) {
+    ShortcutsSettings* tab = open();
+    const QString panic = QStringLiteral(" Panic wipe has no default and asks for confirmation.");
+    EXPECT_EQ(tab->footerText(), QStringLiteral("Recent clips paste with Ctrl+Super+0\u20139.") + panic);
+    for (int i = 0; i < 10; ++i)
+        harness.settings.setShortcutBinding(QStringLiteral("recentClip%1").arg(i), QStringLiteral("Ctrl+Alt+%1").arg(i));
+    EXPECT_EQ(tab->footerText(), QStringLiteral("Recent clips paste with Ctrl+Alt+0\u20139.") + panic);
+    for (int i = 0; i < 10; ++i) harness.settings.setShortcutBinding(QStringLiteral("recentClip%1").arg(i), QString());
+    EXPECT_EQ(tab->footerText(), QStringLiteral("Recent clips have no shortcuts.") + panic);
 }
 
 TEST_F(ShortcutsTab, WithoutSystemWideShortcutsTheTabSaysSo) {

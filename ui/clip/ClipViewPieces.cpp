@@ -181,6 +181,7 @@ QWidget* makeSensitiveCard(const QString& redactedPreview, int titlePixels, QWid
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     auto* redacted = makeLabel(redactedPreview, 13, QFont::Normal, Theme::primaryText(), true, true, box);
+    redacted->setObjectName(QStringLiteral("redactedPreview"));
     redacted->setAlignment(Qt::AlignCenter);
     redacted->setWordWrap(true);
     column->addWidget(redacted);

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "controller/ClipboardController.h"
+#include "ui/chrome/LockedView.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
 #include "ui/clip/ClipViewContext.h"
@@ -98,6 +99,14 @@ FloatingShelfView::FloatingShelfView(ClipViewContext& context, FloatingShelfLoad
     emptyColumn->addStretch(1);
     body_->addWidget(emptyPage);
 
+    // While the vault is locked: the popover's words and its Unlock, in the shelf's width.
+    locked_ = new LockedView(&context.accessibility,
+                             LockedView::Look{.markSize = 28, .titlePixels = 12, .textPixels = 11, .spacing = 8,
+                                              .margins = {emptyInset, emptyInset, emptyInset, emptyInset}},
+                             body_);
+    locked_->follow(context.controller);
+    body_->addWidget(locked_);
+
     list_ = new FloatingShelfList(context, body_);
     list_->onPress = [this](const Clip& clip) { state_->pressTile(clip); };
     body_->addWidget(list_);
@@ -108,6 +117,7 @@ FloatingShelfView::FloatingShelfView(ClipViewContext& context, FloatingShelfLoad
         QMetaObject::invokeMethod(this, [this] { state_->pressClose(); }, Qt::QueuedConnection);
     });
     connect(state_, &FloatingShelfState::clipsChanged, this, &FloatingShelfView::showClips);
+    connect(&context.controller, &ClipboardController::isUnlockedChanged, this, &FloatingShelfView::showClips);
     showClips();
 }
 
@@ -115,11 +125,17 @@ FloatingShelfView::~FloatingShelfView() = default;
 
 bool FloatingShelfView::showsEmptyState() const { return body_->currentIndex() == 0; }
 
+bool FloatingShelfView::showsLockedState() const { return body_->currentWidget() == locked_; }
+
 QString FloatingShelfView::emptyText() const { return empty_->text(); }
 
 void FloatingShelfView::showClips() {
     list_->setClips(state_->clips());
-    body_->setCurrentIndex(state_->clips().empty() ? 0 : 1);
+    if (!context_.controller.isUnlocked()) {
+        body_->setCurrentWidget(locked_);
+    } else {
+        body_->setCurrentWidget(state_->clips().empty() ? body_->widget(0) : list_);
+    }
 }
 
 void FloatingShelfView::paintEvent(QPaintEvent* event) {

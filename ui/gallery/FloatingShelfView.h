@@ -14,9 +14,11 @@ namespace tovra {
 
 struct ClipViewContext;
 class FloatingShelfList;
+class LockedView;
 
 // The pinned shelf's content, 136 × 440 on the frosted backdrop with corners of 16: a header
-// ("Pinned" and the close button), a divider, then the tiles or the empty state. Dragging
+// ("Pinned" and the close button), a divider, then the tiles, the empty state or (while the
+// vault is locked) the locked view. Dragging
 // its background moves the window. Main thread only.
 class FloatingShelfView final : public FrostedSurface {
     Q_OBJECT
@@ -31,6 +33,9 @@ public:
     // Whether the empty state shows instead of the tiles.
     bool showsEmptyState() const;
     QString emptyText() const;
+    // Whether the locked view shows (the vault is locked), and the view.
+    bool showsLockedState() const;
+    LockedView& lockedView() { return *locked_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,6 +50,7 @@ private:
     FloatingShelfList* list_ = nullptr;
     QStackedWidget* body_ = nullptr;
     QLabel* empty_ = nullptr;
+    LockedView* locked_ = nullptr;
     QToolButton* close_ = nullptr;
     int dividerY_ = 0;
     QPoint dragFrom_;

@@ -102,7 +102,7 @@ QFuture<void> change(std::shared_ptr<GalleryRig> rig, const QString& name) {
 
 QStringList galleryScreenshotStates() {
     return {QStringLiteral("widgets"), QStringLiteral("all"),   QStringLiteral("category"),
-            QStringLiteral("collection"), QStringLiteral("empty"), QStringLiteral("stack")};
+            QStringLiteral("collection"), QStringLiteral("empty"), QStringLiteral("stack"), QStringLiteral("locked")};
 }
 
 QFuture<QImage> renderGallery(GalleryPictureServices services, const QString& name) {

@@ -21,7 +21,8 @@ struct GalleryPictureServices {
 // The states `make screenshots` renders the gallery in: "widgets" (the dashboard),
 // "all", "category" (images, else screenshots, else the first category), "collection" (a
 // collection "Work" holding three clips), "empty" (whatever the vault has, searched for
-// "zebra crossing" unless it is empty) and "stack" (six clips in the paste stack).
+// "zebra crossing" unless it is empty), "stack" (six clips in the paste stack) and "locked"
+// (as it is drawn over a locked vault).
 QStringList galleryScreenshotStates();
 
 // Builds a 940 × 348 gallery offscreen, loads it, brings it into `state`, waits for the card

@@ -41,12 +41,11 @@ GalleryTrayPose galleryTrayPose(double progress) {
     return {.drop = std::max(0.0, 1 - progress), .opacity = std::clamp(progress, 0.0, 1.0)};
 }
 
-const std::vector<GalleryKeyHint>& galleryKeyHints() {
-    static const std::vector<GalleryKeyHint> hints{
-        {QStringLiteral("Shift+Super+V"), QStringLiteral("Launcher")},
-        {QStringLiteral("Alt+Super+V"), QStringLiteral("Gallery")},
-        {QStringLiteral("Ctrl+F"), QStringLiteral("Search")},
-    };
+std::vector<GalleryKeyHint> galleryKeyHints(const QString& launcherKeys, const QString& galleryKeys) {
+    std::vector<GalleryKeyHint> hints;
+    if (!launcherKeys.isEmpty()) hints.push_back({launcherKeys, QStringLiteral("Launcher")});
+    if (!galleryKeys.isEmpty()) hints.push_back({galleryKeys, QStringLiteral("Gallery")});
+    hints.push_back({QStringLiteral("Ctrl+F"), QStringLiteral("Search")});
     return hints;
 }
 
@@ -111,6 +110,7 @@ QString GalleryState::emptyTitle() const {
 }
 
 GalleryState::Content GalleryState::content() const {
+    if (!controller_.isUnlocked()) return Content::locked;
     if (selection_.which() == GallerySelection::Case::widgets) return Content::widgets;
     // Before the first answer the strip stays blank: the empty state would tell someone with
     // thousands of clips to copy something.
@@ -331,7 +331,10 @@ bool GalleryState::handleKey(QKeyCombination key) {
 }
 
 void GalleryState::onUnlockedChanged() {
-    if (controller_.isUnlocked()) return;
+    if (controller_.isUnlocked()) {
+        emit changed();  // the locked view gives way to the clips
+        return;
+    }
     // Nothing of the vault stays on screen while the panel fades out.
     allClips_.clear();
     ++revision_;

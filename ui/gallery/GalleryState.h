@@ -75,8 +75,9 @@ struct GalleryKeyHint {
     QString label;
     friend bool operator==(const GalleryKeyHint&, const GalleryKeyHint&) = default;
 };
-// The three hints, fixed: they do not follow the user's shortcut settings.
-const std::vector<GalleryKeyHint>& galleryKeyHints();
+// The hints: the launcher's and the gallery's global shortcuts as bound now (a shortcut
+// without a binding has no hint), then the panel's own search key.
+std::vector<GalleryKeyHint> galleryKeyHints(const QString& launcherKeys, const QString& galleryKeys);
 
 // The view state of one opening of the gallery: what is loaded, what is chosen, what the
 // content area shows. Each opening builds a new one; nothing survives a close.
@@ -86,7 +87,8 @@ public:
     // More cards than the strip shows at once: what an opening shows before the rest.
     static constexpr std::size_t firstScreenClips = 40;
 
-    enum class Content { widgets, empty, strip };
+    // `locked`: the vault is locked; the locked view stands in for every other content.
+    enum class Content { locked, widgets, empty, strip };
 
     GalleryState(ClipboardController& controller, ToastCenter& toasts, GalleryLoads loads, QObject* parent = nullptr);
     GalleryState(ClipboardController& controller, ToastCenter& toasts, QObject* parent = nullptr);

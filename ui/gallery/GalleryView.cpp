@@ -14,8 +14,11 @@
 #include <algorithm>
 
 #include "controller/ClipboardController.h"
+#include "controller/Settings.h"
+#include "controller/ShortcutBindings.h"
 #include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/FrostedSurface.h"
+#include "ui/chrome/LockedView.h"
 #include "ui/chrome/Motion.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
@@ -227,9 +230,20 @@ GalleryView::GalleryView(GalleryServices services, QSize size, std::function<voi
     widgetsSlot_ = new WidgetsSlotFrame(content_);
     auto* slotLayout = new QVBoxLayout(widgetsSlot_);
     slotLayout->setContentsMargins(0, 0, 0, 0);
+    // While the vault is locked: the popover's words and its Unlock, not "copy something".
+    locked_ = new LockedView(&clipViews.accessibility,
+                             LockedView::Look{.markSize = GalleryLayout::emptyMarkSize, .titlePixels = 14, .spacing = 8,
+                                              .margins = {18, 6, 18, 10}, .buttonWidth = 200},
+                             content_);
+    locked_->follow(services_.controller);
     content_->addWidget(strip_);
     content_->addWidget(empty_);
     content_->addWidget(widgetsSlot_);
+    content_->addWidget(locked_);
+    syncKeyHints();
+    connect(&clipViews.settings, &Settings::changed, this, [this](const QString& key) {
+        if (ShortcutBindings::isBindingKey(key)) syncKeyHints();
+    });
     column->addWidget(content_, 1);
 
     tray_ = new GalleryStackTray(clipViews.appIcons, clipViews.accessibility, surface_);
@@ -432,7 +446,8 @@ void GalleryView::sync() {
     favorites_->setChecked(state_->favoritesOnly());
     // What derives from the loaded list is redrawn only when the list or the choice changed
     // (focus and typing also come through here, and the list holds up to 5,000 clips).
-    const SyncedKey key{state_->revision(), state_->selection(), state_->favoritesOnly()};
+    const SyncedKey key{state_->revision(), state_->selection(), state_->favoritesOnly(),
+                        state_->content() == GalleryState::Content::locked};
     if (!synced_ || !(*synced_ == key)) {
         synced_ = key;
         pills_->setPills(galleryPills(state_->allClips(), state_->collections(), state_->selection()));
@@ -445,8 +460,17 @@ void GalleryView::sync() {
     syncFocus();
 }
 
+void GalleryView::syncKeyHints() {
+    const Settings& settings = services_.clipViews.settings;
+    empty_->setHints(galleryKeyHints(ShortcutBindings::keysText(settings, ShortcutName::quickPaste),
+                                     ShortcutBindings::keysText(settings, ShortcutName::toggleShelf)));
+}
+
 void GalleryView::syncContent() {
     switch (state_->content()) {
+    case GalleryState::Content::locked:
+        content_->setCurrentWidget(locked_);
+        break;
     case GalleryState::Content::widgets:
         syncWidgetsPage();
         content_->setCurrentWidget(widgetsSlot_);

@@ -27,6 +27,7 @@ class GalleryPillsRow;
 class GalleryStackTray;
 class GalleryStrip;
 class GalleryTrayBox;
+class LockedView;
 class ToastCenter;
 struct ClipViewContext;
 
@@ -84,6 +85,7 @@ public:
     GalleryPillsRow& pillsRow() { return *pills_; }
     GalleryStrip& strip() { return *strip_; }
     GalleryEmptyState& emptyState() { return *empty_; }
+    LockedView& lockedView() { return *locked_; }
     GalleryStackTray& stackTray() { return *tray_; }
     // The tray's box (its divider and the tray) and how far the tray has come in: 0 out of
     // sight, 1 in place.
@@ -95,7 +97,8 @@ public:
     // How the card is drawn now: its entry pose, at rest once the entry ended (and from the
     // start under Reduce Motion).
     GalleryEntryPose entryPose() const;
-    // The content area's page now: the strip, the empty state or the widgets slot.
+    // The content area's page now: the strip, the empty state, the widgets slot or the
+    // locked view.
     QWidget* currentContent() const;
     QWidget& widgetsSlot() { return *widgetsSlot_; }
     // The dashboard built for the widgets slot, when there is one.
@@ -110,6 +113,7 @@ private:
     QWidget* buildHeader();
     void sync();
     void syncContent();
+    void syncKeyHints();
     void syncFocus();
     void syncWidgetsPage();
     void showTray(bool shown);
@@ -130,6 +134,7 @@ private:
     QStackedWidget* content_;
     GalleryStrip* strip_;
     GalleryEmptyState* empty_;
+    LockedView* locked_;
     QWidget* widgetsSlot_;
     QPointer<QWidget> widgetsPage_;
     std::vector<qint64> widgetsPageKey_;
@@ -144,6 +149,7 @@ private:
         quint64 revision;
         GallerySelection selection;
         bool favoritesOnly;
+        bool locked;
         friend bool operator==(const SyncedKey&, const SyncedKey&) = default;
     };
     std::optional<SyncedKey> synced_;

@@ -250,6 +250,12 @@ void GalleryEmptyState::setTitle(const QString& title) {
     update();
 }
 
+void GalleryEmptyState::setHints(std::vector<GalleryKeyHint> hints) {
+    if (hints_ == hints) return;
+    hints_ = std::move(hints);
+    update();
+}
+
 void GalleryEmptyState::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -274,7 +280,7 @@ void GalleryEmptyState::paintEvent(QPaintEvent*) {
     y += titleMetrics.height() + GalleryLayout::emptySpacing;
 
     // The hints, centred as one row.
-    const auto& hints = galleryKeyHints();
+    const auto& hints = hints_;
     std::vector<qreal> widths;
     qreal row = 0;
     for (const GalleryKeyHint& hint : hints) {

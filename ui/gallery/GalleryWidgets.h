@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/gallery/GalleryPills.h"
+#include "ui/gallery/GalleryState.h"
 
 class QMimeData;
 class QPainter;
@@ -94,12 +95,15 @@ public:
     explicit GalleryEmptyState(QWidget* parent = nullptr);
     void setTitle(const QString& title);
     const QString& title() const { return title_; }
+    void setHints(std::vector<GalleryKeyHint> hints);
+    const std::vector<GalleryKeyHint>& hints() const { return hints_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString title_;
+    std::vector<GalleryKeyHint> hints_;
 };
 
 }  // namespace tovra

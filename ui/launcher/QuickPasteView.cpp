@@ -8,7 +8,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controller/ClipboardController.h"
 #include "ui/chrome/FrostedSurface.h"
+#include "ui/chrome/LockedView.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
 #include "ui/launcher/ActionPaletteOverlay.h"
@@ -34,7 +36,7 @@ QFrame* divider(QWidget* parent) {
 }  // namespace
 
 QuickPasteView::QuickPasteView(ClipViewContext& views, QuickPasteState::Hooks hooks, QWidget* parent)
-    : QWidget(parent), preferences_(views.accessibility) {
+    : QWidget(parent), preferences_(views.accessibility), controller_(views.controller) {
     AccessibilityPreferences& preferences = views.accessibility;
     WindowSystem& windowSystem = views.windowSystem;
     state_ = new QuickPasteState(views.controller, std::move(hooks), this);
@@ -89,8 +91,12 @@ QuickPasteView::QuickPasteView(ClipViewContext& views, QuickPasteState::Hooks ho
     thumbnails_ = new LauncherThumbnails(views, LauncherRowMetrics::thumbnailSize, this);
     list_ = new LauncherListView(preferences, *model_, *thumbnails_, stack_);
     empty_ = new LauncherEmptyState(stack_);
+    // While the vault is locked no list is empty: the popover's words and its Unlock.
+    locked_ = new LockedView(&preferences, LockedView::Look{.markSize = 44, .buttonWidth = 220}, stack_);
+    locked_->follow(views.controller);
     stack_->addWidget(list_);
     stack_->addWidget(empty_);
+    stack_->addWidget(locked_);
     column->addWidget(stack_, 1);
     column->addWidget(divider(surface_));
     hints_ = new HintsBar(surface_);
@@ -112,6 +118,7 @@ QuickPasteView::QuickPasteView(ClipViewContext& views, QuickPasteState::Hooks ho
     });
     connect(state_, &QuickPasteState::categoryChanged, this, [this] { categories_->setChosen(state_->category()); });
     connect(state_, &QuickPasteState::listChanged, this, &QuickPasteView::syncList);
+    connect(&controller_, &ClipboardController::isUnlockedChanged, this, &QuickPasteView::syncList);
     connect(state_, &QuickPasteState::selectionChanged, this, [this] {
         model_->setSelection(state_->selection());
         list_->followSelection(state_->selectionGlides(), true);
@@ -141,13 +148,19 @@ void QuickPasteView::reset() {
 
 bool QuickPasteView::showsList() const { return stack_->currentWidget() == list_; }
 
+bool QuickPasteView::showsLockedState() const { return stack_->currentWidget() == locked_; }
+
 void QuickPasteView::syncList() {
     // Between clips and snippets the list dissolves into the other.
     if (model_->snippetMode() != state_->snippetMode()) crossfade_->start(*stack_, Motion::quick(), preferences_);
     const int rows = state_->rowCount();
     // Before the opening's first answer no rows is not yet "no clips".
     const bool empty = rows == 0 && (state_->answered() || state_->snippetMode());
-    stack_->setCurrentWidget(empty ? static_cast<QWidget*>(empty_) : static_cast<QWidget*>(list_));
+    if (!controller_.isUnlocked()) {
+        stack_->setCurrentWidget(locked_);
+    } else {
+        stack_->setCurrentWidget(empty ? static_cast<QWidget*>(empty_) : static_cast<QWidget*>(list_));
+    }
     // New rows under the selection: it is put in place, not scrolled to; the rows themselves
     // glide, fade out and fade in.
     list_->reload();

@@ -24,10 +24,12 @@ class FrostedSurface;
 class HintsBar;
 class LauncherListModel;
 class LauncherListView;
+class LockedView;
 class WindowSystem;
 
 // The launcher's content (620 × 510): search field, category bar, the painted list of
-// clips or snippets (or its empty state), the hints bar and the action palette overlay.
+// clips or snippets (or its empty state, or the locked view while the vault is locked), the
+// hints bar and the action palette overlay.
 // It draws QuickPasteState and routes every key pressed inside it to the state's key table.
 // Main thread only.
 class QuickPasteView final : public QWidget {
@@ -56,6 +58,8 @@ public:
     LauncherListModel& listModel() { return *model_; }
     LauncherThumbnails& thumbnails() { return *thumbnails_; }
     LauncherEmptyState& emptyState() { return *empty_; }
+    LockedView& lockedView() { return *locked_; }
+    bool showsLockedState() const;
     HintsBar& hintsBar() { return *hints_; }
     ActionPaletteOverlay& palette() { return *palette_; }
     LauncherCrossfade& crossfade() { return *crossfade_; }
@@ -74,6 +78,7 @@ private:
     void syncFocus();
 
     AccessibilityPreferences& preferences_;
+    ClipboardController& controller_;
     QuickPasteState* state_;
     FrostedSurface* surface_;
     QLineEdit* search_;
@@ -84,6 +89,7 @@ private:
     LauncherThumbnails* thumbnails_;
     LauncherListView* list_;
     LauncherEmptyState* empty_;
+    LockedView* locked_;
     HintsBar* hints_;
     ActionPaletteOverlay* palette_;
     LauncherCrossfade* crossfade_;

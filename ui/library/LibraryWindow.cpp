@@ -24,6 +24,7 @@
 
 #include "ui/chrome/BrandMark.h"
 #include "ui/chrome/ClipFormat.h"
+#include "ui/chrome/LockedView.h"
 #include "ui/chrome/MenuText.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
@@ -135,6 +136,7 @@ LibraryWindow::LibraryWindow(LibraryServices services, QWidget* parent)
         syncEmptyState();
     });
     connect(state_.get(), &LibraryState::searchChanged, this, &LibraryWindow::syncEmptyState);
+    connect(&services_.controller, &ClipboardController::isUnlockedChanged, this, &LibraryWindow::syncViewMode);
     syncViewMode();
     syncClips();
 }
@@ -271,6 +273,14 @@ QWidget* LibraryWindow::buildDetail() {
     emptyLayout->addStretch(1);
     detail_->addWidget(emptyPage_);
 
+    // While the vault is locked an empty list is no empty library: the popover's words and
+    // its Unlock.
+    lockedPage_ = new LockedView(&services_.clipViews.accessibility,
+                                 LockedView::Look{.markSize = 46, .titlePixels = 18, .textPixels = 13, .spacing = 12,
+                                                  .margins = {80, 24, 80, 24}, .buttonWidth = 220});
+    lockedPage_->follow(services_.controller);
+    detail_->addWidget(lockedPage_);
+
     // List with the inspector beside it.
     auto* listSplit = new QSplitter(Qt::Horizontal);
     listSplit->setChildrenCollapsible(false);
@@ -338,6 +348,7 @@ QWidget* LibraryWindow::buildDetail() {
 
 LibraryWindow::Page LibraryWindow::page() const {
     if (detail_->currentWidget() == emptyPage_) return Page::empty;
+    if (detail_->currentWidget() == lockedPage_) return Page::locked;
     return detail_->currentWidget() == listPage_ ? Page::list : Page::grid;
 }
 
@@ -413,7 +424,9 @@ void LibraryWindow::syncViewMode() {
     listAction_->setChecked(!grid);
     // Until the first answer the list stays blank: the empty state would tell someone with
     // thousands of clips to copy something.
-    if (state_->clips().empty() && state_->clipsAnswered()) {
+    if (!services_.controller.isUnlocked()) {
+        detail_->setCurrentWidget(lockedPage_);
+    } else if (state_->clips().empty() && state_->clipsAnswered()) {
         detail_->setCurrentWidget(emptyPage_);
     } else {
         detail_->setCurrentWidget(grid ? static_cast<QWidget*>(grid_) : listPage_);

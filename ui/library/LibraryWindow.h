@@ -31,6 +31,7 @@ class LibraryClipModel;
 class LibraryDragSource;
 class LibrarySidebar;
 class LibraryThumbnails;
+class LockedView;
 
 // What the library window needs from the rest of the program.
 struct LibraryServices {
@@ -66,13 +67,15 @@ public:
     QToolBar& toolbar() { return *toolbar_; }
     QLineEdit& searchField() { return *searchField_; }
     // Which page the detail pane shows.
-    enum class Page { empty, list, grid };
+    // `locked`: the vault is locked (the popover's words and its Unlock stand in for the list).
+    enum class Page { empty, list, grid, locked };
     Page page() const;
     QString titleText() const;
     QString subtitleText() const;
     QString emptyTitle() const;
     QString emptyMessage() const;
     QPushButton& emptyAction() { return *emptyAction_; }
+    LockedView& lockedView() { return *lockedPage_; }
     QString inspectorTitle() const;
     // The bulk group's actions, visible only when the group shows.
     QAction& pinAction() { return *pinAction_; }
@@ -131,6 +134,7 @@ private:
     QMenu* collectionMenu_ = nullptr;
     QStackedWidget* detail_ = nullptr;
     QWidget* emptyPage_ = nullptr;
+    LockedView* lockedPage_ = nullptr;
     QLabel* emptyMark_ = nullptr;
     QLabel* emptyTitle_ = nullptr;
     QLabel* emptyMessage_ = nullptr;

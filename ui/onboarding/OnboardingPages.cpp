@@ -168,25 +168,39 @@ QWidget* keycap(const QString& key) {
     return cap;
 }
 
-QWidget* quickPasteCoach() {
+QWidget* quickPasteCoach(const OnboardingPageState& state) {
     auto* page = new QWidget;
     QVBoxLayout* layout = centredPage(page, 20);
     QLabel* bolt = gradientSymbol(QStringLiteral("bolt.fill"), 44);
     addShadow(bolt, withAlpha(Theme::accent(), 0.4), 16, QPointF(0, 4));
     addCentred(layout, bolt);
     addCentred(layout, text(QStringLiteral("Quick paste, anywhere"), surface::title, QFont::Bold, Theme::primaryText()));
-    layout->addWidget(wrapped(text(QStringLiteral("From any app, press this shortcut to open Tovra’s launcher, search your "
-                                                  "clipboard history, and paste it in place."),
-                                   surface::body, QFont::Normal, Theme::secondaryText())));
-    auto* caps = new QHBoxLayout;
-    caps->setSpacing(10);
-    caps->addStretch(1);
-    for (const char* key : {"Shift", "Super", "V"}) caps->addWidget(keycap(QString::fromUtf8(key)));
-    caps->addStretch(1);
-    layout->addLayout(caps);
-    addCentred(layout, surface::symbolLabel(QStringLiteral("lightbulb.fill"),
-                                            QStringLiteral("Ctrl+Super+0–9 paste your ten most-recent clips instantly."),
-                                            surface::caption, QFont::Normal, Theme::tertiaryText()));
+    const QString body =
+        state.launcherKeys.isEmpty()
+            ? QStringLiteral("Tovra’s launcher searches your clipboard history and pastes in place. It has no shortcut "
+                             "now: record one in Settings ▸ Shortcuts.")
+            : QStringLiteral("From any app, press this shortcut to open Tovra’s launcher, search your clipboard history, "
+                             "and paste it in place.");
+    layout->addWidget(wrapped(text(body, surface::body, QFont::Normal, Theme::secondaryText())));
+    if (!state.launcherKeys.isEmpty()) {
+        auto* caps = new QHBoxLayout;
+        caps->setSpacing(10);
+        caps->addStretch(1);
+        // "Shift+Super+V", and a binding of the plus key itself ("Ctrl++").
+        const QStringList keys = state.launcherKeys.endsWith(QLatin1String("++"))
+                                     ? state.launcherKeys.chopped(2).split(QLatin1Char('+')) << QStringLiteral("+")
+                                     : state.launcherKeys.split(QLatin1Char('+'));
+        for (const QString& key : keys) {
+            if (!key.isEmpty()) caps->addWidget(keycap(key));
+        }
+        caps->addStretch(1);
+        layout->addLayout(caps);
+    }
+    const QString tip = OnboardingTexts::recentClipsTip(state.recentKeys);
+    if (!tip.isEmpty()) {
+        addCentred(layout, surface::symbolLabel(QStringLiteral("lightbulb.fill"), tip, surface::caption, QFont::Normal,
+                                                Theme::tertiaryText()));
+    }
     layout->addStretch(1);
     return page;
 }
@@ -290,7 +304,7 @@ QWidget* done(const OnboardingPageState& state, const std::function<void(bool)>&
     // The checkbox sits 6 points below the text, closer than the page's own spacing.
     auto* textAndBox = new QVBoxLayout;
     textAndBox->setSpacing(6);
-    textAndBox->addWidget(wrapped(text(QString::fromUtf8(OnboardingTexts::doneDetail), surface::body, QFont::Normal,
+    textAndBox->addWidget(wrapped(text(OnboardingTexts::doneDetail(state.launcherKeys), surface::body, QFont::Normal,
                                        Theme::secondaryText())));
     auto* box = new QCheckBox(QStringLiteral("Open Tovra automatically at login"));
     box->setObjectName(QStringLiteral("launchAtLogin"));
@@ -308,11 +322,28 @@ QWidget* done(const OnboardingPageState& state, const std::function<void(bool)>&
 
 }  // namespace
 
+QString OnboardingTexts::doneDetail(const QString& launcherKeys) {
+    const QString search = launcherKeys.isEmpty()
+                               ? QStringLiteral("then search and paste it from the tray’s T")
+                               : QStringLiteral("then press %1 to search and paste").arg(launcherKeys);
+    return QStringLiteral("Tovra lives in your system tray — the T. Copy anything, %1; the gallery opens next so you "
+                          "can see where everything goes. Click outside to dismiss it.")
+        .arg(search);
+}
+
+QString OnboardingTexts::recentClipsTip(const QString& recentKeys) {
+    if (recentKeys.isEmpty()) return {};
+    // One set of keys for all ten, or the bound ones named one by one.
+    const bool allTen = recentKeys.endsWith(QStringLiteral("0\u20139"));
+    return QStringLiteral("%1 paste your %2 instantly.")
+        .arg(recentKeys, allTen ? QStringLiteral("ten most-recent clips") : QStringLiteral("most-recent clips"));
+}
+
 QWidget* buildOnboardingPage(OnboardingFlow::Page page, const OnboardingPageState& state,
                              const OnboardingPageActions& actions) {
     switch (page) {
         case OnboardingFlow::Page::welcome: return welcome();
-        case OnboardingFlow::Page::quickPasteCoach: return quickPasteCoach();
+        case OnboardingFlow::Page::quickPasteCoach: return quickPasteCoach(state);
         case OnboardingFlow::Page::accessibility:
             return permissionStep(QStringLiteral("hand.tap.fill"), QStringLiteral("Paste without switching"), true,
                                   QString::fromUtf8(OnboardingTexts::accessibilityDetail), state.accessibilityGranted,

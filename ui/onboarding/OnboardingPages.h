@@ -18,6 +18,10 @@ struct OnboardingPageState {
     bool launchAtLogin = false;
     bool importing = false;
     std::optional<std::int64_t> importedCount;
+    // The global shortcuts the pages name, as bound now (ShortcutBindings::keysText and
+    // recentKeysText); empty where none is bound.
+    QString launcherKeys = QStringLiteral("Shift+Super+V");
+    QString recentKeys = QStringLiteral("Ctrl+Super+0\u20139");
 };
 
 // What the pages' controls do.
@@ -38,9 +42,10 @@ inline constexpr const char* screenDetail =
     "To capture screenshots into your encrypted history, Tovra runs your desktop’s screenshot tool "
     "(gnome-screenshot, Spectacle, maim or scrot). Optional — continue without one and install it any time.";
 inline constexpr const char* checkAgain = "Check again";
-inline constexpr const char* doneDetail =
-    "Tovra lives in your system tray — the T. Copy anything, then press Shift+Super+V to search and paste; the "
-    "gallery opens next so you can see where everything goes. Click outside to dismiss it.";
+// The last page's text, naming the launcher's shortcut as bound now (none: the tray).
+QString doneDetail(const QString& launcherKeys);
+// The tip under the launcher's keys, naming the recent-clip shortcuts; empty without any.
+QString recentClipsTip(const QString& recentKeys);
 }  // namespace OnboardingTexts
 
 // Builds the page for `page`, padded for the flow's right pane. Object names mark the parts

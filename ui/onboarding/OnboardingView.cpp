@@ -12,6 +12,8 @@
 #include <QWindow>
 
 #include "controller/ClipboardController.h"
+#include "controller/Settings.h"
+#include "controller/ShortcutBindings.h"
 #include "paste/Permissions.h"
 #include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/BrandMark.h"
@@ -112,6 +114,14 @@ OnboardingView::OnboardingView(const OnboardingServices& services, std::function
     : QWidget(parent), services_(services), onClose_(std::move(onClose)), flow_(maccyDetected) {
     state_.accessibilityGranted = services_.permissions.isGranted(Permission::accessibility);
     state_.screenGranted = services_.permissions.isGranted(Permission::screenRecording);
+    readShortcutKeys();
+    if (services_.settings) {
+        connect(services_.settings, &Settings::changed, this, [this](const QString& key) {
+            if (!ShortcutBindings::isBindingKey(key)) return;
+            readShortcutKeys();
+            if (page_) showPage(false);
+        });
+    }
 
     FrostedSurface* surfaceWidget =
         surface::frostedWindow(*this, QSize(820, 580), services_.preferences, services_.windowSystem);
@@ -248,6 +258,12 @@ void OnboardingView::finish() {
         }
     }
     if (onClose_) onClose_();
+}
+
+void OnboardingView::readShortcutKeys() {
+    if (!services_.settings) return;
+    state_.launcherKeys = ShortcutBindings::keysText(*services_.settings, ShortcutName::quickPaste);
+    state_.recentKeys = ShortcutBindings::recentKeysText(*services_.settings);
 }
 
 void OnboardingView::refreshPermissions() {

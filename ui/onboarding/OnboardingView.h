@@ -21,6 +21,7 @@ class LoginItem;
 class OnboardingStepDots;
 class PageSlide;
 class Permissions;
+class Settings;
 class WindowSystem;
 
 // What the first-run flow works with; all outlive the flow.
@@ -30,6 +31,9 @@ struct OnboardingServices {
     LoginItem& loginItem;
     AccessibilityPreferences& preferences;
     WindowSystem& windowSystem;
+    // Where the pages read the global shortcuts they name (and follow their changes); null:
+    // they name the defaults.
+    Settings* settings = nullptr;
 };
 
 // The first-run flow's content: the rail, the page of the current step sliding in the right
@@ -78,6 +82,8 @@ private:
     void startImport();
     void showPage(bool slide);
     void updateChrome();
+    // The global shortcuts the pages name, from the settings.
+    void readShortcutKeys();
     QWidget* buildRail();
 
     const OnboardingServices services_;

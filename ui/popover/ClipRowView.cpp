@@ -19,6 +19,7 @@
 #include "ui/chrome/RowHighlight.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/chrome/TraceLines.h"
 #include "ui/popover/PopoverStyle.h"
 #include "ui/popover/SymbolButton.h"
 
@@ -83,6 +84,11 @@ void ClipRowView::setClip(const Clip& clip) {
     const bool pinChanged = sameClip && clip.pinned != clip_.pinned;
     clip_ = clip;
     hasClip_ = true;
+    // A secret's row shows its masked preview; only that, never another clip's text, reaches
+    // the end-to-end tests' trace.
+    if (clip_.containedSecret) {
+        TraceLines::state(QStringLiteral("popover"), QStringLiteral("redacted"), QString::fromStdString(clip_.preview));
+    }
     thumbnail_->setClip(clip_);
     const auto actions = ClipRowPresenter::hoverActions(clip_);
     for (std::size_t i = 0; i < buttons_.size(); ++i) {

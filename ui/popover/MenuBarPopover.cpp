@@ -45,7 +45,7 @@ void MenuBarPopover::show(const QRect& iconGeometry) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);  // the panel follows the view's height
     view_ = new TovraMenuView(MenuViewServices{services_.controller, services_.preferences, services_.windowSystem,
-                                               services_.clock, services_.thumbnails},
+                                               services_.clock, services_.thumbnails, {}, services_.settings},
                               actions_, TovraMenuView::defaultWidth, TovraMenuView::defaultInset, panel_.get());
     layout->addWidget(view_);
     panel_->installEventFilter(&escape_);

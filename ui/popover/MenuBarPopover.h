@@ -17,6 +17,7 @@ namespace tovra {
 
 class FloatingPanel;
 class GlobalPointerClicks;
+class Settings;
 
 // Where the popover goes for a tray icon's global geometry (empty when unknown).
 using PopoverPlacement = std::function<QPoint(const QRect& iconGeometry, const QSize& size)>;
@@ -29,6 +30,7 @@ struct MenuBarPopoverServices {
     const Clock& clock;
     PopoverPlacement placement = {};  // empty: under the icon, or at the top right when unknown
     RowThumbnailFactory thumbnails = {};
+    Settings* settings = nullptr;  // the shortcuts the footer names (see MenuViewServices)
 };
 
 // The tray's popover: a keyboard panel holding TovraMenuView, built when shown under the

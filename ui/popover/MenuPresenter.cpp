@@ -74,20 +74,18 @@ Header header(bool unlocked, bool capturing) {
     return out;
 }
 
-LockedText lockedText(const QString& status) {
-    if (!status.isEmpty()) return {QStringLiteral("Vault locked"), status, true};
-    return {QStringLiteral("Vault locked"), QStringLiteral("Unlock to see your encrypted history."), false};
-}
-
-std::vector<FooterItem> footer(bool unlocked, std::size_t displayedCount) {
+std::vector<FooterItem> footer(bool unlocked, std::size_t displayedCount, const FooterKeys& keys) {
+    // The gallery and the shelf answer global shortcuts; the help names the keys bound now.
+    const auto withKeys = [](const QString& help, const QString& keys) {
+        return keys.isEmpty() ? help : QStringLiteral("%1 (%2)").arg(help, keys);
+    };
     std::vector<FooterItem> items;
     if (unlocked) {
-        // The gallery and the shelf answer global shortcuts: Alt+Super+V and Alt+Super+S.
         items.push_back(link(FooterAction::gallery, "rectangle.grid.2x2", "Gallery",
-                             QStringLiteral("Open the gallery (Alt+Super+V)")));
+                             withKeys(QStringLiteral("Open the gallery"), keys.gallery)));
         items.push_back(link(FooterAction::library, "square.stack", "Library",
                              QStringLiteral("Open the full library")));
-        items.push_back(link(FooterAction::pin, "pin", "Pin", QStringLiteral("Toggle the pinned shelf (Alt+Super+S)")));
+        items.push_back(link(FooterAction::pin, "pin", "Pin", withKeys(QStringLiteral("Toggle the pinned shelf"), keys.shelf)));
     }
     items.push_back({});  // the spacer
     if (unlocked) {

@@ -55,16 +55,6 @@ inline const QString cameraSymbol = QStringLiteral("camera");
 inline const QString cameraTooltip = QStringLiteral("Capture a screenshot");
 inline const QString searchPlaceholder = QStringLiteral("Search clips\u2026");
 
-struct LockedText {
-    QString title;        // "Vault locked"
-    QString explanation;  // the controller's status, or the invitation to unlock
-    bool isError = false; // drawn in the danger colour
-    bool operator==(const LockedText&) const = default;
-};
-LockedText lockedText(const QString& status);
-inline const QString unlockTitle = QStringLiteral("Unlock");
-inline const QString unlockSymbol = QStringLiteral("lock.open.fill");
-
 enum class FooterAction { gallery, library, pin, lock, settings, quit };
 
 struct FooterItem {
@@ -78,8 +68,14 @@ struct FooterItem {
     bool dismissesFirst = false;  // the popover closes before the action runs
     bool operator==(const FooterItem&) const = default;
 };
+// The keys the links' help names: the gallery's and the pinned shelf's global shortcuts as
+// bound now ("Alt+Super+V"); empty where one has no binding.
+struct FooterKeys {
+    QString gallery;
+    QString shelf;
+};
 // Left to right. Locked: the spacer, settings and quit only.
-std::vector<FooterItem> footer(bool unlocked, std::size_t displayedCount);
+std::vector<FooterItem> footer(bool unlocked, std::size_t displayedCount, const FooterKeys& keys);
 
 }  // namespace MenuPresenter
 

@@ -1,9 +1,7 @@
 #include "ui/popover/MenuSections.h"
 
 #include <QHBoxLayout>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -11,7 +9,6 @@
 #include "ui/chrome/BrandMark.h"
 #include "ui/chrome/CountRoll.h"
 #include "ui/chrome/Motion.h"
-#include "ui/chrome/PressableButtonStyle.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
 #include "ui/popover/PopoverStyle.h"
@@ -132,68 +129,6 @@ void MenuHeader::setState(const MenuPresenter::Header& state) {
     pause_->setToolTip(state.pauseTooltip);
 }
 
-UnlockButton::UnlockButton(const AccessibilityPreferences& preferences, QWidget* parent) : QAbstractButton(parent) {
-    setText(MenuPresenter::unlockTitle);
-    setFont(PopoverStyle::font(13, QFont::DemiBold));
-    setFocusPolicy(Qt::NoFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    PressableButtonStyle::attach(*this, preferences);
-}
-
-QSize UnlockButton::sizeHint() const { return {200, QFontMetrics(font()).height() + 18}; }
-
-void UnlockButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF capsule = QRectF(rect());
-    QPainterPath path;
-    path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    QLinearGradient gradient(capsule.topLeft(), capsule.bottomRight());
-    gradient.setColorAt(0, Theme::accentSoft());
-    gradient.setColorAt(0.5, Theme::accent());
-    gradient.setColorAt(1, Theme::accentDeep());
-    painter.fillPath(path, gradient);
-
-    const QFontMetrics metrics(font());
-    const int glyph = 13;
-    const int gap = 6;
-    const int contentWidth = glyph + gap + metrics.horizontalAdvance(text());
-    const qreal x = (width() - contentWidth) / 2.0;
-    SymbolIcon::paint(painter, QRectF(x, (height() - glyph) / 2.0, glyph, glyph), MenuPresenter::unlockSymbol,
-                      Theme::onAccent());
-    painter.setFont(font());
-    painter.setPen(Theme::onAccent());
-    painter.drawText(QRectF(x + glyph + gap, 0, width() - x - glyph - gap, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     text());
-}
-
-LockedView::LockedView(const AccessibilityPreferences& preferences, int width, QWidget* parent)
-    : QWidget(parent), textWidth_(width - 2 * 20) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 28, 20, 28);
-    layout->setSpacing(12);
-    auto* mark = new BrandMark(44, this);
-    layout->addWidget(mark, 0, Qt::AlignHCenter);
-    title_ = makeLabel(QString(), PopoverStyle::font(15, QFont::DemiBold), Theme::primaryText(), this);
-    title_->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title_);
-    explanation_ = makeLabel(QString(), PopoverStyle::font(12), Theme::secondaryText(), this);
-    explanation_->setAlignment(Qt::AlignCenter);
-    explanation_->setWordWrap(true);
-    layout->addWidget(explanation_);
-    unlock_ = new UnlockButton(preferences, this);
-    layout->addWidget(unlock_);
-    connect(unlock_, &QAbstractButton::clicked, this, &LockedView::unlockClicked);
-}
-
-void LockedView::setText(const MenuPresenter::LockedText& text) {
-    title_->setText(text.title);
-    explanation_->setText(text.explanation);
-    // The popover's height follows its sections' size hints, which know nothing of wrapping.
-    explanation_->setFixedHeight(explanation_->heightForWidth(textWidth_));
-    setColour(explanation_, text.isError ? Theme::danger() : Theme::secondaryText());
-}
-
 ClipCountLabel::ClipCountLabel(const AccessibilityPreferences& preferences, QWidget* parent)
     : QLabel(parent), preferences_(preferences) {
     roll_.setStartValue(0.0);
@@ -274,9 +209,10 @@ void MenuFooter::setItems(const std::vector<MenuPresenter::FooterItem>& items) {
         sameShape = items[i].type == items_[i].type && items[i].action == items_[i].action;
     }
     if (sameShape) {
-        // Only texts change: the count, and nothing else while the shape holds.
+        // Only texts change: the count, and the help that names a shortcut's keys.
         for (const auto& item : items) {
             if (item.type == Type::count && count_) count_->setCount(item.count, item.text);
+            if (item.action && buttons_.count(*item.action)) buttons_[*item.action]->setToolTip(item.tooltip);
         }
         items_ = items;
         return;

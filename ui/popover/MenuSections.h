@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/chrome/LockedView.h"
 #include "ui/popover/ChoiceMotion.h"
 #include "ui/popover/MenuPresenter.h"
 
@@ -66,39 +67,6 @@ private:
     StatusText* status_;
     SymbolButton* camera_;
     SymbolButton* pause_;
-};
-
-// The accent capsule of the locked view: "Unlock" after an open padlock.
-class UnlockButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    UnlockButton(const AccessibilityPreferences& preferences, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
-// What the popover shows while the vault is locked: the brand mark, "Vault locked", the
-// controller's status (in the danger colour) or the invitation to unlock, and the button.
-class LockedView : public QWidget {
-    Q_OBJECT
-public:
-    // `width`: the popover's width; the explanation wraps within it.
-    LockedView(const AccessibilityPreferences& preferences, int width, QWidget* parent = nullptr);
-    void setText(const MenuPresenter::LockedText& text);
-    QLabel* titleLabel() const { return title_; }
-    QLabel* explanationLabel() const { return explanation_; }
-    UnlockButton* unlockButton() const { return unlock_; }
-
-signals:
-    void unlockClicked();
-
-private:
-    QLabel* title_;
-    QLabel* explanation_;
-    UnlockButton* unlock_;
-    int textWidth_;
 };
 
 // The footer's clip count ("1 clip", "25 clips"). When the number changes its digits roll to

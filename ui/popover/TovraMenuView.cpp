@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 
 #include "controller/ClipboardController.h"
+#include "controller/Settings.h"
+#include "controller/ShortcutBindings.h"
 #include "ui/chrome/Theme.h"
 #include "ui/popover/CategoryPills.h"
 #include "ui/popover/ClipListView.h"
@@ -32,6 +34,7 @@ protected:
 TovraMenuView::TovraMenuView(MenuViewServices services, PopoverActions actions, int popoverWidth, int hInset,
                              QWidget* parent)
     : FrostedSurface(services.preferences, services.windowSystem, parent),
+      settings_(services.settings),
       controller_(services.controller),
       preferences_(services.preferences),
       clock_(services.clock),
@@ -97,7 +100,7 @@ TovraMenuView::TovraMenuView(MenuViewServices services, PopoverActions actions, 
     lockedLayout->setContentsMargins(0, 0, 0, 0);
     lockedLayout->setSpacing(0);
     lockedLayout->addWidget(new Divider(lockedSection_));
-    locked_ = new LockedView(preferences_, popoverWidth, lockedSection_);
+    locked_ = new LockedView(&preferences_, LockedView::Look{.textWidth = popoverWidth - 2 * 20}, lockedSection_);
     lockedLayout->addWidget(locked_);
     layout->addWidget(lockedSection_);
 
@@ -120,6 +123,11 @@ TovraMenuView::TovraMenuView(MenuViewServices services, PopoverActions actions, 
     connect(header_, &MenuHeader::pauseClicked, this, [this] { controller_.toggleCapture(); });
     connect(locked_, &LockedView::unlockClicked, this, [this] { controller_.unlockAndStart(std::nullopt); });
     connect(footer_, &MenuFooter::triggered, this, &TovraMenuView::runFooter);
+    if (settings_) {
+        connect(settings_, &Settings::changed, this, [this](const QString& key) {
+            if (ShortcutBindings::isBindingKey(key)) refreshFooter();
+        });
+    }
 
     connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] {
         refreshPills();
@@ -224,7 +232,7 @@ void TovraMenuView::refreshLockState() {
     const bool unlocked = controller_.isUnlocked();
     unlockedSection_->setVisible(unlocked);
     lockedSection_->setVisible(!unlocked);
-    locked_->setText(MenuPresenter::lockedText(controller_.status()));
+    locked_->setText(lockedText(controller_.status()));
     if (unlocked && onScreen_) search_->lineEdit()->setFocus(Qt::OtherFocusReason);
     refreshHeader();
     refreshFooter();
@@ -241,7 +249,12 @@ void TovraMenuView::refreshPills() {
 }
 
 void TovraMenuView::refreshFooter() {
-    footer_->setItems(MenuPresenter::footer(controller_.isUnlocked(), displayed_.size()));
+    using ShortcutBindings::keysText;
+    const auto keys = [this](ShortcutName name) {
+        return settings_ ? keysText(*settings_, name) : ShortcutBindings::displayText(ShortcutBindings::defaultShortcut(name));
+    };
+    footer_->setItems(MenuPresenter::footer(controller_.isUnlocked(), displayed_.size(),
+                                            {keys(ShortcutName::toggleShelf), keys(ShortcutName::toggleFloatingShelf)}));
 }
 
 void TovraMenuView::refreshEmptyState() {

@@ -25,6 +25,7 @@ class LockedView;
 class MenuFooter;
 class MenuHeader;
 class SearchField;
+class Settings;
 class WindowSystem;
 
 // The controller's search, as the popover asks it: a text and an optional kind, answered on
@@ -38,6 +39,9 @@ struct MenuViewServices {
     const Clock& clock;
     RowThumbnailFactory thumbnails = {};  // empty: the kind badge
     ClipQuery query = {};                 // empty: the controller's query
+    // Where the footer reads the global shortcuts its help names (and follows their
+    // changes); null: it names the default keys.
+    Settings* settings = nullptr;
 };
 
 // What the shell supplies to the footer. Each may be empty.
@@ -114,6 +118,7 @@ private:
     void runFooter(MenuPresenter::FooterAction action);
     void runAction(const std::function<void()>& action) const;
 
+    Settings* settings_;
     ClipboardController& controller_;
     AccessibilityPreferences& preferences_;
     const Clock& clock_;

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QUrl>
 
+#include <algorithm>
+#include <string>
+
+#include "core/SpaceTrimming.h"
 #include "ui/settings/TextTrimming.h"
 
 namespace tovra::PrivacyPresenter {
@@ -54,11 +58,13 @@ QString richPreviewsCaption() {
 
 std::vector<ExcludeCompletion> excludeCompletions(const std::vector<SourceSummary>& sources, const QStringList& excluded) {
     std::vector<ExcludeCompletion> out;
-    QStringList seen = excluded;
+    std::vector<std::string> seen;
+    for (const QString& id : excluded) seen.push_back(id.toStdString());
     for (const SourceSummary& source : sources) {
         const QString id = QString::fromStdString(source.bundleID);
-        if (id.isEmpty() || seen.contains(id, Qt::CaseInsensitive)) continue;
-        seen << id;
+        const auto same = [&](const std::string& other) { return sameAppID(other, source.bundleID); };
+        if (id.isEmpty() || std::any_of(seen.begin(), seen.end(), same)) continue;
+        seen.push_back(source.bundleID);
         const QString name = source.name ? QString::fromStdString(*source.name) : QString();
         const bool named = !name.isEmpty() && name.compare(id, Qt::CaseInsensitive) != 0;
         out.push_back({id, named ? QStringLiteral("%1 \u2014 %2").arg(id, name) : id});

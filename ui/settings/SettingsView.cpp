@@ -57,7 +57,7 @@ SettingsView::SettingsView(SettingsServices services, SettingsActions actions, Q
     general_ = new GeneralSettings(services_, std::move(actions));
     shortcuts_ = new ShortcutsSettings(services_.settings, services_.shortcuts);
     privacy_ = new PrivacySettings(services_.controller, services_.settings, services_.makerSite);
-    snippets_ = new SnippetsSettings(services_.controller);
+    snippets_ = new SnippetsSettings(services_.controller, services_.settings, services_.preferences);
     security_ = new SecuritySettings(services_.controller, services_.settings);
     const QColor tint = Theme::accent();
     tabs_->addTab(general_, SymbolIcon::icon(QStringLiteral("slider.horizontal.3"), tint), QStringLiteral("General"));

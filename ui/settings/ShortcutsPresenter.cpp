@@ -5,6 +5,12 @@
 
 namespace tovra {
 
+QString ShortcutsPresenter::footer(const QString& recentKeys) {
+    const QString recent = recentKeys.isEmpty() ? QStringLiteral("Recent clips have no shortcuts.")
+                                                : QStringLiteral("Recent clips paste with %1.").arg(recentKeys);
+    return recent + QStringLiteral(" Panic wipe has no default and asks for confirmation.");
+}
+
 bool ShortcutsPresenter::available() const { return layer_.isAvailable(); }
 
 QString ShortcutsPresenter::displayText(const QString& name) { return layer_.displayText(layer_.binding(name)); }

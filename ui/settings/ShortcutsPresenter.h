@@ -30,8 +30,9 @@ public:
         {"Panic wipe:", "panicWipe"},
     }};
     static constexpr const char* header = "Global Shortcuts";
-    static constexpr const char* footer =
-        "Recent clips paste with Ctrl+Super+0\u20139. Panic wipe has no default and asks for confirmation.";
+    // The section's footer, naming the recent-clip shortcuts as bound now
+    // (ShortcutBindings::recentKeysText; empty when none is bound).
+    static QString footer(const QString& recentKeys);
     static constexpr const char* unavailableText =
         "Global shortcuts are unavailable in this session: Wayland doesn\u2019t let programs register "
         "system-wide keys. Log in to an X11 session to use them.";

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "controller/Settings.h"
+#include "controller/ShortcutBindings.h"
 #include "ui/settings/GlobalShortcutLayer.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/ShortcutRecorder.h"
@@ -14,13 +15,14 @@
 namespace tovra {
 
 ShortcutsSettings::ShortcutsSettings(Settings& settings, GlobalShortcutLayer& layer, QWidget* parent)
-    : QWidget(parent), layer_(layer), presenter_(settings, layer) {
+    : QWidget(parent), settings_(settings), layer_(layer), presenter_(settings, layer) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* form = new SettingsForm(this);
     outer->addWidget(form);
 
     FormSection* section = form->addSection(QString::fromUtf8(ShortcutsPresenter::header));
+    section_ = section;
     if (!presenter_.available()) {
         unavailable_ = captionLabel(QString::fromUtf8(ShortcutsPresenter::unavailableText));
         section->addRow(unavailable_);
@@ -53,12 +55,11 @@ ShortcutsSettings::ShortcutsSettings(Settings& settings, GlobalShortcutLayer& la
             refresh();
         });
     }
-    section->setFooter(QString::fromUtf8(ShortcutsPresenter::footer));
     form->finish();
     refresh();
     // Bindings changed elsewhere (another window, the layer's own re-grab) show at once.
     connect(&settings, &Settings::changed, this, [this](const QString& key) {
-        if (key.startsWith(QLatin1String("shortcuts/"))) refresh();
+        if (ShortcutBindings::isBindingKey(key)) refresh();
     });
 }
 
@@ -86,6 +87,8 @@ QLabel* ShortcutsSettings::messageLabel(const QString& name) const {
 
 bool ShortcutsSettings::showsUnavailable() const { return unavailable_ != nullptr; }
 
+QString ShortcutsSettings::footerText() const { return section_->footer()->text(); }
+
 void ShortcutsSettings::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     refresh();
@@ -101,6 +104,7 @@ void ShortcutsSettings::record(const QString& name, const QKeySequence& sequence
 }
 
 void ShortcutsSettings::refresh() {
+    section_->setFooter(ShortcutsPresenter::footer(ShortcutBindings::recentKeysText(settings_)));
     if (!presenter_.available()) {
         for (auto& [name, recorder] : recorders_) recorder->setDisplayText(QString());
         for (auto& [name, label] : messages_) label->hide();

@@ -9,6 +9,7 @@ class QLabel;
 
 namespace tovra {
 
+class FormSection;
 class ShortcutRecorder;
 
 // The Shortcuts tab: one recorder per recordable name, bound to the global shortcut layer;
@@ -22,6 +23,8 @@ public:
     ShortcutRecorder* recorder(const QString& name) const;
     QLabel* messageLabel(const QString& name) const;
     bool showsUnavailable() const;
+    // The section's footer, which names the recent-clip shortcuts as bound now.
+    QString footerText() const;
 
     // Re-reads every row from the layer.
     void refresh();
@@ -34,7 +37,9 @@ private:
     // The system-wide shortcuts rest while any recorder listens.
     void suspendWhileRecording();
 
+    Settings& settings_;
     GlobalShortcutLayer& layer_;
+    FormSection* section_ = nullptr;
     bool suspended_ = false;
     ShortcutsPresenter presenter_;
     std::map<QString, ShortcutRecorder*> recorders_;

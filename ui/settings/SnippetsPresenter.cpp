@@ -17,6 +17,11 @@ std::optional<Normalised> normalise(const QString& keyword, const QString& body)
     return Normalised{key, text};
 }
 
+QString emptyText(const QString& launcherKeys) {
+    const QString launcher = launcherKeys.isEmpty() ? QStringLiteral("launcher") : launcherKeys + QStringLiteral(" launcher");
+    return QStringLiteral("No snippets yet. Add one below, then type \u201c;keyword\u201d in the %1.").arg(launcher);
+}
+
 QString keywordLine(const QString& keyword) { return QStringLiteral(";") + keyword; }
 
 QString secondLine(const QString& title, const QString& body) {

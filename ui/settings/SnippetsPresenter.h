@@ -27,8 +27,9 @@ QString keywordLine(const QString& keyword);
 QString secondLine(const QString& title, const QString& body);
 
 inline constexpr const char* listHeader = "Your snippets";
-inline constexpr const char* emptyText =
-    "No snippets yet. Add one below, then type \u201c;keyword\u201d in the Shift+Super+V launcher.";
+// The list's empty state, naming the launcher's global shortcut as bound now (no key when it
+// has none).
+QString emptyText(const QString& launcherKeys);
 inline constexpr const char* listFooter =
     "Expand with \u201c;keyword\u201d in the launcher. Placeholders: {date}, {time}, {clipboard}.";
 inline constexpr const char* newHeader = "New snippet";

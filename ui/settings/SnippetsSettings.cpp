@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+#include "controller/Settings.h"
+#include "controller/ShortcutBindings.h"
+#include "ui/chrome/LockedView.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
 #include "ui/settings/SettingsForm.h"
@@ -34,8 +37,9 @@ QToolButton* symbolButton(const QString& symbol, const QColor& tint, const QStri
 
 }  // namespace
 
-SnippetsSettings::SnippetsSettings(ClipboardController& controller, QWidget* parent)
-    : QWidget(parent), controller_(controller) {
+SnippetsSettings::SnippetsSettings(ClipboardController& controller, Settings& settings,
+                                   const AccessibilityPreferences* preferences, QWidget* parent)
+    : QWidget(parent), controller_(controller), settings_(settings) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* form = new SettingsForm(this);
@@ -46,8 +50,14 @@ SnippetsSettings::SnippetsSettings(ClipboardController& controller, QWidget* par
     auto* rowsLayout = new QVBoxLayout(rowsHolder);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
     rowsLayout->setSpacing(6);
-    empty_ = captionLabel(QString::fromUtf8(S::emptyText));
+    empty_ = captionLabel(S::emptyText(ShortcutBindings::keysText(settings_, ShortcutName::quickPaste)));
     rowsLayout->addWidget(empty_);
+    // While the vault is locked the list is no empty list: the popover's words and its Unlock.
+    locked_ = new LockedView(preferences,
+                             LockedView::Look{.markSize = 0, .titlePixels = 13, .textPixels = 11, .spacing = 6,
+                                              .margins = {0, 4, 0, 4}, .buttonWidth = 160});
+    locked_->follow(controller_);
+    rowsLayout->addWidget(locked_);
     rowsLayout->addWidget(rows_.column());
     list->addRow(rowsHolder);
     list->setFooter(QString::fromUtf8(S::listFooter));
@@ -57,7 +67,7 @@ SnippetsSettings::SnippetsSettings(ClipboardController& controller, QWidget* par
     keyword_->setPlaceholderText(QString::fromUtf8(S::keywordPlaceholder));
     title_ = new QLineEdit;
     title_->setPlaceholderText(QString::fromUtf8(S::titlePlaceholder));
-    body_ = new QPlainTextEdit;
+    body_ = new ExactPlainTextEdit;
     body_->setPlaceholderText(QString::fromUtf8(S::bodyPlaceholder));
     body_->setTabChangesFocus(true);
     editor_->addRow(keyword_);
@@ -88,7 +98,12 @@ SnippetsSettings::SnippetsSettings(ClipboardController& controller, QWidget* par
     });
     connect(cancel_, &QPushButton::clicked, this, &SnippetsSettings::clearEditor);
     connect(commit_, &QPushButton::clicked, this, [this] { save(); });
+    connect(&settings_, &Settings::changed, this, [this](const QString& key) {
+        if (ShortcutBindings::isBindingKey(key))
+            empty_->setText(S::emptyText(ShortcutBindings::keysText(settings_, ShortcutName::quickPaste)));
+    });
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, [this] {
+        syncRows();
         if (!isVisible()) return;
         if (controller_.isUnlocked()) {
             reload(false);
@@ -132,14 +147,14 @@ void SnippetsSettings::load(const Snippet& snippet) {
     editingID_ = snippet.id;
     keyword_->setText(qs(snippet.keyword));
     title_->setText(qs(snippet.title));
-    body_->setPlainText(qs(snippet.body));
+    body_->setExactText(qs(snippet.body));
     refreshEditor();
 }
 
 QFuture<void> SnippetsSettings::save() {
     // All four fields are read before anything is awaited.
     const std::optional<std::int64_t> id = editingID_;
-    const std::optional<S::Normalised> texts = S::normalise(keyword_->text(), body_->toPlainText());
+    const std::optional<S::Normalised> texts = S::normalise(keyword_->text(), body_->exactText());
     const QString title = title_->text();
     if (!texts) return completedFuture();
     QFuture<void> stored = id ? controller_.updateSnippet(*id, ss(texts->keyword), ss(title), ss(texts->body))
@@ -237,7 +252,9 @@ void SnippetsSettings::syncRows() {
             row->findChild<QLabel*>(QStringLiteral("snippetSecondLine"))
                 ->setText(S::secondLine(qs(shown.title), qs(shown.body)));
         });
-    empty_->setVisible(snippets_.empty());
+    const bool locked = !controller_.isUnlocked();
+    empty_->setVisible(snippets_.empty() && !locked);
+    locked_->setVisible(locked);
     rows_.column()->setVisible(!snippets_.empty());
 }
 
@@ -246,7 +263,7 @@ void SnippetsSettings::refreshEditor() {
     editor_->header()->setText(QString::fromUtf8(editing ? S::editHeader : S::newHeader));
     cancel_->setVisible(editing);
     commit_->setText(QString::fromUtf8(editing ? S::saveTitle : S::addTitle));
-    commit_->setEnabled(S::commitEnabled(keyword_->text(), body_->toPlainText()));
+    commit_->setEnabled(S::commitEnabled(keyword_->text(), body_->exactText()));
 }
 
 void SnippetsSettings::fitBody() {

@@ -1,11 +1,11 @@
 #include "ui/settings/TextTrimming.h"
 
-#include <QChar>
+#include "core/SpaceTrimming.h"
 
 namespace tovra {
 
 bool isTrimmable(char32_t c, TrimClass cls) {
-    if (c == 0x09 || QChar::category(c) == QChar::Separator_Space) return true;
+    if (isSpaceOrTab(c)) return true;
     if (cls == TrimClass::spacesAndTabs) return false;
     return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }

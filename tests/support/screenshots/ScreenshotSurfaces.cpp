@@ -244,7 +244,8 @@ std::vector<std::int64_t> recentIDs(ClipboardController& controller) {
     return ids;
 }
 
-// The pinned shelf: empty, with the demo clips pinned, and with thousands pinned.
+// The pinned shelf: empty, with the demo clips pinned, with thousands pinned, and opened while
+// the vault is locked.
 void addShelfShots(std::vector<SurfaceShot>& shots) {
     const auto shelf = [](QString state, StageState stage, std::function<QFuture<void>(ScreenshotStage&)> prepare,
                           bool many) {
@@ -265,6 +266,7 @@ void addShelfShots(std::vector<SurfaceShot>& shots) {
     shots.push_back(shelf(QStringLiteral("empty"), StageState::empty, nothing, false));
     shots.push_back(shelf(QStringLiteral("populated"), StageState::populated, pinAll, false));
     shots.push_back(shelf(QStringLiteral("many"), StageState::populated, nothing, true));
+    shots.push_back(shelf(QStringLiteral("locked"), StageState::locked, nothing, false));
 }
 
 // The widgets dashboard over the gallery's full list: populated (a few favourites) and empty.
@@ -328,7 +330,9 @@ std::vector<SurfaceShot> registeredShots() {
     shots.push_back(library(QStringLiteral("locked"), StageState::locked, QStringLiteral("list")));
     shots.push_back(library(QStringLiteral("empty"), StageState::empty, QStringLiteral("list")));
     for (const QString& state : galleryScreenshotStates()) {
-        const StageState vault = state == QLatin1String("empty") ? StageState::empty : StageState::populated;
+        const StageState vault = state == QLatin1String("empty")    ? StageState::empty
+                                 : state == QLatin1String("locked") ? StageState::locked
+                                                                    : StageState::populated;
         shots.push_back({QStringLiteral("gallery"), state, vault, {}, [state](ScreenshotStage& s) {
                              auto views = std::make_shared<StageClipViews>(s);
                              return renderGallery({s.controller(), s.toasts(), views->services.context()}, state)

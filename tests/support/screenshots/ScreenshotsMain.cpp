@@ -2,7 +2,8 @@
 //
 // Renders every registered surface offscreen into <output folder>/<surface>-<state>.png, one
 // vault state at a time, and prints each file it wrote. Exits 1 when a picture could not be
-// made or written.
+// made or written. Qt's own QT_SCALE_FACTOR=2 renders every picture at scale 2 (twice the
+// pixels, same layout).
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
