@@ -143,9 +143,11 @@ ClipInspector::~ClipInspector() {
 }
 
 void ClipInspector::setClip(const Clip& clip) {
-    const bool sameClip = clip_ && clip_->id == clip.id;
+    // After a lock even the same clip loads again: the lock threw away what it had.
+    const bool sameClip = clip_ && clip_->id == clip.id && !clearedByLock_;
     clip_ = clip;
     if (!sameClip) {
+        clearedByLock_ = false;
         // Another clip: nothing of the last one's state or loads may survive.
         resetState();
         load();
@@ -254,13 +256,9 @@ void ClipInspector::automaticPreviewsChanged() {
 }
 
 void ClipInspector::locked() {
-    if (loader_) loader_->cancel();
-    image_.reset();
-    text_.clear();
-    prepared_.reset();
-    website_.reset();
-    websiteImage_.reset();
-    color_.reset();
+    // Loads still on their way belong to the vault as it was: their token goes with it.
+    resetState();
+    clearedByLock_ = true;
     changed();
 }
 

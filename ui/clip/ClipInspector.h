@@ -97,6 +97,8 @@ private:
     ClipViewContext& context_;
     std::optional<Clip> clip_;
     quint64 token_ = 0;
+    // A lock emptied the pane: the same clip given again loads anew.
+    bool clearedByLock_ = false;
 
     std::optional<QImage> image_;
     QString text_;

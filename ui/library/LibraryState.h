@@ -23,7 +23,8 @@ namespace tovra {
 // selection, the view mode, the new-collection row, and the actions on them.
 //
 // Main thread only. Reloads apply only the answer of the newest clip reload, and only while
-// the vault is unlocked; a lock empties every list and the selection.
+// the vault is unlocked; a lock empties every list and the selection, and the first whole
+// list after the unlock selects again the clips that were selected (those still listed).
 class LibraryState final : public QObject {
     Q_OBJECT
 
@@ -103,6 +104,7 @@ private:
     // in the same order (applyClips), and no selection is dropped meanwhile.
     void applyFirstClips(std::vector<Clip> clips);
     void onLocked();
+    std::set<std::int64_t> listedOf(const std::set<std::int64_t>& ids) const;
     void changeSelected(std::set<std::int64_t> ids);
     // Runs `step` for each element in order, waiting for each returned future.
     template <typename T, typename Step>
@@ -139,6 +141,8 @@ private:
     std::vector<SourceSummary> sources_;
     std::uint64_t listsRun_ = 0;  // the newest reloadAll; an older one's lists are stale
     std::set<std::int64_t> selected_;
+    // The selection when the vault locked, chosen again once the unlock lists its clips.
+    std::set<std::int64_t> keptThroughLock_;
     LibraryViewMode viewMode_ = LibraryViewMode::list;
     bool addingCollection_ = false;
     QString newCollection_;
