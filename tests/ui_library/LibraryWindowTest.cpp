@@ -10,7 +10,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyleHints>
 
 #include <filesystem>
@@ -395,7 +397,12 @@ TEST_F(LibraryWindowTest, WindowControllerBuildsOnceAndKeepsStateAcrossClose) {
     LibraryWindow* first = owner.window();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->windowTitle(), "Tovra Library");
-    EXPECT_EQ(first->size(), QSize(1040, 680));
+    // The offscreen screen (800 × 800) is narrower than the window's least width: it gets that
+    // width, from the left edge of the free area, and the Part's height, which fits.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(available.width(), first->minimumSizeHint().width());
+    EXPECT_EQ(first->size(), QSize(first->minimumSizeHint().width(), 680));
+    EXPECT_LE(first->geometry().left() - available.left(), 2);
     ASSERT_TRUE(waitFor([&] { return first->state().clips().size() == 1; }));
     first->state().setSelection(LibrarySelection::pinned());
     first->searchField().setText("al");
@@ -407,6 +414,27 @@ TEST_F(LibraryWindowTest, WindowControllerBuildsOnceAndKeepsStateAcrossClose) {
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->state().selection(), LibrarySelection::pinned());
     EXPECT_EQ(first->state().search(), "al");
+    // Minimised, the window comes back on the next show.
+    first->showMinimized();
+    ASSERT_TRUE(first->isMinimized());
+    owner.show();
+    EXPECT_FALSE(first->isMinimized());
+}
+
+// However narrow the list gets, its rows are as wide as it is: no sideways scroll bar, and
+// the star at a row's end stays in sight.
+TEST_F(LibraryWindowTest, TheListsRowsAreAsWideAsTheList) {
+    const Clip pinned = storeText("A favourite with a long enough preview to be cut short at the end of its row");
+    finish(controller->setPinned({pinned.id}, true));
+    LibraryWindow& win = loadedWindow();
+    QListView& list = win.listView();
+    auto* split = qobject_cast<QSplitter*>(list.parentWidget());
+    ASSERT_NE(split, nullptr);
+    split->setSizes({list.minimumWidth(), 2000});
+    ASSERT_TRUE(waitFor([&] { return list.width() == list.minimumWidth(); }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(list.visualRect(list.model()->index(0, 0)).right(), list.viewport()->width() - 1);
 }
 
 TEST_F(LibraryWindowTest, NewCollectionRowSubmitsAndEscapes) {

@@ -284,6 +284,7 @@ QWidget* LibraryWindow::buildDetail() {
     list_->setDragDropMode(QAbstractItemView::DragOnly);
     list_->setMouseTracking(true);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setMinimumWidth(260);
     list_->setMaximumWidth(380);
     makeTransparent(*list_);
