@@ -19,6 +19,7 @@
 #include "ui/chrome/ClipFormat.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/chrome/WrappingLabel.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/ClipMedia.h"
 #include "ui/clip/ClipTextView.h"
@@ -82,8 +83,10 @@ ClipInspector::ClipInspector(ClipViewContext& context, QWidget* parent) : QWidge
     sourceRow->addStretch();
     sourceBadge_ = new SourceBadgeWidget(context_.appIcons, 18, information);
     sourceRow->addWidget(sourceBadge_);
-    sourceName_ = makeLabel(QString(), 12, QFont::Normal, Theme::primaryText(), false, false, information);
-    sourceRow->addWidget(sourceName_);
+    // An application's name or ID comes from outside: a long one wraps rather than widen the pane.
+    sourceName_ = makeWrappingLabel(QString(), 12, QFont::Normal, Theme::primaryText(), Qt::AlignRight, false, false,
+                                    information);
+    sourceRow->addWidget(sourceName_, 1);
     infoColumn->addLayout(sourceRow);
     infoColumn->addWidget(makeDivider(0.4, information));
     infoLayout_ = new QGridLayout;
@@ -365,10 +368,8 @@ void ClipInspector::rebuildInformation() {
         label->setFixedWidth(48);
         label->setContentsMargins(0, 10, 0, 10);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        auto* value = makeLabel(info.value, 12, QFont::Normal, Theme::primaryText(), true);
+        auto* value = makeWrappingLabel(info.value, 12, QFont::Normal, Theme::primaryText(), Qt::AlignRight, true);
         value->setContentsMargins(0, 10, 0, 10);
-        value->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        value->setWordWrap(true);
         value->setMaximumHeight(value->fontMetrics().lineSpacing() * 3 + 20);
         infoLayout_->addWidget(label, row, 0);
         infoLayout_->addWidget(value, row, 1);
@@ -398,10 +399,8 @@ QWidget* ClipInspector::buildPreview() {
             icon->setMinimumHeight(90);
             column->addWidget(icon);
         }
-        auto* title = makeLabel(website_ ? website_->title : ClipViewText::inspectorLinkTitle(preview), 16,
-                                QFont::Medium, Theme::primaryText(), true);
-        title->setWordWrap(true);
-        column->addWidget(title);
+        column->addWidget(makeWrappingLabel(website_ ? website_->title : ClipViewText::inspectorLinkTitle(preview), 16,
+                                            QFont::Medium, Theme::primaryText(), Qt::AlignLeft, true));
         if (!website_) {
             auto* explain = makeLabel(QStringLiteral("Load the page\u2019s title and preview image when you need them."),
                                       11, QFont::Normal, secondaryColor());

@@ -27,6 +27,7 @@ namespace tovra {
 struct ClipViewContext;
 class WebsitePreviewLoader;
 class SourceBadgeWidget;
+class WrappingLabel;
 
 // The library's detail pane for one clip: a preview card (see previewCard(): a clip that held
 // a secret only ever shows "Sensitive content", so none of it is loaded), the "Information"
@@ -121,11 +122,11 @@ private:
     QGridLayout* infoLayout_ = nullptr;
     struct InfoRowWidgets {
         QLabel* label;
-        QLabel* value;
+        WrappingLabel* value;
     };
     std::vector<InfoRowWidgets> infoRows_;
     SourceBadgeWidget* sourceBadge_ = nullptr;
-    QLabel* sourceName_ = nullptr;
+    WrappingLabel* sourceName_ = nullptr;
     QToolButton* pinButton_ = nullptr;
     QPushButton* copyButton_ = nullptr;
     QToolButton* deleteButton_ = nullptr;
