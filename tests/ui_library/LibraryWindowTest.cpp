@@ -7,7 +7,6 @@
 #include <QToolButton>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -25,6 +24,7 @@
 #include "ui/library/LibraryDrag.h"
 #include "ui/library/LibraryScreenshots.h"
 #include "ui/library/LibrarySidebar.h"
+#include "ui/onboarding/ConfirmationSheet.h"
 #include "ui/library/LibraryWindowController.h"
 
 namespace tovra {
@@ -108,14 +108,12 @@ TEST_F(LibraryWindowTest, DeletingSeveralClipsAsksFirstAndADoubleClickDeletesNot
     win.state().setSelected({a.id, b.id});
 
     win.deleteAction().trigger();
-    QMessageBox* box = win.deleteConfirmation();
+    ConfirmationSheet* box = win.deleteConfirmation();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), "Delete 2 clips?");
+    EXPECT_EQ(box->question(), "Delete 2 clips?");
     EXPECT_FALSE(box->isModal() && box->windowModality() == Qt::ApplicationModal);
     // Cancel deletes nothing.
-    for (QAbstractButton* button : box->buttons()) {
-        if (button->text() == "Cancel") button->click();
-    }
+    box->cancelButton().click();
     ASSERT_TRUE(waitFor([&] { return win.deleteConfirmation() == nullptr; }));
     QTest::qWait(50);
     EXPECT_EQ(win.state().clips().size(), 4u);
@@ -127,9 +125,7 @@ TEST_F(LibraryWindowTest, DeletingSeveralClipsAsksFirstAndADoubleClickDeletesNot
     win.deleteAction().trigger();
     box = win.deleteConfirmation();
     ASSERT_NE(box, nullptr);
-    for (QAbstractButton* button : box->buttons()) {
-        if (button->text() == "Delete") button->click();
-    }
+    box->confirmButton().click();
     ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 2; }));
     // The reload selected the first remaining clip on its own and the group is back, but the
     // second click of a double click removes nothing.
