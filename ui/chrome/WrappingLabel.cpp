@@ -49,8 +49,14 @@ void WrappingLabel::setText(const QString& text) {
     updateGeometry();
 }
 
+void WrappingLabel::setPadding(const QMargins& padding) {
+    padding_ = padding;
+    setViewportMargins(padding);
+    updateGeometry();
+}
+
 int WrappingLabel::heightAt(int width) const {
-    const QMargins margins = contentsMargins();
+    const QMargins margins = padding_;
     // Laid out in a copy: the shown document keeps the width it is shown at.
     const std::unique_ptr<QTextDocument> copy(document()->clone());
     copy->setTextWidth(std::max(1, width - margins.left() - margins.right()));
@@ -60,16 +66,17 @@ int WrappingLabel::heightAt(int width) const {
 int WrappingLabel::heightForWidth(int width) const { return heightAt(width); }
 
 QSize WrappingLabel::sizeHint() const {
-    const QMargins margins = contentsMargins();
+    const QMargins margins = padding_;
     // As wide as the text on one line, then as tall as it is at that width.
     const std::unique_ptr<QTextDocument> copy(document()->clone());
+    copy->setTextWidth(-1);  // unwrapped, whatever width the shown one has now
     const int width = static_cast<int>(std::ceil(copy->idealWidth())) + margins.left() + margins.right() + 1;
     return {width, heightAt(width)};
 }
 
 QSize WrappingLabel::minimumSizeHint() const {
     // Any width: the text breaks inside a word when it must.
-    const QMargins margins = contentsMargins();
+    const QMargins margins = padding_;
     const int least = fontMetrics().averageCharWidth() * 2 + margins.left() + margins.right();
     return {least, fontMetrics().lineSpacing() + margins.top() + margins.bottom()};
 }

@@ -15,6 +15,8 @@ public:
 
     void setText(const QString& text);
     QString text() const { return toPlainText(); }
+    // Room around the text, inside the label.
+    void setPadding(const QMargins& padding);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -22,8 +24,10 @@ public:
     int heightForWidth(int width) const override;
 
 private:
-    // The height of the text laid out `width` wide, margins included.
+    // The height of the text laid out `width` wide, padding included.
     int heightAt(int width) const;
+
+    QMargins padding_;
 };
 
 }  // namespace tovra
