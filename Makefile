@@ -52,7 +52,7 @@ bench: deps build
 # Every surface rendered offscreen into $(BUILD)/screenshots/<surface>-<state>.png.
 screenshots: deps build
 	rm -rf $(BUILD)/screenshots
-	QT_QPA_PLATFORM=offscreen $(BUILD)/app/screenshots/tovra_screenshots $(BUILD)/screenshots
+	QT_QPA_PLATFORM=offscreen $(BUILD)/tests/support/screenshots/tovra_screenshots $(BUILD)/screenshots
 
 # Builds and starts the program on the current X display.
 run: deps build

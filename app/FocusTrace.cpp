@@ -11,7 +11,7 @@ FocusTrace::FocusTrace(QObject* parent) : QObject(parent) {
     connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) { write(now); });
 }
 
-bool FocusTrace::requested() { return TraceLines::requested("TOVRA_FOCUS_TRACE"); }
+bool FocusTrace::requested() { return TraceLines::requested(u"focus"); }
 
 void FocusTrace::write(const QWidget* now) {
     TraceLines::write(now ? QStringLiteral("focus ") + now->window()->windowTitle() + QStringLiteral(": ") +

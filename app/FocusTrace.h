@@ -5,8 +5,8 @@ class QWidget;
 
 namespace tovra {
 
-// A trace of where typing goes inside the program, built only when the environment sets
-// TOVRA_FOCUS_TRACE (the end-to-end tests read it). Each time the focused widget changes it
+// A trace of where typing goes inside the program, built only when the trace asks for "focus"
+// lines (TraceLines; the end-to-end tests read it). Each time the focused widget changes it
 // writes one line to stderr with the title of its window and the kind of widget (never any
 // text the user typed):
 //   tovra-trace: focus <window title>: <class name>

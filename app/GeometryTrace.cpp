@@ -4,8 +4,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QWidget>
 
@@ -39,6 +41,18 @@ QString windowName(const QWidget& window) {
     return oneLine(window.windowTitle());
 }
 
+// What a named widget that is no control says: a label's text as shown, else its accessible
+// name (a widget that paints its own text names it so).
+QString shownText(const QWidget& widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+        const QString text = label->text();
+        const bool rich = label->textFormat() == Qt::RichText ||
+                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+        return (rich ? QTextDocumentFragment::fromHtml(text).toPlainText() : text).simplified();
+    }
+    return widget.accessibleName().simplified();
+}
+
 // Shown on screen, not hidden behind its own parents.
 bool showing(const QWidget& widget) { return widget.isVisible() && !widget.visibleRegion().isEmpty(); }
 
@@ -46,7 +60,7 @@ bool showing(const QWidget& widget) { return widget.isVisible() && !widget.visib
 
 GeometryTrace::GeometryTrace(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
 
-bool GeometryTrace::requested() { return TraceLines::requested("TOVRA_GEOMETRY_TRACE"); }
+bool GeometryTrace::requested() { return TraceLines::requested(u"geometry"); }
 
 QStringList GeometryTrace::describe(QWidget& window) {
     QStringList lines{QStringLiteral("window %1 %2").arg(rectText(window, window.rect()), windowName(window))};
@@ -81,6 +95,9 @@ QStringList GeometryTrace::describe(QWidget& window) {
                 if (cell.isEmpty()) continue;
                 lines << QStringLiteral("item %1 %2 %3").arg(rectText(*port, cell), object).arg(row);
             }
+        } else if (!object.isEmpty() && !qobject_cast<QAbstractItemView*>(widget)) {
+            const QString text = shownText(*widget);
+            if (!text.isEmpty()) lines << QStringLiteral("text %1 %2 %3").arg(rectText(*widget, widget->rect()), object, text);
         }
     }
     return lines;

@@ -5,8 +5,7 @@
 
 #include <time.h>
 
-#include <cstdio>
-
+#include "ui/chrome/TraceLines.h"
 #include "ui/launcher/LauncherBars.h"
 #include "ui/launcher/LauncherRows.h"
 #include "ui/launcher/QuickPasteController.h"
@@ -27,7 +26,7 @@ LauncherPaintTrace::LauncherPaintTrace(QuickPasteController& launcher) : QObject
         pending_.reset();
         keyboardWritten_ = false;
         if (!visible) {
-            write("closed");
+            write(QStringLiteral("closed"));
             return;
         }
         watch();
@@ -38,19 +37,19 @@ LauncherPaintTrace::LauncherPaintTrace(QuickPasteController& launcher) : QObject
     });
 }
 
-void LauncherPaintTrace::write(const char* event) {
-    std::fprintf(stderr, "tovra-trace: launcher %s %lld\n", event, monotonicNanoseconds());
-    std::fflush(stderr);
+void LauncherPaintTrace::write(const QString& event, const QString& details) {
+    const QString line = QStringLiteral("launcher %1 %2").arg(event).arg(monotonicNanoseconds());
+    TraceLines::write(details.isEmpty() ? line : line + u' ' + details);
 }
 
 void LauncherPaintTrace::writeKeyboard() {
     // Once per opening (the grab may come before the opening is announced).
     if (keyboardWritten_) return;
     keyboardWritten_ = true;
-    write("keyboard");
+    write(QStringLiteral("keyboard"));
 }
 
-bool LauncherPaintTrace::requested() { return qEnvironmentVariableIsSet("TOVRA_LAUNCHER_TRACE"); }
+bool LauncherPaintTrace::requested() { return TraceLines::requested(u"launcher"); }
 
 void LauncherPaintTrace::watch() {
     QuickPasteView* view = launcher_.view();
@@ -88,9 +87,7 @@ void LauncherPaintTrace::writePainted() {
     FloatingPanel* panel = launcher_.panel();
     // A window not yet exposed shows nothing: its expose paints again.
     if (!pending_ || !panel || !panel->windowHandle() || !panel->windowHandle()->isExposed()) return;
-    std::fprintf(stderr, "tovra-trace: launcher list %lld rows=%d chars=%lld\n", monotonicNanoseconds(), pending_->rows,
-                 static_cast<long long>(pending_->queryLength));
-    std::fflush(stderr);
+    write(QStringLiteral("list"), QStringLiteral("rows=%1 chars=%2").arg(pending_->rows).arg(pending_->queryLength));
     pending_.reset();
 }
 

@@ -10,11 +10,13 @@ namespace tovra {
 class QuickPasteController;
 class QuickPasteView;
 
-// A measurement trace for the launcher figures of `make bench`, built only when the
-// environment sets TOVRA_LAUNCHER_TRACE. Once the launcher's list (or its empty state) has
-// been painted and handed to the window system with a search answer, it writes one line to
-// stderr with the CLOCK_MONOTONIC time in nanoseconds, the row count and the length of the
-// query that was answered (never its text: what the user types stays out of logs):
+// A measurement trace for the launcher figures of `make bench` and the launcher's end-to-end
+// tests, built only when the trace asks for "launcher" lines (TraceLines; the benchmark asks
+// for these alone, so no other tracer works while it measures). Once the launcher's list (or
+// its empty state) has been painted and handed to the window system with a search answer, it
+// writes one line to stderr with the CLOCK_MONOTONIC time in nanoseconds, the row count and
+// the length of the query that was answered (never its text: what the user types stays out
+// of logs):
 //   tovra-trace: launcher list <ns> rows=<count> chars=<query length in UTF-16 units>
 // when the open launcher holds the keyboard grab (typing reaches it from then on):
 //   tovra-trace: launcher keyboard <ns>
@@ -40,7 +42,8 @@ private:
     void watch();
     void writePainted();
     void writeKeyboard();
-    static void write(const char* event);
+    // "launcher <event> <ns>", then `details`.
+    static void write(const QString& event, const QString& details = {});
 
     QuickPasteController& launcher_;
     std::optional<Answer> pending_;

@@ -4,8 +4,8 @@
 Usage: launcher_figures.py <build folder>   (run it under scripts/run-x11.sh)
 
 For each vault size (10,000 and 100,000 clips; 10,000 only under TOVRA_BENCH_QUICK), a fresh
-home whose vault tovra_seed_vault fills, and tovra started on it with TOVRA_LAUNCHER_TRACE
-set and the desktop's Reduce Motion on (so the first frame with the list shows all of it,
+home whose vault tovra_seed_vault fills, and tovra started on it with TOVRA_TRACE=launcher
+(its launcher lines alone) and the desktop's Reduce Motion on (so the first frame with the list shows all of it,
 not the start of a fade-in). The program then writes one stderr line with the CLOCK_MONOTONIC time each time the
 launcher's list has been painted and handed to the X server with a search answer, naming
 the length of the query it answers (app/LauncherPaintTrace.h). Keys are sent by one xdotool process that
@@ -302,7 +302,8 @@ def run_size(build, clips, roots):
     # the vault yet.
     copy = os.path.join(root, "floor-vault")
     shutil.copytree(vault, copy)
-    environment["TOVRA_LAUNCHER_TRACE"] = "1"
+    # The launcher's lines only: no other tracer works while the figures are taken.
+    environment["TOVRA_TRACE"] = "launcher"
     cpus = None if clips <= 10000 else {min(os.sched_getaffinity(0))}
     floor = Floor(build, copy, os.path.join(root, "floor.err"), cpus)
     try:
@@ -398,7 +399,7 @@ def main():
     finally:
         clean_up(roots, bus)
     print("NOTE|launcher figures: through the running program; keys from one xdotool reading a pipe, timed right "
-          "before each command is written; 'painted' = tovra's TOVRA_LAUNCHER_TRACE line, written once the list "
+          "before each command is written; 'painted' = tovra's launcher trace line, written once the list "
           "answering the text was painted and flushed to the X server; Reduce Motion on (no fade-in: the work, not "
           "the animation); floor = the vault's own search for the same text, once, after the same texts, on a copy "
           "of the vault made before tovra started, run right after each keystroke's answer was painted; at 100,000 clips "

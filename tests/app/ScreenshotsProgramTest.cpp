@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "app/screenshots/ScreenshotRegistry.h"
+#include "tests/support/screenshots/ScreenshotRegistry.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/qt/ChildProcess.h"
 

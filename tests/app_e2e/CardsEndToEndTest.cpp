@@ -3,8 +3,8 @@
 // hover bar's copy, favourite and "More actions" with its items, the context menu's items,
 // the card itself), and what the user gets is checked: the clipboard (xclip), the vault, the
 // window on screen, and the text pasted into another program's field, including the paste
-// stack's "Paste All". The program writes where its hovered cards and their menus are
-// (TOVRA_CARD_TRACE); every wait is for a condition with a deadline.
+// stack's "Paste All". The program's trace says where its hovered cards, their views' cells and
+// their menus are; every wait is for a condition with a deadline.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -23,9 +23,9 @@
 #include "crypto/VaultKeyManager.h"
 #include "platform/UnavailableSecureEnclave.h"
 #include "tests/app_e2e/ProgramFixture.h"
-#include "tests/app_e2e/ProgramGeometry.h"
 #include "tests/app_e2e/ProgramWindows.h"
 #include "tests/support/qt/ChildProcess.h"
+#include "tests/support/qt/ProgramTrace.h"
 #include "tests/support/qt/WaitUntil.h"
 #include "vault/Vault.h"
 
@@ -73,7 +73,7 @@ struct Card {
     }
 };
 
-// An item view of cards, by its window and the name the geometry trace gives it.
+// An item view of cards, by its window and the name the trace gives it.
 struct CardView {
     QString window;
     QString name;
@@ -89,14 +89,6 @@ struct MenuItem {
 
 class CardsEndToEnd : public test::ProgramFixture {
 protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        if (IsSkipped()) return;
-        home.setVariable("TOVRA_CARD_TRACE", "1");      // the hovered card and its menus
-        home.setVariable("TOVRA_GEOMETRY_TRACE", "1");  // where the views' cells are
-        home.setVariable("TOVRA_CONTROL_TRACE", "1");   // the gallery's pills
-    }
-
     void TearDown() override {
         if (tovra && !tovra->finished()) ::kill(static_cast<pid_t>(tovra->pid()), SIGTERM);
         if (tovra) tovra->waitForExit();
@@ -108,7 +100,7 @@ protected:
     }
     void launch(const QStringList& arguments) {
         tovra = start(arguments);
-        geometry.emplace(*tovra, kDeadline);
+        trace.emplace(*tovra, kDeadline);
     }
 
     QString editorText() {
@@ -148,16 +140,11 @@ protected:
 
     // The traced card lines so far.
     std::vector<Card> cardTraces() {
-        static const QRegularExpression line(
-            QStringLiteral(R"(^tovra-trace: card id=(\d+) x=(-?\d+) y=(-?\d+) w=(\d+) h=(\d+) window=(.*)$)"),
-            QRegularExpression::MultilineOption);
         std::vector<Card> cards;
-        auto it = line.globalMatch(QString::fromUtf8(tovra->standardError()));
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            cards.push_back({m.captured(1).toLongLong(),
-                             QRect(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5).toInt()),
-                             m.captured(6), {}});
+        for (const test::TraceLine& line : trace->lines("card")) {
+            if (const std::optional<test::TracedPart> card = line.part()) {
+                cards.push_back({card->name.section(' ', 0, 0).toLongLong(), card->rect, card->name.section(' ', 1), {}});
+            }
         }
         return cards;
     }
@@ -188,8 +175,8 @@ protected:
         std::map<int, QRect> cells;
         waitUntil(
             [&] {
-                if (geometry->moving(view.window, view.name)) return false;
-                cells = geometry->items(view.window, view.name);
+                if (trace->moving(view.window, view.name)) return false;
+                cells = trace->items(view.window, view.name);
                 return !cells.empty();
             },
             kDeadline);
@@ -240,7 +227,7 @@ protected:
     // wheel until it is.
     Card visibleCard(const CardView& view, qint64 id) {
         if (const auto known = known_.find(id); known != known_.end() && known->second.window == view.window &&
-                                                 known->second.inView() && !geometry->moving(view.window, view.name)) {
+                                                 known->second.inView() && !trace->moving(view.window, view.name)) {
             // Where it was a moment ago, if nothing moved since.
             if (std::optional<Card> now = hoverCard(known_, id); now && now->rect == known->second.rect) return *now;
         }
@@ -259,7 +246,7 @@ protected:
             const bool back = card != known_.end() ? card->second.rect.left() < card->second.cell.left() ||
                                                          card->second.rect.top() < card->second.cell.top()
                                                    : !startReached;
-            const std::map<int, QRect> before = geometry->items(view.window, view.name);
+            const std::map<int, QRect> before = trace->items(view.window, view.name);
             // The wheel over the view: in the middle of its widest cell on screen.
             QRect widest;
             for (const auto& [other, seen] : known_) {
@@ -267,7 +254,7 @@ protected:
             }
             test::pointAt(widest.center());
             runTool("xdotool", {"click", "--repeat", "3", "--delay", "30", back ? "4" : "5"});
-            const bool moved = waitUntil([&] { return geometry->items(view.window, view.name) != before; }, 2000ms);
+            const bool moved = waitUntil([&] { return trace->items(view.window, view.name) != before; }, 2000ms);
             if (back && !moved) startReached = true;
         }
         std::string seen;
@@ -282,27 +269,13 @@ protected:
         return {};
     }
 
-    std::vector<MenuItem> menuItems(std::size_t from) {
-        static const QRegularExpression line(
-            QStringLiteral(R"(^tovra-trace: menu item (\d+) x=(-?\d+) y=(-?\d+) w=(\d+) h=(\d+) text=(.*)$)"));
-        std::vector<MenuItem> items;
-        const QList<QByteArray> lines = tovra->standardError().mid(qsizetype(from)).split('\n');
-        for (const QByteArray& text : lines) {
-            const QRegularExpressionMatch m = line.match(QString::fromUtf8(text));
-            if (!m.hasMatch()) continue;
-            if (m.captured(1) == "0") items.clear();  // a newer menu
-            items.push_back({m.captured(6), QRect(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
-                                                  m.captured(5).toInt())});
-        }
-        return items;
-    }
     // Clicks `opener` (a button or, with button 3, the card), waits for the card's menu and
     // gives its items.
     std::vector<MenuItem> openMenu(QPoint opener, int button = 1) {
-        const std::size_t from = std::size_t(tovra->standardError().size());
+        const qsizetype from = trace->mark();
         click(opener, button);
         std::vector<MenuItem> items;
-        waitUntil([&] { return !(items = menuItems(from)).empty(); }, kDeadline);
+        for (const test::TracedPart& action : trace->menuShown(from)) items.push_back({action.name, action.rect});
         return items;
     }
     static QStringList texts(const std::vector<MenuItem>& items) {
@@ -357,22 +330,16 @@ protected:
         return capsule.center();
     }
 
-    // Clicks the middle of a control the program traces (TOVRA_CONTROL_TRACE) in `panel`'s
-    // newest frame, once it is drawn.
+    // Clicks the middle of a control the program traces in `panel`'s newest frame, once it is
+    // drawn.
     void clickControl(const QString& panel, const QString& kind, const QString& name) {
-        const QRegularExpression line(
-            QStringLiteral(R"(^tovra-trace: control %1 \d+ (-?\d+) (-?\d+) (\d+) (\d+) %2 %3$)")
-                .arg(panel, QRegularExpression::escape(kind), QRegularExpression::escape(name)),
-            QRegularExpression::MultilineOption);
         QRect found;
         ASSERT_TRUE(waitUntil(
             [&] {
-                QRegularExpressionMatch last;
-                for (auto it = line.globalMatch(QString::fromUtf8(tovra->standardError())); it.hasNext();) last = it.next();
-                if (!last.hasMatch()) return false;
-                found = QRect(last.captured(1).toInt(), last.captured(2).toInt(), last.captured(3).toInt(),
-                              last.captured(4).toInt());
-                return true;
+                for (const test::TracedPart& control : trace->controls(panel)) {
+                    if (control.kind == kind && control.name == name) found = control.rect;
+                }
+                return !found.isNull();
             },
             kDeadline))
             << "no " << kind.toStdString() << " " << name.toStdString();
@@ -380,7 +347,7 @@ protected:
     }
 
     std::unique_ptr<ChildProcess> tovra;
-    std::optional<test::ProgramGeometry> geometry;  // of the running program
+    std::optional<test::ProgramTrace> trace;  // of the running program
     std::unique_ptr<ChildProcess> editor;
     std::map<qint64, Card> known_;  // the cards last found
 };

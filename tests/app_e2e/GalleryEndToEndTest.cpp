@@ -8,7 +8,6 @@
 
 #include <QPoint>
 #include <QRect>
-#include <QRegularExpression>
 
 #include <functional>
 #include <optional>
@@ -27,21 +26,11 @@ const QString kGallery = QStringLiteral("Tovra Gallery");
 const QString kShelf = QStringLiteral("Tovra Pinned Shelf");
 const QString kLauncher = QStringLiteral("Tovra Quick Paste");
 
-// One control as the program traced it: where it is drawn, its class and its name.
-struct Control {
-    QRect rect;
-    QString kind;
-    QString name;
-};
+// One control as the program traced it: its class as the kind, where it is drawn, its name.
+using Control = test::TracedPart;
 
 class GalleryEndToEnd : public test::ProgramSession {
 protected:
-    void SetUp() override {
-        ProgramSession::SetUp();
-        home.setVariable("TOVRA_CONTROL_TRACE", "1");
-        home.setVariable("TOVRA_LAUNCHER_TRACE", "1");  // when the launcher holds the keyboard
-    }
-
     void startWithClips() {
         startProgram();
         startEditor();
@@ -49,26 +38,7 @@ protected:
     }
 
     // The controls of the newest frame the program traced for `panel` ("gallery", "shelf").
-    std::vector<Control> controls(const QString& panel) {
-        const QString trace = QString::fromUtf8(tovra->standardError());
-        const QRegularExpression frames(QStringLiteral("^tovra-trace: controls %1 (\\d+)$").arg(panel),
-                                        QRegularExpression::MultilineOption);
-        QRegularExpressionMatch last;
-        for (auto it = frames.globalMatch(trace); it.hasNext();) last = it.next();
-        std::vector<Control> found;
-        if (!last.hasMatch()) return found;
-        // Each panel counts its own frames: only the lines after the newest header count.
-        const QRegularExpression line(
-            QStringLiteral("^tovra-trace: control %1 %2 (-?\\d+) (-?\\d+) (\\d+) (\\d+) (\\S+) (.*)$").arg(panel, last.captured(1)),
-            QRegularExpression::MultilineOption);
-        for (auto it = line.globalMatch(trace, last.capturedEnd()); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            found.push_back({QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
-                                   m.captured(4).toInt()),
-                             m.captured(5), m.captured(6)});
-        }
-        return found;
-    }
+    std::vector<Control> controls(const QString& panel) { return trace->controls(panel); }
     std::optional<Control> control(const QString& panel, const QString& kind, const QString& name) {
         for (const Control& c : controls(panel))
             if (c.kind == kind && c.name == name) return c;
@@ -111,17 +81,16 @@ protected:
 
     // Pins the newest `count` clips with the launcher's Ctrl+P, row after row.
     void pinNewest(int count) {
-        const qsizetype grabs = tovra->standardError().count("tovra-trace: launcher keyboard");
+        const qsizetype opened = trace->mark();
         xdotool({"key", "--clearmodifiers", "shift+super+v"});
         ASSERT_TRUE(waitUntil([] { return windowShown(kLauncher); }, kDeadline)) << tovra->standardError().toStdString();
-        ASSERT_TRUE(waitUntil([&] { return tovra->standardError().count("tovra-trace: launcher keyboard") > grabs; },
-                              kDeadline))
+        ASSERT_TRUE(trace->waitForLine("launcher", [](const test::TraceLine& line) { return line.rest.startsWith("keyboard "); },
+                                       opened))
             << "the launcher never held the keyboard";
         // Its list has answered (the trace names only the number of rows).
-        const QRegularExpression listed(QStringLiteral("^tovra-trace: launcher list \\d+ rows=[1-9]\\d* chars=0$"),
-                                        QRegularExpression::MultilineOption);
-        ASSERT_TRUE(waitUntil([&] { return listed.match(QString::fromUtf8(tovra->standardError())).hasMatch(); }, kDeadline))
-            << "the launcher listed no clips";
+        ASSERT_TRUE(trace->waitForLine("launcher", [](const test::TraceLine& line) {
+            return line.words().value(0) == "list" && line.value("rows").toInt() > 0 && line.value("chars") == "0";
+        })) << "the launcher listed no clips";
         for (int row = 0; row < count; ++row) {
             if (row > 0) xdotool({"key", "Down"});
             xdotool({"key", "ctrl+p"});

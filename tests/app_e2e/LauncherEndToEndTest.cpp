@@ -33,40 +33,32 @@ const QString kGallery = QStringLiteral("Tovra Gallery");
 
 class LauncherEndToEnd : public test::ProgramSession {
 protected:
-    void SetUp() override {
-        ProgramSession::SetUp();
-        // The program traces when the launcher holds the keyboard, what its list answered and
-        // which field has the focus.
-        home.setVariable("TOVRA_LAUNCHER_TRACE", "1");
-        home.setVariable("TOVRA_FOCUS_TRACE", "1");
-    }
-
     // Whether the program traced a painted launcher list with clips answering a query of
     // `query`'s length (the trace never names the text itself).
     bool launcherAnswered(const QString& query) {
-        const QRegularExpression painted(
-            QStringLiteral("^tovra-trace: launcher list \\d+ rows=[1-9]\\d* chars=%1$").arg(query.size()),
-            QRegularExpression::MultilineOption);
-        return painted.match(QString::fromUtf8(tovra->standardError())).hasMatch();
+        return trace->count("launcher", [&](const test::TraceLine& line) {
+            return line.words().value(0) == "list" && line.value("rows").toInt() > 0 &&
+                   line.value("chars") == QString::number(query.size());
+        }) > 0;
     }
 
     static void pressShortcut() { xdotool({"key", "--clearmodifiers", "shift+super+v"}); }
 
     // Opens the launcher and waits until it holds the keyboard, so typing reaches it.
     void openLauncher() {
-        const qsizetype grabs = tovra->standardError().count("tovra-trace: launcher keyboard");
+        const qsizetype opened = trace->mark();
         pressShortcut();
         ASSERT_TRUE(waitUntil([] { return windowShown(kLauncher); }, kDeadline))
             << tovra->standardError().toStdString();
-        ASSERT_TRUE(waitUntil([&] { return tovra->standardError().count("tovra-trace: launcher keyboard") > grabs; },
-                              kDeadline))
+        ASSERT_TRUE(trace->waitForLine("launcher", [](const test::TraceLine& line) { return line.rest.startsWith("keyboard "); },
+                                       opened))
             << "the launcher never held the keyboard: " << tovra->standardError().toStdString();
     }
 
     // How often the program traced that the focused widget is a text field of `window`: the
     // field shows its text cursor from then on.
     qsizetype fieldFocusings(const QString& window) {
-        return tovra->standardError().count(("tovra-trace: focus " + window + ": QLineEdit\n").toUtf8());
+        return trace->count("focus", [&](const test::TraceLine& line) { return line.rest == window + ": QLineEdit"; });
     }
 
     // A window's place on the screen, as the X server has it.
@@ -79,13 +71,7 @@ protected:
     }
 
     // Where the program last traced the focus: "<window title>: <class>", or "none".
-    QString lastFocus() {
-        const QString marker = QStringLiteral("tovra-trace: focus ");
-        const QString trace = QString::fromUtf8(tovra->standardError());
-        const qsizetype at = trace.lastIndexOf(marker);
-        if (at < 0) return {};
-        return trace.mid(at + marker.size()).section('\n', 0, 0);
-    }
+    QString lastFocus() { return trace->focus(); }
 
     bool editorReceivedText() {
         return editor->hasLine([](const QString& line) { return line.startsWith("text "); });
@@ -230,7 +216,7 @@ TEST_F(LauncherEndToEnd, TheGalleryShortcutClosesItAndTheGallerySearchTakesTheTy
     ASSERT_TRUE(waitUntil([] { return windowShown(kGallery); }, kDeadline))
         << "the gallery's shortcut did nothing while the launcher held the keyboard";
     EXPECT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline)) << "the launcher stayed open";
-    EXPECT_TRUE(tovra->standardError().contains("tovra-trace: launcher closed"));
+    EXPECT_GT(trace->count("launcher", [](const test::TraceLine& line) { return line.rest.startsWith("closed "); }), 0);
 
     // The gallery's search has the keyboard now, and looks it: the clipboard says what landed in it.
     EXPECT_TRUE(waitUntil([&] { return fieldFocusings(kGallery) > 0; }, kDeadline))

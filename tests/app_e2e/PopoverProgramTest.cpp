@@ -20,7 +20,6 @@
 
 #include "platform/fake/FakeAccessibilityPreferences.h"
 #include "platform/fake/FakeWindowSystem.h"
-#include "tests/app_e2e/ProgramGeometry.h"
 #include "tests/app_e2e/TrayProgramFixture.h"
 #include "tests/controller/ControllerHarness.h"
 #include "ui/chrome/Theme.h"
@@ -157,8 +156,6 @@ protected:
         std::filesystem::create_directories(keyfile.parent_path());
         std::ofstream(keyfile) << "[org/gnome/desktop/interface]\nenable-animations=false\n";
         home.setVariable("GSETTINGS_BACKEND", "keyfile");
-        // The program says when a menu is up, so keys meant for it are not typed before.
-        home.setVariable("TOVRA_GEOMETRY_TRACE", "1");
         startTrayHost();
     }
 
@@ -211,13 +208,14 @@ protected:
         return waitUntil([&] { return !storedClip(preview).has_value(); }, kDeadline);
     }
 
-    // Right-clicks the row and waits for its menu: a busy program (a copy it is storing) can
-    // be slower to show it than the keys that follow.
+    // Right-clicks the row and waits until the program traces its menu: a busy program (a
+    // copy it is storing) can be slower to show it than the keys that follow.
     void rightClickRow(ChildProcess& tovra, const QRect& popover, std::size_t index) {
-        const qsizetype before = tovra.standardError().size();
+        test::ProgramTrace trace(tovra, kDeadline);
+        const qsizetype before = trace.mark();
         click(twin.row(popover, index), 3);
-        EXPECT_TRUE(waitUntil([&] { return tovra.standardError().indexOf("tovra-trace: geometry begin menu", before) >= 0; },
-                              kDeadline))
+        EXPECT_TRUE(trace.waitForLine("geometry", [](const test::TraceLine& line) { return line.rest.startsWith("begin menu"); },
+                                      before))
             << "no menu came up";
     }
 
@@ -353,7 +351,7 @@ TEST_F(PopoverProgramTest, EveryControlDoesWhatItSaysOnTheClipUnderThePointer) {
     // text in capitals, pasted into the editor, which closes the popover).
     ASSERT_EQ(twin.preview(second), gamma);
     rightClickRow(*tovra, popover, second);
-    const std::optional<QRect> copyItem = test::ProgramGeometry(*tovra, kDeadline).menuAction("Copy");
+    const std::optional<QRect> copyItem = test::ProgramTrace(*tovra, kDeadline).menuAction("Copy");
     ASSERT_TRUE(copyItem.has_value());
     click(copyItem->center());
     EXPECT_TRUE(clipboardHolds(gamma)) << "Copy in the menu";

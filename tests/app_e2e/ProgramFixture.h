@@ -1,6 +1,7 @@
 #pragma once
 // A test that runs the real tovra program on the X server of the test run, in a home of its
-// own; every program it starts is killed with the test at the latest.
+// own; every program it starts is killed with the test at the latest. The program writes its
+// trace (read it with a ProgramTrace on the started program).
 #include <gtest/gtest.h>
 
 #include <QPoint>
@@ -13,6 +14,7 @@
 #include "tests/app_e2e/ProgramHome.h"
 #include "tests/app_e2e/ProgramWindows.h"
 #include "tests/support/qt/ChildProcess.h"
+#include "tests/support/qt/ProgramTrace.h"
 #include "tests/support/qt/QtWarningGuard.h"
 
 namespace tovra::test {
@@ -24,6 +26,7 @@ protected:
 
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
+        home.setVariable(kTraceVariable, QStringLiteral("1"));
     }
 
     // The program fails the test if it printed a Qt warning by the time it goes.

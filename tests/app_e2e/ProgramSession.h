@@ -9,11 +9,13 @@
 #include <signal.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "tests/app_e2e/ProgramFixture.h"
 #include "tests/app_e2e/ProgramWindows.h"
 #include "tests/support/qt/ChildProcess.h"
+#include "tests/support/qt/ProgramTrace.h"
 #include "tests/support/qt/WaitUntil.h"
 
 namespace tovra::test {
@@ -39,6 +41,7 @@ protected:
 
     void startProgram() {
         tovra = start();
+        trace.emplace(*tovra, kDeadline);
         ASSERT_TRUE(waitUntil([&] { return capturing(*tovra); }, kDeadline)) << tovra->standardError().toStdString();
     }
 
@@ -53,6 +56,7 @@ protected:
     static void xdotool(const QStringList& arguments) { runTool("xdotool", arguments); }
 
     std::unique_ptr<ChildProcess> tovra;
+    std::optional<ProgramTrace> trace;  // of `tovra`
     std::unique_ptr<ChildProcess> editor;
 };
 

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "tests/support/qt/ChildProcess.h"
+#include "tests/support/qt/ProgramTrace.h"
 #include "tests/support/qt/WaitUntil.h"
 
 namespace tovra::test {
@@ -45,6 +46,36 @@ bool typedTextLandsInField(const QByteArray& text, QByteArray& held, std::chrono
 
 bool titleShown(const QString& pattern) {
     return !runTool("xdotool", {"search", "--onlyvisible", "--name", pattern}).trimmed().isEmpty();
+}
+
+bool placedAsTraced(ProgramTrace& trace, const QString& window, std::chrono::milliseconds deadline) {
+    return waitUntil(
+        [&] {
+            const auto traced = trace.find(window, QStringLiteral("window"), window);
+            if (!traced) return false;
+            for (const FoundWindow& shown : visibleWindows(window)) {
+                if (shown.geometry == traced->rect) return true;
+            }
+            return false;
+        },
+        deadline);
+}
+
+void pointAt(QPoint point) {
+    runTool(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(point.x()), QString::number(point.y())});
+}
+
+void clickAt(QPoint point, int button, const QString& modifier) {
+    pointAt(point);
+    if (!modifier.isEmpty()) runTool(QStringLiteral("xdotool"), {"keydown", modifier});
+    runTool(QStringLiteral("xdotool"), {"click", QString::number(button)});
+    if (!modifier.isEmpty()) runTool(QStringLiteral("xdotool"), {"keyup", modifier});
+}
+
+void typeText(const QString& text) { runTool(QStringLiteral("xdotool"), {"type", "--delay", "40", text}); }
+
+void pressKeys(const QString& keys) {
+    runTool(QStringLiteral("xdotool"), QStringList{"key", "--delay", "30"} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
 }  // namespace tovra::test

@@ -1,6 +1,7 @@
 #pragma once
 // The program's windows as the X server sees them, found with the X command-line tools.
 #include <QByteArray>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace tovra::test {
+
+class ProgramTrace;
 
 // One of our windows on screen.
 struct FoundWindow {
@@ -33,5 +36,16 @@ bool typedTextLandsInField(const QByteArray& text, QByteArray& held, std::chrono
 
 // Whether a viewable window's title matches the regular expression `pattern` (xdotool search).
 bool titleShown(const QString& pattern);
+
+// Waits until the window manager has put `window` where the program last traced it (a window
+// that was just shown may still move); false when `deadline` passed.
+bool placedAsTraced(ProgramTrace& trace, const QString& window, std::chrono::milliseconds deadline);
+
+// Pointer and keyboard through xdotool, each waited for.
+void pointAt(QPoint point);
+void clickAt(QPoint point, int button = 1, const QString& modifier = {});
+void typeText(const QString& text);
+// Keys in xdotool's names, one after the other: "ctrl+a BackSpace".
+void pressKeys(const QString& keys);
 
 }  // namespace tovra::test

@@ -31,14 +31,13 @@ class ShellEndToEnd : public test::TrayProgramFixture {
 protected:
     // Whether the program traced that the focused widget is a text field of the window titled
     // `window`: the field shows its text cursor (and the popover's capsule its outline).
-    static bool fieldFocused(ChildProcess& tovra, const QString& window) {
-        return tovra.standardError().contains(("tovra-trace: focus " + window + ": QLineEdit\n").toUtf8());
+    static bool fieldFocused(test::ProgramTrace& trace, const QString& window) {
+        return trace.count("focus", [&](const test::TraceLine& line) { return line.rest == window + ": QLineEdit"; }) > 0;
     }
 };
 
 TEST_F(ShellEndToEnd, UnderATrayHostTheIconOpensThePopoverThatTakesTheTypedTextAndWhoseGearOpensTheSettings) {
     home.writeSettings(kOnboarded);
-    home.setVariable("TOVRA_FOCUS_TRACE", "1");
     startTrayHost();
     ASSERT_FALSE(HasFatalFailure());
 
@@ -55,7 +54,8 @@ TEST_F(ShellEndToEnd, UnderATrayHostTheIconOpensThePopoverThatTakesTheTypedTextA
     ASSERT_TRUE(popover) << "the click opened no popover";
     EXPECT_GE(popover->geometry.top(), icon->geometry.bottom()) << "it hangs below the icon";
     // Its search field looks focused: typing will go there.
-    EXPECT_TRUE(waitUntil([&] { return fieldFocused(*tovra, "Tovra"); }, kDeadline)) << tovra->standardError().toStdString();
+    test::ProgramTrace trace(*tovra, kDeadline);
+    EXPECT_TRUE(waitUntil([&] { return fieldFocused(trace, "Tovra"); }, kDeadline)) << tovra->standardError().toStdString();
     EXPECT_TRUE(hasFocus(*editor)) << "the popover took the X focus";
 
     // Typing goes to the popover's search field, not to the editor: the clipboard says what
@@ -230,7 +230,6 @@ TEST_F(ShellEndToEnd, ASecondLaunchReopensTheFirstAndLeavesItsVaultAlone) {
 
 TEST_F(ShellEndToEnd, ASecondLaunchShowsTheGalleryWhileOnlyTheTrayIconIsUp) {
     home.writeSettings(kOnboarded);
-    home.setVariable("TOVRA_FOCUS_TRACE", "1");
     startTrayHost();
     ASSERT_FALSE(HasFatalFailure());
     auto first = startCapturing();
@@ -241,7 +240,8 @@ TEST_F(ShellEndToEnd, ASecondLaunchShowsTheGalleryWhileOnlyTheTrayIconIsUp) {
     EXPECT_TRUE(waitUntil([] { return windowShown("Tovra Gallery"); }, kDeadline))
         << "the icon counted as a visible window: " << first->standardError().toStdString();
     // Its search field looks focused: typing will go there.
-    EXPECT_TRUE(waitUntil([&] { return fieldFocused(*first, "Tovra Gallery"); }, kDeadline))
+    test::ProgramTrace trace(*first, kDeadline);
+    EXPECT_TRUE(waitUntil([&] { return fieldFocused(trace, "Tovra Gallery"); }, kDeadline))
         << first->standardError().toStdString();
     ASSERT_EQ(::kill(static_cast<pid_t>(first->pid()), SIGTERM), 0);
     expectCleanExit(*first);

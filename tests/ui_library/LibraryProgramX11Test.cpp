@@ -4,10 +4,9 @@
 // the grid keeps its columns while the pointer moves, and typing a collection name goes on
 // into the name while a copy lands. What the user gets is checked where it lands: the
 // clipboard (xclip), the text pasted into another program's field, the rows on screen. The
-// program says where its parts are through its geometry trace (TOVRA_GEOMETRY_TRACE).
+// program says where its parts are through its trace.
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
 
 #include <signal.h>
 
@@ -16,9 +15,9 @@
 #include <vector>
 
 #include "tests/app_e2e/ProgramFixture.h"
-#include "tests/app_e2e/ProgramGeometry.h"
 #include "tests/app_e2e/ProgramWindows.h"
 #include "tests/support/qt/ChildProcess.h"
+#include "tests/support/qt/ProgramTrace.h"
 #include "tests/support/qt/WaitUntil.h"
 
 namespace tovra {
@@ -50,14 +49,13 @@ protected:
         ProgramFixture::SetUp();
         if (IsSkipped()) return;
         home.writeSettings({{"didOnboard", "true"}, {"lastReleaseAcknowledged", "2.1.0"}});
-        home.setVariable("TOVRA_GEOMETRY_TRACE", "1");
         trayer = launch("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
                                    "--SetDockType", "true"});
         ASSERT_TRUE(waitUntil([] { return !runTool("xdotool", {"search", "--class", "trayer"}).trimmed().isEmpty(); },
                               kDeadline));
         tovra = start();
         ASSERT_TRUE(waitUntil([&] { return capturing(*tovra); }, kDeadline)) << tovra->standardError().toStdString();
-        geometry = std::make_unique<test::ProgramGeometry>(*tovra, kDeadline);
+        trace = std::make_unique<test::ProgramTrace>(*tovra, kDeadline);
 
         // Another program's text field, in the bottom right corner: where pastes land.
         QProcessEnvironment environment = home.environment();
@@ -125,7 +123,7 @@ protected:
         std::optional<QRect> link;
         ASSERT_TRUE(waitUntil(
             [&] {
-                for (const test::TracedPart& part : geometry->parts("Tovra")) {
+                for (const test::TracedPart& part : trace->parts("Tovra")) {
                     if (part.kind == "button" && part.name.startsWith("Library")) link = part.rect;
                 }
                 return link.has_value();
@@ -133,17 +131,17 @@ protected:
             kDeadline))
             << "the popover shows no Library link";
         clickAt(link->center());
-        ASSERT_TRUE(geometry->waitFor(kLibrary, "button", "Grid")) << "no library window";
-        ASSERT_TRUE(geometry->waitUntilPlaced(kLibrary)) << "the library window never settled";
+        ASSERT_TRUE(trace->waitFor(kLibrary, "button", "Grid")) << "no library window";
+        ASSERT_TRUE(test::placedAsTraced(*trace, kLibrary, kDeadline)) << "the library window never settled";
     }
 
     QRect button(const QString& name) {
-        const auto rect = geometry->waitFor(kLibrary, "button", name);
+        const auto rect = trace->waitFor(kLibrary, "button", name);
         EXPECT_TRUE(rect) << name.toStdString();
         return rect.value_or(QRect());
     }
     QRect field(const QString& name) {
-        const auto rect = geometry->waitFor(kLibrary, "field", name);
+        const auto rect = trace->waitFor(kLibrary, "field", name);
         EXPECT_TRUE(rect) << name.toStdString();
         return rect.value_or(QRect());
     }
@@ -152,9 +150,9 @@ protected:
     // their rectangles.
     std::map<int, QRect> rowsOf(const QString& view, int count) {
         std::map<int, QRect> rows;
-        const bool shown = geometry->waitForItems(kLibrary, view, [&](const std::map<int, QRect>& items) {
+        const bool shown = trace->waitForItems(kLibrary, view, [&](const std::map<int, QRect>& items) {
             rows = items;
-            return static_cast<int>(items.size()) == count && !geometry->moving(kLibrary, view);
+            return static_cast<int>(items.size()) == count && !trace->moving(kLibrary, view);
         });
         EXPECT_TRUE(shown) << view.toStdString() << " shows " << rows.size() << " rows, not " << count;
         return rows;
@@ -162,13 +160,13 @@ protected:
     QRect rowOf(const QString& view, int row, int count) { return rowsOf(view, count)[row]; }
     QRect sidebarRow(int row) {
         std::map<int, QRect> rows;
-        EXPECT_TRUE(geometry->waitForItems(kLibrary, kSidebar, [&](const std::map<int, QRect>& items) {
+        EXPECT_TRUE(trace->waitForItems(kLibrary, kSidebar, [&](const std::map<int, QRect>& items) {
             rows = items;
             return items.contains(row);
         })) << "sidebar row " << row;
         return rows[row];
     }
-    int sidebarRows() { return static_cast<int>(geometry->items(kLibrary, kSidebar).size()); }
+    int sidebarRows() { return static_cast<int>(trace->items(kLibrary, kSidebar).size()); }
 
     // Brings the library to the front when another window has the focus (a paste gives it to
     // the editor), as a user would before opening a menu in it: a menu that pops up while
@@ -188,7 +186,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(activateLibrary());
         clickAt(at, 3);
         for (const QString& title : path) {
-            const auto item = geometry->menuAction(title);
+            const auto item = trace->menuAction(title);
             ASSERT_TRUE(item) << "no menu item " << title.toStdString();
             clickAt(item->center());
         }
@@ -212,7 +210,7 @@ protected:
     std::unique_ptr<ChildProcess> trayer;
     std::unique_ptr<ChildProcess> tovra;
     std::unique_ptr<ChildProcess> editor;
-    std::unique_ptr<test::ProgramGeometry> geometry;
+    std::unique_ptr<test::ProgramTrace> trace;
     std::vector<std::unique_ptr<ChildProcess>> clipboardOwners;
 };
 
@@ -226,7 +224,7 @@ TEST_F(LibraryProgram, TheGridKeepsItsColumnsUnderThePointerAndItsMenuActsOnTheC
     ASSERT_GE(columns.size(), 2u);
 
     // The pointer wanders over the cards, the gaps between them and the edges.
-    const qsizetype traced = tovra->standardError().size();
+    const qsizetype traced = trace->mark();
     for (const auto& [row, rect] : cards) {
         for (const QPoint& at : {rect.center(), rect.topLeft() + QPoint(4, 4), rect.bottomRight() + QPoint(8, 8),
                                  rect.topRight() + QPoint(8, rect.height() / 2)}) {
@@ -234,11 +232,10 @@ TEST_F(LibraryProgram, TheGridKeepsItsColumnsUnderThePointerAndItsMenuActsOnTheC
         }
     }
     // Every placement of the cards the program drew meanwhile had the same columns.
-    const QString later = QString::fromUtf8(tovra->standardError().mid(traced));
-    static const QRegularExpression item(QStringLiteral(R"(geometry item (-?\d+) (-?\d+) \d+ \d+ LibraryGrid \d+)"));
-    for (auto match = item.globalMatch(later); match.hasNext();) {
-        const int x = match.next().captured(1).toInt();
-        EXPECT_TRUE(columns.contains(x)) << "a card was placed in another column, at x " << x;
+    for (const test::TraceLine& line : trace->lines("geometry", traced)) {
+        const std::optional<test::TracedPart> item = line.part();
+        if (!item || item->kind != "item" || !item->name.startsWith(kGrid + ' ')) continue;
+        EXPECT_TRUE(columns.contains(item->rect.x())) << "a card was placed in another column, at x " << item->rect.x();
     }
     cards = rowsOf(kGrid, 5);
     std::set<int> after;
@@ -258,7 +255,7 @@ TEST_F(LibraryProgram, TheGridKeepsItsColumnsUnderThePointerAndItsMenuActsOnTheC
     EXPECT_TRUE(clipboardBecomes("bravo card")) << clipboard().toStdString();
     // Unfavorite takes it off again: Pinned is empty.
     choose(rowOf(kGrid, 0, 1).center(), {"Unfavorite"});
-    EXPECT_TRUE(geometry->waitForItems(kLibrary, kGrid, [](const auto& items) { return items.empty(); }));
+    EXPECT_TRUE(trace->waitForItems(kLibrary, kGrid, [](const auto& items) { return items.empty(); }));
     clickAt(sidebarRow(kAllClipsRow).center());
 
     // Quick Look opens its panel (600 x 480) over the others.
@@ -300,9 +297,9 @@ TEST_F(LibraryProgram, ACollectionNameTypedWhileACopyLandsGoesWhollyIntoTheName)
     pressKeys("ctrl+a ctrl+c");
     EXPECT_TRUE(clipboardBecomes("Recipes")) << "the name field holds " << clipboard().toStdString();
     pressKeys("Return");
-    EXPECT_TRUE(waitUntil([&] { return geometry->find(kLibrary, "field", "CollectionNameField") == std::nullopt; }, kDeadline));
+    EXPECT_TRUE(waitUntil([&] { return trace->find(kLibrary, "field", "CollectionNameField") == std::nullopt; }, kDeadline));
     clickAt(sidebarRow(sidebarRows() - 2).center());  // the new collection, empty
-    EXPECT_TRUE(geometry->waitForItems(kLibrary, kList, [](const auto& items) { return items.empty(); }));
+    EXPECT_TRUE(trace->waitForItems(kLibrary, kList, [](const auto& items) { return items.empty(); }));
 }
 
 TEST_F(LibraryProgram, EveryControlOfARowTheToolbarAndTheSidebarActsOnTheClipUnderThePointer) {
@@ -323,7 +320,7 @@ TEST_F(LibraryProgram, EveryControlOfARowTheToolbarAndTheSidebarActsOnTheClipUnd
     choose(rowOf(kList, 0, 1).center(), {"Copy"});
     EXPECT_TRUE(clipboardBecomes("apple pie")) << clipboard().toStdString();
     choose(rowOf(kList, 0, 1).center(), {"Unfavorite"});
-    EXPECT_TRUE(geometry->waitForItems(kLibrary, kList, [](const auto& items) { return items.empty(); }));
+    EXPECT_TRUE(trace->waitForItems(kLibrary, kList, [](const auto& items) { return items.empty(); }));
 
     // The sidebar: All Clips, a kind, the application the copies came from.
     clickAt(sidebarRow(kAllClipsRow).center());
@@ -350,7 +347,7 @@ TEST_F(LibraryProgram, EveryControlOfARowTheToolbarAndTheSidebarActsOnTheClipUnd
     clickAt(field("CollectionNameField").center());
     typeText("Nothing");
     pressKeys("Escape");
-    EXPECT_TRUE(waitUntil([&] { return geometry->find(kLibrary, "field", "CollectionNameField") == std::nullopt; }, kDeadline));
+    EXPECT_TRUE(waitUntil([&] { return trace->find(kLibrary, "field", "CollectionNameField") == std::nullopt; }, kDeadline));
     EXPECT_EQ(sidebarRows(), before + 1);
     const int desserts = before - 1;
 
@@ -360,7 +357,7 @@ TEST_F(LibraryProgram, EveryControlOfARowTheToolbarAndTheSidebarActsOnTheClipUnd
     choose(rowOf(kList, 0, 1).center(), {"Copy"});
     EXPECT_TRUE(clipboardBecomes("cherry tart")) << clipboard().toStdString();
     choose(rowOf(kList, 0, 1).center(), {"Add to Collection", "None"});
-    EXPECT_TRUE(geometry->waitForItems(kLibrary, kList, [](const auto& items) { return items.empty(); }));
+    EXPECT_TRUE(trace->waitForItems(kLibrary, kList, [](const auto& items) { return items.empty(); }));
     clickAt(sidebarRow(kAllClipsRow).center());
     choose(rowOf(kList, 1, 4).center(), {"Add to Collection", "Desserts"});
 
@@ -383,7 +380,7 @@ TEST_F(LibraryProgram, EveryControlOfARowTheToolbarAndTheSidebarActsOnTheClipUnd
     // Pinned clips come first now: date loaf, apple pie, cherry tart, the link.
     clickAt(rowOf(kList, 3, 4).center());
     clickAt(button("Add to Collection").center());
-    clickAt(geometry->menuAction("Desserts").value_or(QRect()).center());
+    clickAt(trace->menuAction("Desserts").value_or(QRect()).center());
     clickAt(sidebarRow(desserts).center());
     rowsOf(kList, 2);
     clickAt(sidebarRow(kAllClipsRow).center());
@@ -407,7 +404,7 @@ TEST_F(LibraryProgram, EveryControlOfARowTheToolbarAndTheSidebarActsOnTheClipUnd
     clickAt(rowOf(kList, 0, 3).center());
     clickAt(rowOf(kList, 1, 3).center(), 1, "ctrl");
     clickAt(button("Delete").center());
-    const auto confirm = geometry->waitFor("Delete 2 clips?", "button", "Delete");
+    const auto confirm = trace->waitFor("Delete 2 clips?", "button", "Delete");
     ASSERT_TRUE(confirm) << "no confirmation";
     clickAt(confirm->center());
     choose(rowOf(kList, 0, 1).center(), {"Copy"});

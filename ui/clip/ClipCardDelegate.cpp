@@ -81,7 +81,6 @@ bool ClipCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QSt
         if (press) {
             QMenu* menu = ClipCard::contextMenu(context_, clip, actionsFor_(clip), host);
             menu->popup(mouse->globalPosition().toPoint());
-            if (context_.traceCards) CardTrace::menu(*menu);
         }
         return true;
     }
@@ -107,7 +106,6 @@ bool ClipCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QSt
         QMenu* menu = ClipCard::moreActionsMenu(context_, clip, actions, host);
         const QPoint at = host ? host->mapToGlobal(g.more.bottomLeft().toPoint()) : mouse->globalPosition().toPoint();
         menu->popup(at);
-        if (context_.traceCards) CardTrace::menu(*menu);
         break;
     }
     case ClipCard::Hit::loadPreview: store_.loadWebsite(clip); break;

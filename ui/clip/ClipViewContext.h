@@ -32,7 +32,7 @@ struct ClipViewContext {
     GlobalPointerClicks* globalClicks = nullptr;
     // Opens Quick Look for cards; set once the Quick Look center exists.
     PanelQuickLookCenter* quickLook = nullptr;
-    // Write where cards and their menus are to stderr (CardTrace), for end-to-end tests.
+    // Write where the hovered card is to stderr (CardTrace), for end-to-end tests.
     bool traceCards = false;
 };
 

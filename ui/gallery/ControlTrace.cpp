@@ -21,17 +21,17 @@ QString nameOf(const QWidget& widget) {
 
 QString line(const QRect& rect, const QObject& kind, const QString& name) {
     return QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+        .arg(QString::fromLatin1(kind.metaObject()->className()).section(u':', -1))
         .arg(rect.x())
         .arg(rect.y())
         .arg(rect.width())
         .arg(rect.height())
-        .arg(QString::fromLatin1(kind.metaObject()->className()).section(u':', -1))
         .arg(QString(name).replace(u'\n', u' '));
 }
 
 }  // namespace
 
-bool ControlTrace::requested() { return TraceLines::requested("TOVRA_CONTROL_TRACE"); }
+bool ControlTrace::requested() { return TraceLines::requested(u"control"); }
 
 ControlTrace::ControlTrace(QWidget& panel, QString label) : QObject(&panel), panel_(&panel), label_(std::move(label)) {
     timer_.setInterval(120);
@@ -75,10 +75,9 @@ void ControlTrace::look() {
     seen_ = now;
     if (!still || now.isEmpty() || now == printed_) return;
     printed_ = now;
-    ++frame_;
-    const QString frame = label_ + u' ' + QString::number(frame_);
-    QStringList lines{QStringLiteral("controls ") + frame};
-    for (const QString& entry : now.split(u'\n', Qt::SkipEmptyParts)) lines << QStringLiteral("control ") + frame + u' ' + entry;
+    QStringList lines{QStringLiteral("control begin ") + label_};
+    for (const QString& entry : now.split(u'\n', Qt::SkipEmptyParts)) lines << QStringLiteral("control ") + entry;
+    lines << QStringLiteral("control end ") + label_;
     TraceLines::write(lines);
 }
 

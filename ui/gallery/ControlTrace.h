@@ -10,11 +10,12 @@ namespace tovra {
 // Where the clickable controls of a panel are on screen, for the end-to-end tests that point
 // at them the way a user sees them: buttons and fields by their class and accessible name
 // (else their tooltip or text), the rows of list views by their view's class and accessible
-// text. Only when the environment
-// sets TOVRA_CONTROL_TRACE. A frame is printed to the standard error once what is shown has
-// held still for one look (so never mid-motion) and differs from the frame before:
-//   tovra-trace: controls <label> <frame>
-//   tovra-trace: control <label> <frame> <x> <y> <width> <height> <class> <name>
+// text. Only when the trace asks for "control" lines (TraceLines). A frame is printed to the
+// standard error once what is shown has held still for one look (so never mid-motion) and
+// differs from the frame before:
+//   tovra-trace: control begin <label>
+//   tovra-trace: control <class> <x> <y> <width> <height> <name>
+//   tovra-trace: control end <label>
 // Global, device-independent coordinates of the part that is visible. Main thread only.
 class ControlTrace final : public QObject {
     Q_OBJECT
@@ -32,7 +33,6 @@ private:
     QTimer timer_;
     QString seen_;
     QString printed_;
-    int frame_ = 0;
 };
 
 }  // namespace tovra

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/screenshots/ScreenshotRegistry.h"
+#include "tests/support/screenshots/ScreenshotRegistry.h"
 #include "ui/chrome/Theme.h"
 
 namespace {

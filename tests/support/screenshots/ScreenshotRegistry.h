@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/screenshots/ScreenshotStage.h"
+#include "tests/support/screenshots/ScreenshotStage.h"
 
 namespace tovra {
 

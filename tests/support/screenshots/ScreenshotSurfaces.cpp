@@ -7,7 +7,7 @@
 
 #include "app/ClipViewServices.h"
 #include "app/input/TableShortcutLayer.h"
-#include "app/screenshots/ScreenshotRegistry.h"
+#include "tests/support/screenshots/ScreenshotRegistry.h"
 #include "controller/ClipboardController.h"
 #include "platform/fake/FakeKeyGrabber.h"
 #include "ui/settings/AutostartLoginItem.h"

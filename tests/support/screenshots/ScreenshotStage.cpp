@@ -1,4 +1,4 @@
-#include "app/screenshots/ScreenshotStage.h"
+#include "tests/support/screenshots/ScreenshotStage.h"
 
 #include <QBuffer>
 #include <QLinearGradient>
