@@ -46,6 +46,8 @@ WrappingLabel::WrappingLabel(const QString& text, const QFont& font, const QColo
 void WrappingLabel::setText(const QString& text) {
     if (text == toPlainText()) return;
     setPlainText(text);
+    // What a label's accessible name is: its text (a screen reader, the end-to-end trace).
+    setAccessibleName(text.simplified());
     updateGeometry();
 }
 

@@ -86,6 +86,7 @@ ClipInspector::ClipInspector(ClipViewContext& context, QWidget* parent) : QWidge
     // An application's name or ID comes from outside: a long one wraps rather than widen the pane.
     sourceName_ = makeWrappingLabel(QString(), 12, QFont::Normal, Theme::primaryText(), Qt::AlignRight, false, false,
                                     information);
+    sourceName_->setObjectName(QStringLiteral("InspectorValue"));
     sourceRow->addWidget(sourceName_, 0, Qt::AlignVCenter);
     infoColumn->addLayout(sourceRow);
     infoColumn->addWidget(makeDivider(0.4, information));
@@ -370,6 +371,7 @@ void ClipInspector::rebuildInformation() {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         auto* value = makeWrappingLabel(info.value, 12, QFont::Normal, Theme::primaryText(), Qt::AlignRight, true);
         value->setPadding(QMargins(0, 10, 0, 10));
+        value->setObjectName(QStringLiteral("InspectorValue"));
         value->setMaximumHeight(value->fontMetrics().lineSpacing() * 3 + 20);
         infoLayout_->addWidget(label, row, 0);
         infoLayout_->addWidget(value, row, 1);
