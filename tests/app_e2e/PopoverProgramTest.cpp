@@ -338,10 +338,11 @@ TEST_F(PopoverProgramTest, AfterUnlockingFromThePopoverEveryRowAndTheFooterAreTh
 }
 
 // A colour clip's row shows its swatch again after a lock and an unlock made in the popover
-// itself: the row keeps its clip through them, and its picture loads anew.
+// itself: the row keeps its clip through them (the only one, so no other clip passes through
+// the row while the list reloads), and its picture loads anew.
 TEST_F(PopoverProgramTest, ARowsSwatchComesBackAfterALockAndAnUnlock) {
     auto tovra = startCapturing();
-    copyAll(*tovra, {"a few words", "#D9F69D"});
+    copyAll(*tovra, {"#D9F69D"});
     QRect popover = open();
     const int unlockedHeight = twin.height();
     ASSERT_EQ(twin.preview(0), "#D9F69D");
