@@ -606,14 +606,20 @@ TEST_F(LibraryRenderTest, RendersListGridEmptyStatesAndLocked) {
         return made;
     };
     QStringList states = libraryScreenshotStates();
-    ASSERT_EQ(states.size(), 8);
+    ASSERT_EQ(states.size(), 9);
     states << "locked";
     for (const QString& state : states) {
         if (state == "locked") controller->lock();
         auto render = renderLibrary(services(), state == "locked" ? QStringLiteral("list") : state);
         ASSERT_TRUE(test::settle(render)) << state.toStdString();
         const QImage image = render.result();
-        EXPECT_EQ(image.size(), QSize(1040, 680)) << state.toStdString();
+        if (state == "delete-sheet") {
+            // The sheet alone: as wide as its whole question, well inside the window.
+            EXPECT_FALSE(image.isNull());
+            EXPECT_LT(image.width(), 1040);
+        } else {
+            EXPECT_EQ(image.size(), QSize(1040, 680)) << state.toStdString();
+        }
         EXPECT_TRUE(image.save(folder + QStringLiteral("/library-") + state + QStringLiteral(".png")));
     }
     EXPECT_TRUE(test::settle(renderLibrary(services(), QStringLiteral("no such state"))));
