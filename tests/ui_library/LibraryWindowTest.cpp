@@ -450,6 +450,21 @@ TEST_F(LibraryWindowTest, NewCollectionRowSubmitsAndEscapes) {
     EXPECT_GE(sidebar.rowFor(LibrarySelection::collection(win.state().collections()[0].id)), 0);
 }
 
+// On a short sidebar scrolled to its top, the collection name field comes into sight whole.
+TEST_F(LibraryWindowTest, TheCollectionNameFieldIsScrolledIntoSightOnAShortSidebar) {
+    for (const char* name : {"Work", "Home", "Travel", "Recipes", "Music", "Books"}) finish(controller->createCollection(name));
+    LibraryWindow& win = loadedWindow();
+    LibrarySidebar& sidebar = win.sidebar();
+    win.resize(1040, 500);
+    QCoreApplication::processEvents();
+    ASSERT_GT(sidebar.verticalScrollBar()->maximum(), 0);
+    sidebar.verticalScrollBar()->setValue(0);
+    QTest::mouseClick(sidebar.newCollectionButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const QRect field(sidebar.collectionField()->mapTo(sidebar.viewport(), QPoint()), sidebar.collectionField()->size());
+    EXPECT_TRUE(sidebar.viewport()->rect().contains(field)) << "the field stands at y " << field.y();
+}
+
 TEST_F(LibraryWindowTest, AReloadUpdatesTheSidebarInPlaceAndTypingGoesOnIntoTheCollectionName) {
     storeText("alpha");
     for (const char* name : {"Work", "Home", "Travel", "Recipes", "Music", "Books", "Films", "Games"}) {
@@ -471,6 +486,9 @@ TEST_F(LibraryWindowTest, AReloadUpdatesTheSidebarInPlaceAndTypingGoesOnIntoTheC
     QTest::mouseClick(sidebar.newCollectionButton(), Qt::LeftButton);
     QLineEdit* field = sidebar.collectionField();
     ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+    // Scrolled down far enough to show the field whole.
+    const int scrolled = sidebar.verticalScrollBar()->value();
+    EXPECT_GE(scrolled, 2);
     QTest::keyClicks(QApplication::focusWidget(), "Rec");
     // A copy lands: the library reloads everything, the Apps section appears and a count changes.
     frontmost.setFrontmost(RunningApplication{{"org.gnome.TextEditor", "Text Editor"}, 10, 1});
@@ -488,7 +506,7 @@ TEST_F(LibraryWindowTest, AReloadUpdatesTheSidebarInPlaceAndTypingGoesOnIntoTheC
     // The rows stayed the same rows, where they were scrolled to.
     EXPECT_EQ(sidebar.item(sidebar.rowFor(LibrarySelection::all())), allClips);
     EXPECT_EQ(sidebar.item(sidebar.rowFor(LibrarySelection::collection(win.state().collections()[0].id))), work);
-    EXPECT_EQ(sidebar.verticalScrollBar()->value(), 2);
+    EXPECT_EQ(sidebar.verticalScrollBar()->value(), scrolled);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return win.state().collections().size() == 9; }));
 }
