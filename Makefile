@@ -79,10 +79,13 @@ fuzz:
 bench: deps build
 	bash bench/run.sh $(BUILD)
 
-# Every surface rendered offscreen into $(BUILD)/screenshots/<surface>-<state>.png.
+# Every surface rendered offscreen into $(BUILD)/screenshots/<surface>-<state>.png; with
+# SCALE=2, at twice the pixels (as on a HiDPI screen) into $(BUILD)/screenshots@2x/.
+SCALE ?= 1
+SHOTS_DIR = $(BUILD)/screenshots$(if $(filter-out 1,$(SCALE)),@$(SCALE)x)
 screenshots: deps build
-	rm -rf $(BUILD)/screenshots
-	QT_QPA_PLATFORM=offscreen $(BUILD)/tests/support/screenshots/tovra_screenshots $(BUILD)/screenshots
+	rm -rf $(SHOTS_DIR)
+	QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=$(SCALE) $(BUILD)/tests/support/screenshots/tovra_screenshots $(SHOTS_DIR)
 
 # Builds and starts the program on the current X display.
 run: deps build

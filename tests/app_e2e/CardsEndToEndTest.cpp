@@ -575,5 +575,60 @@ TEST_F(CardsEndToEnd, EveryControlOfAWidgetsFavouriteCardActsOnTheClipUnderThePo
         << "the editor holds: " << editorText().toStdString();
 }
 
+// Starring a grid card moves it towards the front; the pointer stays where it was, and the
+// card hovered once the cards rest is the one under it, not the starred one far away.
+TEST_F(CardsEndToEnd, AfterStarringAGridCardTheHoverFollowsTheCardUnderThePointer) {
+    constexpr qint64 email = 5;  // the sample clip's id (see above)
+    std::map<std::string, std::string> settings = kOnboarded;
+    settings["libraryViewMode"] = "grid";
+    home.writeSettings(settings);
+    launch({"--demo", "--library"});
+    ASSERT_TRUE(waitUntil([] { return windowShown(kLibrary); }, kDeadline)) << tovra->standardError().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return findCards(kLibraryGrid).contains(email); }, kDeadline)) << "no cards in the grid";
+    const Card card = visibleCard(kLibraryGrid, email);
+    const QPoint star = card.favorite();
+    click(star);
+    // The pointer stays on the star's place while the grid reloads and its cards glide.
+    std::optional<Card> hovered;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            if (trace->moving(kLibrary, QStringLiteral("LibraryGrid"))) return false;
+            const std::vector<Card> cards = cardTraces();
+            hovered = cards.empty() ? std::nullopt : std::optional<Card>(cards.back());
+            return hovered && hovered->id != email && hovered->rect.contains(star);
+        },
+        kDeadline))
+        << "the hover stayed on the starred card: the last hovered card is clip " << (hovered ? hovered->id : 0);
+}
+
+// With the paste stack's tray in, the gallery is taller by the tray's room: its strip keeps the
+// room of a whole card and its margins, and the gallery stays on the screen.
+TEST_F(CardsEndToEnd, WithTheStackTrayInTheGalleryStripKeepsRoomForWholeCards) {
+    home.writeSettings(kOnboarded);
+    startProgram();
+    for (const char* text : {"first card", "second card", "third card"}) copy(text);
+    openGallery();
+    const std::map<int, QRect> without = restingCells(kGalleryStrip);
+    ASSERT_FALSE(without.empty());
+    const int room = without.begin()->second.height();
+    EXPECT_GE(room, 196 + 2 * 16) << "a card and its margins";
+    const QRect before = test::visibleWindows(kGallery).front().geometry;
+
+    choose(openMenu(visibleCard(kGalleryStrip, idOf("third card")).more()), "Add to paste stack");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::vector<test::FoundWindow> shown = test::visibleWindows(kGallery);
+            return !shown.empty() && shown.front().geometry.height() > before.height();
+        },
+        kDeadline))
+        << "the gallery did not grow by the tray";
+    const std::map<int, QRect> with = restingCells(kGalleryStrip);
+    ASSERT_FALSE(with.empty());
+    EXPECT_EQ(with.begin()->second.height(), room) << "the tray squeezed the strip";
+    const QStringList size = QString::fromLatin1(runTool("xdotool", {"getdisplaygeometry"})).trimmed().split(' ');
+    EXPECT_TRUE(QRect(0, 0, size.value(0).toInt(), size.value(1).toInt())
+                    .contains(test::visibleWindows(kGallery).front().geometry));
+}
+
 }  // namespace
 }  // namespace tovra

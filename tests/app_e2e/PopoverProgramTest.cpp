@@ -27,6 +27,7 @@
 #include "ui/popover/CategoryPills.h"
 #include "ui/popover/ClipListView.h"
 #include "ui/popover/MenuSections.h"
+#include "ui/popover/RowThumbnail.h"
 #include "ui/popover/SearchField.h"
 #include "ui/popover/SymbolButton.h"
 #include "ui/popover/TovraMenuView.h"
@@ -101,6 +102,10 @@ public:
     }
     QPoint footer(const QRect& popover, FooterAction action) const {
         return centre(popover, view->footer()->button(action));
+    }
+    // The middle of the thumbnail of the row at `index`.
+    QPoint thumbnail(const QRect& popover, std::size_t index) const {
+        return centre(popover, rows().at(index)->findChild<RowThumbnail*>());
     }
     std::vector<ClipRowView*> rows() const { return view->list()->visibleRows(); }
     std::string preview(std::size_t index) const { return rows().at(index)->clip().preview; }
@@ -233,6 +238,14 @@ protected:
         return !screen.isNull() && trailing(a) == trailing(b);
     }
 
+    // The colour on screen at `at`, from a picture of the whole screen.
+    QColor screenColour(QPoint at) {
+        const QString picture = QString::fromStdString((home.root() / "screen.png").string());
+        test::runTool("scrot", {"--overwrite", picture});
+        const QImage screen(picture);
+        return screen.valid(at) ? screen.pixelColor(at) : QColor();
+    }
+
     // The popover is on screen and `height` high.
     static bool heightIs(int height) {
         const auto shown = TrayProgramFixture::popover();
@@ -323,6 +336,34 @@ TEST_F(PopoverProgramTest, AfterUnlockingFromThePopoverEveryRowAndTheFooterAreTh
     const std::string pasted = twin.preview(last);
     click(twin.row(popover, last));
     EXPECT_TRUE(editorReceives(pasted)) << "the last row is not there";
+    quit(*tovra);
+}
+
+// A colour clip's row shows its swatch again after a lock and an unlock made in the popover
+// itself: the row keeps its clip through them (the only one, so no other clip passes through
+// the row while the list reloads), and its picture loads anew.
+TEST_F(PopoverProgramTest, ARowsSwatchComesBackAfterALockAndAnUnlock) {
+    auto tovra = startCapturing();
+    copyAll(*tovra, {"#D9F69D"});
+    QRect popover = open();
+    const int unlockedHeight = twin.height();
+    ASSERT_EQ(twin.preview(0), "#D9F69D");
+    const QPoint swatch = twin.thumbnail(popover, 0);
+    QColor seen;
+    const auto swatchShown = [&] {
+        seen = screenColour(swatch);
+        return std::abs(seen.red() - 0xD9) <= 3 && std::abs(seen.green() - 0xF6) <= 3 && std::abs(seen.blue() - 0x9D) <= 3;
+    };
+    ASSERT_TRUE(waitUntil(swatchShown, kDeadline)) << "no swatch before the lock: " << seen.name().toStdString();
+
+    click(twin.footer(popover, FooterAction::lock));
+    twin.lock();
+    ASSERT_TRUE(waitUntil([&] { return heightIs(twin.height()); }, kDeadline)) << "the popover did not lock";
+    click(twin.centre(popover, twin.view->lockedView()->unlockButton()));
+    twin.unlock();
+    ASSERT_TRUE(waitUntil([&] { return heightIs(unlockedHeight); }, kDeadline)) << "the popover did not unlock";
+    EXPECT_TRUE(waitUntil(swatchShown, kDeadline)) << "the swatch stayed blank after the unlock: "
+                                                   << seen.name().toStdString();
     quit(*tovra);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/clip/ClipTextView.h"
 
 #include <QClipboard>
+#include <QScrollArea>
 #include <QScrollBar>
 
 namespace tovra::test {
@@ -58,11 +59,43 @@ TEST_F(ClipInspectorTest, TheSourceRowShowsTheApplicationsID) {
     clip.sourceBundleID = "org.gnome.TextEditor";
     clip.sourceAppName = "Text Editor";
     inspector.setClip(clip);
-    QStringList tips;
-    for (const QLabel* label : inspector.findChildren<QLabel*>()) {
-        if (label->text() == QStringLiteral("Text Editor")) tips << label->toolTip();
+    const QWidget* name = widgetShowing(inspector, QStringLiteral("Text Editor"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->toolTip(), QStringLiteral("Text Editor\nApp ID: org.gnome.TextEditor"));
+}
+
+// A word wider than the pane (a run of base64 beside a masked key, a long address, a long
+// application name) wraps inside it: the pane never grows past its column, and the
+// information's values stay in sight.
+TEST_F(ClipInspectorTest, AWordWiderThanThePaneWrapsInsideIt) {
+    QString run;
+    for (int i = 0; i < 150; ++i) run += QStringLiteral("QUJD");
+    Clip secret = clipOf(ClipKind::text, true);
+    secret.preview = (run + QStringLiteral(" AKI\u2022\u2022\u2022\u2022\u2022\u2022")).toStdString();
+    Clip link = clipOf(ClipKind::link);
+    link.preview = (QStringLiteral("https://example.com/") + run).toStdString();
+    Clip named = clipOf(ClipKind::text);
+    named.sourceAppName = run.toStdString();
+    const std::vector<std::pair<const char*, Clip>> cases{{"secret", secret}, {"link", link}, {"app name", named}};
+    for (const auto& [name, clip] : cases) {
+        SCOPED_TRACE(name);
+        ClipInspector inspector(context);
+        inspector.resize(380, 640);
+        inspector.setClip(clip);
+        inspector.show();
+        QCoreApplication::sendPostedEvents();
+        auto* scroll = inspector.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        const QWidget* viewport = scroll->viewport();
+        EXPECT_LE(scroll->widget()->width(), viewport->width());
+        for (const QWidget* shown : scroll->widget()->findChildren<QWidget*>()) {
+            if (!shown->isVisible() || (!qobject_cast<const QLabel*>(shown) && !qobject_cast<const QTextEdit*>(shown))) {
+                continue;
+            }
+            EXPECT_LE(shown->mapTo(viewport, QPoint(shown->width(), 0)).x(), viewport->width())
+                << shown->metaObject()->className();
+        }
     }
-    EXPECT_EQ(tips, QStringList{QStringLiteral("Text Editor\nApp ID: org.gnome.TextEditor")});
 }
 
 TEST_F(ClipInspectorTest, LockClearsWhatIsShown) {

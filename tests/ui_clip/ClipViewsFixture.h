@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTextBlock>
 #include <QPushButton>
 #include <QToolButton>
@@ -40,6 +41,7 @@ inline QStringList shownTexts(const QWidget& root) {
     QStringList texts;
     for (const QLabel* label : root.findChildren<QLabel*>()) texts << label->text();
     for (const QPlainTextEdit* view : root.findChildren<QPlainTextEdit*>()) texts << view->toPlainText();
+    for (const QTextEdit* view : root.findChildren<QTextEdit*>()) texts << view->toPlainText();
     return texts;
 }
 
@@ -49,6 +51,9 @@ inline QWidget* widgetShowing(const QWidget& root, const QString& text) {
         if (label->text() == text) return label;
     }
     for (QPlainTextEdit* view : root.findChildren<QPlainTextEdit*>()) {
+        if (view->toPlainText() == text) return view;
+    }
+    for (QTextEdit* view : root.findChildren<QTextEdit*>()) {
         if (view->toPlainText() == text) return view;
     }
     return nullptr;

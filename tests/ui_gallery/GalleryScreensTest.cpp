@@ -56,6 +56,37 @@ TEST_F(GalleryScreensTest, PlacesOnTheChosenScreenAndClampsOnAShortOne) {
     }
 }
 
+// The paste stack's tray makes the card taller by its room: the panel grows with it from the
+// edge it stands at, and on the short screen stays within the free area.
+TEST_F(GalleryScreensTest, ThePanelGrowsByTheTraysRoomFromItsEdge) {
+    QScreen* wide = screenNamed(QStringLiteral("wide"));
+    QScreen* shortScreen = screenNamed(QStringLiteral("short"));
+    ASSERT_TRUE(wide && shortScreen);
+    NotchShelfController gallery(services());
+    struct Case {
+        const char* name;
+        QScreen* screen;
+        bool nearDock;
+        QRect (*frame)(int room);
+    };
+    const std::vector<Case> cases{
+        {"top: grows downwards", wide, false, [](int room) { return QRect(170, 12, 940, 348 + room); }},
+        {"dock edge: grows upwards", wide, true, [](int room) { return QRect(170, 800 - 12 - 348 - room, 940, 348 + room); }},
+        {"short: no taller than the free height less 24", shortScreen, false,
+         [](int) { return QRect(1280 + 30, 12, 940, 276); }},
+    };
+    for (const Case& c : cases) {
+        gallery.show(c.screen, c.nearDock);
+        GalleryView& view = *gallery.view();
+        ASSERT_TRUE(waitFor([&] { return !view.strip().clips().empty(); })) << c.name;
+        view.state().addToStack(view.strip().clips().front());
+        const int room = 1 + view.stackTray().sizeHint().height();
+        EXPECT_EQ(gallery.panel()->geometry(), c.frame(room)) << c.name;
+        EXPECT_EQ(view.size(), c.frame(room).size()) << c.name;
+        gallery.hide();
+    }
+}
+
 }  // namespace
 }  // namespace tovra::test
 

@@ -321,17 +321,28 @@ TEST_F(GalleryViewTest, CardsEnterOneAfterAnotherAndNotAtAllUnderReduceMotion) {
 namespace tovra::test {
 namespace {
 
-// The strip has room for its cards with their margins, and for the whole card with the tray in.
+// The strip has room for its cards with their margins, with the tray in as well: the gallery
+// grows by the tray's room (and tells its panel), and gives it back once the tray has gone.
 TEST_F(GalleryViewTest, ACardShowsWholeWithAndWithoutTheTray) {
     open();
     const QWidget& strip = *view->strip().viewport();
-    EXPECT_GE(strip.height(), GalleryStripLayout::cardHeight + 2 * GalleryStripLayout::marginY);
+    const int withoutTray = strip.height();
+    EXPECT_GE(withoutTray, GalleryStripLayout::cardHeight + 2 * GalleryStripLayout::marginY);
     EXPECT_TRUE(strip.rect().contains(view->strip().cardRect(0)));
+    std::vector<int> told;
+    QObject::connect(view.get(), &GalleryView::heightChanged, [&](int height) { told.push_back(height); });
     view->state().addToStack(view->strip().clips().front());
     QApplication::sendPostedEvents();
     ASSERT_TRUE(view->stackTray().isVisible());
-    EXPECT_GE(strip.height(), GalleryStripLayout::cardHeight);
+    const int room = 1 + view->stackTray().sizeHint().height();
+    EXPECT_EQ(view->height(), 348 + room);
+    EXPECT_EQ(told, std::vector<int>{348 + room});
+    EXPECT_EQ(strip.height(), withoutTray);
     EXPECT_TRUE(strip.rect().contains(view->strip().cardRect(0))) << strip.height();
+    view->stackTray().clearButton().click();
+    ASSERT_TRUE(waitFor([&] { return !view->stackTray().isVisible(); }));
+    EXPECT_EQ(view->height(), 348);
+    EXPECT_EQ(told, (std::vector<int>{348 + room, 348}));
 }
 
 TEST_F(GalleryViewTest, TheTraySlidesInWithItsFirstClipAndOutWithItsLast) {
@@ -340,7 +351,8 @@ TEST_F(GalleryViewTest, TheTraySlidesInWithItsFirstClipAndOutWithItsLast) {
     view->state().addToStack(view->strip().clips().front());
     EXPECT_TRUE(view->stackTray().isVisible());
     EXPECT_LT(view->trayProgress(), 1) << "it rises in";
-    EXPECT_LT(view->trayBox().height(), 1 + view->stackTray().sizeHint().height());
+    EXPECT_EQ(view->trayBox().height(), 1 + view->stackTray().sizeHint().height()) << "its room is there at once";
+    EXPECT_GT(view->stackTray().y(), 1) << "drawn below its place";
     EXPECT_EQ(view->stackTray().height(), view->stackTray().sizeHint().height()) << "it moves, it is not squeezed";
     ASSERT_TRUE(waitFor([&] { return !view->entryRunning(); }));
     EXPECT_EQ(view->trayProgress(), 1);

@@ -14,6 +14,7 @@
 #include "tests/ui_library/LibraryFixture.h"
 #include "ui/chrome/ListChangeMotion.h"
 #include "ui/clip/CardPreviewStore.h"
+#include "ui/clip/ClipCardAnimations.h"
 #include "ui/clip/ClipInspector.h"
 #include "ui/library/LibraryCardGrid.h"
 #include "ui/library/LibraryClipModel.h"
@@ -242,6 +243,30 @@ TEST_F(LibraryDetailTest, ACardKeepsNoHoverLookOnceThePointerLeft) {
     ASSERT_TRUE(waitFor([&] { return grid.cardsAtRest(); })) << "the card never came to rest";
     // As at rest; text may land a fraction of a pixel apart, the hover look differs by far more.
     EXPECT_LT(meanDifference(cardPicture(), atRest), 2.0) << "the card kept its hover look";
+}
+
+// Starring a card moves it to the front; the pointer stays where it was, over the card that
+// glided into that place: that card is the hovered one once the cards rest, not the starred one.
+TEST_F(LibraryDetailTest, HoverFollowsTheCardUnderThePointerAfterTheCardsMove) {
+    for (const char* text : {"alpha", "bravo", "charlie", "delta"}) storeText(text);
+    LibraryWindow& win = loadedWindow(LibraryViewMode::grid);
+    LibraryCardGrid& grid = win.gridView();
+    settleFor(std::chrono::milliseconds(100));
+    const Clip starred = win.state().clips()[2];  // bravo
+    const QPoint pointer = grid.cardRect(2).center().toPoint();
+    int wiggle = 0;
+    ASSERT_TRUE(waitFor([&] {
+        QTest::mouseMove(grid.viewport(), pointer + QPoint(wiggle++ % 2, 0));
+        return grid.animations().tracks(starred.id);
+    }));
+    controller->togglePin(starred);
+    ASSERT_TRUE(waitFor([&] { return win.state().clips()[0].id == starred.id; }));
+    const Clip underPointer = win.state().clips()[2];  // charlie glides into bravo's place
+    ASSERT_NE(underPointer.id, starred.id);
+    EXPECT_TRUE(waitFor([&] {
+        QCoreApplication::processEvents();
+        return !grid.isMoving() && grid.animations().tracks(underPointer.id) && !grid.animations().tracks(starred.id);
+    })) << "the hover stayed with the starred card";
 }
 
 TEST_F(LibraryDetailTest, GridChangesMoveOnTheQuickSpringFromWhereCardsStandAndNotAtAllUnderReduceMotion) {

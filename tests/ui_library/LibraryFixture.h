@@ -68,12 +68,14 @@ public:
     std::vector<ClipboardController::ClipListHead> heads;  // of every clip read with a head argument
     std::vector<QFuture<std::vector<Clip>>> clipReads;     // what every clip read answered with
     std::vector<std::function<void()>> pending;
+    std::vector<std::string> pendingCalls;  // the call each held answer belongs to
 
 private:
     template <typename T>
     QFuture<T> pass(QFuture<T> answer) {
         if (!holding) return answer;
         Completion<T> held;
+        pendingCalls.push_back(calls.back());
         pending.push_back([answer, held]() mutable {
             EXPECT_TRUE(settle(answer));
             held.finish(answer.result());

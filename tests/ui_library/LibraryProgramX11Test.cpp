@@ -140,11 +140,31 @@ protected:
 
     // The tray icon, then the popover's Library link.
     void openLibrary() {
+        ASSERT_NO_FATAL_FAILURE(clickLibraryLink());
+        ASSERT_TRUE(trace->waitFor(kLibrary, "button", "Grid")) << "no library window";
+        ASSERT_TRUE(test::placedAsTraced(*trace, kLibrary, kDeadline)) << "the library window never settled";
+    }
+    void clickLibraryLink() {
         const std::optional<QRect> link = popoverButton(QStringLiteral("Library"));
         ASSERT_TRUE(link);
         clickAt(link->center());
-        ASSERT_TRUE(trace->waitFor(kLibrary, "button", "Grid")) << "no library window";
-        ASSERT_TRUE(test::placedAsTraced(*trace, kLibrary, kDeadline)) << "the library window never settled";
+    }
+
+    // The screen, and the frame the window manager put around the library's window.
+    static QRect display() {
+        const QStringList size = QString::fromLatin1(runTool("xdotool", {"getdisplaygeometry"})).trimmed().split(' ');
+        return QRect(0, 0, size.value(0).toInt(), size.value(1).toInt());
+    }
+    static QRect libraryFrame() {
+        const std::vector<test::FoundWindow> shown = test::visibleWindows(kLibrary);
+        if (shown.empty()) return {};
+        // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+        const QStringList extents = QString::fromLatin1(runTool("xprop", {"-id", shown.front().id, "_NET_FRAME_EXTENTS"}))
+                                        .section('=', 1)
+                                        .split(',');
+        const QMargins frame(extents.value(0).trimmed().toInt(), extents.value(2).trimmed().toInt(),
+                             extents.value(1).trimmed().toInt(), extents.value(3).trimmed().toInt());
+        return shown.front().geometry.marginsAdded(frame);
     }
 
     // What `view` ("thumbnail", "inspector", "card", "quicklook") made of a picture since
@@ -520,6 +540,46 @@ TEST_F(LibraryProgram, APictureOf35MillionPixelsShowsInThePopoverTheLibraryAndQu
     choose(rowOf(kGrid, 0, 1).center(), {"Quick Look"});
     EXPECT_EQ(pictureIn("quicklook", from), std::make_pair(id, QStringLiteral("shown"))) << "Quick Look";
     pressKeys("Escape");
+}
+
+// On a screen as small as a 1366 × 768 laptop's the library opens whole, title bar and all,
+// and a clip whose preview is one long run of characters (a masked key beside a run of base64)
+// keeps the detail pane inside the window: the information's values stay in sight.
+TEST_F(LibraryProgram, TheLibraryFitsTheScreenAndALongWordStaysInsideTheDetailPane) {
+    QByteArray run;
+    for (int i = 0; i < 60; ++i) run += "QUJD";
+    copy(run + " AKIAIOSFODNN7EXAMPLE " + run);
+    ASSERT_NO_FATAL_FAILURE(openLibrary());
+    const QRect window = trace->find(kLibrary, "window", kLibrary).value_or(test::TracedPart{}).rect;
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_TRUE(display().contains(libraryFrame())) << "the library reaches past the screen";
+    std::vector<test::TracedPart> values;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            values.clear();
+            for (const test::TracedPart& part : trace->parts(kLibrary)) {
+                if (part.kind == "text" && part.name.startsWith("InspectorValue ")) values.push_back(part);
+            }
+            return values.size() >= 4;  // source, kind, copied, size
+        },
+        kDeadline))
+        << "the detail pane shows " << values.size() << " values";
+    for (const test::TracedPart& value : values) {
+        EXPECT_LE(value.rect.right(), window.right()) << value.name.toStdString();
+        EXPECT_GE(value.rect.left(), window.left()) << value.name.toStdString();
+    }
+}
+
+// "Library" brings the window back when the user had minimised it.
+TEST_F(LibraryProgram, LibraryBringsBackAMinimisedWindow) {
+    copy("a clip to list");
+    ASSERT_NO_FATAL_FAILURE(openLibrary());
+    const std::vector<test::FoundWindow> shown = test::visibleWindows(kLibrary);
+    ASSERT_FALSE(shown.empty());
+    runTool("xdotool", {"windowminimize", "--sync", shown.front().id});
+    ASSERT_TRUE(waitUntil([] { return !test::windowShown(kLibrary); }, kDeadline)) << "the window was not minimised";
+    ASSERT_NO_FATAL_FAILURE(clickLibraryLink());
+    EXPECT_TRUE(waitUntil([] { return test::windowShown(kLibrary); }, kDeadline)) << "the library stayed minimised";
 }
 
 }  // namespace

@@ -7,10 +7,11 @@
 #include <QToolButton>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyleHints>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "ui/library/LibraryDrag.h"
 #include "ui/library/LibraryScreenshots.h"
 #include "ui/library/LibrarySidebar.h"
+#include "ui/onboarding/ConfirmationSheet.h"
 #include "ui/library/LibraryWindowController.h"
 
 namespace tovra {
@@ -108,14 +110,12 @@ TEST_F(LibraryWindowTest, DeletingSeveralClipsAsksFirstAndADoubleClickDeletesNot
     win.state().setSelected({a.id, b.id});
 
     win.deleteAction().trigger();
-    QMessageBox* box = win.deleteConfirmation();
+    ConfirmationSheet* box = win.deleteConfirmation();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), "Delete 2 clips?");
+    EXPECT_EQ(box->question(), "Delete 2 clips?");
     EXPECT_FALSE(box->isModal() && box->windowModality() == Qt::ApplicationModal);
     // Cancel deletes nothing.
-    for (QAbstractButton* button : box->buttons()) {
-        if (button->text() == "Cancel") button->click();
-    }
+    box->cancelButton().click();
     ASSERT_TRUE(waitFor([&] { return win.deleteConfirmation() == nullptr; }));
     QTest::qWait(50);
     EXPECT_EQ(win.state().clips().size(), 4u);
@@ -127,9 +127,7 @@ TEST_F(LibraryWindowTest, DeletingSeveralClipsAsksFirstAndADoubleClickDeletesNot
     win.deleteAction().trigger();
     box = win.deleteConfirmation();
     ASSERT_NE(box, nullptr);
-    for (QAbstractButton* button : box->buttons()) {
-        if (button->text() == "Delete") button->click();
-    }
+    box->confirmButton().click();
     ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 2; }));
     // The reload selected the first remaining clip on its own and the group is back, but the
     // second click of a double click removes nothing.
@@ -418,7 +416,12 @@ TEST_F(LibraryWindowTest, WindowControllerBuildsOnceAndKeepsStateAcrossClose) {
     LibraryWindow* first = owner.window();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->windowTitle(), "Tovra Library");
-    EXPECT_EQ(first->size(), QSize(1040, 680));
+    // The offscreen screen (800 × 800) is narrower than the window's least width: it gets that
+    // width, from the left edge of the free area, and the Part's height, which fits.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(available.width(), first->minimumSizeHint().width());
+    EXPECT_EQ(first->size(), QSize(first->minimumSizeHint().width(), 680));
+    EXPECT_LE(first->geometry().left() - available.left(), 2);
     ASSERT_TRUE(waitFor([&] { return first->state().clips().size() == 1; }));
     first->state().setSelection(LibrarySelection::pinned());
     first->searchField().setText("al");
@@ -430,6 +433,27 @@ TEST_F(LibraryWindowTest, WindowControllerBuildsOnceAndKeepsStateAcrossClose) {
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->state().selection(), LibrarySelection::pinned());
     EXPECT_EQ(first->state().search(), "al");
+    // Minimised, the window comes back on the next show.
+    first->showMinimized();
+    ASSERT_TRUE(first->isMinimized());
+    owner.show();
+    EXPECT_FALSE(first->isMinimized());
+}
+
+// However narrow the list gets, its rows are as wide as it is: no sideways scroll bar, and
+// the star at a row's end stays in sight.
+TEST_F(LibraryWindowTest, TheListsRowsAreAsWideAsTheList) {
+    const Clip pinned = storeText("A favourite with a long enough preview to be cut short at the end of its row");
+    finish(controller->setPinned({pinned.id}, true));
+    LibraryWindow& win = loadedWindow();
+    QListView& list = win.listView();
+    auto* split = qobject_cast<QSplitter*>(list.parentWidget());
+    ASSERT_NE(split, nullptr);
+    split->setSizes({list.minimumWidth(), 2000});
+    ASSERT_TRUE(waitFor([&] { return list.width() == list.minimumWidth(); }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(list.visualRect(list.model()->index(0, 0)).right(), list.viewport()->width() - 1);
 }
 
 // A closed library reads nothing while clips are copied, pinned and deleted; showing it again
@@ -485,6 +509,21 @@ TEST_F(LibraryWindowTest, NewCollectionRowSubmitsAndEscapes) {
     EXPECT_GE(sidebar.rowFor(LibrarySelection::collection(win.state().collections()[0].id)), 0);
 }
 
+// On a short sidebar scrolled to its top, the collection name field comes into sight whole.
+TEST_F(LibraryWindowTest, TheCollectionNameFieldIsScrolledIntoSightOnAShortSidebar) {
+    for (const char* name : {"Work", "Home", "Travel", "Recipes", "Music", "Books"}) finish(controller->createCollection(name));
+    LibraryWindow& win = loadedWindow();
+    LibrarySidebar& sidebar = win.sidebar();
+    win.resize(1040, 500);
+    QCoreApplication::processEvents();
+    ASSERT_GT(sidebar.verticalScrollBar()->maximum(), 0);
+    sidebar.verticalScrollBar()->setValue(0);
+    QTest::mouseClick(sidebar.newCollectionButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const QRect field(sidebar.collectionField()->mapTo(sidebar.viewport(), QPoint()), sidebar.collectionField()->size());
+    EXPECT_TRUE(sidebar.viewport()->rect().contains(field)) << "the field stands at y " << field.y();
+}
+
 TEST_F(LibraryWindowTest, AReloadUpdatesTheSidebarInPlaceAndTypingGoesOnIntoTheCollectionName) {
     storeText("alpha");
     for (const char* name : {"Work", "Home", "Travel", "Recipes", "Music", "Books", "Films", "Games"}) {
@@ -506,6 +545,9 @@ TEST_F(LibraryWindowTest, AReloadUpdatesTheSidebarInPlaceAndTypingGoesOnIntoTheC
     QTest::mouseClick(sidebar.newCollectionButton(), Qt::LeftButton);
     QLineEdit* field = sidebar.collectionField();
     ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+    // Scrolled down far enough to show the field whole.
+    const int scrolled = sidebar.verticalScrollBar()->value();
+    EXPECT_GE(scrolled, 2);
     QTest::keyClicks(QApplication::focusWidget(), "Rec");
     // A copy lands: the library reloads everything, the Apps section appears and a count changes.
     frontmost.setFrontmost(RunningApplication{{"org.gnome.TextEditor", "Text Editor"}, 10, 1});
@@ -523,7 +565,7 @@ TEST_F(LibraryWindowTest, AReloadUpdatesTheSidebarInPlaceAndTypingGoesOnIntoTheC
     // The rows stayed the same rows, where they were scrolled to.
     EXPECT_EQ(sidebar.item(sidebar.rowFor(LibrarySelection::all())), allClips);
     EXPECT_EQ(sidebar.item(sidebar.rowFor(LibrarySelection::collection(win.state().collections()[0].id))), work);
-    EXPECT_EQ(sidebar.verticalScrollBar()->value(), 2);
+    EXPECT_EQ(sidebar.verticalScrollBar()->value(), scrolled);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return win.state().collections().size() == 9; }));
 }
@@ -641,14 +683,20 @@ TEST_F(LibraryRenderTest, RendersListGridEmptyStatesAndLocked) {
         return made;
     };
     QStringList states = libraryScreenshotStates();
-    ASSERT_EQ(states.size(), 8);
+    ASSERT_EQ(states.size(), 9);
     states << "locked";
     for (const QString& state : states) {
         if (state == "locked") controller->lock();
         auto render = renderLibrary(services(), state == "locked" ? QStringLiteral("list") : state);
         ASSERT_TRUE(test::settle(render)) << state.toStdString();
         const QImage image = render.result();
-        EXPECT_EQ(image.size(), QSize(1040, 680)) << state.toStdString();
+        if (state == "delete-sheet") {
+            // The sheet alone: as wide as its whole question, well inside the window.
+            EXPECT_FALSE(image.isNull());
+            EXPECT_LT(image.width(), 1040);
+        } else {
+            EXPECT_EQ(image.size(), QSize(1040, 680)) << state.toStdString();
+        }
         EXPECT_TRUE(image.save(folder + QStringLiteral("/library-") + state + QStringLiteral(".png")));
     }
     EXPECT_TRUE(test::settle(renderLibrary(services(), QStringLiteral("no such state"))));

@@ -19,6 +19,7 @@
 #include "ui/chrome/ClipFormat.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/chrome/WrappingLabel.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/ClipMedia.h"
 #include "ui/clip/ClipTextView.h"
@@ -82,8 +83,11 @@ ClipInspector::ClipInspector(ClipViewContext& context, QWidget* parent) : QWidge
     sourceRow->addStretch();
     sourceBadge_ = new SourceBadgeWidget(context_.appIcons, 18, information);
     sourceRow->addWidget(sourceBadge_);
-    sourceName_ = makeLabel(QString(), 12, QFont::Normal, Theme::primaryText(), false, false, information);
-    sourceRow->addWidget(sourceName_);
+    // An application's name or ID comes from outside: a long one wraps rather than widen the pane.
+    sourceName_ = makeWrappingLabel(QString(), 12, QFont::Normal, Theme::primaryText(), Qt::AlignRight, false, false,
+                                    information);
+    sourceName_->setObjectName(QStringLiteral("InspectorValue"));
+    sourceRow->addWidget(sourceName_, 0, Qt::AlignVCenter);
     infoColumn->addLayout(sourceRow);
     infoColumn->addWidget(makeDivider(0.4, information));
     infoLayout_ = new QGridLayout;
@@ -143,9 +147,11 @@ ClipInspector::~ClipInspector() {
 }
 
 void ClipInspector::setClip(const Clip& clip) {
-    const bool sameClip = clip_ && clip_->id == clip.id;
+    // After a lock even the same clip loads again: the lock threw away what it had.
+    const bool sameClip = clip_ && clip_->id == clip.id && !clearedByLock_;
     clip_ = clip;
     if (!sameClip) {
+        clearedByLock_ = false;
         // Another clip: nothing of the last one's state or loads may survive.
         resetState();
         load();
@@ -255,13 +261,9 @@ void ClipInspector::automaticPreviewsChanged() {
 }
 
 void ClipInspector::locked() {
-    if (loader_) loader_->cancel();
-    image_.reset();
-    text_.clear();
-    prepared_.reset();
-    website_.reset();
-    websiteImage_.reset();
-    color_.reset();
+    // Loads still on their way belong to the vault as it was: their token goes with it.
+    resetState();
+    clearedByLock_ = true;
     changed();
 }
 
@@ -368,10 +370,9 @@ void ClipInspector::rebuildInformation() {
         label->setFixedWidth(48);
         label->setContentsMargins(0, 10, 0, 10);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        auto* value = makeLabel(info.value, 12, QFont::Normal, Theme::primaryText(), true);
-        value->setContentsMargins(0, 10, 0, 10);
-        value->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        value->setWordWrap(true);
+        auto* value = makeWrappingLabel(info.value, 12, QFont::Normal, Theme::primaryText(), Qt::AlignRight, true);
+        value->setPadding(QMargins(0, 10, 0, 10));
+        value->setObjectName(QStringLiteral("InspectorValue"));
         value->setMaximumHeight(value->fontMetrics().lineSpacing() * 3 + 20);
         infoLayout_->addWidget(label, row, 0);
         infoLayout_->addWidget(value, row, 1);
@@ -401,10 +402,8 @@ QWidget* ClipInspector::buildPreview() {
             icon->setMinimumHeight(90);
             column->addWidget(icon);
         }
-        auto* title = makeLabel(website_ ? website_->title : ClipViewText::inspectorLinkTitle(preview), 16,
-                                QFont::Medium, Theme::primaryText(), true);
-        title->setWordWrap(true);
-        column->addWidget(title);
+        column->addWidget(makeWrappingLabel(website_ ? website_->title : ClipViewText::inspectorLinkTitle(preview), 16,
+                                            QFont::Medium, Theme::primaryText(), Qt::AlignLeft, true));
         if (!website_) {
             auto* explain = makeLabel(QStringLiteral("Load the page\u2019s title and preview image when you need them."),
                                       11, QFont::Normal, secondaryColor());

@@ -27,6 +27,7 @@ namespace tovra {
 struct ClipViewContext;
 class WebsitePreviewLoader;
 class SourceBadgeWidget;
+class WrappingLabel;
 
 // The library's detail pane for one clip: a preview card (see previewCard(): a clip that held
 // a secret only ever shows "Sensitive content", so none of it is loaded), the "Information"
@@ -97,6 +98,8 @@ private:
     ClipViewContext& context_;
     std::optional<Clip> clip_;
     quint64 token_ = 0;
+    // A lock emptied the pane: the same clip given again loads anew.
+    bool clearedByLock_ = false;
 
     std::optional<QImage> image_;
     QString text_;
@@ -119,11 +122,11 @@ private:
     QGridLayout* infoLayout_ = nullptr;
     struct InfoRowWidgets {
         QLabel* label;
-        QLabel* value;
+        WrappingLabel* value;
     };
     std::vector<InfoRowWidgets> infoRows_;
     SourceBadgeWidget* sourceBadge_ = nullptr;
-    QLabel* sourceName_ = nullptr;
+    WrappingLabel* sourceName_ = nullptr;
     QToolButton* pinButton_ = nullptr;
     QPushButton* copyButton_ = nullptr;
     QToolButton* deleteButton_ = nullptr;

@@ -11,6 +11,7 @@
 
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/chrome/WrappingLabel.h"
 
 namespace tovra {
 
@@ -129,14 +130,22 @@ QWidget* makeDivider(qreal opacity, QWidget* parent) {
     return line;
 }
 
-QLabel* makeLabel(const QString& text, qreal pointSize, QFont::Weight weight, const QColor& color, bool selectable,
-                  bool monospaced, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : label->font();
+namespace {
+
+QFont pieceFont(const QFont& base, qreal pointSize, QFont::Weight weight, bool monospaced) {
+    QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : base;
     // The views' sizes are device-independent pixels.
     font.setPixelSize(qRound(pointSize));
     font.setWeight(weight);
-    label->setFont(font);
+    return font;
+}
+
+}  // namespace
+
+QLabel* makeLabel(const QString& text, qreal pointSize, QFont::Weight weight, const QColor& color, bool selectable,
+                  bool monospaced, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(pieceFont(label->font(), pointSize, weight, monospaced));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
@@ -144,6 +153,12 @@ QLabel* makeLabel(const QString& text, qreal pointSize, QFont::Weight weight, co
     label->setTextFormat(Qt::PlainText);
     if (selectable) label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     return label;
+}
+
+WrappingLabel* makeWrappingLabel(const QString& text, qreal pointSize, QFont::Weight weight, const QColor& color,
+                                 Qt::Alignment alignment, bool selectable, bool monospaced, QWidget* parent) {
+    return new WrappingLabel(text, pieceFont(QFont(), pointSize, weight, monospaced), color, alignment, selectable,
+                             parent);
 }
 
 QWidget* makeUnavailable(const QString& symbol, const QString& title, const QString& description, QWidget* parent) {
@@ -180,10 +195,9 @@ QWidget* makeSensitiveCard(const QString& redactedPreview, int titlePixels, QWid
                             false, false, box);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    auto* redacted = makeLabel(redactedPreview, 13, QFont::Normal, Theme::primaryText(), true, true, box);
+    auto* redacted =
+        makeWrappingLabel(redactedPreview, 13, QFont::Normal, Theme::primaryText(), Qt::AlignHCenter, true, true, box);
     redacted->setObjectName(QStringLiteral("redactedPreview"));
-    redacted->setAlignment(Qt::AlignCenter);
-    redacted->setWordWrap(true);
     column->addWidget(redacted);
     auto* caption = makeLabel(QStringLiteral("Hidden in previews. Copy restores the original content."), 11,
                               QFont::Normal, secondaryColor(), false, false, box);

@@ -11,6 +11,8 @@ class QToolButton;
 
 namespace tovra {
 
+class WrappingLabel;
+
 // Small painted pieces the inspector and Quick Look share.
 
 // A picture scaled to fit (aspect kept), at most `maxHeight` tall, centred, with rounded corners.
@@ -75,6 +77,11 @@ QWidget* makeDivider(qreal opacity, QWidget* parent = nullptr);
 // A label in the given point size, weight and colour; selectable when asked.
 QLabel* makeLabel(const QString& text, qreal pointSize, QFont::Weight weight, const QColor& color,
                   bool selectable = false, bool monospaced = false, QWidget* parent = nullptr);
+// The same for text that may hold a word wider than its column: it wraps inside such a word
+// instead of growing (see WrappingLabel).
+WrappingLabel* makeWrappingLabel(const QString& text, qreal pointSize, QFont::Weight weight, const QColor& color,
+                                 Qt::Alignment alignment, bool selectable, bool monospaced = false,
+                                 QWidget* parent = nullptr);
 // The empty state for unavailable content: symbol, title and description, centred.
 QWidget* makeUnavailable(const QString& symbol, const QString& title, const QString& description,
                          QWidget* parent = nullptr);

@@ -13,8 +13,14 @@ namespace tovra {
 ThumbnailLoader::ThumbnailLoader(ClipViewContext& context, int size, QObject* parent)
     : QObject(parent), context_(context), size_(size) {
     connect(&context_.controller, &ClipboardController::isUnlockedChanged, this, [this] {
-        if (context_.controller.isUnlocked()) return;
+        if (context_.controller.isUnlocked()) {
+            // What the lock cleared comes back, also for a view that keeps showing this clip.
+            if (clip_) load();
+            return;
+        }
         cancelIfRunning(icon_);
+        // The next clip given, even this one again, loads afresh.
+        key_.clear();
         image_.reset();
         swatch_.reset();
         emit changed();

@@ -16,7 +16,8 @@ struct ClipViewContext;
 // What a clip's thumbnail shows and how it gets it: keyed loads ("<id>-<icons on>"), each
 // starting from empty; nothing loaded for a clip that held a secret or while locked; a
 // result applied only to the key it was started for and only while unlocked; everything
-// cleared when the vault locks. Main thread only; the decoding runs on the context's pool.
+// cleared when the vault locks, and loaded again for the same clip when it unlocks. Main
+// thread only; the decoding runs on the context's pool.
 class ThumbnailLoader final : public QObject {
     Q_OBJECT
 public:

@@ -23,14 +23,14 @@ ScreenEdge GalleryPanel::dockEdge(const GalleryScreen& screen) {
     return dockEdgeFromInsets(top, bottom, left, right);
 }
 
-QRect GalleryPanel::frame(const std::optional<GalleryScreen>& screen, bool nearDock) {
+QRect GalleryPanel::frame(const std::optional<GalleryScreen>& screen, bool nearDock, int panelHeight) {
     const int panelWidth = width(screen);
-    if (!screen) return {0, 0, panelWidth, height};
+    if (!screen) return {0, 0, panelWidth, panelHeight};
     const ScreenEdge edge = nearDock ? dockEdge(*screen) : ScreenEdge::top;
     // The edge rule works y-up; mirroring y (y′ = −y) maps the available area onto it exactly.
     const QRect& free = screen->available;
     const Rect visible{double(free.x()), -double(free.y() + free.height()), double(free.width()), double(free.height())};
-    const Rect placed = HoverGeometry::panelFrame(visible, Size{double(panelWidth), double(height)}, edge);
+    const Rect placed = HoverGeometry::panelFrame(visible, Size{double(panelWidth), double(panelHeight)}, edge);
     const int w = std::max(1, int(std::lround(placed.width)));
     const int h = std::max(1, int(std::lround(placed.height)));
     const int x = int(std::lround(placed.x));

@@ -30,7 +30,8 @@ ScreenEdge dockEdge(const GalleryScreen& screen);
 // The panel's frame: centred along the top edge, or along the dock's edge when `nearDock`, 12
 // inside the available area; clamped to the available area less 24 each way (never below 1)
 // so a short screen still shows the whole panel. Without a screen, 940 × 348 at the origin.
-QRect frame(const std::optional<GalleryScreen>& screen, bool nearDock);
+// `panelHeight`: the height wanted (taller while the paste stack's tray is in).
+QRect frame(const std::optional<GalleryScreen>& screen, bool nearDock, int panelHeight = height);
 }  // namespace GalleryPanel
 
 }  // namespace tovra

@@ -123,7 +123,8 @@ Qt::KeyboardModifiers relevantModifiers(Qt::KeyboardModifiers modifiers) {
 }  // namespace
 
 // The paste-stack tray with its divider above it, entering from the card's bottom edge: the
-// box takes the room the tray has risen into and shows the tray's top part, fading with it.
+// box keeps the tray's whole room (the gallery grew by it) and the tray rises into it from
+// below, fading with it, so the strip above never changes its height.
 class GalleryTrayBox final : public QWidget {
 public:
     GalleryTrayBox(QWidget* divider, QWidget* tray, QWidget* parent) : QWidget(parent), divider_(divider), tray_(tray) {
@@ -136,7 +137,8 @@ public:
     void setProgress(qreal progress) {
         progress_ = progress;
         const GalleryTrayPose pose = galleryTrayPose(progress);
-        setFixedHeight(std::max(0, qRound(fullHeight() * (1 - pose.drop))));
+        setFixedHeight(fullHeight());
+        drop_ = std::max(0, qRound(fullHeight() * pose.drop));
         if (pose.opacity >= 1) {
             if (fade_) setGraphicsEffect(nullptr);  // at rest drawn directly
         } else {
@@ -149,8 +151,8 @@ public:
         place();
     }
     void place() {
-        divider_->setGeometry(0, 0, width(), 1);
-        tray_->setGeometry(0, 1, width(), tray_->sizeHint().height());
+        divider_->setGeometry(0, drop_, width(), 1);
+        tray_->setGeometry(0, drop_ + 1, width(), tray_->sizeHint().height());
     }
 
 protected:
@@ -164,6 +166,7 @@ private:
     QWidget* tray_;
     QPointer<QGraphicsOpacityEffect> fade_;
     qreal progress_ = 0;
+    int drop_ = 0;  // how far below its place the tray is drawn
 };
 
 // Draws the card in its entry pose while it appears: scaled about its top centre, faded and
@@ -206,6 +209,7 @@ GalleryView::GalleryView(GalleryServices services, QSize size, std::function<voi
                              : new GalleryState(services_.controller, services_.toasts, this);
     state_->setPasteCheck(services_.pasteCheck);
     setFixedSize(size);
+    baseHeight_ = size.height();
     setAttribute(Qt::WA_TranslucentBackground);
     ClipViewContext& clipViews = services_.clipViews;
 
@@ -256,6 +260,7 @@ GalleryView::GalleryView(GalleryServices services, QSize size, std::function<voi
     connect(trayMotion_, &QVariantAnimation::finished, this, [this] {
         trayBox_->setProgress(trayShown_ ? 1 : 0);
         trayBox_->setVisible(trayShown_);
+        if (!trayShown_) growForTray(false);
     });
 
     entry_ = new QVariantAnimation(this);
@@ -413,9 +418,13 @@ void GalleryView::showTray(bool shown) {
     }
     trayShown_ = shown;
     trayMotion_->stop();
+    // The gallery is taller by the tray's room while the tray is in (it leaves once the tray
+    // has gone), so the strip keeps the room its whole cards need.
+    if (shown) growForTray(true);
     if (services_.clipViews.accessibility.reduceMotion() || !isVisible()) {
         box->setProgress(shown ? 1 : 0);
         box->setVisible(shown);
+        if (!shown) growForTray(false);
         return;
     }
     // From wherever it is now: a tray taken away while it enters goes back down from there.
@@ -426,6 +435,13 @@ void GalleryView::showTray(bool shown) {
     trayMotion_->setEndValue(shown ? 1.0 : 0.0);
     Motion::quick().apply(*trayMotion_, services_.clipViews.accessibility);
     trayMotion_->start();
+}
+
+void GalleryView::growForTray(bool grown) {
+    const int wanted = baseHeight_ + (grown ? trayBox_->fullHeight() : 0);
+    if (height() == wanted) return;
+    setFixedHeight(wanted);
+    emit heightChanged(wanted);
 }
 
 qreal GalleryView::trayProgress() const {

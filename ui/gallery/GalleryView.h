@@ -59,14 +59,15 @@ struct GalleryServices {
 
 // The gallery's content: a frosted card with the header (search, favourites, capture,
 // close), the pills row, the content area (card strip, empty state or widgets dashboard) and,
-// while the paste stack holds clips, its tray. A thin view over GalleryState; every key
-// pressed inside goes through the state's key table. Main thread only.
+// while the paste stack holds clips, its tray, by whose room the card is then taller (the
+// owner follows heightChanged). A thin view over GalleryState; every key pressed inside goes
+// through the state's key table. Main thread only.
 class GalleryView final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int searchMaxWidth = 360;
 
-    // `size`: the card's size (the panel's, clamped on a short screen).
+    // `size`: the card's size without the tray (the panel's, clamped on a short screen).
     GalleryView(GalleryServices services, QSize size, std::function<void()> onClose, QWidget* parent = nullptr);
     ~GalleryView() override;
 
@@ -104,6 +105,11 @@ public:
     // The dashboard built for the widgets slot, when there is one.
     QWidget* widgetsPage() const { return widgetsPage_; }
 
+signals:
+    // The card grew by the tray's room or gave it back; the panel follows (or, on a screen
+    // too short for it, sets a smaller fixed size).
+    void heightChanged(int height);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -117,6 +123,7 @@ private:
     void syncFocus();
     void syncWidgetsPage();
     void showTray(bool shown);
+    void growForTray(bool grown);
     void endEntryEffect();
     ClipCardActions cardActions(const Clip& clip);
 
@@ -142,6 +149,7 @@ private:
     GalleryTrayBox* trayBox_;
     QVariantAnimation* trayMotion_;
     bool trayShown_ = false;
+    int baseHeight_ = 0;
     QVariantAnimation* entry_;
     QPointer<GalleryEntryEffect> entryEffect_;
     bool appeared_ = false;

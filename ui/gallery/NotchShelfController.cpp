@@ -58,6 +58,13 @@ void NotchShelfController::show(QScreen* screen, bool nearDock) {
     layout->addWidget(view);
     panel->setFixedSize(frame.size());
     panel->move(frame.topLeft());
+    // The card grows by the paste stack's tray: the panel with it, from the same edge.
+    connect(view, &GalleryView::heightChanged, panel, [panel, view, placement, nearDock](int height) {
+        const QRect grown = GalleryPanel::frame(placement, nearDock, height);
+        panel->setFixedSize(grown.size());
+        panel->move(grown.topLeft());
+        if (grown.height() != height) view->setFixedSize(grown.size());  // a screen too short for it
+    });
 
     panel_ = panel;
     view_ = view;

@@ -178,6 +178,9 @@ LibraryCardGrid::LibraryCardGrid(ClipViewContext& context, LibraryClipModel& mod
             tick_.stop();
             setProperty("moving", false);
         }
+        // Cards glide under a pointer that stands still: the hovered card is the one drawn
+        // under it now, and once they rest, the one whose place it is.
+        refreshHover();
     });
     layoutCards();
 }
@@ -196,7 +199,9 @@ QRectF LibraryCardGrid::cardRect(int row) const {
     return QRectF(cell).adjusted(spacing / 2, spacing / 2, -spacing / 2, -spacing / 2);
 }
 
-bool LibraryCardGrid::cardsAtRest() const { return cards_->animations().trackedCards() == 0; }
+bool LibraryCardGrid::cardsAtRest() const { return animations().trackedCards() == 0; }
+
+const ClipCardAnimations& LibraryCardGrid::animations() const { return cards_->animations(); }
 
 int LibraryCardGrid::columns() const {
     const int count = model_.rowCount();

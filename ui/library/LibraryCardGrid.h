@@ -13,6 +13,7 @@ namespace tovra {
 
 struct ClipViewContext;
 class CardPreviewStore;
+class ClipCardAnimations;
 class ClipCardDelegate;
 class LibraryClipModel;
 
@@ -53,6 +54,8 @@ public:
     CardPreviewStore& previews() { return *store_; }
     // Whether every card is drawn at rest (none hovered, none still fading or bouncing).
     bool cardsAtRest() const;
+    // The cards' hover and favourite motions (which card is hovered or still settling).
+    const ClipCardAnimations& animations() const;
 
     // How the card of `clipID` is drawn now, relative to its place: moved, scaled, faded.
     ListChangeMotion::Pose pose(qint64 clipID) const;

@@ -129,8 +129,10 @@ LibraryRowDelegate::LibraryRowDelegate(const LibraryClipModel& model, ClipViewCo
                                        LibraryThumbnails& thumbnails, std::function<Timestamp()> now, QObject* parent)
     : QStyledItemDelegate(parent), model_(model), context_(context), thumbnails_(thumbnails), now_(std::move(now)) {}
 
-QSize LibraryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width() > 0 ? option.rect.width() : 300, rowHeight};
+QSize LibraryRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    // No width of its own: a list row is as wide as the list, however narrow that is, and the
+    // texts are elided to fit (a wider row would put a sideways scroll bar under the list).
+    return {1, rowHeight};
 }
 
 void LibraryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -15,14 +15,34 @@
 #include "ui/clip/ThumbnailLoader.h"
 #include "ui/library/LibraryCardGrid.h"
 #include "ui/library/LibraryThumbnails.h"
+#include "ui/onboarding/ConfirmationSheet.h"
 
 namespace tovra {
 namespace {
 
 using Change = std::function<QFuture<void>(LibraryState&)>;
 
-const std::vector<std::pair<QString, Change>>& changes() {
-    static const std::vector<std::pair<QString, Change>> table{
+struct Shot {
+    QString state;
+    Change change;
+    // Rendered over the demo vault (the others need a vault of their own).
+    bool demo = true;
+    // The picture is the bulk delete's question, asked about the selected clips.
+    bool deleteSheet = false;
+};
+
+// The length of the longest run of characters without a space in `text`.
+qsizetype longestWord(const std::string& text) {
+    qsizetype longest = 0, run = 0;
+    for (char c : text) {
+        run = c == ' ' || c == '\n' ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+const std::vector<Shot>& shots() {
+    static const std::vector<Shot> table{
         {QStringLiteral("list"), [](LibraryState& state) {
              state.setViewMode(LibraryViewMode::list);
              return completedFuture();
@@ -59,6 +79,26 @@ const std::vector<std::pair<QString, Change>>& changes() {
              state.setSelection(LibrarySelection::ofKind(ClipKind::svg));
              return state.reloadClips();
          }},
+        // The clip with the longest word selected: its inspector stays inside its pane.
+        {QStringLiteral("long-word"),
+         [](LibraryState& state) {
+             state.setViewMode(LibraryViewMode::list);
+             const auto longest = std::max_element(state.clips().begin(), state.clips().end(), [](const Clip& a, const Clip& b) {
+                 return longestWord(a.preview) < longestWord(b.preview);
+             });
+             if (longest != state.clips().end()) state.setSelected({longest->id});
+             return completedFuture();
+         },
+         false},
+        {QStringLiteral("delete-sheet"),
+         [](LibraryState& state) {
+             state.setViewMode(LibraryViewMode::list);
+             std::set<std::int64_t> ids;
+             for (std::size_t i = 0; i < state.clips().size() && i < 3; ++i) ids.insert(state.clips()[i].id);
+             state.setSelected(ids);
+             return completedFuture();
+         },
+         true, true},
     };
     return table;
 }
@@ -108,19 +148,22 @@ void whenPicturesArrived(LibraryWindow& window, std::function<void()> then, int 
 
 QStringList libraryScreenshotStates() {
     QStringList states;
-    for (const auto& entry : changes()) states << entry.first;
+    for (const Shot& shot : shots()) {
+        if (shot.demo) states << shot.state;
+    }
     return states;
 }
 
 QFuture<QImage> renderLibrary(LibraryServices services, const QString& state, std::shared_ptr<void> holds) {
     Completion<QImage> done;
-    const auto found = std::find_if(changes().begin(), changes().end(),
-                                    [&](const auto& entry) { return entry.first == state; });
-    if (found == changes().end()) {
+    const auto found =
+        std::find_if(shots().begin(), shots().end(), [&](const Shot& shot) { return shot.state == state; });
+    if (found == shots().end()) {
         done.finish(QImage());
         return done.future();
     }
-    const Change change = found->second;
+    const Change change = found->change;
+    const bool deleteSheet = found->deleteSheet;
     auto window = std::make_shared<std::unique_ptr<LibraryWindow>>(std::make_unique<LibraryWindow>(std::move(services)));
     LibraryWindow& shown = **window;
     // Released once the window and everything in it are gone.
@@ -128,15 +171,22 @@ QFuture<QImage> renderLibrary(LibraryServices services, const QString& state, st
     shown.setAttribute(Qt::WA_DontShowOnScreen);
     shown.resize(1040, 680);
     shown.show();
-    shown.state().reloadAll().then(&shown, [window, change, done] {
-        change((*window)->state()).then(window->get(), [window, done] {
+    shown.state().reloadAll().then(&shown, [window, change, deleteSheet, done] {
+        change((*window)->state()).then(window->get(), [window, deleteSheet, done] {
             // Rows and labels changed just now are laid out (and painted once, which starts
             // their pictures) before the picture is taken.
             for (int pass = 0; pass < 3; ++pass) QCoreApplication::sendPostedEvents();
             renderWidget(**window);
-            whenPicturesArrived(**window, [window, done] {
+            whenPicturesArrived(**window, [window, deleteSheet, done] {
                 for (int pass = 0; pass < 3; ++pass) QCoreApplication::sendPostedEvents();
-                done.finish(renderWidget(**window));
+                if (deleteSheet) {
+                    (*window)->deleteSelected();
+                    ConfirmationSheet* sheet = (*window)->deleteConfirmation();
+                    done.finish(sheet ? renderWidget(*sheet) : QImage());
+                    if (sheet) sheet->reject();  // asked, never answered: nothing is deleted
+                } else {
+                    done.finish(renderWidget(**window));
+                }
                 // Dropped from the event loop, not from inside its own continuation.
                 window->release()->deleteLater();
             });

@@ -10,10 +10,12 @@
 
 namespace tovra {
 
-// The states `make screenshots` renders the library in, from the vault the controller has:
-// "list" (first clip selected, its inspector), "list-multiple" (three clips selected),
-// "list-no-selection", "grid", and the empty states "empty-search", "empty-collection",
-// "empty-app", "empty-kind". With a locked controller any state shows the locked window.
+// The states `make screenshots` renders the library in over the demo vault: "list" (first
+// clip selected, its inspector), "list-multiple" (three clips selected), "list-no-selection",
+// "grid", and the empty states "empty-search", "empty-collection", "empty-app", "empty-kind".
+// With a locked controller any state shows the locked window. renderLibrary also knows
+// "long-word" (the clip with the longest word selected) and "delete-sheet" (three clips
+// selected and their bulk delete asked for: the sheet is the picture).
 QStringList libraryScreenshotStates();
 
 // Builds a 1040 × 680 library window offscreen, loads it, brings it into `state` and renders

@@ -280,7 +280,19 @@ bool LibrarySidebar::eventFilter(QObject* watched, QEvent* event) {
 
 void LibrarySidebar::syncNewCollectionRow() {
     if (!newStack_) return;
-    newStack_->setCurrentIndex(state_.addingCollection() ? 1 : 0);
+    const int page = state_.addingCollection() ? 1 : 0;
+    if (newStack_->currentIndex() != page) {
+        newStack_->setCurrentIndex(page);
+        // The row is the sidebar's last: on a short screen the name field is scrolled into sight.
+        if (page == 1) {
+            for (int row = count() - 1; row >= 0; --row) {
+                if (static_cast<Row>(item(row)->data(RowRole).toInt()) == Row::newCollection) {
+                    scrollToItem(item(row));
+                    break;
+                }
+            }
+        }
+    }
     if (field_->text() != state_.newCollection()) field_->setText(state_.newCollection());
 }
 

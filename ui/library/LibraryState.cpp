@@ -204,13 +204,21 @@ QFuture<void> LibraryState::reloadClips(bool shareClipRead) {
     return done.future();
 }
 
+std::set<std::int64_t> LibraryState::listedOf(const std::set<std::int64_t>& ids) const {
+    std::set<std::int64_t> kept;
+    for (std::int64_t id : ids) {
+        if (listed(id)) kept.insert(id);
+    }
+    return kept;
+}
+
 void LibraryState::applyClips(std::vector<Clip> clips) {
     clips_ = std::move(clips);
     clipsAnswered_ = true;
-    std::set<std::int64_t> kept;
-    for (std::int64_t id : selected_) {
-        if (listed(id)) kept.insert(id);
-    }
+    std::set<std::int64_t> kept = listedOf(selected_);
+    // The first whole list after an unlock selects again what was selected before the lock.
+    if (kept.empty()) kept = listedOf(keptThroughLock_);
+    keptThroughLock_.clear();
     if (kept.empty() && !clips_.empty()) kept.insert(clips_.front().id);
     emit clipsChanged();
     changeSelected(std::move(kept));
@@ -220,11 +228,19 @@ void LibraryState::applyFirstClips(std::vector<Clip> clips) {
     clips_ = std::move(clips);
     clipsAnswered_ = true;
     emit clipsChanged();
-    // The whole list starts with these clips, so its first one is chosen already now.
-    if (selected_.empty() && !clips_.empty()) changeSelected({clips_.front().id});
+    if (!selected_.empty() || clips_.empty()) return;
+    if (keptThroughLock_.empty()) {
+        // The whole list starts with these clips, so its first one is chosen already now.
+        changeSelected({clips_.front().id});
+    } else {
+        // What the lock kept, when it is among the first; else the whole list decides.
+        changeSelected(listedOf(keptThroughLock_));
+    }
 }
 
 void LibraryState::onLocked() {
+    // Kept for the unlock; a second lock before it keeps the first one's.
+    if (!selected_.empty()) keptThroughLock_ = selected_;
     reads_.drop();
     appliedRead_ = QUuid();
     ++listsRun_;
@@ -249,8 +265,8 @@ std::vector<std::int64_t> LibraryState::listedAmong(const std::vector<std::int64
 }
 
 QFuture<void> LibraryState::pinSelected() {
-    const std::vector<std::int64_t> ids = bulkTargets();
-    return controller_.setPinned(ids, true).then(this, [this] { changeSelected({}); });
+    // The pinned clips stay selected: the reload that follows finds them all again.
+    return controller_.setPinned(bulkTargets(), true);
 }
 
 QFuture<void> LibraryState::deleteSelected() {

@@ -26,7 +26,8 @@ namespace tovra {
 // selection, the view mode, the new-collection row, and the actions on them.
 //
 // Main thread only. Reloads apply only the answer of the newest clip reload, and only while
-// the vault is unlocked; a lock empties every list and the selection.
+// the vault is unlocked; a lock empties every list and the selection, and the first whole
+// list after the unlock selects again the clips that were selected (those still listed).
 class LibraryState final : public QObject {
     Q_OBJECT
 
@@ -112,6 +113,7 @@ private:
     // in the same order (applyClips), and no selection is dropped meanwhile.
     void applyFirstClips(std::vector<Clip> clips);
     void onLocked();
+    std::set<std::int64_t> listedOf(const std::set<std::int64_t>& ids) const;
     void changeSelected(std::set<std::int64_t> ids);
     // Reloads everything after an edit made through the controller that began when
     // `changesBefore` changes of the vault's clips had been seen; joins the reload the edit's
@@ -154,6 +156,8 @@ private:
     ReloadRuns runs_;  // the reloadAll runs, and the changes of the vault's clips seen
     bool open_ = true;
     std::set<std::int64_t> selected_;
+    // The selection when the vault locked, chosen again once the unlock lists its clips.
+    std::set<std::int64_t> keptThroughLock_;
     LibraryViewMode viewMode_ = LibraryViewMode::list;
     bool addingCollection_ = false;
     QString newCollection_;

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
@@ -36,6 +35,7 @@
 #include "ui/library/LibraryDrag.h"
 #include "ui/library/LibraryThumbnails.h"
 #include "ui/library/LibrarySidebar.h"
+#include "ui/onboarding/ConfirmationSheet.h"
 
 namespace tovra {
 
@@ -301,6 +301,7 @@ QWidget* LibraryWindow::buildDetail() {
     list_->setDragDropMode(QAbstractItemView::DragOnly);
     list_->setMouseTracking(true);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setMinimumWidth(260);
     list_->setMaximumWidth(380);
     makeTransparent(*list_);
@@ -446,15 +447,13 @@ void LibraryWindow::deleteSelected() {
         return;
     }
     if (confirmation_) return;  // already asking
-    confirmation_ = new QMessageBox(QMessageBox::Warning, LibraryPresenter::deleteConfirmationTitle(ids.size()),
-                                    LibraryPresenter::deleteConfirmationTitle(ids.size()), QMessageBox::NoButton, this);
-    confirmation_->setInformativeText(QStringLiteral("They are removed from your vault."));
-    QPushButton* remove = confirmation_->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-    confirmation_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    confirmation_ = new ConfirmationSheet(LibraryPresenter::deleteConfirmationTitle(ids.size()),
+                                          QStringLiteral("They are removed from your vault."), QStringLiteral("Delete"),
+                                          services_.clipViews.accessibility, services_.clipViews.windowSystem, this);
     confirmation_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(confirmation_, &QMessageBox::finished, this, [this, remove, ids] {
+    connect(confirmation_, &QDialog::finished, this, [this, ids](int result) {
         // Only the clips asked about, and only while they are still the user's selection.
-        if (confirmation_->clickedButton() == remove && state_->bulkTargets() == ids) {
+        if (result == QDialog::Accepted && state_->bulkTargets() == ids) {
             lastDelete_.start();
             state_->deleteSelected();
         }

@@ -16,7 +16,6 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
-class QMessageBox;
 class QPushButton;
 class QStackedWidget;
 class QToolBar;
@@ -26,6 +25,7 @@ namespace tovra {
 
 struct ClipViewContext;
 class ClipInspector;
+class ConfirmationSheet;
 class LibraryCardGrid;
 class LibraryClipModel;
 class LibraryDragSource;
@@ -88,7 +88,7 @@ public:
     // The row menu of one clip, as it would pop up.
     std::unique_ptr<QMenu> rowMenu(const Clip& clip);
     // The confirmation of a bulk delete while it is open.
-    QMessageBox* deleteConfirmation() const { return confirmation_; }
+    ConfirmationSheet* deleteConfirmation() const { return confirmation_; }
 
     // Starts the bulk delete: more than one clip asks first.
     void deleteSelected();
@@ -146,7 +146,7 @@ private:
     QLabel* placeholderTitle_ = nullptr;
     ClipInspector* inspectorView_ = nullptr;
     LibraryThumbnails* thumbnails_ = nullptr;
-    QMessageBox* confirmation_ = nullptr;
+    ConfirmationSheet* confirmation_ = nullptr;
     QElapsedTimer lastDelete_;
     bool syncing_ = false;
 };

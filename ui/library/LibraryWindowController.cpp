@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "ui/chrome/WindowPlacement.h"
+
 namespace tovra {
 
 LibraryWindowController::LibraryWindowController(LibraryServices services) : services_(std::move(services)) {}
@@ -22,10 +24,9 @@ void LibraryWindowController::show() {
         window_->state().setOpen(true);
         window_->state().reloadClips();
         window_->state().reloadAll(true);
+        place();
     }
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    presentWindow(*window_);
 }
 
 void LibraryWindowController::build() {
@@ -33,16 +34,24 @@ void LibraryWindowController::build() {
     window_->setAttribute(Qt::WA_DeleteOnClose, false);  // closing only hides it
     window_->resize(defaultWidth, defaultHeight);
     const QByteArray saved = services_.settings.store().value(QLatin1String(frameKey)).toByteArray();
-    if (saved.isEmpty() || !window_->restoreGeometry(saved)) {
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame(QPoint(0, 0), QSize(defaultWidth, defaultHeight));
-            frame.moveCenter(screen->availableGeometry().center());
-            window_->setGeometry(frame);
-        }
-    }
+    placed_ = !saved.isEmpty() && window_->restoreGeometry(saved);
     QObject::connect(window_.get(), &LibraryWindow::hidden, window_.get(), [this] {
         services_.settings.setValue(QLatin1String(frameKey), window_->saveGeometry());
     });
+}
+
+void LibraryWindowController::place() {
+    // The frame it had (or a run before kept), on the screen that shows most of it, fitted
+    // into what that screen leaves free: a frame kept on a larger screen, or one that grew,
+    // never reaches past the edges.
+    const std::optional<QRect> kept = placed_ ? std::optional<QRect>(window_->geometry()) : std::nullopt;
+    QScreen* screen = kept ? QGuiApplication::screenAt(kept->center()) : nullptr;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QSize least = window_->minimumSizeHint().expandedTo(window_->minimumSize());
+    window_->setGeometry(fittedWindowFrame(screen->availableGeometry(), QSize(defaultWidth, defaultHeight), least, kept,
+                                           windowDecoration(*window_)));
+    placed_ = true;
 }
 
 }  // namespace tovra

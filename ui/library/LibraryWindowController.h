@@ -7,7 +7,9 @@
 namespace tovra {
 
 // Owns the library window: built on the first show(), hidden (never destroyed) when closed,
-// and brought to the front on every show(). The frame is kept under "TovraLibrary".
+// and brought to the front (un-minimised) on every show(). The frame is kept under
+// "TovraLibrary"; each time the window appears it is fitted into the free area of its screen
+// (1040 × 680 where that fits, else as much as fits but never below the window's minimum).
 class LibraryWindowController final : public WindowOwner {
 public:
     static constexpr int defaultWidth = 1040;
@@ -24,9 +26,12 @@ public:
 
 private:
     void build();
+    void place();
 
     LibraryServices services_;
     std::unique_ptr<LibraryWindow> window_;
+    // Whether the window has a frame of its own (kept by a run before, or shown before).
+    bool placed_ = false;
 };
 
 }  // namespace tovra

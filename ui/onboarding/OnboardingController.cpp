@@ -5,6 +5,7 @@
 
 #include "controller/Settings.h"
 #include "ui/chrome/FrostedSurface.h"
+#include "ui/chrome/WindowPlacement.h"
 
 namespace tovra {
 
@@ -23,13 +24,13 @@ void OnboardingController::show() {
         view->setWindowTitle(QString::fromUtf8(windowTitle));
         view->setWindowRole(QStringLiteral("onboarding"));
         if (auto* frosted = view->findChild<FrostedSurface*>()) FrostedSurface::prepareWindow(*view, frosted->backdrop());
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            view->move(screen->availableGeometry().center() - view->rect().center());
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            view->setGeometry(fittedWindowFrame(screen->availableGeometry(), view->size(), view->size(), std::nullopt,
+                                                windowDecoration(*view)));
+        }
         window_ = view;
     }
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    presentWindow(*window_);
 }
 
 void OnboardingController::finish() {

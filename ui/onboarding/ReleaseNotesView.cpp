@@ -12,6 +12,7 @@
 #include "ui/chrome/BrandMark.h"
 #include "ui/chrome/FrostedSurface.h"
 #include "ui/chrome/Theme.h"
+#include "ui/chrome/WindowPlacement.h"
 #include "ui/onboarding/SurfaceWidgets.h"
 
 namespace tovra {
@@ -42,8 +43,10 @@ public:
 
     void present() override {
         if (!view_) return;
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            view_->move(screen->availableGeometry().center() - view_->rect().center());
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            view_->setGeometry(fittedWindowFrame(screen->availableGeometry(), view_->size(), view_->size(),
+                                                 std::nullopt, windowDecoration(*view_)));
+        }
         // In front, but the application is not activated: started from autostart, the window
         // must not take the keyboard from what the user is doing.
         view_->setAttribute(Qt::WA_ShowWithoutActivating);

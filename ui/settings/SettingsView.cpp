@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsView.h"
 
 #include <QKeySequence>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
@@ -9,6 +10,7 @@
 #include "ui/chrome/FrostedSurface.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/chrome/WindowPlacement.h"
 #include "ui/settings/GeneralSettings.h"
 #include "ui/settings/PrivacySettings.h"
 #include "ui/settings/SecuritySettings.h"
@@ -89,9 +91,14 @@ SettingsWindow::SettingsWindow(SettingsServices services, SettingsActions action
 }
 
 void SettingsWindow::present() {
-    show();
-    raise();
-    activateWindow();
+    if (!isVisible()) {
+        if (QScreen* screen = this->screen()) {
+            const std::optional<QRect> kept = shownBefore_ ? std::optional<QRect>(geometry()) : std::nullopt;
+            setGeometry(fittedWindowFrame(screen->availableGeometry(), size(), size(), kept, windowDecoration(*this)));
+        }
+        shownBefore_ = true;
+    }
+    presentWindow(*this);
 }
 
 }  // namespace tovra

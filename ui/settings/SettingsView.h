@@ -54,11 +54,13 @@ public:
     SettingsWindow(SettingsServices services, SettingsActions actions, QWidget* parent = nullptr);
 
     SettingsView* view() const { return view_; }
-    // Shows the window (or brings it to the front) and activates it.
+    // Shows the window (or brings it to the front, un-minimised) and activates it; each time
+    // it appears it is fitted into its screen's free area.
     void present();
 
 private:
     SettingsView* view_;
+    bool shownBefore_ = false;
 };
 
 }  // namespace tovra

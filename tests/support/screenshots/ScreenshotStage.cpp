@@ -15,6 +15,12 @@
 #include "platform/UnavailableSecureEnclave.h"
 
 namespace tovra {
+
+struct KindSample {
+    SourceApp app;
+    std::vector<PasteboardItem> items;
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -65,11 +71,6 @@ std::string longLog() {
     return log;
 }
 
-struct KindSample {
-    SourceApp app;
-    std::vector<PasteboardItem> items;
-};
-
 // One clip per kind group, each copied from an application of its own.
 std::deque<KindSample> kindSamples(const fs::path& root) {
     const fs::path notes = root / "Quarterly notes.txt";
@@ -88,6 +89,22 @@ std::deque<KindSample> kindSamples(const fs::path& root) {
     samples.push_back({{"org.gnome.Nautilus", "Files"}, {{{"public.file-url", bytesOf(fileUrl)}}}});
     samples.push_back({{"app.tovra", "Tovra"}, text("#1E78DC")});
     samples.push_back({{"org.gnome.Terminal", "Terminal"}, text(kSecretText)});
+    return samples;
+}
+
+// Words wider than a tile or the inspector's pane, copied in this order.
+std::deque<KindSample> longWordSamples() {
+    const auto text = [](std::string_view value) {
+        return std::vector<PasteboardItem>{{{"public.utf8-plain-text", bytesOf(value)}}};
+    };
+    std::string run;
+    for (int i = 0; i < 60; ++i) run += "QUJD";
+    std::deque<KindSample> samples;
+    samples.push_back({{"org.gnome.TextEditor", "Text Editor"}, text("Lunch on Friday? The usual place at noon.")});
+    samples.push_back({{"firefox", "Firefox"},
+                       text("https://docs.example.com/handbook/engineering/onboarding/first-week-checklist")});
+    samples.push_back({{"org.gnome.Terminal", "Terminal"}, text(run + " AKIAIOSFODNN7EXAMPLE " + run)});
+    samples.push_back({{"org.gnome.Evolution", "Evolution"}, text("jane.alexandra.doe@example-university.com")});
     return samples;
 }
 
@@ -156,16 +173,29 @@ QFuture<void> ScreenshotStage::prepare(StageState state) {
         }
         case StageState::kinds: {
             ClipboardController* controller = controller_.get();
-            controller->unlockAndStart().then(controller, [this, root, ready] { copyKindSamples(root, ready); });
+            controller->unlockAndStart().then(controller, [this, root, ready] { copyInTurn(kindSamples(root), ready); });
+            break;
+        }
+        case StageState::longWords: {
+            ClipboardController* controller = controller_.get();
+            controller->unlockAndStart().then(controller, [this, controller, ready] {
+                Completion<void> copied;
+                copyInTurn(longWordSamples(), copied);
+                copied.future().then(controller, [controller, ready] {
+                    std::vector<std::int64_t> ids;
+                    for (const Clip& clip : controller->recentClips()) ids.push_back(clip.id);
+                    controller->setPinned(ids, true).then(controller, [ready] { ready.finish(); });
+                });
+            });
             break;
         }
     }
     return ready.future();
 }
 
-void ScreenshotStage::copyKindSamples(const fs::path& root, Completion<void> ready) {
+void ScreenshotStage::copyInTurn(std::deque<KindSample> queue, Completion<void> ready) {
     ClipboardController* controller = controller_.get();
-    auto samples = std::make_shared<std::deque<KindSample>>(kindSamples(root));
+    auto samples = std::make_shared<std::deque<KindSample>>(std::move(queue));
     // One copy at a time: the next once the previous one is stored.
     auto copyNext = std::make_shared<std::function<void()>>([this, samples, ready] {
         if (samples->empty()) {

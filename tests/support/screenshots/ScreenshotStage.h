@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <deque>
 #include <memory>
 
 #include "controller/Async.h"
@@ -32,6 +33,9 @@ public:
     void show(const QString&, const QString&, const std::optional<QString>&, const std::optional<QString>&) override {}
 };
 
+// A copy the stage makes: what an application put on the clipboard.
+struct KindSample;
+
 // The vault a surface is rendered from.
 enum class StageState {
     none,       // the surface shows no vault content
@@ -41,6 +45,8 @@ enum class StageState {
     secret,     // an unlocked vault holding one clip with a secret
     unlockFailed,  // the demo vault after an unlock that failed: its status holds the error
     kinds,      // an unlocked vault holding one clip of each kind group, each from its own app
+    longWords,  // an unlocked vault of pinned clips with words wider than a tile or a pane: a
+                // long e-mail address, a masked key beside a run of base64, a long link
 };
 
 
@@ -71,7 +77,8 @@ public:
     std::vector<std::pair<QString, Clip>> kindClips() const;
 
 private:
-    void copyKindSamples(const std::filesystem::path& root, Completion<void> ready);
+    // Copies the samples one at a time, each from its application; `ready` once all are stored.
+    void copyInTurn(std::deque<KindSample> samples, Completion<void> ready);
 
     QTemporaryDir folder_;
     std::unique_ptr<Settings> settings_;

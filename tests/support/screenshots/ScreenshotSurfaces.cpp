@@ -267,6 +267,8 @@ void addShelfShots(std::vector<SurfaceShot>& shots) {
     shots.push_back(shelf(QStringLiteral("populated"), StageState::populated, pinAll, false));
     shots.push_back(shelf(QStringLiteral("many"), StageState::populated, nothing, true));
     shots.push_back(shelf(QStringLiteral("locked"), StageState::locked, nothing, false));
+    // Pinned clips with words wider than a tile (a long e-mail address).
+    shots.push_back(shelf(QStringLiteral("long-email"), StageState::longWords, nothing, false));
 }
 
 // The widgets dashboard over the gallery's full list: populated (a few favourites) and empty.
@@ -288,6 +290,7 @@ void addWidgetsShots(std::vector<SurfaceShot>& shots) {
                            }};
     };
     shots.push_back(widgets(QStringLiteral("populated"), StageState::populated));
+    shots.push_back(widgets(QStringLiteral("long-email"), StageState::longWords));
     shots.push_back(widgets(QStringLiteral("empty"), StageState::empty));
 }
 
@@ -329,6 +332,7 @@ std::vector<SurfaceShot> registeredShots() {
     for (const QString& state : libraryScreenshotStates()) shots.push_back(library(state, StageState::populated, state));
     shots.push_back(library(QStringLiteral("locked"), StageState::locked, QStringLiteral("list")));
     shots.push_back(library(QStringLiteral("empty"), StageState::empty, QStringLiteral("list")));
+    shots.push_back(library(QStringLiteral("long-word"), StageState::longWords, QStringLiteral("long-word")));
     for (const QString& state : galleryScreenshotStates()) {
         const StageState vault = state == QLatin1String("empty")    ? StageState::empty
                                  : state == QLatin1String("locked") ? StageState::locked

@@ -1,0 +1,33 @@
+#pragma once
+#include <QTextEdit>
+
+namespace tovra {
+
+// A label for text that may hold a word wider than its column (an address, a run of base64): it
+// wraps at word boundaries and breaks a word only where that word alone is wider than a line,
+// so it never asks for more width than it is given and its height follows its width. Plain
+// text, read-only, on a clear background; selectable with the mouse and keys when asked (what
+// is copied is the text itself). Main thread only.
+class WrappingLabel final : public QTextEdit {
+public:
+    WrappingLabel(const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment,
+                  bool selectable, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return toPlainText(); }
+    // Room around the text, inside the label.
+    void setPadding(const QMargins& padding);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+private:
+    // The height of the text laid out `width` wide, padding included.
+    int heightAt(int width) const;
+
+    QMargins padding_;
+};
+
+}  // namespace tovra
