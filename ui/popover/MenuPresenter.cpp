@@ -76,8 +76,8 @@ Header header(bool unlocked, bool capturing) {
 
 std::vector<FooterItem> footer(bool unlocked, std::size_t displayedCount, const FooterKeys& keys) {
     // The gallery and the shelf answer global shortcuts; the help names the keys bound now.
-    const auto withKeys = [](const QString& help, const QString& keys) {
-        return keys.isEmpty() ? help : QStringLiteral("%1 (%2)").arg(help, keys);
+    const auto withKeys = [](const QString& help, const QString& bound) {
+        return bound.isEmpty() ? help : QStringLiteral("%1 (%2)").arg(help, bound);
     };
     std::vector<FooterItem> items;
     if (unlocked) {
