@@ -6,6 +6,7 @@
 #include <set>
 
 #include "controller/ClipboardController.h"
+#include "controller/OptionalText.h"
 #include "controller/Settings.h"
 #include "controller/ToastCenter.h"
 #include "text/TextContent.h"
@@ -54,11 +55,6 @@ CaptureText captureText(const ClipDraft& draft) {
         any = true;
     }
     return result;
-}
-
-std::optional<QString> qstring(const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
-    return QString::fromStdString(*text);
 }
 
 }  // namespace
@@ -177,7 +173,7 @@ void ClipboardController::handle(std::shared_ptr<ClipDraft> draft, std::shared_p
                 // the list holds): the new clip still shows in searches and the library.
                 refreshAfterEdit().then(this, [this, draft, finished] {
                     deps_.toasts.show(QStringLiteral("Saved to Tovra"), QStringLiteral("tray.and.arrow.down.fill"),
-                                      qstring(draft->sourceBundleID), qstring(draft->sourceAppName));
+                                      optionalQString(draft->sourceBundleID), optionalQString(draft->sourceAppName));
                     finished();
                 });
                 return;

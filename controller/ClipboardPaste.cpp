@@ -1,6 +1,7 @@
 // Paste delivery: writing a clip back to the clipboard and pasting it into the application
 // the user was working in.
 #include "controller/ClipboardController.h"
+#include "controller/OptionalText.h"
 #include "controller/Settings.h"
 #include "controller/ToastCenter.h"
 #include "platform/Pasteboard.h"
@@ -34,11 +35,6 @@ std::vector<PasteboardItem> toPasteboardItems(std::vector<std::vector<TypedBytes
         items.push_back(std::move(out));
     }
     return items;
-}
-
-std::optional<QString> qstring(const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
-    return QString::fromStdString(*text);
 }
 
 }  // namespace
@@ -167,8 +163,8 @@ void ClipboardController::copyToClipboard(const Clip& clip) {
             return;
         }
         engine_->ignoreCurrentState();
-        deps_.toasts.show(QStringLiteral("Copied"), ToastSymbol::success, qstring(clip.sourceBundleID),
-                          qstring(clip.sourceAppName));
+        deps_.toasts.show(QStringLiteral("Copied"), ToastSymbol::success, optionalQString(clip.sourceBundleID),
+                          optionalQString(clip.sourceAppName));
     });
 }
 

@@ -64,14 +64,14 @@ std::string declaredCharset(std::string_view bytes) {
     return {};
 }
 
-struct ConverterCloser {
+struct HtmlConverterCloser {
     void operator()(UConverter* c) const { ucnv_close(c); }
 };
 
 // `bytes` through ICU's converter for `charset`; absent when ICU does not know it.
 std::optional<std::string> convert(std::string_view bytes, const char* charset) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(charset, &status));
+    std::unique_ptr<UConverter, HtmlConverterCloser> converter(ucnv_open(charset, &status));
     if (U_FAILURE(status) || !converter) return std::nullopt;
     const icu::UnicodeString text(bytes.data(), static_cast<std::int32_t>(bytes.size()), converter.get(), status);
     if (U_FAILURE(status)) return std::nullopt;
@@ -264,9 +264,9 @@ private:
 
 // ---- the markup, read once from left to right
 
-class Reader {
+class HtmlTextReader {
 public:
-    Reader(std::string_view text, Layout& layout) : text_(text), layout_(layout) {}
+    HtmlTextReader(std::string_view text, Layout& layout) : text_(text), layout_(layout) {}
 
     void run() {
         while (at_ < text_.size()) {
@@ -457,7 +457,7 @@ private:
 std::string plainTextFromHtml(const std::uint8_t* data, std::size_t size) {
     const std::string text = decodeMarkup(std::string_view(reinterpret_cast<const char*>(data), data ? size : 0));
     Layout layout(text.size());
-    Reader(text, layout).run();
+    HtmlTextReader(text, layout).run();
     return layout.finish();
 }
 

@@ -31,7 +31,7 @@ using test::settle;
 using test::waitFor;
 using Clock = std::chrono::steady_clock;
 
-const std::string kAccessKey = "AKIAQW3RTZ8UV5XY2BND";
+const std::string kSecretAccessKey = "AKIAQW3RTZ8UV5XY2BND";
 
 ClipDraft textDraft(const std::string& text, Timestamp at) {
     return ClipDraft(ClipKind::text,
@@ -87,7 +87,7 @@ TEST_F(ClipboardConcurrencyTest, ManyListsWithHeadsOverSecretsAllComeBack) {
     watch(90s, "lists with heads over secret-bearing clips");
     constexpr int clips = 40;
     for (int i = 0; i < clips; ++i) {
-        scripted->drafts.push_back(textDraft("note" + std::to_string(i) + " " + kAccessKey, clock.now() + i * 1s));
+        scripted->drafts.push_back(textDraft("note" + std::to_string(i) + " " + kSecretAccessKey, clock.now() + i * 1s));
     }
     auto imported = controller->importFromMaccy();
     ASSERT_TRUE(settle(imported));
@@ -143,7 +143,7 @@ TEST_F(ClipboardConcurrencyTest, SoakUnderEverythingAtOnceLosesNothingAndQuits) 
     watch(soakFor + 150s, "the soak");
     for (int i = 0; i < 5; ++i) {
         std::string text = "i" + std::to_string(i) + " imported note";
-        if (i == 1) text += " " + kAccessKey;
+        if (i == 1) text += " " + kSecretAccessKey;
         if (i == 2) text += std::string(70'000, 'x');  // stored in a file
         scripted->drafts.push_back(textDraft(text, clock.now() - std::chrono::hours(i + 1)));
     }
@@ -222,7 +222,7 @@ TEST_F(ClipboardConcurrencyTest, SoakUnderEverythingAtOnceLosesNothingAndQuits) 
         } else if (action < 42) {
             if (capturing || !open || !controller->isCapturing()) continue;
             std::string text = "c" + std::to_string(++captures) + " soak copy";
-            if (chance(20)) text += " " + kAccessKey;
+            if (chance(20)) text += " " + kSecretAccessKey;
             if (chance(25)) text += " " + std::string(70'000 + random() % 1000, 'L');
             capturing = Capture{tokenOf(text), toasts.shown.size(), locks, Clock::now()};
             pasteboard.copyTextFromOtherApplication(text);
