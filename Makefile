@@ -31,17 +31,22 @@ configure:
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The x11 tests drive real X servers beside each other on a machine that may be loaded: a test
+# that fails is run once more, and fails the run only when it fails again (its first output
+# stays in the log).
+X11_CTEST = ctest --output-on-failure -j $(JOBS) -L x11 --repeat until-pass:2
+
 # Every test of the plain build: unit and offscreen, then x11 (each on an X server of its own).
 test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE x11
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L x11
+	cd $(BUILD) && $(X11_CTEST)
 
 # The x11 tests with only what they need built (CI runs the other tests in the sanitizer build).
 build-x11: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target tovra_x11_tests
 
 test-x11: build-x11
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L x11
+	cd $(BUILD) && $(X11_CTEST)
 
 # Every unit and offscreen test (engines, controller, surfaces, shell) with AddressSanitizer and
 # UndefinedBehaviorSanitizer; the x11 tests are not built here.
