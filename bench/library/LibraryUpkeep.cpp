@@ -76,13 +76,11 @@ double copies(LibraryBenchProgram& program, const CountedLoads& loads, const std
     const double before = processCpuMs();
     for (int i = 0; i < count; ++i) {
         const std::string text = "copied " + tag + " " + std::to_string(i);
+        const int saved = program.toasts.saved;
         program.pasteboard.copyFromOtherApplication(
             {{{std::string(PasteAction::plainTextType), Bytes(text.begin(), text.end())}}});
-        // Pinned clips come first in the list: the copy is looked for among all of them.
-        const bool stored = spinUntil([&] {
-            const std::vector<Clip>& newest = program.controller->recentClips();
-            return std::any_of(newest.begin(), newest.end(), [&](const Clip& clip) { return clip.preview == text; });
-        });
+        // The seeded vault's pinned clips fill the newest clips: the copy is known stored by its toast.
+        const bool stored = spinUntil([&] { return program.toasts.saved > saved; });
         if (!stored) std::fprintf(stderr, "library bench: \"%s\" was not stored\n", text.c_str());
     }
     spinUntil([&] { return loads.running() == 0; });

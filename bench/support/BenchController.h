@@ -23,6 +23,22 @@
 
 namespace tovra::bench {
 
+// Prints every toast as the console program does and counts the copies it said were saved: a
+// benchmark waits for a copy to be stored whether or not it reaches the newest clips (a vault
+// whose pinned clips fill them).
+class SavesCountingToastCenter final : public ToastCenter {
+public:
+    void show(const QString& message, const QString& systemImage, const std::optional<QString>& sourceBundleID,
+              const std::optional<QString>& sourceAppName) override {
+        if (message == QLatin1String("Saved to Tovra")) ++saved;
+        console_.show(message, systemImage, sourceBundleID, sourceAppName);
+    }
+    int saved = 0;
+
+private:
+    ConsoleToastCenter console_{stderr};
+};
+
 struct BenchController {
     BenchController(const std::filesystem::path& vault, const std::filesystem::path& settingsFile,
                     std::shared_ptr<BlobFileWriter> blobWriter = nullptr)
@@ -64,7 +80,7 @@ struct BenchController {
     SystemClock clock;
     FakeSyntheticKeyboard keyboard;
     FakeScreenshotTool screenshots;
-    ConsoleToastCenter toasts{stderr};
+    SavesCountingToastCenter toasts;
     NoQuickLookCenter quickLook;
     WebsitePreviewCache previewCache;
     std::unique_ptr<ClipboardController> controller;
