@@ -37,7 +37,9 @@ void LinuxPasteboard::startRead(bool countsAsChange) {
     if (cancelCurrent_) cancelCurrent_->store(true);
     const std::uint64_t sequence = ++sequence_;
     if (!useX11_) {
-        apply(sequence, readInProcess(), countsAsChange);
+        std::optional<std::vector<OfferedTarget>> offered = readInProcess();
+        apply(sequence, offered ? std::optional(MimeTypeMapping::itemsFromTargets(std::move(*offered))) : std::nullopt,
+              countsAsChange);
         return;
     }
     auto cancel = std::make_shared<std::atomic<bool>>(false);
@@ -45,20 +47,25 @@ void LinuxPasteboard::startRead(bool countsAsChange) {
     ++readsInFlight_;
     current_ = false;
     const X11SelectionReader::Limits limits = limits_;
-    QtConcurrent::run(&pool_, [limits, cancel] { return X11SelectionReader::read("CLIPBOARD", limits, *cancel); })
-        .then(this, [this, sequence, countsAsChange](std::optional<std::vector<OfferedTarget>> offered) {
+    // The reading and the mapping run on the pool, and the items move to the main thread
+    // untouched: a copy there costs the UI as long as the copy is large.
+    QtConcurrent::run(&pool_,
+                      [limits, cancel]() -> std::optional<std::vector<PasteboardItem>> {
+                          std::optional<std::vector<OfferedTarget>> offered =
+                              X11SelectionReader::read("CLIPBOARD", limits, *cancel);
+                          if (!offered) return std::nullopt;
+                          return MimeTypeMapping::itemsFromTargets(std::move(*offered));
+                      })
+        .then(this, [this, sequence, countsAsChange](QFuture<std::optional<std::vector<PasteboardItem>>> read) {
             --readsInFlight_;
-            apply(sequence, std::move(offered), countsAsChange);
+            apply(sequence, read.takeResult(), countsAsChange);
         });
 }
 
-void LinuxPasteboard::apply(std::uint64_t sequence, std::optional<std::vector<OfferedTarget>> offered,
+void LinuxPasteboard::apply(std::uint64_t sequence, std::optional<std::vector<PasteboardItem>> items,
                             bool countsAsChange) {
     if (sequence != sequence_) return;  // a newer change or our own write came first
-    if (offered)
-        snapshot_ = MimeTypeMapping::itemsFromTargets(*offered);
-    else
-        snapshot_ = std::nullopt;
+    snapshot_ = std::move(items);
     if (countsAsChange) ++changeCount_;
     contentIsCurrent();
 }

@@ -48,7 +48,7 @@ public:
 private:
     void onChanged(QClipboard::Mode mode);
     void startRead(bool countsAsChange);
-    void apply(std::uint64_t sequence, std::optional<std::vector<OfferedTarget>> offered, bool countsAsChange);
+    void apply(std::uint64_t sequence, std::optional<std::vector<PasteboardItem>> items, bool countsAsChange);
     std::optional<std::vector<OfferedTarget>> readInProcess() const;
     // The content is that of the latest change now: hands it to whoever waited for it.
     void contentIsCurrent();

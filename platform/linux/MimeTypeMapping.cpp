@@ -250,7 +250,7 @@ std::vector<OfferedTarget> MimeTypeMapping::readTargets(const std::vector<std::s
     return targets;
 }
 
-std::vector<PasteboardItem> MimeTypeMapping::itemsFromTargets(const std::vector<OfferedTarget>& offered) {
+std::vector<PasteboardItem> MimeTypeMapping::itemsFromTargets(std::vector<OfferedTarget> offered) {
     std::vector<std::string> names;
     for (const OfferedTarget& t : offered) names.push_back(t.name);
     const std::optional<std::string> text = bestPlainText(names);
@@ -261,7 +261,7 @@ std::vector<PasteboardItem> MimeTypeMapping::itemsFromTargets(const std::vector<
     std::set<std::string> seenUtis;
     bool urisPlaced = false;
 
-    for (const OfferedTarget& target : offered) {
+    for (OfferedTarget& target : offered) {
         const std::string& name = target.name;
         const bool isUris = name == kUriList || (name == kGnomeCopiedFiles && !hasUriList);
         if (isUris) {
@@ -292,7 +292,7 @@ std::vector<PasteboardItem> MimeTypeMapping::itemsFromTargets(const std::vector<
 
         const std::optional<std::string> uti = utiForMime(name);
         if (!uti || !seenUtis.insert(*uti).second) continue;
-        Bytes data = target.data.value_or(Bytes{});
+        Bytes data = target.data ? std::move(*target.data) : Bytes{};
         if (name == "STRING") data = latin1ToUtf8(data);
         if (*uti == "public.html") data = htmlToUtf8(data);
         first.push_back(PasteboardEntry{*uti, std::move(data)});

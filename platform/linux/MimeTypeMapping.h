@@ -49,7 +49,8 @@ public:
     // each line of a uri-list is an item of its own (file lines as "public.file-url", others
     // as "public.url"). A target listed without data gives its type with empty bytes; a
     // uri-list without data (or without a line) gives "public.file-url" with empty bytes.
-    static std::vector<PasteboardItem> itemsFromTargets(const std::vector<OfferedTarget>& offered);
+    // Takes `offered` by value: its data moves into the items (a copy may be tens of megabytes).
+    static std::vector<PasteboardItem> itemsFromTargets(std::vector<OfferedTarget> offered);
 
     // The (MIME type, bytes) pairs that put `items` on the clipboard, in order. Plain text is
     // "text/plain" in UTF-8 (the clipboard adds the legacy X11 text targets itself). Where
