@@ -42,7 +42,7 @@ X11KeyGrabber::X11KeyGrabber(std::string_view platformName, QObject* parent)
 
 X11KeyGrabber::~X11KeyGrabber() {
     if (x11_) {
-        for (const auto& [id, grab] : grabs_) release(grab);
+        for (const auto& [id, grab] : grabs_) release(grab, masks_.numLock);
         xcb_flush(x11_->xcb());
     }
     if (symbols_) xcb_key_symbols_free(symbols_);
@@ -89,8 +89,8 @@ std::uint16_t X11KeyGrabber::modifierMask(std::uint8_t modifiers) const {
     return mask;
 }
 
-std::vector<std::uint16_t> X11KeyGrabber::lockVariants() const {
-    return {0, kLockMask, masks_.numLock, static_cast<std::uint16_t>(kLockMask | masks_.numLock)};
+std::vector<std::uint16_t> X11KeyGrabber::lockVariants(std::uint16_t numLock) {
+    return {0, kLockMask, numLock, static_cast<std::uint16_t>(kLockMask | numLock)};
 }
 
 void X11KeyGrabber::readModifierMasks() {
@@ -134,7 +134,7 @@ KeyGrabError X11KeyGrabber::take(Grab& entry) {
     xcb_connection_t* c = x11_->xcb();
     std::vector<xcb_void_cookie_t> cookies;
     for (xcb_keycode_t code : entry.keycodes) {
-        for (std::uint16_t lock : lockVariants()) {
+        for (std::uint16_t lock : lockVariants(masks_.numLock)) {
             cookies.push_back(xcb_grab_key_checked(c, 1, x11_->root(), static_cast<std::uint16_t>(entry.modifiers | lock),
                                                    code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }
@@ -149,14 +149,14 @@ KeyGrabError X11KeyGrabber::take(Grab& entry) {
     }
     if (!refused && !failed) return KeyGrabError::none;
     // Ungrabbing releases only our own grabs, so the other client keeps its combination.
-    release(entry);
+    release(entry, masks_.numLock);
     xcb_flush(c);
     return refused ? KeyGrabError::heldByAnotherClient : KeyGrabError::unavailable;
 }
 
-void X11KeyGrabber::release(const Grab& entry) {
+void X11KeyGrabber::release(const Grab& entry, std::uint16_t numLock) {
     for (xcb_keycode_t code : entry.keycodes) {
-        for (std::uint16_t lock : lockVariants()) {
+        for (std::uint16_t lock : lockVariants(numLock)) {
             xcb_ungrab_key(x11_->xcb(), code, x11_->root(), static_cast<std::uint16_t>(entry.modifiers | lock));
         }
     }
@@ -165,7 +165,7 @@ void X11KeyGrabber::release(const Grab& entry) {
 void X11KeyGrabber::ungrab(GrabID id) {
     const auto it = grabs_.find(id);
     if (it == grabs_.end()) return;
-    release(it->second);
+    release(it->second, masks_.numLock);
     xcb_flush(x11_->xcb());
     for (auto p = pressed_.begin(); p != pressed_.end();) p = p->second == id ? pressed_.erase(p) : std::next(p);
     grabs_.erase(it);
@@ -231,16 +231,13 @@ void X11KeyGrabber::remap() {
     // The server also announces a mapping when another keyboard starts typing (an on-screen or
     // XTEST keyboard) with nothing moved: only a grab whose key codes or modifier bits really
     // moved is taken again, since a key pressed between its ungrab and its grab is lost.
-    const Masks before = masks_;
+    const std::uint16_t numLockBefore = masks_.numLock;
     readModifierMasks();
-    const Masks after = masks_;
     for (auto& [id, grab] : grabs_) {
-        const bool moved = after.numLock != before.numLock || modifierMask(grab.chord.modifiers) != grab.modifiers ||
+        const bool moved = masks_.numLock != numLockBefore || modifierMask(grab.chord.modifiers) != grab.modifiers ||
                            keycodesFor(symbols_, keysymFor(grab.chord.key)) != grab.keycodes;
         if (!moved) continue;
-        masks_ = before;
-        release(grab);
-        masks_ = after;
+        release(grab, numLockBefore);
         for (auto p = pressed_.begin(); p != pressed_.end();) p = p->second == id ? pressed_.erase(p) : std::next(p);
         grab.modifiers = modifierMask(grab.chord.modifiers);
         take(grab);

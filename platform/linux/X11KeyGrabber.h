@@ -55,11 +55,13 @@ private:
     };
 
     std::uint16_t modifierMask(std::uint8_t modifiers) const;
-    std::vector<std::uint16_t> lockVariants() const;
+    // The modifier states a grab is taken in, so Caps Lock and Num Lock (`numLock`) never matter.
+    static std::vector<std::uint16_t> lockVariants(std::uint16_t numLock);
     void readModifierMasks();
     // Grabs every variant of `grab`; releases them all again when one is refused.
     KeyGrabError take(Grab& grab);
-    void release(const Grab& grab);
+    // Ungrabs `grab` in the lock states of the Num Lock bit it was taken with.
+    void release(const Grab& grab, std::uint16_t numLock);
     void readEvents();
     void handle(xcb_generic_event_t* event, std::deque<xcb_generic_event_t*>& rest);
     void remap();
