@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <optional>
 #include <utility>
-#include <vector>
 
 namespace tovra {
 namespace {
@@ -61,7 +59,7 @@ void CaptureEngine::poll() {
     if (count == lastChangeCount_) return;
     lastChangeCount_ = count;  // consumed from here on, whatever happens below
 
-    auto items = pasteboard_.items();
+    PasteboardContent items = pasteboard_.sharedItems();
     if (!items || items->empty()) return;
 
     const SourceApp source = currentSource();
@@ -75,25 +73,8 @@ void CaptureEngine::poll() {
         }
     }
 
-    std::vector<ClipDraft> drafts;
-    for (std::size_t i = 0; i < items->size(); ++i) {
-        PasteboardSnapshotParser::TypeMap data;
-        for (auto& entry : (*items)[i]) {
-            // Empty bytes mean the owner could not provide the type: left out, so a type
-            // listed twice keeps the data it does have.
-            if (entry.data.empty()) continue;
-            data[entry.uti] = std::move(entry.data);
-        }
-        auto draft = parser_.makeDraft(std::move(data), source, clock_.now(), false, static_cast<std::int64_t>(i));
-        if (draft) drafts.push_back(std::move(*draft));
-    }
-    if (drafts.empty()) return;
-
-    ClipDraft merged = std::move(drafts.front());
-    for (std::size_t d = 1; d < drafts.size(); ++d) {
-        for (auto& rep : drafts[d].representations) merged.representations.push_back(std::move(rep));
-    }
-    if (onDraft) onDraft(std::move(merged));
+    auto copy = CapturedCopy::of(std::move(items), source, clock_.now());
+    if (copy && onCopy) onCopy(std::move(*copy));
 }
 
 }  // namespace tovra

@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
+#include "capture/CapturedCopy.h"
 #include "capture/PasteboardSnapshotParser.h"
-#include "core/ClipDraft.h"
 #include "platform/Clock.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/Pasteboard.h"
@@ -13,7 +13,9 @@
 
 namespace tovra {
 
-// Polls one clipboard and turns every change into one draft or one skip reason.
+// Polls one clipboard and turns every change into one captured copy or one skip reason. A
+// tick looks at the types only; the payloads stay with the clipboard's content, which the
+// copy shares, whatever their size.
 //
 // Thread: main thread only (the poll timer fires there, callbacks are called there, and the
 // owner calls every member there). No locks.
@@ -44,7 +46,7 @@ public:
     // Applied when the timer is created, i.e. at the next start().
     double pollInterval;
     std::set<std::string> excludedBundleIDs;
-    std::function<void(ClipDraft)> onDraft;
+    std::function<void(CapturedCopy)> onCopy;
     std::function<void(PasteboardSnapshotParser::SkipReason)> onSkip;
 
 private:

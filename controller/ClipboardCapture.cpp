@@ -102,12 +102,11 @@ void ClipboardController::startCapture(std::shared_ptr<Vault> vault, bool runnin
     engine_->excludedBundleIDs = std::move(excluded);
 
     const QUuid generation = generation_;
-    engine_->onDraft = [this, generation, vault](ClipDraft draft) {
+    engine_->onCopy = [this, generation, vault](CapturedCopy copy) {
         // Never handled inside the poll tick: queued as its own unit of main-thread work,
         // which Qt drops if the controller is gone by then.
-        auto shared = std::make_shared<ClipDraft>(std::move(draft));
         QMetaObject::invokeMethod(
-            this, [this, shared, vault, generation] { acceptDraft(shared, vault, generation); },
+            this, [this, copy = std::move(copy), vault, generation] { acceptCopy(copy, vault, generation); },
             Qt::QueuedConnection);
     };
     if (running) engine_->start();
@@ -115,14 +114,12 @@ void ClipboardController::startCapture(std::shared_ptr<Vault> vault, bool runnin
     startExpirySweep();
 }
 
-void ClipboardController::acceptDraft(std::shared_ptr<ClipDraft> draft, std::shared_ptr<Vault> vault,
-                                      QUuid captureGeneration) {
+void ClipboardController::acceptCopy(CapturedCopy copy, std::shared_ptr<Vault> vault, QUuid captureGeneration) {
     if (!isUnlocked_ || isTerminating() || generation_ != captureGeneration) return;
-    handle(std::move(draft), std::move(vault), trackStore(captureTasks_));
+    handle(std::move(copy), std::move(vault), trackStore(captureTasks_));
 }
 
-void ClipboardController::handle(std::shared_ptr<ClipDraft> draft, std::shared_ptr<Vault> vault,
-                                 std::function<void()> finished) {
+void ClipboardController::handle(CapturedCopy copy, std::shared_ptr<Vault> vault, std::function<void()> finished) {
     enum class Outcome { repeated, failed, stored, refused };
     struct Result {
         Outcome outcome;
@@ -131,19 +128,25 @@ void ClipboardController::handle(std::shared_ptr<ClipDraft> draft, std::shared_p
     };
 
     const QUuid generation = generation_;
-    // The digest, the text (rich text read as documents), the scan and the store run in the
-    // background, whatever the size of the copy; a repeat ends at its digest, before any text.
+    // The draft (every byte of the copy read and classified), the digest, the text (rich text
+    // read as documents), the scan and the store run in the background, whatever the size of
+    // the copy; a repeat ends at its digest, before any text.
     const bool refuse = deps_.settings.refuseToStoreSecrets();
-    const std::optional<Timestamp> expiresAt = expiry(draft->kind, draft->capturedAt);
+    const std::int64_t retentionDays = deps_.settings.retentionDays();
+    const std::int64_t screenshotRetentionHours = deps_.settings.screenshotRetentionHours();
 
     runInBackground(
         pools_.utility, this,
-        [draft, vault, refuse, expiresAt, last = lastCaptureDigest_, detector = detector_]() -> Result {
-            QByteArray digest = captureDigest(*draft);
+        [copy, vault, refuse, retentionDays, screenshotRetentionHours, last = lastCaptureDigest_,
+         detector = detector_]() -> Result {
+            const ClipDraft draft = copy.draft();
+            const std::optional<Timestamp> expiresAt =
+                expiryDate(draft.kind, draft.capturedAt, retentionDays, screenshotRetentionHours);
+            QByteArray digest = captureDigest(draft);
             if (digest == last) return {Outcome::repeated, {}, {}};  // a repeat of the last stored or refused copy
             bool containedSecret = false;
             {
-                const CaptureText text = captureText(*draft);
+                const CaptureText text = captureText(draft);
                 if (!text.text().empty()) {
                     const SecretDetector::Assessment found = detector.assess(text.text());
                     if (refuse && found.refuseWorthy) return {Outcome::refused, std::move(digest), {}};
@@ -151,13 +154,13 @@ void ClipboardController::handle(std::shared_ptr<ClipDraft> draft, std::shared_p
                 }
             }
             try {
-                vault->insert(*draft, containedSecret, expiresAt);
+                vault->insert(draft, containedSecret, expiresAt);
             } catch (const std::exception& e) {
                 return {Outcome::failed, std::move(digest), e.what()};
             }
             return {Outcome::stored, std::move(digest), {}};
         },
-        [this, generation, draft, finished](Attempt<Result> attempted) {
+        [this, generation, source = copy.source(), finished](Attempt<Result> attempted) {
             noteVaultActivity();
             if (generation != generation_ || !isUnlocked_) {
                 finished();  // locked meanwhile: the row stays, nothing is shown
@@ -171,9 +174,9 @@ void ClipboardController::handle(std::shared_ptr<ClipDraft> draft, std::shared_p
                 lastCaptureDigest_ = result.digest;
                 // Announced even when the newest clips stay the same (as many pinned clips as
                 // the list holds): the new clip still shows in searches and the library.
-                refreshAfterEdit().then(this, [this, draft, finished] {
+                refreshAfterEdit().then(this, [this, source, finished] {
                     deps_.toasts.show(QStringLiteral("Saved to Tovra"), QStringLiteral("tray.and.arrow.down.fill"),
-                                      optionalQString(draft->sourceBundleID), optionalQString(draft->sourceAppName));
+                                      optionalQString(source.bundleID), optionalQString(source.name));
                     finished();
                 });
                 return;

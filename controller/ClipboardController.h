@@ -309,8 +309,8 @@ private:
     // Capture pipeline (ClipboardCapture.cpp). `running` false installs everything but leaves
     // the engine paused.
     void startCapture(std::shared_ptr<Vault> vault, bool running = true);
-    void acceptDraft(std::shared_ptr<ClipDraft> draft, std::shared_ptr<Vault> vault, QUuid captureGeneration);
-    void handle(std::shared_ptr<ClipDraft> draft, std::shared_ptr<Vault> vault, std::function<void()> finished);
+    void acceptCopy(CapturedCopy copy, std::shared_ptr<Vault> vault, QUuid captureGeneration);
+    void handle(CapturedCopy copy, std::shared_ptr<Vault> vault, std::function<void()> finished);
     std::optional<Timestamp> expiry(ClipKind kind, Timestamp from) const;
     void startExpirySweep();
     void scheduleSweep(std::shared_ptr<bool> cancelled);

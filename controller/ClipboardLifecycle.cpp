@@ -231,7 +231,7 @@ void ClipboardController::finishUnlock(std::shared_ptr<Vault> opened, std::vecto
 
 void ClipboardController::lock() {
     generation_ = QUuid::createUuid();
-    engine_->onDraft = nullptr;
+    engine_->onCopy = nullptr;
     deps_.quickLook.hide();
     deps_.previewCache.clear();
     endScreenshotTool();
@@ -241,7 +241,7 @@ void ClipboardController::lock() {
 }
 
 void ClipboardController::closeVault() {
-    engine_->onDraft = nullptr;
+    engine_->onCopy = nullptr;
     engine_->stop();
     cancelSweep();
     vault_.reset();
@@ -325,7 +325,7 @@ void ClipboardController::waitForScreenshot(std::function<void()> then) {
 
 void ClipboardController::stopCaptureForTermination() {
     engine_->stop();
-    engine_->onDraft = nullptr;
+    engine_->onCopy = nullptr;
     cancelSweep();
 }
 

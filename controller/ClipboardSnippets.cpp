@@ -40,7 +40,7 @@ std::string formatted(Timestamp now, icu::DateFormat::EStyle dateStyle, icu::Dat
 }
 
 // The plain text on the clipboard, or the empty text when it has none.
-std::string plainTextOf(const std::optional<std::vector<PasteboardItem>>& items) {
+std::string plainTextOf(const PasteboardContent& items) {
     if (!items) return {};
     for (const PasteboardItem& item : *items) {
         for (const PasteboardEntry& entry : item) {
@@ -96,7 +96,7 @@ void ClipboardController::pasteSnippet(const Snippet& snippet) {
     // replaces it.
     const QUuid generation = generation_;
     const QPointer<ClipboardController> self(this);
-    deps_.pasteboard.whenRead([self, generation, body = snippet.body, now](std::optional<std::vector<PasteboardItem>> items) {
+    deps_.pasteboard.whenRead([self, generation, body = snippet.body, now](PasteboardContent items) {
         if (!self || !self->isCurrent(generation)) return;
         self->writeText(expandPlaceholders(body, now, plainTextOf(items)));
         self->deliverPaste(QStringLiteral("Pasted snippet"));

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ struct PasteboardEntry {
 // empty bytes when the owner listed it but could not provide data.
 using PasteboardItem = std::vector<PasteboardEntry>;
 
+// The whole content, item by item, shared and never changed once made: a reader on another
+// thread holds it without copying payloads that may run to hundreds of megabytes. Null when
+// the clipboard could not be read.
+using PasteboardContent = std::shared_ptr<const std::vector<PasteboardItem>>;
+
 // The system's general clipboard as the engines see it.
 //
 // Thread: main thread only; nothing here is thread-safe.
@@ -38,15 +44,23 @@ public:
     // writes. Cheap: read on every poll tick.
     virtual std::int64_t changeCount() = 0;
 
-    // The current content, item by item, every type read into memory. Absent when the
-    // clipboard could not be read; an empty list when it holds nothing.
-    virtual std::optional<std::vector<PasteboardItem>> items() = 0;
+    // The current content, item by item, every type read into memory. Null when the
+    // clipboard could not be read; an empty list when it holds nothing. Cheap: no payload is
+    // copied.
+    virtual PasteboardContent sharedItems() = 0;
 
-    // Hands `done` the content as items() gives it, once the content of the latest change is
+    // A copy of sharedItems(); absent when the clipboard could not be read.
+    std::optional<std::vector<PasteboardItem>> items() {
+        const PasteboardContent content = sharedItems();
+        if (!content) return std::nullopt;
+        return *content;
+    }
+
+    // Hands `done` the content as sharedItems() gives it, once the content of the latest change is
     // in: at once (possibly before returning) when nothing is being read, otherwise when the
     // read under way ends (within the reader's own time limits). Never reads on the calling
     // thread. A pasteboard destroyed first drops the call.
-    virtual void whenRead(std::function<void(std::optional<std::vector<PasteboardItem>>)> done) = 0;
+    virtual void whenRead(std::function<void(PasteboardContent)> done) = 0;
 
     // Replaces the whole content with `items` (one inner list per item, in order) in one
     // step, bumping the change count. Writes exactly what it is given: markers, plain-text

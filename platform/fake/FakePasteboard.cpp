@@ -34,12 +34,12 @@ void FakePasteboard::answerWaiting() {
     for (auto& done : waiting) done(visibleContent());
 }
 
-std::optional<std::vector<PasteboardItem>> FakePasteboard::visibleContent() const {
-    if (readFails_) return std::nullopt;
-    return content_;
+PasteboardContent FakePasteboard::visibleContent() const {
+    if (readFails_) return nullptr;
+    return std::make_shared<const std::vector<PasteboardItem>>(content_);
 }
 
-void FakePasteboard::whenRead(std::function<void(std::optional<std::vector<PasteboardItem>>)> done) {
+void FakePasteboard::whenRead(std::function<void(PasteboardContent)> done) {
     ++readWaits_;
     if (slowCopy_) {
         waiting_.push_back(std::move(done));
@@ -53,10 +53,9 @@ std::int64_t FakePasteboard::changeCount() {
     return changeCount_;
 }
 
-std::optional<std::vector<PasteboardItem>> FakePasteboard::items() {
+PasteboardContent FakePasteboard::sharedItems() {
     ++itemReads_;
-    if (readFails_) return std::nullopt;
-    return content_;
+    return visibleContent();
 }
 
 bool FakePasteboard::writeItems(const std::vector<PasteboardItem>& items) {

@@ -27,9 +27,9 @@ public:
 
     // Pasteboard
     std::int64_t changeCount() override;
-    std::optional<std::vector<PasteboardItem>> items() override;
+    PasteboardContent sharedItems() override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
-    void whenRead(std::function<void(std::optional<std::vector<PasteboardItem>>)> done) override;
+    void whenRead(std::function<void(PasteboardContent)> done) override;
     // whenRead calls so far.
     int readWaits() const { return readWaits_; }
 
@@ -43,7 +43,7 @@ public:
     int itemReads() const { return itemReads_; }
     int failedWrites() const { return failedWrites_; }
 
-    // Fault switches. readFails: items() gives absent. writeFails: writeItems returns false
+    // Fault switches. readFails: sharedItems() gives null. writeFails: writeItems returns false
     // and leaves content and change count as they were.
     void setReadFails(bool fails) { readFails_ = fails; }
     void setWriteFails(bool fails) { writeFails_ = fails; }
@@ -51,11 +51,11 @@ public:
 private:
     // The slow copy is over (read, or replaced by our write): everyone waiting hears the content.
     void answerWaiting();
-    std::optional<std::vector<PasteboardItem>> visibleContent() const;
+    PasteboardContent visibleContent() const;
 
     std::vector<PasteboardItem> content_;
     std::optional<std::vector<PasteboardItem>> slowCopy_;
-    std::vector<std::function<void(std::optional<std::vector<PasteboardItem>>)>> waiting_;
+    std::vector<std::function<void(PasteboardContent)>> waiting_;
     int readWaits_ = 0;
     std::int64_t changeCount_ = 0;
     std::vector<std::vector<PasteboardItem>> writes_;

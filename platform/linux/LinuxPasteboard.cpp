@@ -65,7 +65,7 @@ void LinuxPasteboard::startRead(bool countsAsChange) {
 void LinuxPasteboard::apply(std::uint64_t sequence, std::optional<std::vector<PasteboardItem>> items,
                             bool countsAsChange) {
     if (sequence != sequence_) return;  // a newer change or our own write came first
-    snapshot_ = std::move(items);
+    snapshot_ = items ? std::make_shared<const std::vector<PasteboardItem>>(std::move(*items)) : nullptr;
     if (countsAsChange) ++changeCount_;
     contentIsCurrent();
 }
@@ -77,7 +77,7 @@ void LinuxPasteboard::contentIsCurrent() {
     for (auto& done : waiting) done(snapshot_);
 }
 
-void LinuxPasteboard::whenRead(std::function<void(std::optional<std::vector<PasteboardItem>>)> done) {
+void LinuxPasteboard::whenRead(std::function<void(PasteboardContent)> done) {
     if (current_) {
         done(snapshot_);
         return;
@@ -108,7 +108,7 @@ bool LinuxPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     if (cancelCurrent_) cancelCurrent_->store(true);
     ++sequence_;
     ownData_ = data;
-    snapshot_ = items;
+    snapshot_ = std::make_shared<const std::vector<PasteboardItem>>(items);
     ++changeCount_;
     clipboard_->setMimeData(data, QClipboard::Clipboard);  // the clipboard owns `data` from here
 

@@ -38,9 +38,9 @@ public:
     ~LinuxPasteboard() override;
 
     std::int64_t changeCount() override { return changeCount_; }
-    std::optional<std::vector<PasteboardItem>> items() override { return snapshot_; }
+    PasteboardContent sharedItems() override { return snapshot_; }
     bool writeItems(const std::vector<PasteboardItem>& items) override;
-    void whenRead(std::function<void(std::optional<std::vector<PasteboardItem>>)> done) override;
+    void whenRead(std::function<void(PasteboardContent)> done) override;
 
     // Whether a read of another owner's content is under way.
     bool isReading() const { return readsInFlight_ > 0; }
@@ -63,8 +63,8 @@ private:
     std::int64_t changeCount_ = 0;
     int readsInFlight_ = 0;
     bool current_ = true;  // the snapshot holds the latest change's content
-    std::vector<std::function<void(std::optional<std::vector<PasteboardItem>>)>> waitingForRead_;
-    std::optional<std::vector<PasteboardItem>> snapshot_ = std::vector<PasteboardItem>{};
+    std::vector<std::function<void(PasteboardContent)>> waitingForRead_;
+    PasteboardContent snapshot_ = std::make_shared<const std::vector<PasteboardItem>>();
 };
 
 }  // namespace tovra

@@ -26,7 +26,7 @@ protected:
     CaptureEngineTest() {
         desktop.setFrontmost(editor);
         engine = std::make_unique<CaptureEngine>(pasteboard, desktop, scheduler, clock, 0.2);
-        engine->onDraft = [this](ClipDraft d) { drafts.push_back(std::move(d)); };
+        engine->onCopy = [this](const CapturedCopy& c) { drafts.push_back(c.draft()); };
         engine->onSkip = [this](Reason r) { skips.push_back(r); };
     }
 
@@ -46,7 +46,7 @@ TEST_F(CaptureEngineTest, OnlyChangesMadeWhileRunningAreDeliveredOnceAtTheNextTi
     pasteboard.copyTextFromOtherApplication("before construction");
     CaptureEngine fresh(pasteboard, desktop, scheduler, clock, 0.2);
     std::vector<ClipDraft> got;
-    fresh.onDraft = [&](ClipDraft d) { got.push_back(std::move(d)); };
+    fresh.onCopy = [&](const CapturedCopy& c) { got.push_back(c.draft()); };
 
     pasteboard.copyTextFromOtherApplication("while stopped");
     fresh.start();
@@ -212,7 +212,7 @@ TEST_F(CaptureEngineTest, TimerLifecycle) {
     EXPECT_EQ(scheduler.requests().back().interval, milliseconds{500});
 
     // A callback may stop the engine inside its own tick.
-    engine->onDraft = [this](ClipDraft) { engine->stop(); };
+    engine->onCopy = [this](const CapturedCopy&) { engine->stop(); };
     pasteboard.copyTextFromOtherApplication("x");
     scheduler.advance(milliseconds{500});
     EXPECT_FALSE(engine->isRunning());

@@ -292,19 +292,20 @@ TEST_F(X11EndToEndTest, WhenReadWaitsForTheReadUnderWay) {
     const auto rogue = spawn(TOVRA_ROGUE_OWNER, {"silent"});
     ASSERT_TRUE(rogue->waitForLine([](const QString& l) { return l == "owned"; }));
     ASSERT_TRUE(waitUntil([&] { return pasteboard->isReading(); }));
-    std::optional<std::optional<std::vector<PasteboardItem>>> got;
-    pasteboard->whenRead([&](std::optional<std::vector<PasteboardItem>> items) { got = std::move(items); });
+    std::optional<PasteboardContent> got;
+    pasteboard->whenRead([&](PasteboardContent items) { got = std::move(items); });
     EXPECT_FALSE(got.has_value()) << "answered before the read ended";
     ASSERT_TRUE(waitUntil([&] { return got.has_value(); }));
     EXPECT_FALSE(pasteboard->isReading());
-    EXPECT_EQ(*got, pasteboard->items());
+    EXPECT_EQ(*got, pasteboard->sharedItems()) << "handed the content itself, not a copy";
 
     auto owner = xclipCopy("", b("fresh copy"));
     ASSERT_TRUE(waitForItems({{{"public.utf8-plain-text", b("fresh copy")}}}));
     got.reset();
-    pasteboard->whenRead([&](std::optional<std::vector<PasteboardItem>> items) { got = std::move(items); });
+    pasteboard->whenRead([&](PasteboardContent items) { got = std::move(items); });
     ASSERT_TRUE(got.has_value()) << "nothing being read: answered at once";
-    EXPECT_EQ(*got, (std::optional<std::vector<PasteboardItem>>{{{{"public.utf8-plain-text", b("fresh copy")}}}}));
+    ASSERT_TRUE(*got);
+    EXPECT_EQ(**got, (std::vector<PasteboardItem>{{{"public.utf8-plain-text", b("fresh copy")}}}));
 }
 
 // A modifier that stays down holds the keystroke back for about a second, not for ever.

@@ -28,7 +28,7 @@ TEST(SelfWriteTest, CaptureSkipsEveryWriteOfThePasteAction) {
     std::vector<PasteboardSnapshotParser::SkipReason> skips;
     int drafts = 0;
     engine.onSkip = [&](PasteboardSnapshotParser::SkipReason reason) { skips.push_back(reason); };
-    engine.onDraft = [&](const ClipDraft&) { ++drafts; };
+    engine.onCopy = [&](const CapturedCopy&) { ++drafts; };
     engine.start();
 
     const Bytes text{'h', 'i'};

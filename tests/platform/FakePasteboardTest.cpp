@@ -47,7 +47,11 @@ TEST(FakePasteboardTest, ASlowCopyKeepsTheOldContentAndHoldsReadersUntilItIsIn) 
     FakePasteboard pb;
     pb.copyTextFromOtherApplication("old");
     std::vector<std::optional<std::vector<PasteboardItem>>> heard;
-    auto listen = [&] { pb.whenRead([&](std::optional<std::vector<PasteboardItem>> items) { heard.push_back(items); }); };
+    auto listen = [&] {
+        pb.whenRead([&](PasteboardContent items) {
+            heard.push_back(items ? std::optional(*items) : std::nullopt);
+        });
+    };
 
     listen();
     ASSERT_EQ(heard.size(), 1U) << "nothing being read: answered at once";

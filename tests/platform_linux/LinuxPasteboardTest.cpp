@@ -35,6 +35,24 @@ TEST(LinuxPasteboardTest, ExternalCopyCountsOnceAndMapsTypes) {
     EXPECT_EQ(pasteboard.items(), std::vector<PasteboardItem>{});
 }
 
+// A capture takes the content to another thread: handing it out copies nothing, and what was
+// handed out stays as it was when the clipboard moves on.
+TEST(LinuxPasteboardTest, ContentIsSharedAndKeptAsItWasAfterAChange) {
+    copyElsewhere({{"text/plain", "first"}});
+    LinuxPasteboard pasteboard(QGuiApplication::clipboard(), LinuxPasteboard::ReadMode::inProcess);
+    const PasteboardContent first = pasteboard.sharedItems();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(pasteboard.sharedItems(), first) << "the same content, not a copy";
+    PasteboardContent heard;
+    pasteboard.whenRead([&](PasteboardContent content) { heard = std::move(content); });
+    EXPECT_EQ(heard, first);
+
+    copyElsewhere({{"text/plain", "second"}});
+    ASSERT_TRUE(pasteboard.writeItems({{{"public.utf8-plain-text", b("ours")}}}));
+    EXPECT_EQ(*first, (std::vector<PasteboardItem>{{{"public.utf8-plain-text", b("first")}}}));
+    EXPECT_NE(pasteboard.sharedItems(), first);
+}
+
 TEST(LinuxPasteboardTest, OwnWriteCountsOnceAndIsOnTheClipboard) {
     LinuxPasteboard pasteboard(QGuiApplication::clipboard(), LinuxPasteboard::ReadMode::inProcess);
     const std::int64_t before = pasteboard.changeCount();
