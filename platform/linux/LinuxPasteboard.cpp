@@ -91,7 +91,7 @@ std::optional<std::vector<OfferedTarget>> LinuxPasteboard::readInProcess() const
     std::vector<std::string> names;
     for (const QString& format : data->formats()) names.push_back(format.toStdString());
     return MimeTypeMapping::readTargets(names, limits_.maxBytes,
-                                        [data](const std::string& name, std::size_t budget) -> std::optional<Bytes> {
+                                        [data](const std::string& name, std::size_t budget, bool) -> std::optional<Bytes> {
                                             const QByteArray bytes = data->data(QString::fromStdString(name));
                                             if (static_cast<std::size_t>(bytes.size()) > budget) return std::nullopt;
                                             return Bytes(bytes.begin(), bytes.end());

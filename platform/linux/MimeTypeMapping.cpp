@@ -236,7 +236,7 @@ std::vector<OfferedTarget> MimeTypeMapping::readTargets(const std::vector<std::s
         if (stopped && stopped()) break;
         const bool picture = isPictureFormat(name);
         if (picture && havePicture) continue;
-        std::optional<Bytes> data = read(name, budget);
+        std::optional<Bytes> data = read(name, budget, picture);
         if (!data || data->size() > budget) continue;
         budget -= data->size();
         havePicture = havePicture || (picture && !data->empty());

@@ -37,11 +37,14 @@ public:
     static bool isPictureFormat(std::string_view mime);
 
     // Reads what an owner offers: the targets of targetsToRead, through `read`, which gets a
-    // target and the bytes still allowed and gives the target's data, or nothing when it could
-    // not be read within them; at most `maxBytes` for all of them together. Of the picture
-    // formats only the first that reads is read. `stopped`, asked before each read, ends the
+    // target, the bytes still allowed and whether the owner may take long to answer, and gives
+    // the target's data, or nothing when it could not be read within them; at most `maxBytes`
+    // for all of them together. Of the picture formats only the first that reads is read; an
+    // owner may be converting its picture on request (a large one takes seconds to encode),
+    // so a picture format is asked patiently. `stopped`, asked before each read, ends the
     // reading early. Returns the offered targets, in the owner's order, with the data read.
-    using ReadTarget = std::function<std::optional<Bytes>(const std::string& name, std::size_t budget)>;
+    using ReadTarget =
+        std::function<std::optional<Bytes>(const std::string& name, std::size_t budget, bool patiently)>;
     static std::vector<OfferedTarget> readTargets(const std::vector<std::string>& offered, std::size_t maxBytes,
                                                   const ReadTarget& read, const std::function<bool()>& stopped = {});
 

@@ -79,8 +79,10 @@ public:
         int format = 0;
     };
 
-    // Asks the owner for one target and collects the answer within the limits.
-    Transfer request(xcb_atom_t selection, xcb_atom_t target, std::size_t budget) {
+    // Asks the owner for one target and collects the answer within the limits. A patient
+    // request waits for the owner's first answer until the read's deadline rather than one
+    // reply's time-out: the owner may be converting the data on request.
+    Transfer request(xcb_atom_t selection, xcb_atom_t target, std::size_t budget, bool patiently = false) {
         Transfer result;
         if (stopped()) return result;
         const xcb_atom_t property = atom("TOVRA_SELECTION");
@@ -89,11 +91,13 @@ public:
         xcb_flush(connection_);
 
         const xcb_window_t window = window_;
-        Reply<xcb_generic_event_t> event = waitFor([&](xcb_generic_event_t* e) {
-            if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY) return false;
-            auto* n = reinterpret_cast<xcb_selection_notify_event_t*>(e);
-            return n->requestor == window && n->selection == selection && n->target == target;
-        });
+        Reply<xcb_generic_event_t> event = waitFor(
+            [&](xcb_generic_event_t* e) {
+                if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY) return false;
+                auto* n = reinterpret_cast<xcb_selection_notify_event_t*>(e);
+                return n->requestor == window && n->selection == selection && n->target == target;
+            },
+            patiently);
         if (!event) return result;
         if (reinterpret_cast<xcb_selection_notify_event_t*>(event.get())->property == XCB_ATOM_NONE) return result;
 
@@ -202,8 +206,8 @@ private:
     }
 
     template <class Pred>
-    Reply<xcb_generic_event_t> waitFor(Pred matches) {
-        const auto replyDeadline = std::min(deadline_, Clock::now() + limits_.replyTimeout);
+    Reply<xcb_generic_event_t> waitFor(Pred matches, bool patiently = false) {
+        const auto replyDeadline = patiently ? deadline_ : std::min(deadline_, Clock::now() + limits_.replyTimeout);
         while (true) {
             while (xcb_generic_event_t* raw = xcb_poll_for_event(connection_)) {
                 Reply<xcb_generic_event_t> event(raw);
@@ -256,8 +260,8 @@ std::optional<std::vector<OfferedTarget>> X11SelectionReader::read(const std::st
         if (!name.empty()) offered.push_back(name);
     std::vector<OfferedTarget> read = MimeTypeMapping::readTargets(
         offered, limits.maxBytes,
-        [&](const std::string& name, std::size_t budget) -> std::optional<Bytes> {
-            Session::Transfer transfer = session.request(selection, session.atom(name), budget);
+        [&](const std::string& name, std::size_t budget, bool patiently) -> std::optional<Bytes> {
+            Session::Transfer transfer = session.request(selection, session.atom(name), budget, patiently);
             if (!transfer.ok) return std::nullopt;
             return std::move(transfer.data);
         },

@@ -22,7 +22,8 @@ public:
     struct Limits {
         std::size_t maxBytes = 64u * 1024 * 1024;             // all targets of one change together
         std::chrono::milliseconds deadline{5000};             // the whole read of one change
-        std::chrono::milliseconds replyTimeout{1000};         // one answer (or INCR chunk) of the owner
+        std::chrono::milliseconds replyTimeout{1000};         // one answer (or INCR chunk) of the owner;
+                                                              // a picture's first answer has until the deadline
         std::size_t maxTargets = 256;                         // targets looked at, in offered order
     };
 

@@ -2,13 +2,17 @@
 //   silent   takes the clipboard and never answers a request
 //   garbage  answers every request, TARGETS included, with random bytes of the wrong type
 //   huge     offers "image/png" and streams 200 MB of it incrementally, announcing no size
+//   slowpicture  offers "image/png" and "image/jpeg" of one picture, as a toolkit that
+//                converts on request does, and takes 2 s to answer for the PNG
 // Prints "owned" once it owns the clipboard; exits when another client takes it over.
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <random>
 #include <string>
 #include <vector>
@@ -61,6 +65,7 @@ int main(int argc, char** argv) {
     const xcb_atom_t targets = intern(c, "TARGETS");
     const xcb_atom_t incr = intern(c, "INCR");
     const xcb_atom_t png = intern(c, "image/png");
+    const xcb_atom_t jpeg = intern(c, "image/jpeg");
     xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
     xcb_get_selection_owner_reply_t* owner =
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
@@ -87,6 +92,18 @@ int main(int argc, char** argv) {
                 for (auto& byte : junk) byte = static_cast<uint8_t>(random());
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_INTEGER, 8,
                                     static_cast<uint32_t>(junk.size()), junk.data());
+                notify(c, request, property);
+            } else if (mode == "slowpicture" && request->target == targets) {
+                const xcb_atom_t offered[] = {targets, png, jpeg};
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM, 32, 3,
+                                    offered);
+                notify(c, request, property);
+            } else if (mode == "slowpicture" && (request->target == png || request->target == jpeg)) {
+                const bool isPng = request->target == png;
+                if (isPng) std::this_thread::sleep_for(std::chrono::seconds(2));  // encoding a large picture
+                const std::string bytes = isPng ? "PNG picture" : "JPEG picture";
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, request->target, 8,
+                                    static_cast<uint32_t>(bytes.size()), bytes.data());
                 notify(c, request, property);
             } else if (request->target == targets) {
                 const xcb_atom_t offered[] = {targets, png};

@@ -413,6 +413,15 @@ TEST_F(X11EndToEndTest, MisbehavingOwnerNeitherStallsNorHidesTheNextCopy) {
     }
 }
 
+// An owner that converts its picture on request may take seconds for a large one: the copy
+// keeps the format preferred (the lossless PNG), not the next one offered.
+TEST_F(X11EndToEndTest, APictureSlowToConvertIsReadInItsPreferredFormat) {
+    const auto owner = spawn(TOVRA_ROGUE_OWNER, {"slowpicture"});
+    ASSERT_TRUE(owner->waitForLine([](const QString& l) { return l == "owned"; }));
+    EXPECT_TRUE(waitForItems({{{"public.png", b("PNG picture")}, {"public.jpeg", Bytes{}}}}))
+        << "read as: " << ::testing::PrintToString(pasteboard->items());
+}
+
 // HTML copied elsewhere that names a FIFO converts at once: nothing the markup names is opened.
 TEST_F(X11EndToEndTest, CopiedHtmlNamingAFifoConvertsAtOnce) {
     const auto fifo = dir / "fifo";

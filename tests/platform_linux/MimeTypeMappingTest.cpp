@@ -69,8 +69,9 @@ TEST(MimeTypeMappingTest, ReadsOnePictureOfManyFormats) {
     for (const Case& c : cases) {
         std::vector<std::string> asked;
         const std::vector<OfferedTarget> read = MimeTypeMapping::readTargets(
-            qtOffer, c.maxBytes, [&](const std::string& name, std::size_t budget) -> std::optional<Bytes> {
+            qtOffer, c.maxBytes, [&](const std::string& name, std::size_t budget, bool patiently) -> std::optional<Bytes> {
                 asked.push_back(name);
+                EXPECT_EQ(patiently, name.starts_with("image/")) << c.name << ": " << name;
                 const Bytes data(name.starts_with("image/") ? 10 : 2, 'x');
                 if (data.size() > budget || std::find(c.unreadable.begin(), c.unreadable.end(), name) != c.unreadable.end())
                     return std::nullopt;
