@@ -163,12 +163,22 @@ std::string previewFromRows(std::string_view kind, const std::vector<PreviewRow>
             if (!preview.empty()) return preview;
         }
     }
+    // A preview is at most previewLength characters, whatever the number of files copied (a
+    // folder of thousands would otherwise ride along in every list): names stop being added
+    // once they make more than that, and the whole is cut to that many characters. Counting
+    // is only worth it past that many bytes, then at every doubling.
     std::string names;
+    std::size_t countFrom = previewLength;
     for (const auto& row : rows) {
         if (row.uti != "public.file-url" || !row.hasData) continue;
         if (auto name = fileUrlName(row.data, row.size)) {
             if (!names.empty()) names += ", ";
             names += *name;
+        }
+        if (names.size() > countFrom) {
+            std::string cut = prefixGraphemes(names, previewLength);
+            if (cut.size() < names.size()) return cut;
+            countFrom *= 2;
         }
     }
     if (!names.empty()) return names;

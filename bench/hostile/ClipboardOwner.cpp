@@ -5,6 +5,8 @@
 //   image  the picture in the file through QMimeData::setImageData: every image format Qt
 //          can write is offered (png, bmp, jpeg, ppm, ico, …), each converted on request
 //   png    the file's bytes as image/png alone, as a browser's "Copy Image" offers them
+//   files  the file's lines as a list of copied files (QMimeData::setUrls), as a file manager
+//          offers a selection of files
 // It prints "owned" once the clipboard is its own and exits when another client takes it.
 #include <QApplication>
 #include <QClipboard>
@@ -12,13 +14,14 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMimeData>
+#include <QUrl>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s html|text|image|png <file>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s html|text|image|png|files <file>\n", argv[0]);
         return 2;
     }
     const QByteArray how = argv[1];
@@ -33,6 +36,12 @@ int main(int argc, char** argv) {
         data->setHtml(QString::fromUtf8(bytes));
     } else if (how == "text") {
         data->setText(QString::fromUtf8(bytes));
+    } else if (how == "files") {
+        QList<QUrl> urls;
+        for (const QByteArray& line : bytes.split('\n')) {
+            if (!line.isEmpty()) urls.push_back(QUrl::fromLocalFile(QString::fromUtf8(line)));
+        }
+        data->setUrls(urls);
     } else if (how == "png") {
         data->setData(QStringLiteral("image/png"), bytes);
     } else if (how == "image") {

@@ -141,11 +141,14 @@ std::int64_t folderBytes(const fs::path& folder) {
     return bytes;
 }
 
-// The stored formats of a clip and their sizes, read beside the program.
+// The stored formats of a clip and their sizes (a format stored many times, as one per copied
+// file, is summed and counted), read beside the program; the largest first.
 std::vector<std::pair<std::string, std::int64_t>> storedFormats(const fs::path& vault, std::int64_t clipID) {
     Connection database(vault / "vault.sqlite", Connection::Mode::readOnly);
     bench::keyVaultConnection(database, vault, "hostile copies benchmark");
-    auto statement = database.prepare("SELECT uti, byteSize FROM representation WHERE clipID = ? ORDER BY byteSize DESC");
+    auto statement = database.prepare(
+        "SELECT uti || CASE WHEN COUNT(*) > 1 THEN ' x' || COUNT(*) ELSE '' END, SUM(byteSize) AS bytes "
+        "FROM representation WHERE clipID = ? GROUP BY uti ORDER BY bytes DESC");
     statement.bind(1, clipID);
     std::vector<std::pair<std::string, std::int64_t>> formats;
     while (statement.step()) formats.emplace_back(statement.text(0), statement.int64(1));
@@ -238,6 +241,14 @@ std::vector<Copy> copies() {
          true},
         {"7000x5000 PNG", "png", [] { return pngOf(picture(7000, 5000)); }, true},
         {"link to a 1 MB <meta> page on loopback", "text", fixed("https://test.example/hostile-meta"), false, true},
+        {"20,000 copied files", "files",
+         [] {
+             return repeated(1, [](int) {
+                 QByteArray list;
+                 for (int i = 0; i < 20000; ++i) list += "/home/user/Pictures/holiday/photo " + QByteArray::number(i) + ".jpg\n";
+                 return list;
+             });
+         }},
     };
 }
 

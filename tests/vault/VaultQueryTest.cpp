@@ -318,6 +318,22 @@ TEST(VaultPreview, PicksTheBestInlineTextThenFileNamesThenTheKindLabel) {
     fileRow.storage = "file";
     fileRow.inlineData.reset();
     std::string three100(300, 'x');
+    // A folder of files copied at once: their names make far more than a preview's length,
+    // in ASCII and in two-byte letters (each one character).
+    auto folder = [](int count, const std::string& letter, const std::string& escaped) {
+        std::vector<RepresentationRecord> rows;
+        std::vector<std::string> characters;
+        for (int i = 0; i < count; ++i) {
+            rows.push_back(inlineRow("public.file-url", "file:///d/" + escaped + escaped + escaped));
+            if (i > 0) characters.insert(characters.end(), {",", " "});
+            characters.insert(characters.end(), 3, letter);
+        }
+        std::string first280;
+        for (std::size_t i = 0; i < 280; ++i) first280 += characters[i];
+        return std::pair{rows, first280};
+    };
+    const auto [asciiFolder, asciiNames] = folder(20'000, "f", "f");
+    const auto [umlautFolder, umlautNames] = folder(20'000, "\u00fc", "%C3%BC");
     struct Case {
         const char* name;
         ClipRecord record;
@@ -339,6 +355,8 @@ TEST(VaultPreview, PicksTheBestInlineTextThenFileNamesThenTheKindLabel) {
         {"file urls", text,
          {inlineRow("public.file-url", "file:///tmp/a.txt"), inlineRow("public.file-url", "file:///tmp/b%20c.txt")},
          "a.txt, b c.txt"},
+        {"thousands of file names cut to 280 characters", text, asciiFolder, asciiNames},
+        {"thousands of two-byte names cut to 280 characters", text, umlautFolder, umlautNames},
         {"non-file url is no name", text, {inlineRow("public.file-url", "https://example.com/x.txt")}, "Clipboard item"},
         {"image label", image, {inlineRow("public.png", "\x89PNG")}, "Image"},
         {"color label", color, {}, "Color"},
