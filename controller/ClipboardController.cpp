@@ -15,6 +15,7 @@
 #include "crypto/SoftwareKeyProtector.h"
 #include "import/MaccyImporter.h"
 #include "platform/ScreenshotTool.h"
+#include "text/TextContent.h"
 
 namespace tovra {
 
@@ -218,13 +219,11 @@ void redactWith(std::vector<Clip>& clips, const TextSource& source, const Secret
         } catch (...) {
             text.reset();
         }
-        if (!text) {
-            clip = clip.with(detector.redactedPreview(clip.preview, previewLength));
-        } else if (text->complete) {
-            clip = clip.with(detector.redactedPreview(text->text, previewLength));
-        } else {
-            clip = clip.with(detector.redactedPreviewOfPrefix(text->text, previewLength));
-        }
+        const std::string redacted = !text             ? detector.redactedPreview(clip.preview, previewLength)
+                                     : text->complete ? detector.redactedPreview(text->text, previewLength)
+                                                      : detector.redactedPreviewOfPrefix(text->text, previewLength);
+        // Cut again as the vault cuts previews: no character of it runs to thousands of code points.
+        clip = clip.with(prefixGraphemes(redacted, previewLength));
     }
 }
 

@@ -233,7 +233,8 @@ std::optional<std::string> searchableText(std::string_view uti, const std::uint8
 }
 
 std::string prefixGraphemes(std::string_view text, std::size_t count) {
-    if (text.size() <= count) return std::string(text);  // fewer bytes than the limit: fewer clusters too
+    // Fewer bytes than either limit: fewer clusters, and fewer code points in each.
+    if (text.size() <= std::min(count, maxClusterCodePoints)) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
     // Creating a break iterator is costly; each thread keeps one.
     thread_local std::unique_ptr<icu::BreakIterator> breaks(
@@ -246,21 +247,25 @@ std::string prefixGraphemes(std::string_view text, std::size_t count) {
         utext_close(ut);
         return std::string(text);
     }
-    int32_t end = breaks->first();
+    // UTF-8 UText indexes are byte offsets into the text.
+    std::string out;
+    int32_t start = breaks->first();
     for (std::size_t i = 0; i < count; ++i) {
-        int32_t next = breaks->next();
+        const int32_t next = breaks->next();
         if (next == icu::BreakIterator::DONE) break;
-        end = next;
+        // Keep the cluster's first code points only: no writing system needs more, and a text
+        // shaper spends on one cluster of thousands of stacked marks as much as on a page.
+        int32_t end = start;
+        for (std::size_t points = 0; end < next && points < maxClusterCodePoints; ++points) {
+            U8_FWD_1(text.data(), end, next);
+        }
+        out.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+        start = next;
     }
     breaks->setText(icu::UnicodeString());  // drop the reference to `ut` before closing it
     utext_close(ut);
-    // UTF-8 UText indexes are byte offsets into the text.
-    return std::string(text.substr(0, static_cast<size_t>(end)));
+    return out;
 }
-
-}  // namespace tovra
-
-namespace tovra {
 
 std::string previewOfText(std::string_view text, std::size_t count) {
     // '\n' is white space itself, so trimming first and replacing afterwards is the same.

@@ -34,7 +34,10 @@ bool isValidUtf8(std::string_view text);
 // Removes Unicode white space (line breaks included) at both ends.
 std::string trimWhitespace(std::string_view text);
 std::string_view trimmedView(std::string_view text);
-// The first `count` user-perceived characters (grapheme clusters) of a UTF-8 text.
+// The first `count` user-perceived characters (grapheme clusters) of a UTF-8 text, each kept
+// to its first `maxClusterCodePoints` code points (the longest emoji sequences have about a
+// dozen; "Zalgo" text stacks thousands of marks on one letter).
+inline constexpr std::size_t maxClusterCodePoints = 32;
 std::string prefixGraphemes(std::string_view text, std::size_t count);
 // A preview of a text: line feeds replaced by spaces, white space trimmed at both ends, then
 // the first `count` grapheme clusters. Mostly-ASCII texts take a fast path with the same result.

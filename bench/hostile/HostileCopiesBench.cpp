@@ -237,6 +237,15 @@ std::vector<Copy> copies() {
                  return "Line " + QByteArray::number(i) + " of sixteen mebibytes of plain text copied from a log.\n";
              });
          }},
+        {"4 MiB of minified JSON on one line", "text",
+         [] {
+             return "[" + repeated(4 << 20, [](int i) {
+                        return "{\"id\":" + QByteArray::number(i) + ",\"name\":\"item " + QByteArray::number(i) +
+                               "\",\"tags\":[\"a\",\"b\"],\"ok\":true},";
+                    }) + "{}]";
+         }},
+        {"one letter under 30,000 combining marks", "text",
+         [] { return "Z" + repeated(60'000, [](int i) { return QByteArray(i % 2 ? "\xcc\x81" : "\xcd\x93"); }); }},
         {"1920x1080 picture offered in every format (setImageData)", "image", [] { return pngOf(picture(1920, 1080)); },
          true},
         {"7000x5000 PNG", "png", [] { return pngOf(picture(7000, 5000)); }, true},

@@ -5,6 +5,7 @@
 
 #include "detect/PreviewWindow.h"
 #include "tests/controller/ControllerHarness.h"
+#include "text/TextContent.h"
 
 namespace tovra {
 namespace {
@@ -163,6 +164,25 @@ TEST_F(ClipboardCaptureTest, ALargeSecretClipIsShownRedactedFromTheStartOfItsTex
     fs::remove_all(vaultDirectory() / "blobs" / controller->recentClips()[0].uuid);
     ASSERT_TRUE(settle(controller->refresh()));
     EXPECT_EQ(controller->recentClips()[0].preview, expected);
+}
+
+// Previews are drawn in every list: a letter stacked with thousands of marks keeps only its
+// first code points there, whether the preview is the vault's or a redacted one.
+TEST_F(ClipboardCaptureTest, AStackOfThousandsOfMarksIsPreviewedAsOneShortCharacter) {
+    std::string stacked = "Z";
+    for (int i = 0; i < 20'000; ++i) stacked += "\xCC\x81";
+    copyAndWaitForToast(stacked + " plain");
+    copyAndWaitForToast(stacked + " export KEY=" + kAccessKey);
+    const std::vector<Clip> clips = controller->recentClips();
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_TRUE(clips[0].containedSecret);
+    EXPECT_FALSE(clips[1].containedSecret);
+    const std::string kept = prefixGraphemes(stacked, 1);
+    EXPECT_EQ(kept.size(), 1 + 2 * (maxClusterCodePoints - 1));
+    for (const Clip& clip : clips) {
+        EXPECT_TRUE(clip.preview.starts_with(kept + " ")) << clip.preview.substr(0, 100);
+        EXPECT_LT(clip.preview.size(), 400u);
+    }
 }
 
 TEST_F(ClipboardCaptureTest, WithRefusalOnAClipWithoutTextIsStoredUnflagged) {

@@ -114,5 +114,33 @@ TEST(Preview, PrefixCountsGraphemeClusters) {
     EXPECT_EQ(prefixGraphemes("short", 280), "short");
 }
 
+// A letter under thousands of combining marks is one character: it stays one, with only its
+// first code points, so drawing a preview never shapes a page's worth of marks.
+TEST(Preview, ACharacterKeepsOnlyItsFirstCodePoints) {
+    const std::string acute = "\xCC\x81", grave = "\xCC\x80";
+    auto stacked = [&](std::size_t marks) {
+        std::string letter = "Z";
+        for (std::size_t i = 0; i < marks; ++i) letter += i % 2 ? grave : acute;
+        return letter;
+    };
+    const std::string kept = stacked(maxClusterCodePoints - 1);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t count;
+        std::string preview;
+    };
+    const std::vector<Case> cases{
+        {"one letter under 30,000 marks", stacked(30'000), 280, kept},
+        {"such letters between plain ones", "a" + stacked(5'000) + "b" + stacked(5'000) + "c", 4, "a" + kept + "b" + kept},
+        {"a letter with as many code points as allowed", kept + "x", 280, kept + "x"},
+        {"a short text of stacked marks", stacked(40), 280, kept},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(prefixGraphemes(c.text, c.count), c.preview) << c.name;
+        EXPECT_EQ(previewOfText(c.text, c.count), c.preview) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tovra

@@ -107,5 +107,34 @@ TEST(PreparedTextTest, FromUtf8ConvertsOnlyWhatCanShow) {
     EXPECT_FALSE(small.cut);
 }
 
+// Laying out one character costs the square of its length: a letter under thousands of marks
+// shows with its first code points only, and every other character stays as it is.
+TEST(PreparedTextTest, ACharacterOfThousandsOfMarksShowsItsFirstCodePoints) {
+    auto stacked = [](int marks) {
+        QString letter = QStringLiteral("Z");
+        for (int i = 0; i < marks; ++i) letter += QChar(i % 2 ? 0x0300 : 0x0301);
+        return letter;
+    };
+    const QString kept = stacked(31);
+    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+    const QString cyrillic = QString(40, QChar(0x0436));  // long runs of other scripts are many characters
+    struct Row {
+        const char* name;
+        QString full;
+        QString shown;
+    };
+    const Row table[] = {
+        {"one stacked letter", stacked(30'000), kept},
+        {"stacked letters among plain text", "a " + stacked(5'000) + " b " + stacked(40) + "\n" + cyrillic,
+         "a " + kept + " b " + kept + "\n" + cyrillic},
+        {"as many code points as a character may have", kept + family, kept + family},
+    };
+    for (const Row& row : table) {
+        const PreparedText prepared = PreparedText::from(row.full);
+        EXPECT_EQ(prepared.plain(), row.shown) << row.name;
+        EXPECT_FALSE(prepared.cut) << row.name;
+    }
+}
+
 }  // namespace
 }  // namespace tovra

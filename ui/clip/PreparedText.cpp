@@ -1,8 +1,12 @@
 #include "ui/clip/PreparedText.h"
 
 #include <QLocale>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <optional>
+
+#include "text/TextContent.h"
 
 namespace tovra {
 namespace {
@@ -18,9 +22,42 @@ qsizetype utf16Length(const std::string& utf8) {
     return length;
 }
 
+// The text with each user-perceived character kept to its first code points, as previews keep
+// them; absent when no character is longer. Laying out one character costs the square of its
+// length: a letter under thousands of stacked marks would take a text view seconds.
+std::optional<QString> withShortCharacters(QStringView text) {
+    const auto longest = static_cast<qsizetype>(maxClusterCodePoints);
+    // Nothing extends a character in ASCII: a longer one has that many non-ASCII UTF-16 units
+    // in a row after its first code point, and most texts are done at this look.
+    qsizetype run = 0, longestRun = 0;
+    for (const QChar c : text) {
+        run = c.unicode() < 0x80 ? 0 : run + 1;
+        longestRun = std::max(longestRun, run);
+    }
+    if (longestRun < longest) return std::nullopt;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    QString out;
+    out.reserve(text.size());
+    bool shortened = false;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = clusters.toNextBoundary();
+        if (end < 0) end = text.size();
+        qsizetype kept = start;
+        for (qsizetype points = 0; kept < end && points < longest; ++points) {
+            kept += text[kept].isHighSurrogate() && kept + 1 < end && text[kept + 1].isLowSurrogate() ? 2 : 1;
+        }
+        shortened = shortened || kept < end;
+        out += text.sliced(start, kept - start);
+        start = end;
+    }
+    if (!shortened) return std::nullopt;
+    return out;
+}
+
 }  // namespace
 
 PreparedText PreparedText::from(QStringView full, Limits limits) {
+    if (const std::optional<QString> shortened = withShortCharacters(full)) return from(*shortened, limits);
     PreparedText out;
     out.totalCharacters = full.size();
     QString& text = out.text;
