@@ -57,6 +57,9 @@ bool isSkippedDestination(std::string_view word) {
     return destinations.count(word) != 0;
 }
 
+// Real documents nest a few dozen groups deep.
+constexpr std::size_t maxGroupDepth = 1024;
+
 struct GroupState {
     bool skip = false;
     bool inFontTable = false;
@@ -70,20 +73,31 @@ public:
 
     std::string run() {
         std::vector<GroupState> stack;
+        std::size_t uncountedDepth = 0;
         GroupState state;
         std::size_t i = 0;
         while (i < size_) {
             std::uint8_t c = data_[i];
             if (c == '{') {
                 flushBytes(state);
-                stack.push_back(state);
+                // Past the deepest nesting kept, groups share the state of the one they are in:
+                // a run of braces must not cost memory in proportion to its length.
+                if (stack.size() < maxGroupDepth) {
+                    stack.push_back(state);
+                } else {
+                    ++uncountedDepth;
+                }
                 fallbackLeft_ = 0;
                 ++i;
             } else if (c == '}') {
                 flushBytes(state);
                 if (stack.empty()) break;
-                state = stack.back();
-                stack.pop_back();
+                if (uncountedDepth > 0) {
+                    --uncountedDepth;
+                } else {
+                    state = stack.back();
+                    stack.pop_back();
+                }
                 fallbackLeft_ = 0;
                 ++i;
                 if (stack.empty()) break;  // the document's outermost group is closed

@@ -50,6 +50,9 @@ TEST(RtfReader, ReadsTheDocumentTextWithoutFormatting) {
 TEST(RtfReader, SurvivesHostileInput) {
     std::string deep(100000, '{');
     EXPECT_EQ(plainTextFromRtf(bytesOf("{\\rtf1" + deep)), "");
+    // Groups nested deeper than any document does still open and close in step.
+    const std::string down(5000, '{'), up(5000, '}');
+    EXPECT_EQ(plainTextFromRtf(bytesOf("{\\rtf1 " + down + "deep" + up + " after}ignored")), "deep after");
     for (const char* tail : {"\\", "\\'", "\\'4", "\\u", "\\u-", "\\bin999999999", "\\uc99999\\u65 abc"}) {
         EXPECT_TRUE(plainTextFromRtf(bytesOf(std::string("{\\rtf1 a") + tail)).has_value()) << tail;
     }
