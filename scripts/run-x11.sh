@@ -41,12 +41,22 @@ display=":$number"
 xauth -q -f "$work/auth" add "$display" . "$cookie"
 export DISPLAY="$display" XAUTHORITY="$work/auth"
 
-openbox --sm-disable >/dev/null 2>&1 &
+openbox --sm-disable >/dev/null 2>"$work/openbox.log" &
 wm=$!
 deadline=$((SECONDS + 20))
-# Wait (bounded) until the window manager has announced itself on the root window.
+# Wait (bounded) until the window manager has announced itself on the root window. One that
+# went away before that (it happens, rarely, on a loaded machine) is started again.
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-  if [ "$SECONDS" -ge "$deadline" ]; then echo "run-x11: openbox did not start" >&2; exit 1; fi
+  if [ "$SECONDS" -ge "$deadline" ]; then
+    echo "run-x11: openbox did not start" >&2
+    cat "$work/openbox.log" >&2
+    exit 1
+  fi
+  if ! kill -0 "$wm" 2>/dev/null; then
+    wait "$wm" 2>/dev/null || true
+    openbox --sm-disable >/dev/null 2>>"$work/openbox.log" &
+    wm=$!
+  fi
   sleep 0.1
 done
 
