@@ -417,7 +417,7 @@ TEST_F(LibraryWindowTest, WindowControllerBuildsOnceAndKeepsStateAcrossClose) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->windowTitle(), "Tovra Library");
     // The offscreen screen (800 × 800) is narrower than the window's least width: it gets that
-    // width, from the left edge of the free area, and the Part's height, which fits.
+    // width, from the left edge of the free area, and its usual height, which fits.
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_LT(available.width(), first->minimumSizeHint().width());
     EXPECT_EQ(first->size(), QSize(first->minimumSizeHint().width(), 680));
