@@ -74,7 +74,6 @@ namespace {
 using namespace tovra;
 namespace fs = std::filesystem;
 using bench::spinUntil;
-using bench::threadCpuMicroseconds;
 
 constexpr double stallTargetMs = 50;
 constexpr double growthTarget = 1.2;
@@ -84,52 +83,7 @@ constexpr int captureDeadlineMs = 120000;
 
 double megabytes(std::int64_t bytes) { return static_cast<double>(bytes) / 1e6; }
 
-// The longest gap between two turns of the main thread's event loop, what it was doing, and
-// the thread's own CPU time in that gap (which other work on the machine does not lengthen).
-class Heartbeat {
-public:
-    struct Stall {
-        double ms = 0;
-        double cpuMs = 0;
-        std::string where;
-    };
-
-    Heartbeat() {
-        ticker_.setTimerType(Qt::PreciseTimer);
-        ticker_.setInterval(1);
-        QObject::connect(&ticker_, &QTimer::timeout, [this] { tick(); });
-    }
-    void start() {
-        longest_ = {};
-        gap_.start();
-        cpuAtTick_ = threadCpuMicroseconds();
-        ticker_.start();
-    }
-    void phase(std::string name) {
-        tick();
-        phase_ = std::move(name);
-    }
-    void stop() {
-        tick();
-        ticker_.stop();
-    }
-    const Stall& longest() const { return longest_; }
-
-private:
-    void tick() {
-        const double gap = static_cast<double>(gap_.nsecsElapsed()) / 1e6;
-        const qint64 cpu = threadCpuMicroseconds();
-        if (gap > longest_.ms) longest_ = {gap, static_cast<double>(cpu - cpuAtTick_) / 1000.0, phase_};
-        gap_.restart();
-        cpuAtTick_ = cpu;
-    }
-
-    QTimer ticker_;
-    QElapsedTimer gap_;
-    qint64 cpuAtTick_ = 0;
-    Stall longest_;
-    std::string phase_;
-};
+using bench::Heartbeat;
 
 std::int64_t folderBytes(const fs::path& folder) {
     std::int64_t bytes = 0;

@@ -6,7 +6,6 @@
 // it. Each also states the main thread's own CPU time in that longest stretch, which other
 // work on the machine does not lengthen.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -37,7 +36,6 @@ namespace {
 using namespace tovra;
 namespace fs = std::filesystem;
 using bench::spinUntil;
-using bench::threadCpuMicroseconds;
 
 constexpr double targetMs = 50;
 constexpr int runs = 5;
@@ -52,23 +50,9 @@ struct Stall {
 
 Stall measure(const std::function<void()>& action, const std::function<bool()>& done,
               const std::function<QWidget*()>& painted) {
-    Stall longest;
-    QElapsedTimer gap;
-    qint64 cpuAtTick = 0;
-    const auto tick = [&] {
-        longest.wallMs = std::max(longest.wallMs, static_cast<double>(gap.nsecsElapsed()) / 1e6);
-        const qint64 cpu = threadCpuMicroseconds();
-        longest.cpuMs = std::max(longest.cpuMs, static_cast<double>(cpu - cpuAtTick) / 1000.0);
-        gap.restart();
-        cpuAtTick = cpu;
-    };
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, tick);
+    bench::Heartbeat heartbeat;
     enum { acting, waiting, painting, finished } step = acting;
-    gap.start();
-    cpuAtTick = threadCpuMicroseconds();
-    ticker.start();
+    heartbeat.start();
     QTimer::singleShot(0, [&] {
         action();
         step = waiting;
@@ -85,8 +69,8 @@ Stall measure(const std::function<void()>& action, const std::function<bool()>& 
     });
     // One more tick closes the gap of the paint.
     spinUntil([] { return false; }, 20);
-    ticker.stop();
-    return longest;
+    heartbeat.stop();
+    return {heartbeat.longest().ms, heartbeat.mostCpuMs()};
 }
 
 struct Figures {

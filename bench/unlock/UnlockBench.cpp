@@ -4,7 +4,6 @@
 // the main thread went without turning its event loop (a 1 ms timer measures the gaps) from
 // the lock until the unlock has finished and the store's clip is listed; the floor is the
 // same for a lock and an unlock with nothing being stored, measured in the same run.
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -44,26 +43,17 @@ public:
 
 // The longest gap between turns of the main thread's event loop from `action` until `done`.
 double longestStall(const std::function<void()>& action, const std::function<bool()>& done) {
-    double longest = 0;
-    QElapsedTimer gap;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, static_cast<double>(gap.nsecsElapsed()) / 1e6);
-        gap.restart();
-    });
+    bench::Heartbeat heartbeat;
     bool acted = false;
-    gap.start();
-    ticker.start();
+    heartbeat.start();
     QTimer::singleShot(0, [&] {
         action();
         acted = true;
     });
     const bool finished = spinUntil([&] { return acted && done(); }, 120000);
     spinUntil([] { return false; }, 20);  // one more tick closes the last gap
-    ticker.stop();
-    return finished ? longest : -1;
+    heartbeat.stop();
+    return finished ? heartbeat.longest().ms : -1;
 }
 
 std::string fortyMebibytes(int run) {
