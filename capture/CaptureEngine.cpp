@@ -73,8 +73,13 @@ void CaptureEngine::poll() {
         }
     }
 
+    const std::optional<std::size_t> leftOut = pasteboard_.leftOutOverLimit();
     auto copy = CapturedCopy::of(std::move(items), source, clock_.now());
-    if (copy && onCopy) onCopy(std::move(*copy));
+    if (copy) {
+        if (onCopy) onCopy(std::move(*copy));
+    } else if (leftOut && onTooLarge) {
+        onTooLarge(*leftOut);
+    }
 }
 
 }  // namespace tovra

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -48,6 +50,9 @@ public:
     std::set<std::string> excludedBundleIDs;
     std::function<void(CapturedCopy)> onCopy;
     std::function<void(PasteboardSnapshotParser::SkipReason)> onSkip;
+    // A change that leaves nothing to capture because the clipboard's reader left its data
+    // out for its size: gets that size limit in bytes. Never called for a skipped change.
+    std::function<void(std::size_t limitBytes)> onTooLarge;
 
 private:
     void poll();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,6 +62,11 @@ public:
     // read under way ends (within the reader's own time limits). Never reads on the calling
     // thread. A pasteboard destroyed first drops the call.
     virtual void whenRead(std::function<void(PasteboardContent)> done) = 0;
+
+    // When the reader left out a type of the current content because it was larger than the
+    // reader takes of one copy (that type is then listed without data): that size limit in
+    // bytes. Absent when nothing was left out for its size.
+    virtual std::optional<std::size_t> leftOutOverLimit() { return std::nullopt; }
 
     // Replaces the whole content with `items` (one inner list per item, in order) in one
     // step, bumping the change count. Writes exactly what it is given: markers, plain-text

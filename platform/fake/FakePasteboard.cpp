@@ -6,7 +6,13 @@ namespace tovra {
 
 void FakePasteboard::copyFromOtherApplication(std::vector<PasteboardItem> items) {
     content_ = std::move(items);
+    leftOutOverLimit_.reset();
     ++changeCount_;
+}
+
+void FakePasteboard::copyTooLargeTextFromOtherApplication(std::size_t limit) {
+    copyFromOtherApplication({{PasteboardEntry{"public.utf8-plain-text", Bytes{}}}});
+    leftOutOverLimit_ = limit;
 }
 
 void FakePasteboard::copyTextFromOtherApplication(std::string_view text) {
@@ -64,6 +70,7 @@ bool FakePasteboard::writeItems(const std::vector<PasteboardItem>& items) {
         return false;
     }
     content_ = items;
+    leftOutOverLimit_.reset();
     ++changeCount_;
     writes_.push_back(items);
     // Our own content replaces whatever was still being read.

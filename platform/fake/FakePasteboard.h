@@ -20,6 +20,9 @@ public:
     // A one-item text copy by another application ("public.utf8-plain-text").
     void copyTextFromOtherApplication(std::string_view text);
     static PasteboardItem textItem(std::string_view text);
+    // Another application copies a text larger than the reader takes (`limit` bytes): the
+    // type is listed without data and the limit reported.
+    void copyTooLargeTextFromOtherApplication(std::size_t limit);
     // Another application copies, but its content takes a while to read: until
     // finishSlowCopy() the clipboard still shows the old content and whenRead waits.
     void copySlowlyFromOtherApplication(std::vector<PasteboardItem> items);
@@ -29,6 +32,7 @@ public:
     std::int64_t changeCount() override;
     PasteboardContent sharedItems() override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
+    std::optional<std::size_t> leftOutOverLimit() override { return leftOutOverLimit_; }
     void whenRead(std::function<void(PasteboardContent)> done) override;
     // whenRead calls so far.
     int readWaits() const { return readWaits_; }
@@ -54,6 +58,7 @@ private:
     PasteboardContent visibleContent() const;
 
     std::vector<PasteboardItem> content_;
+    std::optional<std::size_t> leftOutOverLimit_;
     std::optional<std::vector<PasteboardItem>> slowCopy_;
     std::vector<std::function<void(PasteboardContent)>> waiting_;
     int readWaits_ = 0;

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QtConcurrent>
 
+#include <algorithm>
+
 #include "platform/linux/MimeTypeMapping.h"
 
 namespace tovra {
@@ -37,9 +39,7 @@ void LinuxPasteboard::startRead(bool countsAsChange) {
     if (cancelCurrent_) cancelCurrent_->store(true);
     const std::uint64_t sequence = ++sequence_;
     if (!useX11_) {
-        std::optional<std::vector<OfferedTarget>> offered = readInProcess();
-        apply(sequence, offered ? std::optional(MimeTypeMapping::itemsFromTargets(std::move(*offered))) : std::nullopt,
-              countsAsChange);
+        apply(sequence, mapped(readInProcess()), countsAsChange);
         return;
     }
     auto cancel = std::make_shared<std::atomic<bool>>(false);
@@ -49,23 +49,27 @@ void LinuxPasteboard::startRead(bool countsAsChange) {
     const X11SelectionReader::Limits limits = limits_;
     // The reading and the mapping run on the pool, and the items move to the main thread
     // untouched: a copy there costs the UI as long as the copy is large.
-    QtConcurrent::run(&pool_,
-                      [limits, cancel]() -> std::optional<std::vector<PasteboardItem>> {
-                          std::optional<std::vector<OfferedTarget>> offered =
-                              X11SelectionReader::read("CLIPBOARD", limits, *cancel);
-                          if (!offered) return std::nullopt;
-                          return MimeTypeMapping::itemsFromTargets(std::move(*offered));
-                      })
-        .then(this, [this, sequence, countsAsChange](QFuture<std::optional<std::vector<PasteboardItem>>> read) {
+    QtConcurrent::run(&pool_, [limits, cancel] { return mapped(X11SelectionReader::read("CLIPBOARD", limits, *cancel)); })
+        .then(this, [this, sequence, countsAsChange](QFuture<Read> read) {
             --readsInFlight_;
             apply(sequence, read.takeResult(), countsAsChange);
         });
 }
 
-void LinuxPasteboard::apply(std::uint64_t sequence, std::optional<std::vector<PasteboardItem>> items,
-                            bool countsAsChange) {
+LinuxPasteboard::Read LinuxPasteboard::mapped(std::optional<std::vector<OfferedTarget>> offered) {
+    Read read;
+    if (!offered) return read;
+    read.overLimit = std::any_of(offered->begin(), offered->end(),
+                                 [](const OfferedTarget& target) { return target.overLimit && !target.data; });
+    read.items = MimeTypeMapping::itemsFromTargets(std::move(*offered));
+    return read;
+}
+
+void LinuxPasteboard::apply(std::uint64_t sequence, Read read, bool countsAsChange) {
     if (sequence != sequence_) return;  // a newer change or our own write came first
+    std::optional<std::vector<PasteboardItem>>& items = read.items;
     snapshot_ = items ? std::make_shared<const std::vector<PasteboardItem>>(std::move(*items)) : nullptr;
+    leftOutOverLimit_ = read.overLimit ? std::optional(limits_.maxBytes) : std::nullopt;
     if (countsAsChange) ++changeCount_;
     contentIsCurrent();
 }
@@ -90,12 +94,18 @@ std::optional<std::vector<OfferedTarget>> LinuxPasteboard::readInProcess() const
     if (!data) return std::vector<OfferedTarget>{};
     std::vector<std::string> names;
     for (const QString& format : data->formats()) names.push_back(format.toStdString());
-    return MimeTypeMapping::readTargets(names, limits_.maxBytes,
-                                        [data](const std::string& name, std::size_t budget, bool) -> std::optional<Bytes> {
-                                            const QByteArray bytes = data->data(QString::fromStdString(name));
-                                            if (static_cast<std::size_t>(bytes.size()) > budget) return std::nullopt;
-                                            return Bytes(bytes.begin(), bytes.end());
-                                        });
+    std::vector<std::string> overLimit;
+    std::vector<OfferedTarget> read = MimeTypeMapping::readTargets(
+        names, limits_.maxBytes, [&](const std::string& name, std::size_t budget, bool) -> std::optional<Bytes> {
+            const QByteArray bytes = data->data(QString::fromStdString(name));
+            if (static_cast<std::size_t>(bytes.size()) > budget) {
+                overLimit.push_back(name);
+                return std::nullopt;
+            }
+            return Bytes(bytes.begin(), bytes.end());
+        });
+    MimeTypeMapping::markOverLimit(read, overLimit);
+    return read;
 }
 
 bool LinuxPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
@@ -109,6 +119,7 @@ bool LinuxPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     ++sequence_;
     ownData_ = data;
     snapshot_ = std::make_shared<const std::vector<PasteboardItem>>(items);
+    leftOutOverLimit_.reset();
     ++changeCount_;
     clipboard_->setMimeData(data, QClipboard::Clipboard);  // the clipboard owns `data` from here
 

@@ -41,6 +41,7 @@ public:
     PasteboardContent sharedItems() override { return snapshot_; }
     bool writeItems(const std::vector<PasteboardItem>& items) override;
     void whenRead(std::function<void(PasteboardContent)> done) override;
+    std::optional<std::size_t> leftOutOverLimit() override { return leftOutOverLimit_; }
 
     // Whether a read of another owner's content is under way.
     bool isReading() const { return readsInFlight_ > 0; }
@@ -48,7 +49,14 @@ public:
 private:
     void onChanged(QClipboard::Mode mode);
     void startRead(bool countsAsChange);
-    void apply(std::uint64_t sequence, std::optional<std::vector<PasteboardItem>> items, bool countsAsChange);
+    // One read of another owner's content: its items, and whether a type was left out for
+    // its size.
+    struct Read {
+        std::optional<std::vector<PasteboardItem>> items;
+        bool overLimit = false;
+    };
+    static Read mapped(std::optional<std::vector<OfferedTarget>> offered);
+    void apply(std::uint64_t sequence, Read read, bool countsAsChange);
     std::optional<std::vector<OfferedTarget>> readInProcess() const;
     // The content is that of the latest change now: hands it to whoever waited for it.
     void contentIsCurrent();
@@ -65,6 +73,7 @@ private:
     bool current_ = true;  // the snapshot holds the latest change's content
     std::vector<std::function<void(PasteboardContent)>> waitingForRead_;
     PasteboardContent snapshot_ = std::make_shared<const std::vector<PasteboardItem>>();
+    std::optional<std::size_t> leftOutOverLimit_;  // of snapshot_
 };
 
 }  // namespace tovra

@@ -250,6 +250,11 @@ std::vector<OfferedTarget> MimeTypeMapping::readTargets(const std::vector<std::s
     return targets;
 }
 
+void MimeTypeMapping::markOverLimit(std::vector<OfferedTarget>& targets, const std::vector<std::string>& names) {
+    for (OfferedTarget& target : targets)
+        target.overLimit = std::find(names.begin(), names.end(), target.name) != names.end();
+}
+
 std::vector<PasteboardItem> MimeTypeMapping::itemsFromTargets(std::vector<OfferedTarget> offered) {
     std::vector<std::string> names;
     for (const OfferedTarget& t : offered) names.push_back(t.name);

@@ -13,10 +13,12 @@
 namespace tovra {
 
 // One target a clipboard owner offers, with its data when it was read. Absent data means the
-// target was listed but not read (not chosen, refused, too large or too slow).
+// target was listed but not read (not chosen, refused, too large or too slow); `overLimit`
+// tells the too large apart.
 struct OfferedTarget {
     std::string name;
     std::optional<Bytes> data;
+    bool overLimit = false;
 };
 
 // Translates between the desktop clipboard's MIME types (X11 targets) and the type
@@ -47,6 +49,8 @@ public:
         std::function<std::optional<Bytes>(const std::string& name, std::size_t budget, bool patiently)>;
     static std::vector<OfferedTarget> readTargets(const std::vector<std::string>& offered, std::size_t maxBytes,
                                                   const ReadTarget& read, const std::function<bool()>& stopped = {});
+    // Marks the targets named in `names` (those a ReadTarget refused for their size) overLimit.
+    static void markOverLimit(std::vector<OfferedTarget>& targets, const std::vector<std::string>& names);
 
     // The pasteboard items the offered targets amount to: everything on item 0, except that
     // each line of a uri-list is an item of its own (file lines as "public.file-url", others

@@ -74,6 +74,7 @@ public:
 
     struct Transfer {
         bool ok = false;
+        bool overLimit = false;  // refused for its size, unread
         Bytes data;
         xcb_atom_t type = XCB_ATOM_NONE;
         int format = 0;
@@ -112,6 +113,7 @@ public:
         if (size > budget) {
             xcb_delete_property(connection_, window_, property);
             xcb_flush(connection_);
+            result.overLimit = true;
             return result;
         }
         Reply<xcb_get_property_reply_t> value(xcb_get_property_reply(
@@ -122,7 +124,10 @@ public:
         if (!value) return result;
         append(result, value.get());
         result.ok = result.data.size() <= budget;
-        if (!result.ok) result.data.clear();
+        if (!result.ok) {
+            result.data.clear();
+            result.overLimit = true;
+        }
         return result;
     }
 
@@ -168,6 +173,7 @@ private:
             std::memcpy(&announced, xcb_get_property_value(head.get()), 4);
         if (announced > budget) {
             replaceWindow();
+            result.overLimit = true;
             return result;
         }
         // The announced size is a lower bound; taking it at once spares a large copy the
@@ -186,7 +192,10 @@ private:
                 nullptr));
             if (!probe) break;
             const std::size_t size = probe->bytes_after;
-            if (result.data.size() + size > budget) break;
+            if (result.data.size() + size > budget) {
+                result.overLimit = true;
+                break;
+            }
             Reply<xcb_get_property_reply_t> chunk(xcb_get_property_reply(
                 connection_,
                 xcb_get_property(connection_, 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
@@ -258,15 +267,18 @@ std::optional<std::vector<OfferedTarget>> X11SelectionReader::read(const std::st
     std::vector<std::string> offered;
     for (const std::string& name : names)
         if (!name.empty()) offered.push_back(name);
+    std::vector<std::string> overLimit;
     std::vector<OfferedTarget> read = MimeTypeMapping::readTargets(
         offered, limits.maxBytes,
         [&](const std::string& name, std::size_t budget, bool patiently) -> std::optional<Bytes> {
             Session::Transfer transfer = session.request(selection, session.atom(name), budget, patiently);
+            if (transfer.overLimit) overLimit.push_back(name);
             if (!transfer.ok) return std::nullopt;
             return std::move(transfer.data);
         },
         [&] { return session.stopped(); });
     if (cancelled.load()) return std::nullopt;
+    MimeTypeMapping::markOverLimit(read, overLimit);
     return read;
 }
 

@@ -28,8 +28,9 @@ public:
     };
 
     // The offered targets, in the owner's order, with the data of those MimeTypeMapping
-    // chose to read. An empty list when the selection has no owner; absent when the targets
-    // could not be learnt (no server, no answer in time, a malformed answer, or cancelled).
+    // chose to read; a chosen target larger than the bytes still allowed is marked overLimit.
+    // An empty list when the selection has no owner; absent when the targets could not be
+    // learnt (no server, no answer in time, a malformed answer, or cancelled).
     static std::optional<std::vector<OfferedTarget>> read(const std::string& selection, const Limits& limits,
                                                           const std::atomic<bool>& cancelled);
 };

@@ -195,6 +195,32 @@ TEST_F(CaptureEngineTest, ChangesWithoutUsableContentAreConsumedQuietly) {
     EXPECT_TRUE(skips.empty());
 }
 
+// A change whose data the clipboard left out for its size is reported, with the limit, when
+// nothing of it can be captured; a change that is skipped stays skipped.
+TEST_F(CaptureEngineTest, AChangeLeftOutForItsSizeIsReportedWhenNothingIsCaptured) {
+    std::vector<std::size_t> tooLarge;
+    engine->onTooLarge = [&](std::size_t limit) { tooLarge.push_back(limit); };
+    engine->excludedBundleIDs = {"com.example.Vault"};
+    engine->start();
+
+    pasteboard.copyTooLargeTextFromOtherApplication(1000);
+    tick();
+    EXPECT_EQ(tooLarge, std::vector<std::size_t>{1000});
+    EXPECT_TRUE(drafts.empty());
+
+    desktop.setFrontmost(FakeFrontmostApplication::makeApplication("com.example.Vault", "Vault", 7, 2));
+    pasteboard.copyTooLargeTextFromOtherApplication(1000);
+    tick();
+    EXPECT_EQ(skips, std::vector<Reason>{Reason::excludedApp});
+    EXPECT_EQ(tooLarge.size(), 1u);
+
+    desktop.setFrontmost(editor);
+    pasteboard.copyTextFromOtherApplication("fits");
+    tick();
+    EXPECT_EQ(drafts.size(), 1u);
+    EXPECT_EQ(tooLarge.size(), 1u);
+}
+
 TEST_F(CaptureEngineTest, TimerLifecycle) {
     engine->start();
     engine->start();

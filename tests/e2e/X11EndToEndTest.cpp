@@ -413,6 +413,40 @@ TEST_F(X11EndToEndTest, MisbehavingOwnerNeitherStallsNorHidesTheNextCopy) {
     }
 }
 
+// A copy larger than the reader takes of one change is listed without its data, and the
+// pasteboard says it was left out for its size, whether it came in one answer or in pieces;
+// the next copy that fits clears that.
+TEST_F(X11EndToEndTest, ACopyOverTheSizeLimitIsToldApart) {
+    X11SelectionReader::Limits limits;
+    limits.maxBytes = 2048;
+    LinuxPasteboard limited(QGuiApplication::clipboard(), LinuxPasteboard::ReadMode::x11, limits);
+    const auto noData = [&] {
+        const std::optional<std::vector<PasteboardItem>> items = limited.items();
+        if (!items || items->empty()) return false;
+        for (const PasteboardItem& item : *items)
+            for (const PasteboardEntry& entry : item)
+                if (!entry.data.empty()) return false;
+        return true;
+    };
+    std::vector<std::unique_ptr<ChildProcess>> owners;  // each gives way to the next
+    for (const std::size_t size : {std::size_t{4096}, std::size_t{3'000'000}}) {
+        SCOPED_TRACE(size);
+        const std::int64_t before = limited.changeCount();
+        owners.push_back(xclipCopy("", Bytes(size, 'x')));
+        EXPECT_TRUE(waitUntil([&] {
+            return limited.changeCount() > before && !limited.isReading() && noData() &&
+                   limited.leftOutOverLimit() == std::optional<std::size_t>(2048);
+        })) << "not told apart";
+    }
+    const std::int64_t before = limited.changeCount();
+    owners.push_back(xclipCopy("", b("fits")));
+    EXPECT_TRUE(waitUntil([&] {
+        return limited.changeCount() > before && !limited.isReading() &&
+               limited.items() == std::vector<PasteboardItem>{{{"public.utf8-plain-text", b("fits")}}};
+    }));
+    EXPECT_EQ(limited.leftOutOverLimit(), std::nullopt);
+}
+
 // An owner that converts its picture on request may take seconds for a large one: the copy
 // keeps the format preferred (the lossless PNG), not the next one offered.
 TEST_F(X11EndToEndTest, APictureSlowToConvertIsReadInItsPreferredFormat) {

@@ -83,6 +83,14 @@ TEST(LinuxPasteboardTest, OversizedTypeIsListedWithoutData) {
     copyElsewhere({{"image/png", QByteArray(17, 'x')}, {"text/plain", "small"}});
     EXPECT_EQ(pasteboard.items(), (std::vector<PasteboardItem>{{{"public.png", Bytes{}},
                                                                  {"public.utf8-plain-text", b("small")}}}));
+    EXPECT_EQ(pasteboard.leftOutOverLimit(), std::optional<std::size_t>(16)) << "the size says why";
+
+    copyElsewhere({{"text/plain", "fits"}});
+    EXPECT_EQ(pasteboard.leftOutOverLimit(), std::nullopt);
+    copyElsewhere({{"text/plain", QByteArray(17, 'x')}});
+    EXPECT_EQ(pasteboard.leftOutOverLimit(), std::optional<std::size_t>(16));
+    ASSERT_TRUE(pasteboard.writeItems({{{"public.utf8-plain-text", b("ours")}}}));
+    EXPECT_EQ(pasteboard.leftOutOverLimit(), std::nullopt) << "our own write is whole";
 }
 
 // A picture a toolkit offers in every format it can write is read in the preferred one only;
