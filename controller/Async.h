@@ -18,11 +18,13 @@
 
 namespace tovra {
 
-// The outcome of one job: its value, or the description of what it threw.
+// The outcome of one job: its value, or the description of what it threw (and the thrown
+// object itself, for a caller that words some errors its own way).
 template <typename T>
 struct Attempt {
     std::optional<T> value;
     std::string error;
+    std::exception_ptr exception;
     bool succeeded() const { return value.has_value(); }
 };
 
@@ -43,8 +45,10 @@ Attempt<AttemptValue<F>> attempt(F& f) {
         }
     } catch (const std::exception& e) {
         out.error = e.what();
+        out.exception = std::current_exception();
     } catch (...) {
         out.error = "An unknown error occurred.";
+        out.exception = std::current_exception();
     }
     return out;
 }

@@ -19,6 +19,7 @@
 #include "controller/BackgroundPools.h"
 #include "controller/ClipItemProvider.h"
 #include "controller/ControllerDependencies.h"
+#include "controller/UnlockFailureText.h"
 #include "capture/CaptureEngine.h"
 #include "core/Clip.h"
 #include "core/ClipDraft.h"
@@ -284,7 +285,7 @@ private:
     // Lifecycle steps (ClipboardLifecycle.cpp).
     void obtainKey(std::optional<std::string> passphrase, QUuid generation, Completion<void> done);
     void createFirstVault(QUuid generation, Completion<void> done);
-    void receiveKey(Attempt<SymmetricKey> key, QUuid generation, Completion<void> done, bool recovered = false);
+    void receiveKey(Attempt<SymmetricKey> key, QUuid generation, Completion<void> done, UnlockStep step);
     void restoreWrappedKey(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done);
     // Removes what interrupted work left behind and reads the newest clips on the way, then
     // finishes the unlock with them.

@@ -2,9 +2,9 @@
 #include "controller/ClipboardController.h"
 #include "controller/QuickLookCenter.h"
 #include "controller/Settings.h"
+#include "controller/UnlockFailureText.h"
 #include "controller/VaultLeftovers.h"
 #include "controller/WebsitePreviewCache.h"
-#include "crypto/CryptoError.h"
 #include "crypto/KeyProtector.h"
 #include "import/PrivateStoreCopy.h"
 
@@ -23,11 +23,13 @@ QFuture<void> ClipboardController::unlockAndStart(std::optional<std::string> rec
 }
 
 void ClipboardController::obtainKey(std::optional<std::string> passphrase, QUuid generation, Completion<void> done) {
-    auto onKey = [this, generation, done](Attempt<SymmetricKey> key) { receiveKey(std::move(key), generation, done); };
+    auto onKey = [this, generation, done](Attempt<SymmetricKey> key) {
+        receiveKey(std::move(key), generation, done, UnlockStep::storedKey);
+    };
     if (passphrase) {
         awaitFuture(pools_.keyManagerWaits, this, keyManager_->unlockWithRecoveryPassphrase(std::move(*passphrase)),
                     [this, generation, done](Attempt<SymmetricKey> key) {
-                        receiveKey(std::move(key), generation, done, true);
+                        receiveKey(std::move(key), generation, done, UnlockStep::recoveryPassphrase);
                     });
         return;
     }
@@ -35,7 +37,7 @@ void ClipboardController::obtainKey(std::optional<std::string> passphrase, QUuid
                 [this, generation, done, onKey](Attempt<bool> exists) {
                     if (abandonIfStale(generation, done)) return;
                     if (!exists.succeeded()) {
-                        failUnlock(exists.error, done);
+                        failUnlock(unlockFailureText(exists.exception, exists.error, UnlockStep::storedKey), done);
                     } else if (*exists.value) {
                         awaitFuture(pools_.keyManagerWaits, this, keyManager_->unlock(unlockReason), onKey);
                     } else {
@@ -48,7 +50,9 @@ void ClipboardController::createFirstVault(QUuid generation, Completion<void> do
     auto create = [this, generation, done] {
         const bool requireUserPresence = deps_.settings.requireUnlockAuth();
         awaitFuture(pools_.keyManagerWaits, this, keyManager_->firstRunCreateVault(requireUserPresence),
-                    [this, generation, done](Attempt<SymmetricKey> key) { receiveKey(std::move(key), generation, done); });
+                    [this, generation, done](Attempt<SymmetricKey> key) {
+                        receiveKey(std::move(key), generation, done, UnlockStep::firstRun);
+                    });
     };
 
     const std::filesystem::path directory = vaultDirectory();
@@ -70,7 +74,8 @@ void ClipboardController::createFirstVault(QUuid generation, Completion<void> do
                 [this, generation, directory, done, create](Attempt<bool> recovery) {
                     if (abandonIfStale(generation, done)) return;
                     if (recovery.value.value_or(false)) {
-                        failUnlock(CryptoError(CryptoError::Code::unwrapFailed).what(), done);
+                        failUnlock("The vault's key is missing. Unlock with your recovery passphrase in Settings.",
+                                   done);
                         return;
                     }
                     try {
@@ -95,11 +100,12 @@ bool ClipboardController::abandonIfStale(QUuid generation, const Completion<void
 }
 
 void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation, Completion<void> done,
-                                     bool recovered) {
+                                     UnlockStep step) {
     if (!key.succeeded()) {
-        failUnlock(key.error, done);
+        failUnlock(unlockFailureText(key.exception, key.error, step), done);
         return;
     }
+    const bool recovered = step == UnlockStep::recoveryPassphrase;
     // Locked while the key was on its way: forget it again.
     if (abandonIfStale(generation, done, true)) return;
     // Opened off the main thread: opening reads and decrypts the file's first pages, and may

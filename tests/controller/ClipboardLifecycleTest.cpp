@@ -2,8 +2,11 @@
 
 #include <QSignalSpy>
 
+#include <cctype>
 #include <fstream>
+#include <stdexcept>
 
+#include "controller/UnlockFailureText.h"
 #include "crypto/CryptoError.h"
 #include "crypto/ResilientKeyProtector.h"
 #include "platform/UnavailableSecureEnclave.h"
@@ -23,9 +26,6 @@ Bytes fileBytes(const fs::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-QString cryptoFailure(CryptoError::Code code) {
-    return QStringLiteral("Unlock failed: ") + QString::fromUtf8(CryptoError(code).what());
-}
 
 // Whether the controller's key manager still holds the data key: a rekey needs it.
 bool keyManagerHoldsKey(ClipboardController& controller) {
@@ -152,7 +152,8 @@ TEST_F(ClipboardLifecycleTest, FirstRunHonoursTheUnlockRequirement) {
         if (c.unlocks) {
             EXPECT_EQ(controller->status(), "");
         } else {
-            EXPECT_EQ(controller->status(), cryptoFailure(CryptoError::Code::secureEnclaveUnavailable));
+            EXPECT_EQ(controller->status(), "Unlock failed: This computer can't ask for your presence. Turn off "
+                                            "\"Require user presence to unlock\" in Settings.");
             EXPECT_FALSE(fs::exists(dir / "keystore" / "tovra.dek.wrapped.bin"));
             EXPECT_FALSE(controller->isCapturing());
         }
@@ -178,7 +179,7 @@ TEST_F(ClipboardLifecycleTest, RecoveryPassphraseUnlocksAndIsIgnoredWhileOpen) {
     auto controller = make();
     unlock(*controller, "wrong horse battery staple");
     EXPECT_FALSE(controller->isUnlocked());
-    EXPECT_EQ(controller->status(), cryptoFailure(CryptoError::Code::unwrapFailed));
+    EXPECT_EQ(controller->status(), "Unlock failed: The recovery passphrase is wrong, or none was set.");
 
     unlock(*controller, "correct horse battery staple");
     ASSERT_TRUE(controller->isUnlocked());
@@ -189,6 +190,64 @@ TEST_F(ClipboardLifecycleTest, RecoveryPassphraseUnlocksAndIsIgnoredWhileOpen) {
     unlock(*controller, "wrong horse battery staple");
     EXPECT_TRUE(controller->isUnlocked());
     EXPECT_EQ(controller->status(), "");
+}
+
+// A failed unlock says what went wrong in words a user can act on, wherever the status shows
+// (the popover's locked view, the settings, standard error), never a domain and case number.
+TEST_F(ClipboardLifecycleTest, AKeyFailureIsToldInASentenceToActOn) {
+    const fs::path keys = dir / "keystore";
+    struct Case {
+        const char* name;
+        std::function<void()> damage;  // done to a vault with a recovery passphrase
+        std::optional<std::string> passphrase;
+        QString status;
+    } cases[] = {
+        {"the key's handle file is gone", [&] { fs::remove(keys / "tovra.se.kak.bin"); }, std::nullopt,
+         "Unlock failed: The vault's key file can't be read."},
+        {"no recovery passphrase was set", [&] { fs::remove(keys / "tovra.dek.recovery.bin"); },
+         "correct horse battery staple", "Unlock failed: The recovery passphrase is wrong, or none was set."},
+        {"the recovery record is cut short", [&] { fs::resize_file(keys / "tovra.dek.recovery.bin", 12); },
+         "correct horse battery staple",
+         "Unlock failed: The saved recovery record is damaged; no passphrase can open it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(keys);
+        fs::remove_all(vaultDirectory());
+        {
+            auto earlier = keyManager();
+            earlier->firstRunCreateVault(false).get();
+            earlier->setRecoveryPassphrase("correct horse battery staple").get();
+        }
+        c.damage();
+        auto controller = make();
+        unlock(*controller, c.passphrase);
+        EXPECT_FALSE(controller->isUnlocked());
+        EXPECT_EQ(controller->status(), c.status);
+    }
+}
+
+TEST(UnlockFailureText, EveryCaseOfTheKeyLayerReadsAsASentenceAndOtherErrorsKeepTheirWords) {
+    for (UnlockStep step : {UnlockStep::storedKey, UnlockStep::recoveryPassphrase, UnlockStep::firstRun}) {
+        for (int code = 0; code <= 7; ++code) {
+            const CryptoError error = code == 0 ? CryptoError::keychain(-25293)
+                                                : CryptoError(static_cast<CryptoError::Code>(code));
+            const std::string text = unlockFailureText(std::make_exception_ptr(error), error.what(), step);
+            SCOPED_TRACE(std::to_string(static_cast<int>(step)) + "/" + std::to_string(code) + ": " + text);
+            EXPECT_EQ(text.find("TovraCrypto"), std::string::npos);
+            EXPECT_EQ(text.find("couldn\u2019t be completed"), std::string::npos);
+            ASSERT_GT(text.size(), 10u);
+            EXPECT_TRUE(std::isupper(static_cast<unsigned char>(text.front())));
+            EXPECT_EQ(text.back(), '.');
+            if (code == 0) {
+                EXPECT_NE(text.find("-25293"), std::string::npos) << "the keyring's status is kept";
+            }
+        }
+    }
+    const std::runtime_error disk("database or disk is full");
+    EXPECT_EQ(unlockFailureText(std::make_exception_ptr(disk), disk.what(), UnlockStep::storedKey),
+              "database or disk is full");
+    EXPECT_EQ(unlockFailureText(nullptr, "as described", UnlockStep::firstRun), "as described");
 }
 
 TEST_F(ClipboardLifecycleTest, ALockDuringThePromptForgetsTheKeyThatArrivesLate) {
@@ -296,7 +355,8 @@ TEST_F(ClipboardLifecycleTest, AVaultWhoseKeyOnlyTheRecoveryFormHoldsIsLeftForTh
     auto controller = make();
     unlock(*controller);
     EXPECT_FALSE(controller->isUnlocked());
-    EXPECT_EQ(controller->status(), cryptoFailure(CryptoError::Code::unwrapFailed));
+    EXPECT_EQ(controller->status(),
+              "Unlock failed: The vault's key is missing. Unlock with your recovery passphrase in Settings.");
     EXPECT_FALSE(fs::exists(dir / "keystore" / "tovra.dek.wrapped.bin")) << "no new key was made";
     EXPECT_EQ(fileBytes(vaultDirectory() / "vault.sqlite"), oldDatabase);
 

@@ -1,0 +1,64 @@
+#include "controller/UnlockFailureText.h"
+
+#include "crypto/CryptoError.h"
+
+namespace tovra {
+namespace {
+
+using Code = CryptoError::Code;
+
+const char* const kPresenceUnavailable =
+    "This computer can't ask for your presence. Turn off \"Require user presence to unlock\" in Settings.";
+
+std::string recoveryText(Code code) {
+    switch (code) {
+        case Code::unwrapFailed: return "The recovery passphrase is wrong, or none was set.";
+        case Code::malformedData: return "The saved recovery record is damaged; no passphrase can open it.";
+        case Code::wrapFailed: return "The saved recovery record can't be opened on this computer.";
+        default: return {};
+    }
+}
+
+std::string firstRunText(Code code) {
+    switch (code) {
+        case Code::unwrapFailed: return "A vault key already exists and was kept. Try unlocking again.";
+        case Code::wrapFailed:
+        case Code::sealFailed: return "A new vault key couldn't be made. Try unlocking again.";
+        default: return {};
+    }
+}
+
+// The cases that read alike whatever the step.
+std::string anyStepText(const CryptoError& error) {
+    switch (error.code()) {
+        case Code::keychain:
+            return "The keyring refused the vault's key (status " + std::to_string(error.keychainStatus()) +
+                   "). Unlock the keyring and try again.";
+        case Code::unwrapFailed: return "The vault's key file can't be read.";
+        case Code::malformedData: return "The vault's key file is damaged.";
+        case Code::secureEnclaveUnavailable: return kPresenceUnavailable;
+        case Code::wrapFailed:
+        case Code::sealFailed: return "The vault's key couldn't be sealed. Try again.";
+        case Code::openFailed:
+        case Code::invalidKeySize: return "The vault's key can't be used.";
+    }
+    return "The vault's key can't be used.";
+}
+
+}  // namespace
+
+std::string unlockFailureText(const std::exception_ptr& error, const std::string& description, UnlockStep step) {
+    if (!error) return description;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CryptoError& crypto) {
+        std::string text;
+        if (step == UnlockStep::recoveryPassphrase) text = recoveryText(crypto.code());
+        if (step == UnlockStep::firstRun) text = firstRunText(crypto.code());
+        return text.empty() ? anyStepText(crypto) : text;
+    } catch (...) {
+        return description;
+    }
+}
+
+}  // namespace tovra
