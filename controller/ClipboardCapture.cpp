@@ -109,6 +109,10 @@ void ClipboardController::startCapture(std::shared_ptr<Vault> vault, bool runnin
             this, [this, copy = std::move(copy), vault, generation] { acceptCopy(copy, vault, generation); },
             Qt::QueuedConnection);
     };
+    engine_->onTooLarge = [this, generation](std::size_t limitBytes) {
+        QMetaObject::invokeMethod(
+            this, [this, limitBytes, generation] { refuseTooLarge(limitBytes, generation); }, Qt::QueuedConnection);
+    };
     if (running) engine_->start();
     setIsCapturing(engine_->isRunning());
     startExpirySweep();
@@ -117,6 +121,18 @@ void ClipboardController::startCapture(std::shared_ptr<Vault> vault, bool runnin
 void ClipboardController::acceptCopy(CapturedCopy copy, std::shared_ptr<Vault> vault, QUuid captureGeneration) {
     if (!isUnlocked_ || isTerminating() || generation_ != captureGeneration) return;
     handle(std::move(copy), std::move(vault), trackStore(captureTasks_));
+}
+
+void ClipboardController::removeCaptureCallbacks() {
+    engine_->onCopy = nullptr;
+    engine_->onTooLarge = nullptr;
+}
+
+void ClipboardController::refuseTooLarge(std::size_t limitBytes, QUuid captureGeneration) {
+    if (!isUnlocked_ || isTerminating() || generation_ != captureGeneration) return;
+    const QString limit = QStringLiteral("%1 MB").arg(limitBytes / (1024 * 1024));
+    setStatus(QStringLiteral("Couldn't save clip \u2014 too large to keep (over %1)").arg(limit));
+    deps_.toasts.show(QStringLiteral("Too large to keep \u2014 over %1").arg(limit), ToastSymbol::failure);
 }
 
 void ClipboardController::handle(CapturedCopy copy, std::shared_ptr<Vault> vault, std::function<void()> finished) {

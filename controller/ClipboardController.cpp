@@ -94,7 +94,7 @@ ClipboardController::~ClipboardController() {
     for (Scheduler::TimerID id : pendingWaits_) deps_.scheduler.cancel(id);
     pendingWaits_.clear();
     deps_.scheduler.cancel(memoryRelease_);
-    engine_->onCopy = nullptr;
+    removeCaptureCallbacks();
     engine_->stop();
     // No event loop will time a grace any more, and the pools are waited for next.
     deps_.screenshots.endCaptures(std::chrono::milliseconds::zero());

@@ -311,6 +311,9 @@ private:
     // the engine paused.
     void startCapture(std::shared_ptr<Vault> vault, bool running = true);
     void acceptCopy(CapturedCopy copy, std::shared_ptr<Vault> vault, QUuid captureGeneration);
+    // A copy too large to keep: said like a store that failed.
+    void refuseTooLarge(std::size_t limitBytes, QUuid captureGeneration);
+    void removeCaptureCallbacks();
     void handle(CapturedCopy copy, std::shared_ptr<Vault> vault, std::function<void()> finished);
     std::optional<Timestamp> expiry(ClipKind kind, Timestamp from) const;
     void startExpirySweep();

@@ -237,7 +237,7 @@ void ClipboardController::finishUnlock(std::shared_ptr<Vault> opened, std::vecto
 
 void ClipboardController::lock() {
     generation_ = QUuid::createUuid();
-    engine_->onCopy = nullptr;
+    removeCaptureCallbacks();
     deps_.quickLook.hide();
     deps_.previewCache.clear();
     endScreenshotTool();
@@ -247,7 +247,7 @@ void ClipboardController::lock() {
 }
 
 void ClipboardController::closeVault() {
-    engine_->onCopy = nullptr;
+    removeCaptureCallbacks();
     engine_->stop();
     cancelSweep();
     vault_.reset();
@@ -331,7 +331,7 @@ void ClipboardController::waitForScreenshot(std::function<void()> then) {
 
 void ClipboardController::stopCaptureForTermination() {
     engine_->stop();
-    engine_->onCopy = nullptr;
+    removeCaptureCallbacks();
     cancelSweep();
 }
 

@@ -211,6 +211,31 @@ TEST_F(ClipboardCaptureTest, AFailedStoreIsReportedAndRetriedOnTheNextCopy) {
     EXPECT_EQ(controller->recentClips()[0].byteSize, 70'000);
 }
 
+// A copy the clipboard's reader leaves out for its size (over 64 MiB) used to vanish without a
+// word: it is said like any store that failed, and only while capturing.
+TEST_F(ClipboardCaptureTest, ACopyTooLargeToKeepIsSaidAndNothingStored) {
+    const std::size_t limit = std::size_t{64} << 20;
+    pasteboard.copyTooLargeTextFromOtherApplication(limit);
+    scheduler.advance(200ms);
+    ASSERT_TRUE(waitFor([&] { return !toasts.shown.empty(); }));
+    EXPECT_EQ(toasts.shown.back(), (ShownToast{QStringLiteral("Too large to keep \u2014 over 64 MB"),
+                                               "exclamationmark.triangle.fill", std::nullopt, std::nullopt}));
+    EXPECT_EQ(controller->status(), QStringLiteral("Couldn't save clip \u2014 too large to keep (over 64 MB)"));
+    EXPECT_TRUE(controller->recentClips().empty());
+
+    // Paused, or after the lock: not captured, so nothing to say.
+    const std::size_t shown = toasts.shown.size();
+    controller->toggleCapture();
+    pasteboard.copyTooLargeTextFromOtherApplication(limit);
+    scheduler.advance(200ms);
+    controller->toggleCapture();
+    controller->lock();
+    pasteboard.copyTooLargeTextFromOtherApplication(limit);
+    scheduler.advance(200ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toasts.shown.size(), shown);
+}
+
 TEST_F(ClipboardCaptureTest, ExcludedApplicationsAreNotCaptured) {
     settings.setExcludedBundleIDs({"org.keepassxc.KeePassXC"});
     auto fresh = make();  // exclusions are read at construction and handed over at unlock
