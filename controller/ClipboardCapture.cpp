@@ -120,7 +120,7 @@ void ClipboardController::startCapture(std::shared_ptr<Vault> vault, bool runnin
 
 void ClipboardController::acceptCopy(CapturedCopy copy, std::shared_ptr<Vault> vault, QUuid captureGeneration) {
     if (!isUnlocked_ || isTerminating() || generation_ != captureGeneration) return;
-    handle(std::move(copy), std::move(vault), trackStore(captureTasks_));
+    handle(std::move(copy), std::move(vault), storeTasks_.begin());
 }
 
 void ClipboardController::removeCaptureCallbacks() {

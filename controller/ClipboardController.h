@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include "controller/BackgroundPools.h"
 #include "controller/ClipItemProvider.h"
 #include "controller/ControllerDependencies.h"
+#include "controller/RunningTasks.h"
 #include "controller/UnlockFailureText.h"
 #include "capture/CaptureEngine.h"
 #include "core/Clip.h"
@@ -132,9 +134,13 @@ public:
     // Seals the data key under the passphrase (exactly as typed) as the recovery record,
     // replacing an earlier one; true when it was stored. Needs the vault unlocked.
     QFuture<bool> setRecoveryPassphrase(std::string passphrase);
-    // Stops capture, waits for stores in progress and clears history when the user asked for
-    // it; true when the program may quit now.
+    // Stops capture, stops imports between two drafts, waits for stores in progress and for
+    // wipes asked for before or meanwhile, and clears history when the user asked for it;
+    // true when the program may quit now (also when no key could open any history).
     QFuture<bool> prepareForTermination();
+    // Why the last quit cleanup that answered false left the history, in more detail than the
+    // status line: the unlock's failure, or the error that stopped the clearing.
+    const QString& terminationProblem() const { return terminationProblem_; }
 
     // ---- capture
     // Pauses or resumes capture while unlocked.
@@ -192,7 +198,7 @@ public:
     // ends a tool still running (the selection is abandoned, nothing is stored).
     QFuture<void> captureScreenshot();
     // Stores every clip of the other manager's history (secrets scanned as for captures);
-    // the number stored.
+    // the number stored. A lock, a quit or a wipe stops it between two clips.
     QFuture<std::int64_t> importFromMaccy();
     bool maccyAvailable() const;
 
@@ -241,7 +247,7 @@ public:
     // True when every key entry and every vault file is gone; otherwise the status says what
     // is left. An unlock asked for while the wipe runs is refused.
     QFuture<bool> panicWipe();
-    bool isWiping() const { return wipesRunning_ > 0; }
+    bool isWiping() const { return !wipes_.empty(); }
 
     // The redacted previews of the clips that held a secret: masked on the full text of the
     // clip, then cut, so no part of a secret survives the cut. Runs on any thread.
@@ -297,15 +303,20 @@ private:
     // demo vault, which reads them after seeding), then starts capture.
     void finishUnlock(std::shared_ptr<Vault> opened, std::vector<Clip> head, Completion<void> done);
     void stopCaptureForTermination();
-    // Calls `then` once every store in flight (captures, imports, screenshots) has finished,
-    // stores begun meanwhile included.
+    // Calls `then` once every store in flight (captures, imports, screenshots, a vault being
+    // opened) has finished, stores begun meanwhile included.
     void waitForStores(std::function<void()> then);
-    // Enters a store in `tasks`; the returned call removes it and completes its future.
-    std::function<void()> trackStore(std::map<QUuid, QFuture<void>>& tasks);
-    void waitForScreenshot(std::function<void()> then);
+    // With no vault open: clears what a key could still open, or answers at once when no key
+    // could open any history (after a wipe, or before the first run).
+    void clearLockedHistoryForTermination(Completion<bool> done, bool pausedBefore);
     void clearHistoryForTermination(Completion<bool> done, bool pausedBefore);
+    // Answers the quit cleanup once no wipe runs any more.
+    void endTermination(Completion<bool> done, bool mayQuit);
     // A quit that was refused leaves the program capturing as before it (a pause stays a pause).
-    void endRefusedTermination(Completion<bool> done, bool pausedBefore);
+    void endRefusedTermination(Completion<bool> done, bool pausedBefore, QString problem);
+    // Asks every running import to stop before its next clip.
+    enum class ImportStop { none, lock, termination };
+    void stopImports(ImportStop why);
 
     // Capture pipeline (ClipboardCapture.cpp). `running` false installs everything but leaves
     // the engine paused.
@@ -385,8 +396,8 @@ private:
     void endScreenshotTool();
 
     // Panic wipe (ClipboardPanicWipe.cpp).
-    void wipeKeys(std::shared_ptr<Vault> oldVault, Completion<bool> done);
-    void wipeFiles(bool keysGone, Completion<bool> done);
+    void wipeKeys(std::shared_ptr<Vault> oldVault, Completion<bool> done, std::function<void()> ended);
+    void wipeFiles(bool keysGone, Completion<bool> done, std::function<void()> ended);
 
     // Demo seeding (DemoSeed.cpp).
     void seedDemo(Vault& vault);
@@ -413,19 +424,23 @@ private:
     std::optional<SweepTask> sweepTask_;
     std::optional<QByteArray> lastCaptureDigest_;
     bool isCapturingScreenshot_ = false;
-    QFuture<void> screenshotTask_;  // the capture of isCapturingScreenshot_
+    std::function<void()> screenshotEnded_;  // ends the capture's entry in storeTasks_
     std::filesystem::path demoDirectory_;
     QUuid generation_;
     // Quit cleanups and wipes in progress. Counted, not flagged: when operations overlap, the
     // one that ends first must not lift the guard of one still running.
     int terminationsRunning_ = 0;
     bool isTerminating() const { return terminationsRunning_ > 0; }
-    std::map<QUuid, QFuture<void>> captureTasks_;
-    // Imports and screenshot stores in flight: quit and wipe wait for them like for captures.
-    std::map<QUuid, QFuture<void>> storeTasks_;
+    // Stores in flight (captures, imports, screenshots, a vault being opened): quit and wipe
+    // let them finish before they touch the vault.
+    RunningTasks storeTasks_;
+    // The stop requests of the imports running, one each.
+    std::set<std::shared_ptr<std::atomic<ImportStop>>> importStops_;
+    QString terminationProblem_;
+    QString unlockFailure_;  // the status the last unlock failed with; empty after a success
     std::optional<RunningApplication> pasteTarget_;
     Permissions permissions_;
-    int wipesRunning_ = 0;
+    RunningTasks wipes_;
     std::set<Scheduler::TimerID> pendingWaits_;
     std::uint64_t refreshSequence_ = 0;  // the newest refresh started
     bool editToAnnounce_ = false;         // set by refreshAfterEdit until a list is applied

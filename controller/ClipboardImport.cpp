@@ -10,6 +10,7 @@ namespace {
 struct ImportResult {
     std::int64_t stored = 0;
     std::optional<std::string> error;  // the store could not be read
+    bool stopped = false;              // a lock, a quit or a wipe ended it before the last clip
 };
 
 }  // namespace
@@ -25,10 +26,12 @@ QFuture<std::int64_t> ClipboardController::importFromMaccy() {
     std::shared_ptr<Vault> vault = vault_;
     std::shared_ptr<const ClipImporter> importer = deps_.importer;
     const bool refuse = deps_.settings.refuseToStoreSecrets();
-    std::function<void()> stored = trackStore(storeTasks_);
+    std::function<void()> stored = storeTasks_.begin();
+    auto stop = std::make_shared<std::atomic<ImportStop>>(ImportStop::none);
+    importStops_.insert(stop);
     runInBackground(
         pools_.utility, this,
-        [vault, importer, refuse, detector = detector_] {
+        [vault, importer, refuse, stop, detector = detector_] {
             ImportResult result;
             std::vector<ClipDraft> drafts;
             try {
@@ -38,6 +41,11 @@ QFuture<std::int64_t> ClipboardController::importFromMaccy() {
                 return result;
             }
             for (const ClipDraft& draft : drafts) {
+                // Between two clips, never inside one: each insert is whole or absent.
+                if (stop->load() != ImportStop::none) {
+                    result.stopped = true;
+                    break;
+                }
                 // Imported clips meet the same secret rules as copied ones.
                 bool containedSecret = false;
                 if (const std::optional<std::string> text = draftText(draft)) {
@@ -53,11 +61,25 @@ QFuture<std::int64_t> ClipboardController::importFromMaccy() {
             }
             return result;
         },
-        [this, done, stored](Attempt<ImportResult> attempted) {
+        [this, done, stored, stop](Attempt<ImportResult> attempted) {
+            importStops_.erase(stop);
             stored();
             const ImportResult result = attempted.value.value_or(ImportResult{0, attempted.error});
-            refresh().then(this, [this, done, result] {
+            const ImportStop stoppedBy = result.stopped ? stop->load() : ImportStop::none;
+            refresh().then(this, [this, done, result, stoppedBy] {
                 const QString importSymbol = QStringLiteral("square.and.arrow.down");
+                if (stoppedBy == ImportStop::termination) {
+                    // The quit or the wipe that stopped it speaks for itself; an "Imported"
+                    // toast after a wipe would say the opposite of what happened.
+                    done.finish(result.stored);
+                    return;
+                }
+                if (stoppedBy == ImportStop::lock) {
+                    setStatus(QStringLiteral("Import from Maccy stopped by the lock after %1 clips.").arg(result.stored));
+                    deps_.toasts.show(QStringLiteral("Import stopped \u2014 vault locked"), ToastSymbol::failure);
+                    done.finish(result.stored);
+                    return;
+                }
                 if (result.error) {
                     // A store that could not be read is not an empty one.
                     setStatus(QStringLiteral("Import from Maccy failed: ") + QString::fromStdString(*result.error));

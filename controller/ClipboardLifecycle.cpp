@@ -18,6 +18,7 @@ QFuture<void> ClipboardController::unlockAndStart(std::optional<std::string> rec
         return done.future();
     }
     setIsUnlocking(true);
+    unlockFailure_.clear();
     obtainKey(std::move(recoveryPassphrase), generation_, done);
     return done.future();
 }
@@ -113,7 +114,7 @@ void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation
     // writing, for seconds when it is large). Tracked like a store, so a wipe or a quit that
     // comes meanwhile waits for the files it may create.
     auto dek = std::make_shared<SymmetricKey>(std::move(*key.value));
-    std::function<void()> openEnded = trackStore(storeTasks_);
+    std::function<void()> openEnded = storeTasks_.begin();
     runInBackground(
         pools_.userInitiated, this,
         [directory = vaultDirectory(), dek, writer = deps_.blobWriter] {
@@ -140,7 +141,7 @@ void ClipboardController::sweepLeftovers(std::shared_ptr<Vault> opened, QUuid ge
     // Before the vault is published, so no import of this unlock runs yet: private import
     // copies are removed only while no import of an earlier unlock is still reading its own.
     (void)keyManager_->removeLeftovers();
-    const bool storesIdle = storeTasks_.empty();
+    const bool importsIdle = importStops_.empty();
     const std::filesystem::path temporary = deps_.temporaryDirectory;
     // The newest clips are read on the way, not after another turn of the main thread, which
     // at start may still be busy setting the program up: the read (a walk of the whole clip
@@ -149,8 +150,8 @@ void ClipboardController::sweepLeftovers(std::shared_ptr<Vault> opened, QUuid ge
     const bool readHead = !isDemo_;
     runInBackground(
         pools_.utility, this,
-        [storesIdle, temporary, opened, readHead, detector = detector_] {
-            if (storesIdle) PrivateStoreCopy::removeStale(temporary);
+        [importsIdle, temporary, opened, readHead, detector = detector_] {
+            if (importsIdle) PrivateStoreCopy::removeStale(temporary);
             return readHead ? readNewest(*opened, unlockHeadLimit, true, detector) : std::vector<Clip>{};
         },
         [this, opened, generation, done](Attempt<std::vector<Clip>> head) {
@@ -194,7 +195,8 @@ void ClipboardController::restoreWrappedKey(std::shared_ptr<Vault> opened, QUuid
 
 void ClipboardController::failUnlock(const std::string& message, Completion<void> done) {
     setIsUnlocked(false);
-    setStatus(QStringLiteral("Unlock failed: ") + QString::fromStdString(message));
+    unlockFailure_ = QStringLiteral("Unlock failed: ") + QString::fromStdString(message);
+    setStatus(unlockFailure_);
     setIsUnlocking(false);
     done.finish();
 }
@@ -237,6 +239,7 @@ void ClipboardController::finishUnlock(std::shared_ptr<Vault> opened, std::vecto
 
 void ClipboardController::lock() {
     generation_ = QUuid::createUuid();
+    stopImports(ImportStop::lock);
     removeCaptureCallbacks();
     deps_.quickLook.hide();
     deps_.previewCache.clear();
@@ -287,46 +290,75 @@ QFuture<bool> ClipboardController::prepareForTermination() {
     ++terminationsRunning_;
     const bool pausedBefore = vault_ != nullptr && !engine_->isRunning();
     stopCaptureForTermination();
-    // A screenshot selection still open would otherwise hold the quit until the user ends it.
+    // A screenshot selection still open would otherwise hold the quit until the user ends it,
+    // and an import of thousands of clips for as long as it takes.
     endScreenshotTool();
-    auto afterStores = [this, done, pausedBefore] {
+    stopImports(ImportStop::termination);
+    // A wipe asked for before the quit, or while it waits, ends before the quit decides: the
+    // history it destroys needs no clearing, and the program never ends halfway through it.
+    auto afterWipes = [this, done, pausedBefore] {
         if (!deps_.settings.clearHistoryOnQuit()) {
-            --terminationsRunning_;
-            done.finish(true);
-            return;
-        }
-        if (vault_) {
+            endTermination(done, true);
+        } else if (vault_) {
             clearHistoryForTermination(done, pausedBefore);
-            return;
+        } else {
+            clearLockedHistoryForTermination(done, pausedBefore);
         }
+    };
+    waitForStores([this, afterWipes] { wipes_.whenEmpty(afterWipes); });
+    return done.future();
+}
+
+void ClipboardController::clearLockedHistoryForTermination(Completion<bool> done, bool pausedBefore) {
+    auto unlockThenClear = [this, done, pausedBefore] {
         unlockAndStart().then(this, [this, done, pausedBefore] {
             stopCaptureForTermination();
             if (!vault_) {
+                const QString problem =
+                    unlockFailure_.isEmpty() ? QStringLiteral("The vault could not be unlocked.") : unlockFailure_;
                 setStatus(QStringLiteral("Unlock to clear history before quitting."));
-                endRefusedTermination(done, pausedBefore);
+                endRefusedTermination(done, pausedBefore, problem);
                 return;
             }
             clearHistoryForTermination(done, pausedBefore);
         });
     };
-    waitForScreenshot([this, afterStores] { waitForStores(afterStores); });
-    return done.future();
-}
-
-void ClipboardController::endRefusedTermination(Completion<bool> done, bool pausedBefore) {
-    --terminationsRunning_;
-    // The program goes on: capture comes back as the quit found it, unless another quit still
-    // runs, no vault is open, or this is the demo (which never captures).
-    if (!isTerminating() && vault_ && !isDemo_) startCapture(vault_, !pausedBefore);
-    done.finish(false);
-}
-
-void ClipboardController::waitForScreenshot(std::function<void()> then) {
-    if (!isCapturingScreenshot_) {
-        then();
+    // An unlock under way (another quit's) answers this one as it always did.
+    if (isUnlocking_) {
+        unlockThenClear();
         return;
     }
-    screenshotTask_.then(this, [then] { then(); });
+    // Without a vault key and without a recovery record nothing can ever open a history here:
+    // there is nothing to clear, and unlocking would only make a new vault (after a wipe, one
+    // the user just destroyed).
+    awaitFuture(pools_.keyManagerWaits, this, keyManager_->vaultExists(),
+                [this, done, unlockThenClear](Attempt<bool> exists) {
+                    if (exists.value.value_or(true)) {
+                        unlockThenClear();
+                        return;
+                    }
+                    awaitFuture(pools_.keyManagerWaits, this, keyManager_->hasRecoveryPassphrase(),
+                                [this, done, unlockThenClear](Attempt<bool> recovery) {
+                                    if (recovery.value.value_or(false)) {
+                                        unlockThenClear();
+                                    } else {
+                                        endTermination(done, true);
+                                    }
+                                });
+                });
+}
+
+void ClipboardController::endTermination(Completion<bool> done, bool mayQuit) {
+    --terminationsRunning_;
+    wipes_.whenEmpty([done, mayQuit] { done.finish(mayQuit); });
+}
+
+void ClipboardController::endRefusedTermination(Completion<bool> done, bool pausedBefore, QString problem) {
+    terminationProblem_ = std::move(problem);
+    // The program goes on: capture comes back as the quit found it, unless another quit or a
+    // wipe still runs, no vault is open, or this is the demo (which never captures).
+    if (terminationsRunning_ == 1 && vault_ && !isDemo_) startCapture(vault_, !pausedBefore);
+    endTermination(done, false);
 }
 
 void ClipboardController::stopCaptureForTermination() {
@@ -335,25 +367,13 @@ void ClipboardController::stopCaptureForTermination() {
     cancelSweep();
 }
 
-void ClipboardController::waitForStores(std::function<void()> then) {
-    for (auto* tasks : {&captureTasks_, &storeTasks_}) {
-        if (tasks->empty()) continue;
-        // One after another: each store removes its own entry before its future completes.
-        tasks->begin()->second.then(this, [this, then] { waitForStores(then); });
-        return;
-    }
-    then();
-}
+void ClipboardController::waitForStores(std::function<void()> then) { storeTasks_.whenEmpty(std::move(then)); }
 
-std::function<void()> ClipboardController::trackStore(std::map<QUuid, QFuture<void>>& tasks) {
-    const QUuid id = QUuid::createUuid();
-    Completion<void> task;
-    tasks.emplace(id, task.future());
-    return [&tasks, id, task] {
-        // The entry goes before the future completes, so whoever waits on it finds it gone.
-        tasks.erase(id);
-        task.finish();
-    };
+void ClipboardController::stopImports(ImportStop why) {
+    for (const auto& stop : importStops_) {
+        ImportStop none = ImportStop::none;
+        stop->compare_exchange_strong(none, why);
+    }
 }
 
 void ClipboardController::clearHistoryForTermination(Completion<bool> done, bool pausedBefore) {
@@ -362,11 +382,12 @@ void ClipboardController::clearHistoryForTermination(Completion<bool> done, bool
                     [this, done, pausedBefore](Attempt<std::monostate> cleared) {
                         if (cleared.succeeded()) {
                             lock();
-                            --terminationsRunning_;
-                            done.finish(true);
+                            endTermination(done, true);
                         } else {
                             setStatus(QStringLiteral("History could not be cleared. Quit cancelled."));
-                            endRefusedTermination(done, pausedBefore);
+                            endRefusedTermination(done, pausedBefore,
+                                                  QStringLiteral("Clearing the history failed: ") +
+                                                      QString::fromStdString(cleared.error));
                         }
                     });
 }

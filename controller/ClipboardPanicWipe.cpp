@@ -37,34 +37,40 @@ std::vector<std::string> removeVaultFiles(const fs::path& directory) {
 QFuture<bool> ClipboardController::panicWipe() {
     Completion<bool> done;
     ++terminationsRunning_;  // drafts are dropped and no unlock starts capture
-    ++wipesRunning_;
+    std::function<void()> ended = wipes_.begin();
+    // Before the lock, which would have an import say it was stopped by a lock.
+    stopImports(ImportStop::termination);
     std::shared_ptr<Vault> oldVault = vault_;
     lock();
     // Stores already under way finish against the old vault before it is emptied.
-    waitForStores([this, oldVault, done] { wipeKeys(oldVault, done); });
+    waitForStores([this, oldVault, done, ended] { wipeKeys(oldVault, done, ended); });
     return done.future();
 }
 
-void ClipboardController::wipeKeys(std::shared_ptr<Vault> oldVault, Completion<bool> done) {
-    awaitFuture(pools_.keyManagerWaits, this, keyManager_->panicWipeKeys(), [this, oldVault, done](Attempt<bool> keys) {
-        const bool keysGone = keys.value.value_or(false);
-        if (!oldVault) {
-            wipeFiles(keysGone, done);
-            return;
-        }
-        runInBackground(pools_.userInitiated, this, [oldVault] { oldVault->panicWipe(); },
-                        // An error here is covered by removing the files below.
-                        [this, keysGone, done](Attempt<std::monostate>) { wipeFiles(keysGone, done); });
-    });
+void ClipboardController::wipeKeys(std::shared_ptr<Vault> oldVault, Completion<bool> done,
+                                   std::function<void()> ended) {
+    awaitFuture(pools_.keyManagerWaits, this, keyManager_->panicWipeKeys(),
+                [this, oldVault, done, ended](Attempt<bool> keys) {
+                    const bool keysGone = keys.value.value_or(false);
+                    if (!oldVault) {
+                        wipeFiles(keysGone, done, ended);
+                        return;
+                    }
+                    runInBackground(pools_.userInitiated, this, [oldVault] { oldVault->panicWipe(); },
+                                    // An error here is covered by removing the files below.
+                                    [this, keysGone, done, ended](Attempt<std::monostate>) {
+                                        wipeFiles(keysGone, done, ended);
+                                    });
+                });
 }
 
-void ClipboardController::wipeFiles(bool keysGone, Completion<bool> done) {
+void ClipboardController::wipeFiles(bool keysGone, Completion<bool> done, std::function<void()> ended) {
     // Whatever an unlock or a capture did during the awaits is closed again.
     closeVault();
 
     const fs::path directory = vaultDirectory();
     runInBackground(pools_.utility, this, [directory] { return removeVaultFiles(directory); },
-                    [this, keysGone, done](Attempt<std::vector<std::string>> removal) {
+                    [this, keysGone, done, ended](Attempt<std::vector<std::string>> removal) {
                         std::vector<std::string> remaining =
                             removal.value.value_or(std::vector<std::string>(kVaultFiles.begin(), kVaultFiles.end()));
                         if (!keysGone) remaining.insert(remaining.begin(), "key entries");
@@ -78,7 +84,8 @@ void ClipboardController::wipeFiles(bool keysGone, Completion<bool> done) {
                                       names.join(QStringLiteral(", ")));
                         }
                         --terminationsRunning_;
-                        --wipesRunning_;
+                        // A quit that waited for the wipe goes on from here.
+                        ended();
                         done.finish(remaining.empty());
                     });
 }

@@ -39,7 +39,9 @@ QFuture<void> ClipboardController::captureScreenshot() {
     }
     std::shared_ptr<Vault> vault = vault_;
     isCapturingScreenshot_ = true;
-    screenshotTask_ = done.future();
+    // The whole capture is a store a quit or a wipe lets finish: the picture the user chose
+    // is stored (or the tool ended) before either touches the vault.
+    screenshotEnded_ = storeTasks_.begin();
     if (onWillCapture_) onWillCapture_();
     const QUuid generation = generation_;
     waitThen(kHideWait, [this, vault, done, generation] {
@@ -86,13 +88,16 @@ QFuture<void> ClipboardController::captureScreenshot() {
                     std::vector<Representation>{
                         Representation("public.png", Payload::makeBlob(std::move(*picture)), 0)},
                     std::string("app.tovra"), std::string("Tovra"), deps_.clock.now(), false);
-                std::function<void()> inserted = trackStore(storeTasks_);
                 runInBackground(pools_.utility, this,
                                 [vault, draft, expiresAt] { vault->insert(*draft, false, expiresAt); },
-                                [this, file, done, inserted](Attempt<std::monostate> stored) {
-                                    inserted();
+                                [this, file, done](Attempt<std::monostate> stored) {
                                     refresh().then(this, [this, file, done, stored] {
-                                        // Saying "saved" for a picture that was not stored would lose it silently.
+                                        // Saying "saved" for a picture that was not stored would lose it
+                                        // silently; after a wipe the picture is gone with the rest.
+                                        if (isWiping()) {
+                                            finishScreenshot(file, done);
+                                            return;
+                                        }
                                         if (stored.succeeded()) {
                                             deps_.toasts.show(QStringLiteral("Screenshot saved"),
                                                               QStringLiteral("camera.fill"));
@@ -116,6 +121,9 @@ void ClipboardController::finishScreenshot(const std::filesystem::path& file, Co
     if (onDidCapture_) onDidCapture_();
     isCapturingScreenshot_ = false;
     done.finish();
+    std::function<void()> ended = std::move(screenshotEnded_);
+    screenshotEnded_ = nullptr;
+    ended();
 }
 
 }  // namespace tovra

@@ -240,7 +240,10 @@ TEST_F(ClipboardConcurrencyTest, SoakUnderEverythingAtOnceLosesNothingAndQuits) 
             }
         } else if (action < 60) {
             // Only clips whose preview names them (a text in a payload file previews as its
-            // kind's label): what is deleted is told apart from what went missing.
+            // kind's label): what is deleted is told apart from what went missing. Only while
+            // a vault is open: a list answered just before a lock still names clips, and a
+            // delete asked while unlocking does nothing.
+            if (!open) continue;
             auto clip = pick();
             const std::string token = clip ? tokenOf(clip->preview) : std::string();
             if (token.size() > 1 && (token[0] == 'c' || token[0] == 'i') && std::isdigit(static_cast<unsigned char>(token[1]))) {
@@ -282,37 +285,72 @@ TEST_F(ClipboardConcurrencyTest, SoakUnderEverythingAtOnceLosesNothingAndQuits) 
     EXPECT_GT(reported.size(), 5u) << "the soak stored too little to tell";
 
     // Read back through a vault of its own, as the next launch would.
-    std::future<SymmetricKey> key = keyManager()->unlock(ClipboardController::unlockReason);
-    Vault vault(vaultDirectory(), key.get());
-    std::map<std::string, int> tokens;
-    std::int64_t importedClips = 0;
-    for (const Clip& clip : vault.recent(ClipFilters::none, 1'000'000)) {
-        SCOPED_TRACE(clip.preview);
-        std::optional<TypedBytes> primary;
-        ASSERT_NO_THROW(primary = vault.primaryRepresentation(clip.id));
-        ASSERT_TRUE(primary.has_value());
-        EXPECT_EQ(static_cast<std::int64_t>(primary->data.size()), clip.byteSize);
-        EXPECT_NO_THROW(vault.pasteboardItems(clip.id));
-        const std::string token = tokenOf(std::string_view(reinterpret_cast<const char*>(primary->data.data()),
-                                                           std::min<std::size_t>(primary->data.size(), 64)));
-        ++tokens[token];
-        if (token.starts_with("i")) ++importedClips;
+    {
+        std::future<SymmetricKey> key = keyManager()->unlock(ClipboardController::unlockReason);
+        Vault vault(vaultDirectory(), key.get());
+        std::map<std::string, int> tokens;
+        std::int64_t importedClips = 0;
+        for (const Clip& clip : vault.recent(ClipFilters::none, 1'000'000)) {
+            SCOPED_TRACE(clip.preview);
+            std::optional<TypedBytes> primary;
+            ASSERT_NO_THROW(primary = vault.primaryRepresentation(clip.id));
+            ASSERT_TRUE(primary.has_value());
+            EXPECT_EQ(static_cast<std::int64_t>(primary->data.size()), clip.byteSize);
+            EXPECT_NO_THROW(vault.pasteboardItems(clip.id));
+            const std::string token = tokenOf(std::string_view(reinterpret_cast<const char*>(primary->data.data()),
+                                                               std::min<std::size_t>(primary->data.size(), 64)));
+            ++tokens[token];
+            if (token.starts_with("i")) ++importedClips;
+        }
+        std::set<std::string> deletedTokens;
+        std::int64_t deletedImports = 0;
+        for (const auto& [id, token] : deleted) {
+            EXPECT_FALSE(vault.primaryRepresentation(id).has_value()) << "deleted clip " << id << " is back";
+            deletedTokens.insert(token);
+            if (token.starts_with("i")) ++deletedImports;
+        }
+        for (const std::string& token : reported) {
+            EXPECT_TRUE(tokens.count(token) > 0 || deletedTokens.count(token) > 0)
+                << "the capture " << token << " was reported stored and is missing";
+        }
+        std::int64_t importsReported = 0;
+        for (const auto& future : imports) importsReported += future.result();
+        EXPECT_GE(importedClips, importsReported - deletedImports) << "imported clips are missing";
+        EXPECT_LE(importedClips, static_cast<std::int64_t>(imports.size() * scripted->drafts.size()));
     }
-    std::set<std::string> deletedTokens;
-    std::int64_t deletedImports = 0;
-    for (const auto& [id, token] : deleted) {
-        EXPECT_FALSE(vault.primaryRepresentation(id).has_value()) << "deleted clip " << id << " is back";
-        deletedTokens.insert(token);
-        if (token.starts_with("i")) ++deletedImports;
+
+    // Last, the next launch: a wipe and a second quit race a copy still being stored, beside
+    // lists and an import. Both are answered, the quit only once the wipe is done, and
+    // nothing of the vault is left behind.
+    controller = make();
+    unlock(*controller);
+    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    writer->gate.close();
+    pasteboard.copyTextFromOtherApplication("last copy " + std::string(70'000, 'W'));
+    scheduler.advance(200ms);
+    ASSERT_TRUE(waitFor([&] { return writer->gate.waiting() == 1; }));
+    std::vector<List> lists;
+    for (int i = 0; i < 6; ++i) lists.push_back(startList(i, i % 2 == 0 ? "" : "note", 5));
+    QFuture<std::int64_t> lastImport = controller->importFromMaccy();
+    QFuture<bool> wiped = controller->panicWipe();
+    QFuture<bool> secondQuit = controller->prepareForTermination();
+    bool wipedBeforeTheQuit = false;
+    QFuture<void> quitAnswered = secondQuit.then(QtFuture::Launch::Sync, [&](bool) {
+        wipedBeforeTheQuit = !controller->isWiping() && !fs::exists(vaultDirectory() / "vault.sqlite");
+    });
+    writer->gate.open();
+    ASSERT_TRUE(settle(wiped) && settle(quitAnswered) && settle(lastImport)) << "a wipe or a quit was never answered";
+    for (const List& list : lists) ASSERT_TRUE(settle(list.whole));
+    EXPECT_TRUE(wiped.result()) << controller->status().toStdString();
+    EXPECT_TRUE(secondQuit.result());
+    EXPECT_TRUE(wipedBeforeTheQuit) << "the quit answered while the wipe still ran";
+    EXPECT_FALSE(controller->isWiping());
+    for (const char* name : {"vault.sqlite", "vault.sqlite-wal", "vault.sqlite-shm", "blobs"}) {
+        EXPECT_FALSE(fs::exists(vaultDirectory() / name)) << name;
     }
-    for (const std::string& token : reported) {
-        EXPECT_TRUE(tokens.count(token) > 0 || deletedTokens.count(token) > 0)
-            << "the capture " << token << " was reported stored and is missing";
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "keystore")) {
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " is left";
     }
-    std::int64_t importsReported = 0;
-    for (const auto& future : imports) importsReported += future.result();
-    EXPECT_GE(importedClips, importsReported - deletedImports) << "imported clips are missing";
-    EXPECT_LE(importedClips, static_cast<std::int64_t>(imports.size() * scripted->drafts.size()));
 }
 
 }  // namespace

@@ -122,6 +122,65 @@ TEST_F(ClipboardPanicWipeTest, AStoreInProgressFinishesFirstAndIsWipedWithTheRes
     EXPECT_TRUE(toasts.shown.empty()) << "the store's outcome is stale after the lock";
 }
 
+// Wipes and quits asked for, in any order, while a copy is still being stored (a QFuture has
+// one continuation: each waiter used to replace the one before, so a wipe was silently
+// dropped, or a quit never answered). Each is answered; every quit answers only after the
+// wipes (the program never ends halfway through one); nothing of the vault is left, not even
+// a new key made to clear history on quit; and an unlock afterwards is not refused.
+TEST_F(ClipboardPanicWipeTest, WipesAndQuitsRacingAStoreAreEachAnsweredWipesFirst) {
+    enum class Ask { wipe, quit };
+    struct Case {
+        const char* name;
+        std::vector<Ask> asks;
+        bool clearHistoryOnQuit;
+    } cases[] = {
+        {"wipe, then quit", {Ask::wipe, Ask::quit}, false},
+        {"quit, then wipe", {Ask::quit, Ask::wipe}, false},
+        {"two wipes", {Ask::wipe, Ask::wipe}, false},
+        {"quit, wipe, quit, wipe, clearing on quit", {Ask::quit, Ask::wipe, Ask::quit, Ask::wipe}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.setValue("clearHistoryOnQuit", c.clearHistoryOnQuit);
+        toasts.shown.clear();
+        writer->gate.close();
+        pasteboard.copyTextFromOtherApplication(std::string(70000, 'S'));
+        scheduler.advance(200ms);
+        ASSERT_TRUE(waitFor([&] { return writer->gate.waiting() == 1; }));
+
+        std::vector<std::string> answered;
+        std::vector<QFuture<void>> answers;
+        for (Ask ask : c.asks) {
+            if (ask == Ask::wipe) {
+                answers.push_back(controller->panicWipe().then(QtFuture::Launch::Sync, [&](bool wiped) {
+                    EXPECT_TRUE(wiped);
+                    answered.push_back("wipe");
+                }));
+                continue;
+            }
+            answers.push_back(controller->prepareForTermination().then(QtFuture::Launch::Sync, [&](bool mayQuit) {
+                EXPECT_TRUE(mayQuit);
+                EXPECT_FALSE(controller->isWiping()) << "a quit answered while a wipe ran";
+                EXPECT_FALSE(fs::exists(vaultDirectory() / "vault.sqlite")) << "a quit answered before the wipe";
+                answered.push_back("quit");
+            }));
+        }
+        EXPECT_TRUE(answered.empty()) << "answered while the store was still being written";
+        writer->gate.open();
+        ASSERT_TRUE(waitFor([&] { return answered.size() == c.asks.size(); }))
+            << answered.size() << " of " << c.asks.size() << " answered";
+        EXPECT_FALSE(controller->isWiping());
+        expectNoVaultFiles();
+        EXPECT_TRUE(toasts.shown.empty()) << "the store's outcome is stale after the wipe";
+
+        controller.reset();
+        controller = make();
+        unlock(*controller);
+        ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+        EXPECT_TRUE(controller->recentClips().empty());
+    }
+}
+
 TEST_F(ClipboardPanicWipeTest, UnlockIsRefusedWhileTheWipeRuns) {
     writer->gate.close();
     pasteboard.copyTextFromOtherApplication(std::string(70000, 'S'));

@@ -68,7 +68,8 @@ TEST_F(ClipboardQuitTest, ClearingWaitsForStoresInProgressThenClearsAndLocks) {
     EXPECT_TRUE(fs::is_empty(vaultDirectory() / "blobs"));
 }
 
-TEST_F(ClipboardQuitTest, ClearingWaitsForAnImportInProgress) {
+// The quit stops the import after the clip it is writing, and clears after that clip.
+TEST_F(ClipboardQuitTest, ClearingStopsAnImportInProgressAndClearsWhatItStored) {
     auto scripted = std::make_shared<test::ScriptedImporter>();
     scripted->store = dir / "Maccy" / "Storage.sqlite";
     fs::create_directories(scripted->store.parent_path());
@@ -93,7 +94,7 @@ TEST_F(ClipboardQuitTest, ClearingWaitsForAnImportInProgress) {
     ASSERT_TRUE(settle(result));
     EXPECT_TRUE(result.result());
     ASSERT_TRUE(settle(imported));
-    EXPECT_EQ(imported.result(), 2);
+    EXPECT_EQ(imported.result(), 1);
     controller.reset();
     EXPECT_EQ(clipsAfterReopening(), 0u) << "the import's last clip went in after the history was cleared";
 }

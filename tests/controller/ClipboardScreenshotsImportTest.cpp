@@ -308,6 +308,67 @@ TEST_F(ClipboardImportTest, ImportedPagesAreReadAsCopiedOnes) {
     EXPECT_EQ(imported.containedSecret, copied.containedSecret);
 }
 
+// A lock, a quit or a wipe stops an import of many clips between two of them instead of
+// being held until the last: the clip being written is whole, no later one is stored, and
+// only a lock (the program goes on) says so; nothing says "Imported" after a quit or a wipe.
+TEST_F(ClipboardImportTest, ALockAQuitOrAWipeStopsAnImportBetweenTwoClips) {
+    createStore();
+    for (int i = 0; i < 40; ++i) {
+        // Each large enough for a sealed payload file, whose writing the test can hold.
+        scripted->drafts.push_back(textDraft("imported " + std::to_string(i) + " " + std::string(70'000, 'x')));
+    }
+    struct Case {
+        const char* name;
+        std::function<QFuture<bool>()> ask;
+        std::size_t clipsAfter;  // in the vault once the import stopped
+        std::optional<ShownToast> toast;
+        QString status;
+    } cases[] = {
+        {"lock",
+         [&] {
+             controller->lock();
+             Completion<bool> locked;
+             locked.finish(true);
+             return locked.future();
+         },
+         1,
+         ShownToast{QStringLiteral("Import stopped \u2014 vault locked"), "exclamationmark.triangle.fill", std::nullopt,
+                    std::nullopt},
+         "Import from Maccy stopped by the lock after 1 clips."},
+        {"quit", [&] { return controller->prepareForTermination(); }, 2, std::nullopt, ""},
+        {"wipe", [&] { return controller->panicWipe(); }, 0, std::nullopt, "Vault wiped."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!controller->isUnlocked()) unlock(*controller);
+        controller->setStatus("");
+        toasts.shown.clear();
+        writer->gate.close();
+        const int writesBefore = writer->gate.passed();
+        QFuture<std::int64_t> imported = controller->importFromMaccy();
+        ASSERT_TRUE(waitFor([&] { return writer->gate.waiting() == 1; }));
+        QFuture<bool> asked = c.ask();
+        writer->gate.open();
+        ASSERT_TRUE(settle(imported) && settle(asked));
+        EXPECT_TRUE(asked.result());
+        EXPECT_EQ(imported.result(), 1);
+        EXPECT_EQ(writer->gate.passed() - writesBefore, 1) << "a clip was written after the stop";
+        EXPECT_EQ(controller->status(), c.status);
+        if (c.toast) {
+            ASSERT_EQ(toasts.shown.size(), 1u);
+            EXPECT_EQ(toasts.shown[0], *c.toast);
+        } else {
+            EXPECT_TRUE(toasts.shown.empty()) << toasts.shown.front().message.toStdString();
+        }
+
+        controller.reset();
+        controller = make();
+        unlock(*controller);
+        ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+        EXPECT_EQ(controller->recentClips().size(), c.clipsAfter);
+    }
+}
+
 TEST_F(ClipboardImportTest, NoStoreAndAnUnreadableStoreAreToldApart) {
     EXPECT_EQ(runImport(), 0);
     EXPECT_EQ(controller->status(), "Imported 0 clips from Maccy.");
