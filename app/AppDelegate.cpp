@@ -187,8 +187,10 @@ void AppDelegate::applicationShouldTerminate() {
     if (terminating_) return;
     terminating_ = true;
     controller_.prepareForTermination().then(this, [this](bool mayQuit) {
-        if (mayQuit) {
-            // Stays terminating: the loop ends, later requests have nothing left to do.
+        if (mayQuit || signalled_) {
+            // Stays terminating: the loop ends, later requests have nothing left to do. Only a
+            // user's quit may be refused: a session that ends waits for no one.
+            if (!mayQuit) emit quittingWithoutClearing();
             terminate_();
             return;
         }
@@ -196,6 +198,11 @@ void AppDelegate::applicationShouldTerminate() {
         showQuitAlert();
         emit quitCancelled();
     });
+}
+
+void AppDelegate::applicationShouldTerminateOnSignal() {
+    signalled_ = true;
+    applicationShouldTerminate();
 }
 
 void AppDelegate::showQuitAlert() {

@@ -76,6 +76,10 @@ public:
     // keeps running. A request while one is being answered, or after the quit was decided,
     // is ignored.
     void applicationShouldTerminate();
+    // A quit asked for by a signal (the session ends, or a terminal's interrupt): the same
+    // clean-up, but the program ends whatever it answers, without an alert. A quit already
+    // being answered then ends the program too.
+    void applicationShouldTerminateOnSignal();
 
     // The popover's callbacks.
     void toggleGallery();
@@ -127,6 +131,9 @@ signals:
     void launchFinished();
     // A quit was refused by the controller's clean-up; the alert is up.
     void quitCancelled();
+    // A signal's quit ends the program although the clean-up could not clear the history
+    // (the controller's terminationProblem() says why); emitted just before the loop ends.
+    void quittingWithoutClearing();
 
 private:
     void linkPanels();
@@ -164,6 +171,7 @@ private:
     bool galleryWasVisible_ = false;
     bool floatingShelfWasVisible_ = false;
     bool terminating_ = false;
+    bool signalled_ = false;  // a signal asked to quit: the program ends whatever the clean-up says
     QPointer<QMessageBox> quitAlert_;
     QPointer<QMessageBox> panicWipeAlert_;
 };

@@ -39,11 +39,17 @@ TovraApp::~TovraApp() { qApp->removeEventFilter(this); }
 
 bool TovraApp::launch() {
     if (!signals_.install()) return false;
-    connect(&signals_, &TerminationSignals::requested, &delegate_, &AppDelegate::applicationShouldTerminate);
+    connect(&signals_, &TerminationSignals::requested, &delegate_, &AppDelegate::applicationShouldTerminateOnSignal);
     connect(&instance_, &SingleInstance::reopenRequested, this, &TovraApp::reopen);
     connect(&delegate_, &AppDelegate::launchFinished, this, &TovraApp::logLaunchOutcome);
     connect(&delegate_, &AppDelegate::quitCancelled, this, [this] {
         std::fprintf(stderr, "tovra: quit cancelled: %s\n", delegate_.controller().status().toUtf8().constData());
+    });
+    connect(&delegate_, &AppDelegate::quittingWithoutClearing, this, [this] {
+        const ClipboardController& controller = delegate_.controller();
+        std::fprintf(stderr, "tovra: quitting without clearing the history in %s: %s\n",
+                     controller.vaultDirectory().string().c_str(),
+                     controller.terminationProblem().toUtf8().constData());
     });
     qApp->installEventFilter(this);
     connect(&delegate_.controller(), &ClipboardController::idleMemoryReleased, this,

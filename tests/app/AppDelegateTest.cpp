@@ -295,6 +295,54 @@ TEST_F(AppDelegateTest, AFailedClearOnQuitShowsTheAlertAndKeepsRunning) {
     ASSERT_TRUE(test::waitFor([&] { return terminations == 1; }));
 }
 
+// A signal (the session ends, a terminal's interrupt) ends the program even when the history
+// cannot be cleared, as a logout must not hang on it: no alert, and the reason for the log. It
+// does so too when a user's quit is still being answered, or was refused and its alert is up.
+TEST_F(AppDelegateTest, ASignalEndsTheProgramEvenWhenTheHistoryCannotBeCleared) {
+    settings.setValue("clearHistoryOnQuit", true);
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // what happened before the signal
+    } cases[] = {
+        {"a signal alone", [] {}},
+        {"during a user's quit",
+         [&] {
+             protector->prompt.close();  // the quit's unlock waits in its prompt
+             delegate->applicationShouldTerminate();
+             ASSERT_TRUE(test::waitFor([&] { return protector->prompt.waiting() == 1; }));
+         }},
+        {"after a user's quit was refused",
+         [&] {
+             QSignalSpy cancelled(delegate.get(), &AppDelegate::quitCancelled);
+             delegate->applicationShouldTerminate();
+             ASSERT_TRUE(test::waitFor([&] { return cancelled.count() == 1; }));
+             ASSERT_NE(delegate->quitAlert(), nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        terminations = 0;
+        build();
+        launch();
+        controller->lock();
+        protector->setRefusesPrompt(true);  // the vault cannot be opened to clear it
+        QSignalSpy uncleared(delegate.get(), &AppDelegate::quittingWithoutClearing);
+        QSignalSpy cancelled(delegate.get(), &AppDelegate::quitCancelled);
+        ASSERT_NO_FATAL_FAILURE(c.before());
+        const int cancelledBefore = cancelled.count();
+        delegate->applicationShouldTerminateOnSignal();
+        protector->prompt.open();
+        ASSERT_TRUE(test::waitFor([&] { return terminations == 1; })) << "the signal did not end the program";
+        EXPECT_EQ(uncleared.count(), 1);
+        EXPECT_EQ(cancelled.count(), cancelledBefore) << "no alert for a signal";
+        EXPECT_EQ(controller->terminationProblem(),
+                  "Unlock failed: The user cancelled the authentication prompt.");
+        protector->setRefusesPrompt(false);
+        delegate.reset();
+        controller.reset();
+    }
+}
+
 TEST_F(AppDelegateTest, HoverOpensTheGalleryOnlyWhenUnlockedAndNothingIsUp) {
     settings.setValue("didOnboard", true);
     build();

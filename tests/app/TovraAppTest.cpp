@@ -127,6 +127,23 @@ TEST_F(TovraAppTest, AQuitSignalTakesTheSamePath) {
     ASSERT_TRUE(test::waitFor([&] { return terminations == 1; }));
 }
 
+// Ctrl+Q may be refused when the history cannot be cleared; SIGTERM is not.
+TEST_F(TovraAppTest, ATermSignalEndsTheProgramWhereCtrlQIsRefused) {
+    settings.setValue("clearHistoryOnQuit", true);
+    controller->lock();
+    protector->setRefusesPrompt(true);
+    QSignalSpy cancelled(&app->delegate(), &AppDelegate::quitCancelled);
+    QWidget window;
+    window.show();
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(test::waitFor([&] { return cancelled.count() == 1; }));
+    EXPECT_EQ(terminations, 0);
+
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_TRUE(test::waitFor([&] { return terminations == 1; }));
+    EXPECT_EQ(cancelled.count(), 1);
+}
+
 TEST_F(TovraAppTest, ReopenWithAVisibleWindowOnlyRaisesIt) {
     // The first launch showed the first-run window; it is what a re-open brings forward.
     ASSERT_NE(surfaces.onboarding->window(), nullptr);
