@@ -437,10 +437,10 @@ private:
     // The stop requests of the imports running, one each.
     std::set<std::shared_ptr<std::atomic<ImportStop>>> importStops_;
     QString terminationProblem_;
-    QString unlockFailure_;  // the status the last unlock failed with; empty after a success
+    QString unlockFailure_;  // the status the last unlock failed with; empty from the next one on
     std::optional<RunningApplication> pasteTarget_;
     Permissions permissions_;
-    RunningTasks wipes_;
+    RunningTasks wipes_;  // a quit answers once none runs
     std::set<Scheduler::TimerID> pendingWaits_;
     std::uint64_t refreshSequence_ = 0;  // the newest refresh started
     bool editToAnnounce_ = false;         // set by refreshAfterEdit until a list is applied

@@ -75,7 +75,8 @@ QFuture<std::int64_t> ClipboardController::importFromMaccy() {
                     return;
                 }
                 if (stoppedBy == ImportStop::lock) {
-                    setStatus(QStringLiteral("Import from Maccy stopped by the lock after %1 clips.").arg(result.stored));
+                    setStatus(
+                        QStringLiteral("Import from Maccy stopped by the lock after %1 clips.").arg(result.stored));
                     deps_.toasts.show(QStringLiteral("Import stopped \u2014 vault locked"), ToastSymbol::failure);
                     done.finish(result.stored);
                     return;

@@ -323,7 +323,7 @@ void ClipboardController::clearLockedHistoryForTermination(Completion<bool> done
             clearHistoryForTermination(done, pausedBefore);
         });
     };
-    // An unlock under way (another quit's) answers this one as it always did.
+    // An unlock already under way (the launch's, another quit's) answers this quit at once.
     if (isUnlocking_) {
         unlockThenClear();
         return;

@@ -49,7 +49,8 @@ void LinuxPasteboard::startRead(bool countsAsChange) {
     const X11SelectionReader::Limits limits = limits_;
     // The reading and the mapping run on the pool, and the items move to the main thread
     // untouched: a copy there costs the UI as long as the copy is large.
-    QtConcurrent::run(&pool_, [limits, cancel] { return mapped(X11SelectionReader::read("CLIPBOARD", limits, *cancel)); })
+    QtConcurrent::run(&pool_,
+                      [limits, cancel] { return mapped(X11SelectionReader::read("CLIPBOARD", limits, *cancel)); })
         .then(this, [this, sequence, countsAsChange](QFuture<Read> read) {
             --readsInFlight_;
             apply(sequence, read.takeResult(), countsAsChange);

@@ -67,7 +67,8 @@ TEST_F(LifecycleEndToEnd, APanicWipeAndATermSignalWhileALargeCopyIsStoredLeaveNo
     ASSERT_TRUE(trace.waitFor(alert, QStringLiteral("button"), QStringLiteral("Wipe Everything")).has_value())
         << "no panic-wipe alert\n" << tovra->standardError().right(3000).toStdString();
     ASSERT_TRUE(test::placedAsTraced(trace, alert, kDeadline));
-    const std::optional<test::TracedPart> wipe = trace.find(alert, QStringLiteral("button"), QStringLiteral("Wipe Everything"));
+    const std::optional<test::TracedPart> wipe =
+        trace.find(alert, QStringLiteral("button"), QStringLiteral("Wipe Everything"));
     ASSERT_TRUE(wipe.has_value());
     click(wipe->rect.center());
     ASSERT_TRUE(waitUntil([&] { return trace.parts(alert).empty(); }, kDeadline))
