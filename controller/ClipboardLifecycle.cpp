@@ -160,6 +160,7 @@ void ClipboardController::sweepPayloadFolders(std::shared_ptr<Vault> opened) {
     runInBackground(
         pools_.background, this,
         [opened] {
+            opened->makePayloadFilesPrivate();
             try {
                 opened->removeUnreferencedBlobFolders();
             } catch (...) {

@@ -156,6 +156,11 @@ public:
     // never taken. Anything else in the blobs folder stays. Returns how many were removed;
     // removal errors are ignored, a listing error or a write lock not had throws.
     std::int64_t removeUnreferencedBlobFolders();
+    // Gives the payload folders (0700) and files (0600) an earlier version made under the
+    // umask their private modes. Opening fixes the vault folder, the blobs folder and the
+    // database files; this walk is kept apart so that opening does not wait for it. Errors
+    // are ignored.
+    void makePayloadFilesPrivate() const noexcept;
 
     // Gives back the memory of the page caches of connections not in use (see
     // DatabasePool::releaseIdleMemory).

@@ -1,6 +1,7 @@
 #include <set>
 #include <system_error>
 
+#include "core/PosixFile.h"
 #include "database/DateText.h"
 #include "vault/Uuid.h"
 #include "vault/Vault.h"
@@ -156,7 +157,10 @@ void Vault::panicWipe() {
     }
     std::error_code ignored;
     std::filesystem::remove_all(blobsDirectory_, ignored);
-    std::filesystem::create_directories(blobsDirectory_, ignored);
+    try {
+        posix::createDirectories(blobsDirectory_, posix::privateFolderMode);
+    } catch (const std::exception&) {
+    }
 }
 
 std::int64_t Vault::removeUnreferencedBlobFolders() {
