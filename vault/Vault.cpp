@@ -34,6 +34,7 @@ Vault::Vault(const std::filesystem::path& directory, SymmetricKey dek, std::shar
     database->sanityCheck();
     dbPool_ = database->dbPool();
     makeVaultMigrator().migrate(*dbPool_);
+    enableFullTextSecureDelete(*dbPool_);
 }
 
 void Vault::makePayloadFilesPrivate() const noexcept {

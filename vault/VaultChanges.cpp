@@ -7,6 +7,19 @@
 #include "vault/Vault.h"
 
 namespace tovra {
+namespace {
+
+// Empties the full-text index. Row by row, its secure delete costs ten times the plain
+// delete (seconds at ten thousand clips); with every row going, the index is emptied
+// without it and then built anew from the (empty) table, which leaves nothing of the rows.
+void deleteWholeFullTextIndex(Connection& db) {
+    db.execute("INSERT INTO clip_fts (clip_fts, rank) VALUES ('secure-delete', 0)");
+    db.prepare("DELETE FROM clip_fts").execute();
+    db.execute("INSERT INTO clip_fts (clip_fts) VALUES ('rebuild')");
+    db.execute("INSERT INTO clip_fts (clip_fts, rank) VALUES ('secure-delete', 1)");
+}
+
+}  // namespace
 
 void Vault::removeClipFolder(const std::string& uuid) const noexcept {
     // Runs after the commit; a folder that cannot be removed stays behind as an orphan.
@@ -131,7 +144,7 @@ void Vault::clearHistory() {
     // and removal errors reach the caller although the rows are already gone.
     dbPool_->writeThen(
         [](Connection& db) {
-            db.prepare("DELETE FROM clip_fts").execute();
+            deleteWholeFullTextIndex(db);
             db.prepare("DELETE FROM clip").execute();
         },
         [this](Connection& db) { removeUnreferencedEntries(db, false); });
@@ -149,7 +162,7 @@ void Vault::panicWipe() {
     dbPool_->write([](Connection& db) {
         db.prepare("DELETE FROM representation").execute();
         db.prepare("DELETE FROM clip").execute();
-        db.prepare("DELETE FROM clip_fts").execute();
+        deleteWholeFullTextIndex(db);
     });
     try {
         dbPool_->writeWithoutTransaction([](Connection& db) { db.execute("VACUUM"); });

@@ -1,9 +1,14 @@
-// The vault's files as the disk holds them: private modes whatever the umask.
+// The vault's files as the disk holds them: private modes whatever the umask, and deleted
+// text gone from the full-text index.
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "database/EncryptedDatabase.h"
 #include "tests/vault/VaultFixture.h"
+#include "vault/VaultSchema.h"
 
 namespace tovra {
 namespace {
@@ -38,6 +43,24 @@ StoredClips storeThree(Vault& vault) {
     ids.small = vault.insert(draft({text("a small one")}), false, std::nullopt);
     ids.kept = vault.insert(draft({text("kept words")}), false, std::nullopt);
     return ids;
+}
+
+// Every delete of the vault, by name, on the clips storeThree made; how many clips remain.
+struct Removal {
+    const char* name;
+    std::function<void(Vault&, const StoredClips&)> run;
+    std::int64_t remaining;
+};
+
+const std::vector<Removal>& everyRemoval() {
+    static const std::vector<Removal> removals{
+        {"deleteClip", [](Vault& v, const StoredClips& ids) { v.deleteClip(ids.large); }, 2},
+        {"deleteMany", [](Vault& v, const StoredClips& ids) { v.deleteMany({ids.large, ids.small}); }, 1},
+        {"sweepExpired", [](Vault& v, const StoredClips&) { v.sweepExpired(at(200)); }, 2},
+        {"clearHistory", [](Vault& v, const StoredClips&) { v.clearHistory(); }, 0},
+        {"panicWipe", [](Vault& v, const StoredClips&) { v.panicWipe(); }, 0},
+    };
+    return removals;
 }
 
 class VaultFilesTest : public ::testing::Test {
@@ -80,6 +103,71 @@ TEST_F(VaultFilesTest, FilesAndFoldersArePrivateWhateverTheUmask) {
     SCOPED_TRACE("made earlier");
     expectPrivate();
     EXPECT_EQ(reopened.count(), 3);
+}
+
+// How many rows of the full-text index's own tables hold the bytes of `token`.
+std::int64_t indexRowsHolding(DatabasePool& pool, const std::string& token) {
+    return pool.read([&](Connection& c) {
+        std::int64_t rows = 0;
+        for (const char* sql : {"SELECT count(*) FROM clip_fts_data WHERE instr(block, CAST(? AS BLOB)) > 0",
+                                "SELECT count(*) FROM clip_fts_idx WHERE instr(CAST(term AS BLOB), CAST(? AS BLOB)) > 0",
+                                "SELECT count(*) FROM clip_fts_content WHERE instr(CAST(c0 AS BLOB), CAST(? AS BLOB)) > 0"}) {
+            auto count = c.prepare(sql);
+            count.bindAll(token);
+            count.step();
+            rows += count.int64(0);
+        }
+        return rows;
+    });
+}
+
+constexpr const char* kSecretWord = "zqxvkwjb";
+
+// Whatever removes a clip takes its words out of the full-text index with it, not only once
+// later writes happen to merge the index.
+TEST_F(VaultFilesTest, ARemovedClipsWordsLeaveTheFullTextIndex) {
+    for (const Removal& removal : everyRemoval()) {
+        SCOPED_TRACE(removal.name);
+        Vault vault(dir / removal.name, key);
+        StoredClips ids = storeThree(vault);
+        const std::int64_t secret =
+            vault.insert(draft({text(std::string("password ") + kSecretWord)}), false, at(100));
+        ASSERT_GT(indexRowsHolding(*vault.dbPool(), kSecretWord), 0);
+
+        removal.run(vault, ids);
+        vault.deleteClip(secret);  // the sweep and the clears took it already
+
+        EXPECT_EQ(indexRowsHolding(*vault.dbPool(), kSecretWord), 0);
+        EXPECT_EQ(vault.search("kept", ClipFilters::none, 10).size(), removal.remaining > 0 ? 1u : 0u);
+    }
+}
+
+// A vault whose index kept deleted words (made before it deleted securely) loses them at
+// its next opening, and deletes securely from then on.
+TEST_F(VaultFilesTest, AnEarlierVaultsIndexLosesWhatItsDeletesLeftWhenItOpens) {
+    const fs::path folder = dir / "Tovra";
+    fs::create_directories(folder);
+    {
+        EncryptedDatabase earlier(folder / "vault.sqlite", keyBytes());
+        makeVaultMigrator().migrate(*earlier.dbPool());
+        for (const std::string& sql : {std::string("INSERT INTO clip_fts (rowid, text) VALUES (101, 'kept words')"),
+                                       "INSERT INTO clip_fts (rowid, text) VALUES (102, 'password " +
+                                           std::string(kSecretWord) + "')",
+                                       std::string("DELETE FROM clip_fts WHERE rowid = 102")}) {
+            earlier.dbPool()->write([&](Connection& c) { c.execute(sql); });
+        }
+        ASSERT_GT(indexRowsHolding(*earlier.dbPool(), kSecretWord), 0) << "the words stay without secure delete";
+    }
+
+    Vault vault(folder, key);
+    EXPECT_EQ(indexRowsHolding(*vault.dbPool(), kSecretWord), 0);
+    EXPECT_EQ(vault.dbPool()->read([](Connection& c) {
+        auto s = c.prepare("SELECT rowid FROM clip_fts WHERE clip_fts MATCH 'kept'");
+        return s.step() ? s.int64(0) : -1;
+    }), 101);
+    const std::int64_t secret = vault.insert(draft({text(std::string("again ") + kSecretWord)}), false, std::nullopt);
+    vault.deleteClip(secret);
+    EXPECT_EQ(indexRowsHolding(*vault.dbPool(), kSecretWord), 0);
 }
 
 }  // namespace
