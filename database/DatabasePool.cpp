@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -176,6 +177,35 @@ void DatabasePool::releaseIdleMemory() {
         for (auto& idle : idleReaders_) sqlite3_db_release_memory(idle->handle());
     }
     writerTurns_->whileIdle([&] { sqlite3_db_release_memory(writer_->handle()); });
+}
+
+bool DatabasePool::checkpointTruncating() noexcept {
+    try {
+        return writeWithoutTransaction([this](Connection& db) {
+            // The pages the log holds beyond the file's end make the file grow. A checkpoint
+            // cut short by a full disk would have taken room for them and given none back.
+            std::int64_t logical = 0;
+            {
+                // Done with before the checkpoint: a statement still stepping holds a read.
+                auto pages = db.prepare("PRAGMA page_count");
+                auto pageSize = db.prepare("PRAGMA page_size");
+                if (!pages.step() || !pageSize.step()) return false;
+                logical = pages.int64(0) * pageSize.int64(0);
+            }
+            struct stat file {};
+            struct statvfs disk {};
+            if (::stat(path_.c_str(), &file) != 0 || ::statvfs(path_.c_str(), &disk) != 0) return false;
+            const std::int64_t growth = logical - static_cast<std::int64_t>(file.st_size);
+            if (growth > 0 && static_cast<unsigned long long>(growth) >
+                                  static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize) {
+                return false;
+            }
+            return sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+                   SQLITE_OK;
+        });
+    } catch (...) {
+        return false;
+    }
 }
 
 std::int64_t DatabasePool::shareAmongIdleReaders() {

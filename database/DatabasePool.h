@@ -133,6 +133,13 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
+    // Moves the write-ahead log's pages into the database file and cuts the log to nothing,
+    // in turn with the writes: gives back the disk space the log holds. Left undone (false)
+    // when the disk has no room for the pages the file must grow by; best effort otherwise:
+    // readers still on an older snapshot keep their part (the result is then false). Never
+    // throws.
+    bool checkpointTruncating() noexcept;
+
     // Gives back the memory the page caches of the connections not in use hold (SQLite's
     // shrink_memory): for a quiet spell, after which the next read fills them again from the
     // file. Connections in use keep theirs; the writer is passed over while a write runs or

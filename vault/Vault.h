@@ -130,6 +130,10 @@ public:
     // ---- pins, deletion, collections, retention, wipe
     void setPinned(std::int64_t id, bool pinned);
     void setPinnedMany(const std::vector<std::int64_t>& ids, bool pinned);
+    // The deletes (deleteClip, deleteMany, sweepExpired, clearHistory, panicWipe) work on a
+    // full disk too: one that finds it full removes the payload files of what it deletes
+    // first, checkpoints and cuts the write-ahead log, and tries once more (clearHistory and
+    // panicWipe then a few clips per write, so they need little room at a time).
     void deleteClip(std::int64_t id);
     void deleteMany(const std::vector<std::int64_t>& ids);
     std::int64_t createCollection(const std::string& name);
@@ -195,6 +199,12 @@ private:
     std::int64_t removeUnreferencedEntries(Connection& db, bool onlyClipFolders) const;
     Bytes readBlob(const std::string& clipUuid, const RepresentationRecord& row) const;
     void removeClipFolder(const std::string& uuid) const noexcept;
+    // Empties the blobs folder; errors are ignored.
+    void removeAllPayloads() const noexcept;
+    // Deletes every clip a few at a time, checkpointing the log after each step: on a disk
+    // with little room, each step uses again the room the one before took, where one write
+    // deleting them all would need a log as large as their pages.
+    void deleteEveryClipInSteps();
     std::optional<std::string> deleteInTransaction(Connection& db, std::int64_t id);
     // Whether a clip row has this uuid (a blob folder's name).
     static bool isReferencedClipUuid(Connection& db, const std::string& name);

@@ -1,12 +1,15 @@
-// The vault's files as the disk holds them: private modes whatever the umask, and deleted
-// text gone from the full-text index.
+// The vault's files as the disk holds them: private modes whatever the umask, deleted text
+// gone from the full-text index, and deletes that still work on a full disk.
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "database/DatabaseError.h"
 #include "database/EncryptedDatabase.h"
+#include "tests/vault/SmallDisk.h"
 #include "tests/vault/VaultFixture.h"
 #include "vault/VaultSchema.h"
 
@@ -168,6 +171,60 @@ TEST_F(VaultFilesTest, AnEarlierVaultsIndexLosesWhatItsDeletesLeftWhenItOpens) {
     const std::int64_t secret = vault.insert(draft({text(std::string("again ") + kSecretWord)}), false, std::nullopt);
     vault.deleteClip(secret);
     EXPECT_EQ(indexRowsHolding(*vault.dbPool(), kSecretWord), 0);
+}
+
+// On a full disk (its last bytes taken by payload files and the write-ahead log) a store
+// fails, but every delete still works: deleting is how the user makes room.
+TEST_F(VaultFilesTest, EveryDeleteWorksOnAFullDisk) {
+    SmallDisk disk(dir.path());
+    struct Case {
+        Removal removal;
+        // Many small writes since the log's last checkpoint, whose room a checkpoint gives back.
+        bool busyLog = false;
+        // More inline clips, each of a text of 2,000 bytes.
+        int moreClips = 0;
+    };
+    std::vector<Case> cases;
+    for (const Removal& removal : everyRemoval()) cases.push_back({removal});
+    // No payload file to remove: the room comes from the log alone.
+    cases.push_back({{"deleteClip of an inline clip", [](Vault& v, const StoredClips& ids) { v.deleteClip(ids.small); }, 2},
+                     true});
+    // Far more pages to delete than the log's room: the clips go a few at a time.
+    cases.push_back({{"clearHistory of many inline clips", [](Vault& v, const StoredClips&) { v.clearHistory(); }, 0},
+                     true,
+                     300});
+    cases.push_back({{"panicWipe of many inline clips", [](Vault& v, const StoredClips&) { v.panicWipe(); }, 0},
+                     true,
+                     300});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removal.name);
+        disk.removeLimit();
+        Vault vault(dir / c.removal.name, key);
+        const StoredClips ids = storeThree(vault);
+        for (int i = 0; i < c.moreClips; ++i) {
+            vault.insert(draft({text(std::to_string(i) + std::string(2000, static_cast<char>('a' + i % 26)))}), false,
+                         std::nullopt);
+        }
+        if (c.busyLog) {
+            // A vault in use: its pages in the file, and many writes to them in the log since.
+            ASSERT_TRUE(vault.dbPool()->checkpointTruncating());
+            for (int i = 0; i < 150; ++i) vault.setPinned(ids.kept, i % 2 == 0);
+        }
+        disk.fillLeaving(0);
+        try {
+            vault.insert(draft({text("no room for this")}), false, std::nullopt);
+            ADD_FAILURE() << "the disk is not full";
+        } catch (const DatabaseError& error) {
+            EXPECT_EQ(error.resultCode(), SQLITE_FULL) << error.what();
+        }
+        const int refusedBefore = disk.refusedWrites();
+
+        EXPECT_NO_THROW(c.removal.run(vault, ids));
+        EXPECT_GT(disk.refusedWrites(), refusedBefore) << "the delete never met the full disk";
+        EXPECT_EQ(vault.count(), c.removal.remaining);
+        disk.removeLimit();
+        EXPECT_NO_THROW(vault.insert(draft({text("room again")}), false, std::nullopt));
+    }
 }
 
 }  // namespace
