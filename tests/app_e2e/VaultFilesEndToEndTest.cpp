@@ -1,8 +1,10 @@
-// The vault's folder under the real program: a start on a vault whose database is gone keeps
-// its payload files and says so.
+// The vault's folder under the real program: two copies started at once from two sessions
+// (each with a runtime folder of its own) leave one vault that stores every copy once, and a
+// start on a vault whose database is gone keeps its payload files and says so.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -16,10 +18,37 @@ namespace tovra {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ChildProcess;
 using test::kOnboarded;
 using test::waitUntil;
 
 class VaultFilesEndToEnd : public test::TrayProgramFixture {};
+
+TEST_F(VaultFilesEndToEnd, TwoCopiesStartedAtOnceFromTwoSessionsLeaveOneVaultThatStoresACopyOnce) {
+    home.writeSettings(kOnboarded);
+    // The desktop's autostart and an ssh session, say: the socket of one is not where the
+    // other looks for it.
+    auto first = start();
+    const fs::path otherRuntime = home.root() / "runtime-of-another-session";
+    fs::create_directories(otherRuntime);
+    fs::permissions(otherRuntime, fs::perms::owner_all, fs::perm_options::replace);
+    home.setVariable("XDG_RUNTIME_DIR", QString::fromStdString(otherRuntime.string()));
+    auto second = start();
+
+    ASSERT_TRUE(waitUntil([&] { return first->finished() || second->finished(); }, kDeadline))
+        << "both run:\n" << first->standardError().toStdString() << second->standardError().toStdString();
+    ChildProcess& stopped = first->finished() ? *first : *second;
+    ChildProcess& running = first->finished() ? *second : *first;
+    expectCleanExit(stopped);
+    EXPECT_TRUE(stopped.standardError().contains("already runs on the vault")) << stopped.standardError().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return capturing(running); }, kDeadline)) << running.standardError().toStdString();
+
+    copyAndWaitForSave(running, "copied once");
+    ASSERT_EQ(::kill(static_cast<pid_t>(running.pid()), SIGTERM), 0);
+    expectCleanExit(running);
+    // The vault opens with the keys on disk, and holds the copy once.
+    EXPECT_EQ(clipCount(), 1);
+}
 
 TEST_F(VaultFilesEndToEnd, AStartOnAVaultWhoseDatabaseIsGoneKeepsItsPayloadFilesAndSaysSo) {
     home.writeSettings(kOnboarded);
