@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/ClipViewServices.h"
+#include "app/DataFolderLock.h"
 #include "app/GalleryOwner.h"
 #include "app/GeometryTrace.h"
 #include "app/LaunchOptions.h"
@@ -91,6 +92,31 @@ int main(int argc, char** argv) {
 
     ProgramServices services(x11);
     auto controller = std::make_unique<ClipboardController>(services.controllerDependencies(QApplication::arguments()));
+    // One copy per vault, held before anything reads or writes it (first-run keys included).
+    // A copy that the runtime folder's socket could not find (another session's) is left to
+    // run: Tovra is running on this vault, as asked, so this one stops without an error.
+    DataFolderLock dataLock(controller->vaultDirectory());
+    if (!controller->isDemo()) {
+        switch (dataLock.claim()) {
+            case DataFolderLock::Claim::held:
+                break;
+            case DataFolderLock::Claim::heldElsewhere: {
+                const pid_t holder = dataLock.holder();
+                const std::string process = holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string();
+                std::fprintf(stderr,
+                             "tovra: another Tovra%s already runs on the vault in %s, started from another session; "
+                             "this copy cannot reach it and stops\n",
+                             process.c_str(), controller->vaultDirectory().c_str());
+                return 0;
+            }
+            case DataFolderLock::Claim::failed:
+                // The program runs as it did before the lock: a folder that cannot be made
+                // holds no vault either (the unlock says why where the user looks), and a file
+                // system without locks is no reason to refuse the user.
+                std::fprintf(stderr, "tovra: cannot lock the vault folder: %s\n", dataLock.errorString().c_str());
+                break;
+        }
+    }
     // Thumbnails, cards and Quick Look of every surface; dropped before the controller. From
     // here on the controller's Quick Look forwarder reaches the real panel.
     auto clipViews = std::make_unique<ClipViewServices>(services.clipViewDependencies(*controller));

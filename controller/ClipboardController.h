@@ -291,6 +291,11 @@ private:
     // Lifecycle steps (ClipboardLifecycle.cpp).
     void obtainKey(std::optional<std::string> passphrase, QUuid generation, Completion<void> done);
     void createFirstVault(QUuid generation, Completion<void> done);
+    // Moves the files of a vault whose key is gone aside, with the key entries still there,
+    // then makes the new vault's keys.
+    void setAsideKeylessVault(QUuid generation, Completion<void> done, std::function<void()> create);
+    // Tells the user that earlier history was moved into `aside`.
+    void tellMovedAside(const QString& message, const std::filesystem::path& aside);
     void receiveKey(Attempt<SymmetricKey> key, QUuid generation, Completion<void> done, UnlockStep step);
     void restoreWrappedKey(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done);
     // Removes what interrupted work left behind and reads the newest clips on the way, then

@@ -2,13 +2,23 @@
 #include "controller/ClipboardController.h"
 #include "controller/QuickLookCenter.h"
 #include "controller/Settings.h"
+#include "controller/ToastCenter.h"
 #include "controller/UnlockFailureText.h"
 #include "controller/VaultLeftovers.h"
 #include "controller/WebsitePreviewCache.h"
+#include "crypto/CryptoError.h"
+#include "crypto/FileSecretStore.h"
 #include "crypto/KeyProtector.h"
 #include "import/PrivateStoreCopy.h"
 
 namespace tovra {
+
+namespace {
+
+const QString kKeyMissing = QStringLiteral("Vault key missing \u2014 earlier history moved aside to %1");
+const QString kDatabaseMissing = QStringLiteral("Vault database missing \u2014 its files moved aside to %1");
+
+}  // namespace
 
 QFuture<void> ClipboardController::unlockAndStart(std::optional<std::string> recoveryPassphrase) {
     Completion<void> done;
@@ -72,21 +82,58 @@ void ClipboardController::createFirstVault(QUuid generation, Completion<void> do
     // through the passphrase, so nothing is touched and no new key is made; without one the
     // files can never be opened again and are moved aside before a new vault starts.
     awaitFuture(pools_.keyManagerWaits, this, keyManager_->hasRecoveryPassphrase(),
-                [this, generation, directory, done, create](Attempt<bool> recovery) {
+                [this, generation, done, create](Attempt<bool> recovery) {
                     if (abandonIfStale(generation, done)) return;
                     if (recovery.value.value_or(false)) {
                         failUnlock("The vault's key is missing. Unlock with your recovery passphrase in Settings.",
                                    done);
                         return;
                     }
+                    setAsideKeylessVault(generation, done, create);
+                });
+}
+
+void ClipboardController::setAsideKeylessVault(QUuid generation, Completion<void> done, std::function<void()> create) {
+    const std::filesystem::path directory = vaultDirectory();
+    std::filesystem::path aside;
+    try {
+        aside = VaultLeftovers::makeAsideFolder(directory, deps_.clock.now());
+    } catch (const std::exception& e) {
+        failUnlock(e.what(), done);
+        return;
+    }
+    // The protector's handle goes along before the new keys replace it: should the wrapped
+    // key come back (a backup), the files moved aside open again. Without it they never would,
+    // so a handle that cannot be kept stops the first run.
+    awaitFuture(pools_.keyManagerWaits, this, keyManager_->copyKeysTo(std::make_shared<FileSecretStore>(aside / "keys")),
+                [this, generation, directory, aside, done, create](Attempt<std::monostate> copied) {
+                    auto dropAside = [&aside] {
+                        std::error_code ignored;
+                        std::filesystem::remove_all(aside, ignored);  // it holds key copies only
+                    };
+                    if (abandonIfStale(generation, done)) {
+                        dropAside();
+                        return;
+                    }
+                    if (!copied.succeeded()) {
+                        dropAside();
+                        failUnlock(copied.error, done);
+                        return;
+                    }
                     try {
-                        VaultLeftovers::moveAside(directory, deps_.clock.now());
+                        VaultLeftovers::moveInto(directory, aside);
                     } catch (const std::exception& e) {
+                        tellMovedAside(kKeyMissing, aside);
                         failUnlock(e.what(), done);
                         return;
                     }
+                    tellMovedAside(kKeyMissing, aside);
                     create();
                 });
+}
+
+void ClipboardController::tellMovedAside(const QString& message, const std::filesystem::path& aside) {
+    deps_.toasts.show(message.arg(QString::fromStdString(aside.filename().string())), ToastSymbol::failure);
 }
 
 bool ClipboardController::abandonIfStale(QUuid generation, const Completion<void>& done, bool keyHeld) {
@@ -115,13 +162,19 @@ void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation
     // comes meanwhile waits for the files it may create.
     auto dek = std::make_shared<SymmetricKey>(std::move(*key.value));
     std::function<void()> openEnded = storeTasks_.begin();
+    // Where the files of a vault whose database is gone went; set before the opening ends.
+    auto aside = std::make_shared<std::optional<std::filesystem::path>>();
     runInBackground(
         pools_.userInitiated, this,
-        [directory = vaultDirectory(), dek, writer = deps_.blobWriter] {
+        [directory = vaultDirectory(), dek, writer = deps_.blobWriter, now = deps_.clock.now(), aside] {
+            // A new database is never made beside what one that is gone left: SQLite would
+            // drop its log and the sweep its payloads, which the key still opens.
+            if (VaultLeftovers::databaseMissing(directory)) *aside = VaultLeftovers::moveAside(directory, now);
             return std::make_shared<Vault>(directory, std::move(*dek), writer);
         },
-        [this, generation, done, recovered, openEnded](Attempt<std::shared_ptr<Vault>> opened) {
+        [this, generation, done, recovered, openEnded, aside](Attempt<std::shared_ptr<Vault>> opened) {
             openEnded();
+            if (*aside) tellMovedAside(kDatabaseMissing, **aside);
             if (abandonIfStale(generation, done, true)) return;
             if (!opened.succeeded()) {
                 // A key that opens nothing is not kept in memory.
@@ -167,6 +220,7 @@ void ClipboardController::sweepPayloadFolders(std::shared_ptr<Vault> opened) {
     runInBackground(
         pools_.background, this,
         [opened] {
+            opened->makePayloadFilesPrivate();
             try {
                 opened->removeUnreferencedBlobFolders();
             } catch (...) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/PosixFile.h"
+
 namespace tovra::VaultLeftovers {
 namespace {
 
@@ -78,15 +80,34 @@ bool exist(const fs::path& vaultDirectory) {
            holdsSomething(vaultDirectory / "blobs");
 }
 
-fs::path moveAside(const fs::path& vaultDirectory, Timestamp now) {
+bool databaseMissing(const fs::path& vaultDirectory) {
+    const fs::path database = vaultDirectory / "vault.sqlite";
+    if (present(database) && (!fs::is_regular_file(fs::symlink_status(database)) || fs::file_size(database) > 0)) {
+        return false;
+    }
+    const fs::path log = vaultDirectory / "vault.sqlite-wal";
+    const bool logHoldsSomething = present(log) && (!fs::is_regular_file(fs::symlink_status(log)) || fs::file_size(log) > 0);
+    return logHoldsSomething || holdsSomething(vaultDirectory / "blobs");
+}
+
+fs::path makeAsideFolder(const fs::path& vaultDirectory, Timestamp now) {
     const std::string base = std::string(kAsidePrefix) + stamp(now);
     fs::path target = vaultDirectory / base;
     for (int n = 2; present(target); ++n) target = vaultDirectory / (base + "-" + std::to_string(n));
-    fs::create_directory(target);
+    posix::createDirectories(target, posix::privateFolderMode);
+    return target;
+}
+
+void moveInto(const fs::path& vaultDirectory, const fs::path& aside) {
     for (const char* name : kNames) {
         const fs::path source = vaultDirectory / name;
-        if (present(source)) fs::rename(source, target / name);
+        if (present(source)) fs::rename(source, aside / name);
     }
+}
+
+fs::path moveAside(const fs::path& vaultDirectory, Timestamp now) {
+    const fs::path target = makeAsideFolder(vaultDirectory, now);
+    moveInto(vaultDirectory, target);
     return target;
 }
 

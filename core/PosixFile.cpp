@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <system_error>
+#include <vector>
 
 namespace tovra::posix {
 
@@ -57,6 +58,36 @@ Bytes readAll(int fd, const std::filesystem::path& path, const std::string& what
 void syncDirectory(const std::filesystem::path& directory, const std::string& what) {
     FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0 || ::fsync(fd.get()) != 0) throwError(what, directory, errno);
+}
+
+void createDirectories(const std::filesystem::path& directory, mode_t mode) {
+    // Outermost first, so every folder made here gets the mode, not only the last one.
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path p = directory; !p.empty(); p = p.parent_path()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(p, ec)) break;
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), mode) != 0) {
+            if (errno == EEXIST && std::filesystem::is_directory(*it)) continue;
+            throwError("cannot create folder", *it, errno);
+        }
+        // mkdir honours the umask; the mode must hold exactly.
+        if (::chmod(it->c_str(), mode) != 0) throwError("cannot set folder permissions", *it, errno);
+    }
+}
+
+bool restrictMode(const std::filesystem::path& path, mode_t mode) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return false;
+        throwError("cannot read permissions", path, errno);
+    }
+    if (S_ISLNK(info.st_mode) || (info.st_mode & 07777) == mode) return true;
+    if (::chmod(path.c_str(), mode) != 0) throwError("cannot set permissions", path, errno);
+    return true;
 }
 
 }  // namespace tovra::posix

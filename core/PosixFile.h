@@ -1,6 +1,8 @@
 #pragma once
 // Small POSIX file helpers shared by the key store and the vault's payload files. Every
 // failure throws std::filesystem::filesystem_error carrying the errno and the path.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 
@@ -34,5 +36,17 @@ void writeAll(int fd, const Bytes& contents, const std::filesystem::path& path, 
 Bytes readAll(int fd, const std::filesystem::path& path, const std::string& what);
 // Flushes a folder's entries (a rename inside it) to the disk.
 void syncDirectory(const std::filesystem::path& directory, const std::string& what);
+
+// Everything the program writes under its data folder is private to the user, whatever the
+// umask: files 0600, folders 0700.
+inline constexpr mode_t privateFileMode = 0600;
+inline constexpr mode_t privateFolderMode = 0700;
+
+// Creates the folder and any missing parents, each one it creates with exactly `mode`; an
+// existing folder is left as it is.
+void createDirectories(const std::filesystem::path& directory, mode_t mode);
+// Gives an existing file or folder exactly `mode` when it has another (a symbolic link is
+// left alone); false when nothing is there.
+bool restrictMode(const std::filesystem::path& path, mode_t mode);
 
 }  // namespace tovra::posix

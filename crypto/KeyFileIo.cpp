@@ -24,22 +24,7 @@ using posix::FileDescriptor;
 }  // namespace
 
 void PosixKeyFileIo::createDirectories(const fs::path& directory, mode_t mode) {
-    // Create outermost-first so every folder we make gets the mode, not only the last one.
-    std::vector<fs::path> missing;
-    for (fs::path p = directory; !p.empty(); p = p.parent_path()) {
-        std::error_code ec;
-        if (fs::is_directory(p, ec)) break;
-        missing.push_back(p);
-        if (p == p.parent_path()) break;
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), mode) != 0) {
-            if (errno == EEXIST && fs::is_directory(*it)) continue;
-            throwErrno("cannot create folder", *it);
-        }
-        // mkdir honours the umask; the mode must hold exactly.
-        if (::chmod(it->c_str(), mode) != 0) throwErrno("cannot set folder permissions", *it);
-    }
+    posix::createDirectories(directory, mode);
 }
 
 std::optional<Bytes> PosixKeyFileIo::readFile(const fs::path& file) {

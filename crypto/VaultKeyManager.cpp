@@ -16,6 +16,7 @@ const std::string kRecovery = "tovra.dek.recovery";
 // in place (see doUnlock).
 const std::string kStagedHandle = "tovra.se.kak.staged";
 const std::string kStagedWrapped = "tovra.dek.wrapped.staged";
+const std::string* const kEveryAccount[] = {&kHandle, &kWrapped, &kRecovery, &kStagedHandle, &kStagedWrapped};
 
 [[noreturn]] void unwrapFailed() { throw CryptoError(CryptoError::Code::unwrapFailed); }
 
@@ -99,6 +100,14 @@ std::future<void> VaultKeyManager::lock() {
 
 std::future<bool> VaultKeyManager::panicWipeKeys() {
     return executor_.submit([this] { return doPanicWipeKeys(); });
+}
+
+std::future<void> VaultKeyManager::copyKeysTo(std::shared_ptr<SecretStore> aside) {
+    return executor_.submit([this, aside = std::move(aside)] {
+        for (const std::string* account : kEveryAccount) {
+            if (std::optional<Bytes> entry = store_->get(*account)) aside->set(*entry, *account);
+        }
+    });
 }
 
 std::future<void> VaultKeyManager::removeLeftovers() {
@@ -204,7 +213,7 @@ SymmetricKey VaultKeyManager::doUnlockWithRecoveryPassphrase(const std::string& 
 
 bool VaultKeyManager::doPanicWipeKeys() {
     bool allGone = true;
-    for (const std::string* account : {&kHandle, &kWrapped, &kRecovery, &kStagedHandle, &kStagedWrapped}) {
+    for (const std::string* account : kEveryAccount) {
         try {
             store_->remove(*account);
         } catch (...) {

@@ -52,6 +52,11 @@ public:
     // Deletes every key entry, each attempted whatever the others did, and forgets the key.
     // Never fails; the result tells whether every entry is gone.
     std::future<bool> panicWipeKeys();
+    // Copies every key entry the store holds (the protector's handle, a rekey's staged pair)
+    // into `aside`, the key store of a vault moved aside for want of its wrapped key: with
+    // them, that vault can be opened again should its wrapped key come back. Failures of
+    // either store pass through.
+    std::future<void> copyKeysTo(std::shared_ptr<SecretStore> aside);
     // Lets the store remove what interrupted writes left behind; in turn with the other
     // operations, so a write in progress is never touched. Never fails.
     std::future<void> removeLeftovers();

@@ -6,7 +6,8 @@
 
 namespace tovra {
 
-Connection::Connection(const std::filesystem::path& path, Mode mode) : mode_(mode) {
+Connection::Connection(const std::filesystem::path& path, Mode mode, std::chrono::milliseconds busyTimeout)
+    : mode_(mode) {
     // The pool hands a connection to one thread at a time, so SQLite's own mutex is not needed.
     int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
     flags |= mode == Mode::readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -19,7 +20,7 @@ Connection::Connection(const std::filesystem::path& path, Mode mode) : mode_(mod
     }
     // Another connection to the same file (an old vault's last reader closing after a lock, a
     // checkpoint) holds its lock only briefly: wait for it rather than fail the statement.
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout.count()));
 }
 
 Connection::~Connection() {

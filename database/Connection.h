@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,8 +21,10 @@ class Connection {
 public:
     enum class Mode { readWrite, readOnly };
 
-    // Opens (creating the file in readWrite mode when missing). Nothing is read yet.
-    Connection(const std::filesystem::path& path, Mode mode);
+    // Opens (creating the file in readWrite mode when missing). Nothing is read yet. A statement
+    // that finds the file locked by another connection retries for up to `busyTimeout`.
+    Connection(const std::filesystem::path& path, Mode mode,
+               std::chrono::milliseconds busyTimeout = std::chrono::seconds(5));
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

@@ -3,11 +3,15 @@
 #include "database/DatabaseError.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace tovra {
 namespace {
@@ -23,6 +27,84 @@ thread_local std::vector<const DatabasePool*> heldPools;
 }
 
 }  // namespace
+
+class DatabasePool::WriterTurns {
+public:
+    // The queue of the existing file at `path`, shared with every other pool of this process
+    // on that file (however it was named); one of its own when the file cannot be told.
+    static std::shared_ptr<WriterTurns> forFile(const std::filesystem::path& path) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) return std::make_shared<WriterTurns>();
+        // A table of the files open in this process, as SQLite keeps one for its own locks.
+        // Never destroyed, so a pool that outlives static destruction still finds it.
+        static auto* const mutex = new std::mutex;
+        static auto* const queues = new std::map<std::pair<dev_t, ino_t>, std::weak_ptr<WriterTurns>>;
+        std::lock_guard lock(*mutex);
+        std::erase_if(*queues, [](const auto& entry) { return entry.second.expired(); });
+        std::weak_ptr<WriterTurns>& slot = (*queues)[{info.st_dev, info.st_ino}];
+        std::shared_ptr<WriterTurns> turns = slot.lock();
+        if (!turns) slot = turns = std::make_shared<WriterTurns>();
+        return turns;
+    }
+
+    // Waits for this write's turn, at most `wait`, else throws SQLITE_BUSY.
+    void take(std::chrono::milliseconds wait) {
+#ifndef NDEBUG
+        // A thread that holds a turn and waits for another on the same file (through a second
+        // pool) would wait for itself.
+        if (std::find(heldTurns.begin(), heldTurns.end(), this) != heldTurns.end()) {
+            std::fprintf(stderr, "DatabasePool: a thread that writes a file asked to write it again\n");
+            std::fflush(stderr);
+            std::abort();
+        }
+#endif
+        std::unique_lock lock(mutex_);
+        const std::uint64_t ticket = nextTicket_++;
+        if (!turn_.wait_for(lock, wait, [&] { return servingTicket_ == ticket; })) {
+            // The writes behind this one must not wait for a turn nobody takes.
+            abandonedTickets_.insert(ticket);
+            throwBusy("The writer connection", wait);
+        }
+#ifndef NDEBUG
+        heldTurns.push_back(this);
+#endif
+    }
+
+    void pass() {
+#ifndef NDEBUG
+        heldTurns.erase(std::find(heldTurns.begin(), heldTurns.end(), this));
+#endif
+        {
+            std::lock_guard lock(mutex_);
+            ++servingTicket_;
+            while (abandonedTickets_.erase(servingTicket_) > 0) ++servingTicket_;
+        }
+        turn_.notify_all();
+    }
+
+    // Runs `body` while no write holds or waits for a turn, keeping new ones from taking one
+    // meanwhile; otherwise does nothing.
+    template <typename F>
+    void whileIdle(F&& body) {
+        std::lock_guard lock(mutex_);
+        if (nextTicket_ == servingTicket_) body();
+    }
+
+private:
+#ifndef NDEBUG
+    static thread_local std::vector<const WriterTurns*> heldTurns;
+#endif
+    std::mutex mutex_;
+    std::condition_variable turn_;
+    std::uint64_t nextTicket_ = 0;
+    std::uint64_t servingTicket_ = 0;
+    // Tickets whose writes stopped waiting: their turn is passed over.
+    std::set<std::uint64_t> abandonedTickets_;
+};
+
+#ifndef NDEBUG
+thread_local std::vector<const DatabasePool::WriterTurns*> DatabasePool::WriterTurns::heldTurns;
+#endif
 
 DatabasePool::Holding::Holding(const DatabasePool& pool) : pool_(pool) {
 #ifndef NDEBUG
@@ -48,13 +130,17 @@ DatabasePool::DatabasePool(std::filesystem::path path, Configuration configurati
     : path_(std::move(path)), configuration_(std::move(configuration)) {
     if (configuration_.maximumReaderCount < 1) configuration_.maximumReaderCount = 1;
     writer_ = openConnection(Connection::Mode::readWrite);
+    // The file exists now that its writer is open.
+    writerTurns_ = WriterTurns::forFile(path_);
     setCacheKiB(*writer_, writerCacheKiB());
     writer_->execute("PRAGMA journal_mode = WAL");
     writer_->execute("PRAGMA synchronous = NORMAL");
 }
 
+DatabasePool::~DatabasePool() = default;
+
 std::unique_ptr<Connection> DatabasePool::openConnection(Connection::Mode mode) {
-    auto connection = std::make_unique<Connection>(path_, mode);
+    auto connection = std::make_unique<Connection>(path_, mode, configuration_.busyTimeout);
     connection->execute("PRAGMA foreign_keys = ON");
     if (configuration_.prepare) configuration_.prepare(*connection);
     // Fails here, before the connection is handed out, when the file is not a readable
@@ -90,9 +176,36 @@ void DatabasePool::releaseIdleMemory() {
         std::lock_guard lock(readerMutex_);
         for (auto& idle : idleReaders_) sqlite3_db_release_memory(idle->handle());
     }
-    // Holding the mutex keeps a new write from taking its turn meanwhile.
-    std::lock_guard lock(writerMutex_);
-    if (nextTicket_ == servingTicket_) sqlite3_db_release_memory(writer_->handle());
+    writerTurns_->whileIdle([&] { sqlite3_db_release_memory(writer_->handle()); });
+}
+
+bool DatabasePool::checkpointTruncating() noexcept {
+    try {
+        return writeWithoutTransaction([this](Connection& db) {
+            // The pages the log holds beyond the file's end make the file grow. A checkpoint
+            // cut short by a full disk would have taken room for them and given none back.
+            std::int64_t logical = 0;
+            {
+                // Done with before the checkpoint: a statement still stepping holds a read.
+                auto pages = db.prepare("PRAGMA page_count");
+                auto pageSize = db.prepare("PRAGMA page_size");
+                if (!pages.step() || !pageSize.step()) return false;
+                logical = pages.int64(0) * pageSize.int64(0);
+            }
+            struct stat file {};
+            struct statvfs disk {};
+            if (::stat(path_.c_str(), &file) != 0 || ::statvfs(path_.c_str(), &disk) != 0) return false;
+            const std::int64_t growth = logical - static_cast<std::int64_t>(file.st_size);
+            if (growth > 0 && static_cast<unsigned long long>(growth) >
+                                  static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize) {
+                return false;
+            }
+            return sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+                   SQLITE_OK;
+        });
+    } catch (...) {
+        return false;
+    }
 }
 
 std::int64_t DatabasePool::shareAmongIdleReaders() {
@@ -181,23 +294,9 @@ DatabasePool::ReaderLease::~ReaderLease() {
 }
 
 DatabasePool::WriterLease::WriterLease(DatabasePool& pool) : holding_(pool), pool_(pool) {
-    std::unique_lock lock(pool_.writerMutex_);
-    std::uint64_t ticket = pool_.nextTicket_++;
-    const auto wait = pool_.configuration_.writerWait;
-    if (!pool_.writerTurn_.wait_for(lock, wait, [&] { return pool_.servingTicket_ == ticket; })) {
-        // The writes behind this one must not wait for a turn nobody takes.
-        pool_.abandonedTickets_.insert(ticket);
-        throwBusy("The writer connection", wait);
-    }
+    pool_.writerTurns_->take(pool_.configuration_.writerWait);
 }
 
-DatabasePool::WriterLease::~WriterLease() {
-    {
-        std::lock_guard lock(pool_.writerMutex_);
-        ++pool_.servingTicket_;
-        while (pool_.abandonedTickets_.erase(pool_.servingTicket_) > 0) ++pool_.servingTicket_;
-    }
-    pool_.writerTurn_.notify_all();
-}
+DatabasePool::WriterLease::~WriterLease() { pool_.writerTurns_->pass(); }
 
 }  // namespace tovra

@@ -24,7 +24,13 @@ namespace tovra {
 // each on its own reader inside a read transaction (a snapshot). Readers are opened as reads
 // need them. The pool owns its connections; a Connection& handed to a body is valid only for
 // the duration of that call. Errors throw DatabaseError (or whatever the body throws, after
-// the transaction was rolled back). No busy timeout: a lock conflict fails at once.
+// the transaction was rolled back).
+//
+// Writes of every pool of this process on one file (the vault of before a lock whose store
+// goes on, and the one opened by the unlock) take turns in one queue: a write of this
+// program never meets the file's write lock held by another connection of its own, where
+// SQLite's busy timeout could run out behind a long store. The busy timeout is left for
+// what the queue cannot order (another process, a checkpoint).
 //
 // A body holds its connection until it returns and must not ask this pool for another one
 // (no read inside a read or a write, no write inside a read): with every reader held by a
@@ -50,11 +56,14 @@ public:
         // reaches them.
         std::chrono::milliseconds readerWait = std::chrono::seconds(30);
         std::chrono::milliseconds writerWait = std::chrono::seconds(120);
+        // How long a statement waits for a lock held outside this process's write queue.
+        std::chrono::milliseconds busyTimeout = std::chrono::seconds(5);
     };
 
     // Opens the writer at once: foreign keys on, the preparation step, one schema read (the
     // check that the file is a readable database), then the switch to the write-ahead log.
     DatabasePool(std::filesystem::path path, Configuration configuration);
+    ~DatabasePool();
     DatabasePool(const DatabasePool&) = delete;
     DatabasePool& operator=(const DatabasePool&) = delete;
 
@@ -124,6 +133,13 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
+    // Moves the write-ahead log's pages into the database file and cuts the log to nothing,
+    // in turn with the writes: gives back the disk space the log holds. Left undone (false)
+    // when the disk has no room for the pages the file must grow by; best effort otherwise:
+    // readers still on an older snapshot keep their part (the result is then false). Never
+    // throws.
+    bool checkpointTruncating() noexcept;
+
     // Gives back the memory the page caches of the connections not in use hold (SQLite's
     // shrink_memory): for a quiet spell, after which the next read fills them again from the
     // file. Connections in use keep theirs; the writer is passed over while a write runs or
@@ -164,6 +180,9 @@ private:
         std::unique_ptr<Connection> connection_;
         bool closeAfter_ = false;
     };
+
+    // The queue of the writes of every pool of this process on one database file.
+    class WriterTurns;
 
     class WriterLease {
     public:
@@ -210,12 +229,7 @@ private:
     Configuration configuration_;
     std::unique_ptr<Connection> writer_;
 
-    std::mutex writerMutex_;
-    std::condition_variable writerTurn_;
-    std::uint64_t nextTicket_ = 0;
-    std::uint64_t servingTicket_ = 0;
-    // Tickets whose writes stopped waiting: their turn is passed over.
-    std::set<std::uint64_t> abandonedTickets_;
+    std::shared_ptr<WriterTurns> writerTurns_;
 
     std::mutex readerMutex_;
     std::condition_variable readerAvailable_;

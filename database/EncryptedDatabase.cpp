@@ -1,9 +1,14 @@
 #include "database/EncryptedDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
+#include "core/PosixFile.h"
 #include "database/DatabaseError.h"
 
 namespace tovra {
@@ -30,6 +35,26 @@ void prepareConnection(Connection& connection, const std::string& keyText) {
 }
 
 
+// The database and its log files are private to the user whatever the umask: a new file is
+// made 0600 before SQLite opens it, and SQLite gives the log and shared-memory files the
+// database's mode. An existing file of an earlier version gets the modes here. Best effort:
+// what cannot be changed (a file of another owner) is left for SQLite to open or refuse.
+void makeDatabaseFilesPrivate(const std::filesystem::path& url) {
+    const int fd = ::open(url.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, posix::privateFileMode);
+    if (fd >= 0) {
+        (void)::fchmod(fd, posix::privateFileMode);
+        ::close(fd);
+        return;
+    }
+    if (errno != EEXIST) return;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        try {
+            posix::restrictMode(url.string() + suffix, posix::privateFileMode);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
 }  // namespace
 
 std::string EncryptedDatabase::rawKeyText(const Bytes& rawKey) {
@@ -50,6 +75,7 @@ EncryptedDatabase::EncryptedDatabase(const std::filesystem::path& url, const Byt
     DatabasePool::Configuration configuration;
     configuration.prepare = [key](Connection& connection) { prepareConnection(connection, key->text); };
     configuration.cacheBudgetKiB = cacheBudgetKiB;
+    makeDatabaseFilesPrivate(url);
     dbPool_ = std::make_shared<DatabasePool>(url, std::move(configuration));
 }
 

@@ -14,7 +14,9 @@ namespace tovra {
 // keyed with the data key in SQLCipher's raw-key form (no passphrase derivation).
 // A small value: copies share one pool. Thread-safe (see DatabasePool). Opening and every
 // operation throw DatabaseError unchanged; a key that does not open the file fails with
-// SQLITE_NOTADB during opening, leaving no pool open and the file untouched.
+// SQLITE_NOTADB during opening, leaving no pool open and the file's contents untouched. The
+// file and its log files are kept at mode 0600 (a new one is made so; an existing one is
+// given it at opening).
 class EncryptedDatabase {
 public:
     // `rawKey` must hold exactly 32 bytes (a precondition, not reported as an error).

@@ -1,6 +1,7 @@
 #include "vault/BlobFileWriter.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,9 +18,13 @@ void AtomicBlobFileWriter::write(const std::filesystem::path& destination, const
     auto folder = destination.parent_path();
     auto temporary = folder / ("." + destination.filename().string() + "." + makeUuidString() + ".tmp");
     {
-        FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, posix::privateFileMode));
         if (fd.get() < 0) posix::throwError("cannot create blob file", temporary, errno);
         try {
+            // The umask may have taken bits from the mode; it must hold exactly.
+            if (::fchmod(fd.get(), posix::privateFileMode) != 0) {
+                posix::throwError("cannot set blob file permissions", temporary, errno);
+            }
             posix::writeAll(fd.get(), contents, temporary, "cannot write blob file");
             if (::fsync(fd.get()) != 0) posix::throwError("cannot sync blob file", temporary, errno);
             if (::close(fd.release()) != 0) posix::throwError("cannot close blob file", temporary, errno);

@@ -14,9 +14,9 @@ public:
     virtual void write(const std::filesystem::path& destination, const Bytes& contents) = 0;
 };
 
-// Atomic and durable: a temporary file beside the destination is written, fsynced, renamed
-// into place, and the folder is fsynced, so a committed row never points at a file that a
-// crash could lose. Stateless, thread-safe.
+// Atomic and durable: a temporary file beside the destination (mode 0600) is written,
+// fsynced, renamed into place, and the folder is fsynced, so a committed row never points at
+// a file that a crash could lose. Stateless, thread-safe.
 class AtomicBlobFileWriter final : public BlobFileWriter {
 public:
     void write(const std::filesystem::path& destination, const Bytes& contents) override;

@@ -1,6 +1,7 @@
 #include "vault/Vault.h"
 
 #include "core/Payload.h"
+#include "core/PosixFile.h"
 #include "database/EncryptedDatabase.h"
 #include "vault/Uuid.h"
 #include "vault/VaultSchema.h"
@@ -12,8 +13,15 @@ Vault::Vault(const std::filesystem::path& directory, SymmetricKey dek, std::shar
     : blobsDirectory_(directory / "blobs"),
       dek_(std::move(dek)),
       writer_(writer ? std::move(writer) : std::make_shared<AtomicBlobFileWriter>()) {
-    std::filesystem::create_directories(directory);
-    std::filesystem::create_directories(blobsDirectory_);
+    // Private whatever the umask; folders of an earlier version that were not are made so
+    // (where that fails, the folder serves as it is).
+    for (const auto& folder : {directory, blobsDirectory_}) {
+        posix::createDirectories(folder, posix::privateFolderMode);
+        try {
+            posix::restrictMode(folder, posix::privateFolderMode);
+        } catch (const std::filesystem::filesystem_error&) {
+        }
+    }
     Bytes rawKey = dek_.rawData();
     std::optional<EncryptedDatabase> database;
     try {
@@ -26,6 +34,30 @@ Vault::Vault(const std::filesystem::path& directory, SymmetricKey dek, std::shar
     database->sanityCheck();
     dbPool_ = database->dbPool();
     makeVaultMigrator().migrate(*dbPool_);
+    enableFullTextSecureDelete(*dbPool_);
+}
+
+void Vault::makePayloadFilesPrivate() const noexcept {
+    auto restrict = [](const std::filesystem::path& path, mode_t mode) {
+        try {
+            posix::restrictMode(path, mode);
+        } catch (const std::exception&) {
+        }
+    };
+    std::error_code error;
+    for (const auto& folder : std::filesystem::directory_iterator(blobsDirectory_, error)) {
+        std::error_code probe;
+        if (folder.is_symlink(probe) || !folder.is_directory(probe)) {
+            restrict(folder.path(), posix::privateFileMode);
+            continue;
+        }
+        restrict(folder.path(), posix::privateFolderMode);
+        for (const auto& file : std::filesystem::directory_iterator(folder.path(), probe)) {
+            std::error_code kind;
+            restrict(file.path(), file.is_directory(kind) && !file.is_symlink(kind) ? posix::privateFolderMode
+                                                                                   : posix::privateFileMode);
+        }
+    }
 }
 
 std::optional<std::string> Vault::searchableText(std::string_view uti, const Bytes& data) {
@@ -58,7 +90,7 @@ std::int64_t Vault::insert(const ClipDraft& draft, bool containedSecret, std::op
             if (row.byteSize > inlinePayloadThreshold) {
                 std::string fileName = makeUuidString() + ".enc";
                 auto folder = blobsDirectory_ / clip.uuid;
-                std::filesystem::create_directories(folder);
+                posix::createDirectories(folder, posix::privateFolderMode);
                 writer_->write(folder / fileName, blobCipher_.seal(bytes, dek_));
                 row.storage = "file";
                 row.fileName = std::move(fileName);

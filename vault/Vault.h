@@ -130,6 +130,10 @@ public:
     // ---- pins, deletion, collections, retention, wipe
     void setPinned(std::int64_t id, bool pinned);
     void setPinnedMany(const std::vector<std::int64_t>& ids, bool pinned);
+    // The deletes (deleteClip, deleteMany, sweepExpired, clearHistory, panicWipe) work on a
+    // full disk too: one that finds it full removes the payload files of what it deletes
+    // first, checkpoints and cuts the write-ahead log, and tries once more (clearHistory and
+    // panicWipe then a few clips per write, so they need little room at a time).
     void deleteClip(std::int64_t id);
     void deleteMany(const std::vector<std::int64_t>& ids);
     std::int64_t createCollection(const std::string& name);
@@ -156,6 +160,11 @@ public:
     // never taken. Anything else in the blobs folder stays. Returns how many were removed;
     // removal errors are ignored, a listing error or a write lock not had throws.
     std::int64_t removeUnreferencedBlobFolders();
+    // Gives the payload folders (0700) and files (0600) an earlier version made under the
+    // umask their private modes. Opening fixes the vault folder, the blobs folder and the
+    // database files; this walk is kept apart so that opening does not wait for it. Errors
+    // are ignored.
+    void makePayloadFilesPrivate() const noexcept;
 
     // Gives back the memory of the page caches of connections not in use (see
     // DatabasePool::releaseIdleMemory).
@@ -190,6 +199,12 @@ private:
     std::int64_t removeUnreferencedEntries(Connection& db, bool onlyClipFolders) const;
     Bytes readBlob(const std::string& clipUuid, const RepresentationRecord& row) const;
     void removeClipFolder(const std::string& uuid) const noexcept;
+    // Empties the blobs folder; errors are ignored.
+    void removeAllPayloads() const noexcept;
+    // Deletes every clip a few at a time, checkpointing the log after each step: on a disk
+    // with little room, each step uses again the room the one before took, where one write
+    // deleting them all would need a log as large as their pages.
+    void deleteEveryClipInSteps();
     std::optional<std::string> deleteInTransaction(Connection& db, std::int64_t id);
     // Whether a clip row has this uuid (a blob folder's name).
     static bool isReferencedClipUuid(Connection& db, const std::string& name);

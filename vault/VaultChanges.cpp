@@ -1,11 +1,74 @@
+#include <sqlite3.h>
+
 #include <set>
 #include <system_error>
+#include <utility>
+#include <vector>
 
+#include "database/DatabaseError.h"
+#include "core/PosixFile.h"
 #include "database/DateText.h"
 #include "vault/Uuid.h"
 #include "vault/Vault.h"
 
 namespace tovra {
+namespace {
+
+// Runs a delete. A delete is how space is given back, so it must work on a full disk too:
+// when the change finds the disk full, `freeFirst(Connection&)` removes, in turn with the
+// writes, the payload files of what the change deletes (going anyway), the write-ahead log
+// is checkpointed and cut, and `retry` (the change again, unless given) runs once; its
+// failure is thrown. Files so freed stay freed whatever the retry does: the user asked for
+// them to go.
+template <typename Change, typename Free, typename Retry>
+auto deleteMakingRoom(DatabasePool& pool, Change&& change, Free&& freeFirst, Retry&& retry) {
+    try {
+        return change();
+    } catch (const DatabaseError& error) {
+        if (error.resultCode() != SQLITE_FULL) throw;
+    }
+    try {
+        pool.writeWithoutTransaction([&](Connection& db) { freeFirst(db); });
+    } catch (const std::exception&) {
+        // Whatever could be freed is; the retry tells whether it was enough.
+    }
+    pool.checkpointTruncating();
+    return retry();
+}
+
+template <typename Change, typename Free>
+auto deleteMakingRoom(DatabasePool& pool, Change&& change, Free&& freeFirst) {
+    return deleteMakingRoom(pool, change, std::forward<Free>(freeFirst), change);
+}
+
+// Clips in the first step of deleteEveryClipInSteps; a step the room is too small for is
+// halved.
+constexpr std::int64_t kClipsPerStep = 50;
+
+// Empties the full-text index. Row by row, its secure delete costs ten times the plain
+// delete (seconds at ten thousand clips); with every row going, the index is emptied
+// without it and then built anew from the (empty) table, which leaves nothing of the rows.
+void deleteWholeFullTextIndex(Connection& db) {
+    db.execute("INSERT INTO clip_fts (clip_fts, rank) VALUES ('secure-delete', 0)");
+    db.prepare("DELETE FROM clip_fts").execute();
+    db.execute("INSERT INTO clip_fts (clip_fts) VALUES ('rebuild')");
+    db.execute("INSERT INTO clip_fts (clip_fts, rank) VALUES ('secure-delete', 1)");
+}
+
+std::optional<std::string> clipUuid(Connection& db, std::int64_t id) {
+    auto select = db.prepare("SELECT uuid FROM clip WHERE id = ?");
+    select.bindAll(id);
+    if (!select.step()) return std::nullopt;
+    return select.optionalText(0);
+}
+
+std::vector<ClipRecord> expiredClips(Connection& db, Timestamp now) {
+    auto select = db.prepare("SELECT * FROM clip WHERE expiresAt IS NOT NULL AND expiresAt < ? AND pinned = 0");
+    select.bindAll(formatDateText(now));
+    return fetchClipRecords(select);
+}
+
+}  // namespace
 
 void Vault::removeClipFolder(const std::string& uuid) const noexcept {
     // Runs after the commit; a folder that cannot be removed stays behind as an orphan.
@@ -28,20 +91,26 @@ void Vault::setPinnedMany(const std::vector<std::int64_t>& ids, bool pinned) {
     });
 }
 
+void Vault::removeAllPayloads() const noexcept {
+    std::error_code error;
+    std::vector<std::filesystem::path> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(blobsDirectory_, error)) entries.push_back(entry.path());
+    for (const auto& entry : entries) std::filesystem::remove_all(entry, error);
+}
+
 std::optional<std::string> Vault::deleteInTransaction(Connection& db, std::int64_t id) {
-    std::optional<std::string> uuid;
-    {
-        auto select = db.prepare("SELECT uuid FROM clip WHERE id = ?");
-        select.bindAll(id);
-        if (select.step()) uuid = select.optionalText(0);
-    }
+    std::optional<std::string> uuid = clipUuid(db, id);
     db.prepare("DELETE FROM clip WHERE id = ?").bindAll(id).execute();
     db.prepare("DELETE FROM clip_fts WHERE rowid = ?").bindAll(id).execute();
     return uuid;
 }
 
 void Vault::deleteClip(std::int64_t id) {
-    auto uuid = dbPool_->write([&](Connection& db) { return deleteInTransaction(db, id); });
+    auto uuid = deleteMakingRoom(
+        *dbPool_, [&] { return dbPool_->write([&](Connection& db) { return deleteInTransaction(db, id); }); },
+        [&](Connection& db) {
+            if (auto going = clipUuid(db, id)) removeClipFolder(*going);
+        });
     if (uuid) removeClipFolder(*uuid);
 }
 
@@ -102,18 +171,18 @@ void Vault::assignMany(const std::vector<std::int64_t>& clipIDs, std::optional<s
 }
 
 std::vector<std::int64_t> Vault::sweepExpired(Timestamp now) {
-    auto swept = dbPool_->write([&](Connection& db) {
-        std::vector<ClipRecord> expired;
-        {
-            auto select = db.prepare("SELECT * FROM clip WHERE expiresAt IS NOT NULL AND expiresAt < ? AND pinned = 0");
-            select.bindAll(formatDateText(now));
-            expired = fetchClipRecords(select);
-        }
-        for (const auto& clip : expired) {
-            db.prepare("DELETE FROM clip WHERE id = ?").bindAll(*clip.id).execute();
-            db.prepare("DELETE FROM clip_fts WHERE rowid = ?").bindAll(*clip.id).execute();
-        }
-        return expired;
+    auto sweep = [&] {
+        return dbPool_->write([&](Connection& db) {
+            std::vector<ClipRecord> expired = expiredClips(db, now);
+            for (const auto& clip : expired) {
+                db.prepare("DELETE FROM clip WHERE id = ?").bindAll(*clip.id).execute();
+                db.prepare("DELETE FROM clip_fts WHERE rowid = ?").bindAll(*clip.id).execute();
+            }
+            return expired;
+        });
+    };
+    auto swept = deleteMakingRoom(*dbPool_, sweep, [&](Connection& db) {
+        for (const auto& clip : expiredClips(db, now)) removeClipFolder(clip.uuid);
     });
     std::vector<std::int64_t> ids;
     ids.reserve(swept.size());
@@ -124,16 +193,50 @@ std::vector<std::int64_t> Vault::sweepExpired(Timestamp now) {
     return ids;
 }
 
+void Vault::deleteEveryClipInSteps() {
+    std::int64_t perStep = kClipsPerStep;
+    for (bool more = true; more;) {
+        try {
+            more = dbPool_->write([perStep](Connection& db) {
+                std::vector<std::int64_t> ids;
+                {
+                    auto select = db.prepare("SELECT id FROM clip ORDER BY id LIMIT ?");
+                    select.bindAll(perStep);
+                    while (select.step()) ids.push_back(select.int64(0));
+                }
+                for (std::int64_t id : ids) {
+                    db.prepare("DELETE FROM clip_fts WHERE rowid = ?").bindAll(id).execute();
+                    db.prepare("DELETE FROM clip WHERE id = ?").bindAll(id).execute();
+                }
+                return !ids.empty();
+            });
+        } catch (const DatabaseError& error) {
+            // Still too much for the room there is: smaller steps, down to one clip.
+            if (error.resultCode() != SQLITE_FULL || perStep == 1) throw;
+            perStep /= 2;
+        }
+        // The room this step's log took serves the next one.
+        dbPool_->checkpointTruncating();
+    }
+}
+
 void Vault::clearHistory() {
     // The folder is emptied before the writer is let go: an insert queued behind the clear
     // creates its folder only afterwards, so no folder of a live clip is ever taken. Listing
     // and removal errors reach the caller although the rows are already gone.
-    dbPool_->writeThen(
-        [](Connection& db) {
-            db.prepare("DELETE FROM clip_fts").execute();
-            db.prepare("DELETE FROM clip").execute();
-        },
-        [this](Connection& db) { removeUnreferencedEntries(db, false); });
+    auto clear = [&] {
+        dbPool_->writeThen(
+            [](Connection& db) {
+                deleteWholeFullTextIndex(db);
+                db.prepare("DELETE FROM clip").execute();
+            },
+            [this](Connection& db) { removeUnreferencedEntries(db, false); });
+    };
+    deleteMakingRoom(*dbPool_, clear, [this](Connection&) { removeAllPayloads(); },
+                     [&] {
+                         deleteEveryClipInSteps();
+                         clear();
+                     });
 }
 
 bool Vault::isReferencedClipUuid(Connection& db, const std::string& name) {
@@ -145,18 +248,28 @@ bool Vault::isReferencedClipUuid(Connection& db, const std::string& name) {
 }
 
 void Vault::panicWipe() {
-    dbPool_->write([](Connection& db) {
-        db.prepare("DELETE FROM representation").execute();
-        db.prepare("DELETE FROM clip").execute();
-        db.prepare("DELETE FROM clip_fts").execute();
-    });
+    auto wipe = [&] {
+        dbPool_->write([](Connection& db) {
+            db.prepare("DELETE FROM representation").execute();
+            db.prepare("DELETE FROM clip").execute();
+            deleteWholeFullTextIndex(db);
+        });
+    };
+    deleteMakingRoom(*dbPool_, wipe, [this](Connection&) { removeAllPayloads(); },
+                     [&] {
+                         deleteEveryClipInSteps();
+                         wipe();
+                     });
     try {
         dbPool_->writeWithoutTransaction([](Connection& db) { db.execute("VACUUM"); });
     } catch (const std::exception&) {
     }
     std::error_code ignored;
     std::filesystem::remove_all(blobsDirectory_, ignored);
-    std::filesystem::create_directories(blobsDirectory_, ignored);
+    try {
+        posix::createDirectories(blobsDirectory_, posix::privateFolderMode);
+    } catch (const std::exception&) {
+    }
 }
 
 std::int64_t Vault::removeUnreferencedBlobFolders() {

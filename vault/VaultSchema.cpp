@@ -1,5 +1,7 @@
 #include "vault/VaultSchema.h"
 
+#include "database/DatabaseError.h"
+
 namespace tovra {
 
 namespace VaultSchema {
@@ -63,6 +65,31 @@ void v4PasteboardItems(Connection& db) {
 }
 
 }  // namespace VaultSchema
+
+void enableFullTextSecureDelete(DatabasePool& pool) {
+    const bool enabled = pool.read([](Connection& db) {
+        auto option = db.prepare("SELECT v FROM clip_fts_config WHERE k = 'secure-delete'");
+        return option.step() && !option.isNull(0) && option.int64(0) == 1;
+    });
+    if (enabled) return;
+    const auto turnOn = [](Connection& db) {
+        db.execute("INSERT INTO clip_fts (clip_fts, rank) VALUES ('secure-delete', 1)");
+    };
+    try {
+        pool.write([&](Connection& db) {
+            turnOn(db);
+            // Merges the index into one segment, leaving out every entry deleted before.
+            db.execute("INSERT INTO clip_fts (clip_fts) VALUES ('optimize')");
+        });
+    } catch (const DatabaseError&) {
+        // The merge rewrites the index, which a full disk may have no room for; the vault
+        // opens all the same, deleting securely from now on (or from the next opening).
+        try {
+            pool.write(turnOn);
+        } catch (const DatabaseError&) {
+        }
+    }
+}
 
 Migrator makeVaultMigrator() {
     Migrator migrator;

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 
 #include "controller/UnlockFailureText.h"
@@ -34,8 +35,33 @@ bool keyManagerHoldsKey(ClipboardController& controller) {
     return rekeyed.result();
 }
 
+// Every file under `folder`, by its path relative to it, with its bytes.
+std::map<std::string, Bytes> filesUnder(const fs::path& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = fileBytes(entry.path());
+    }
+    return files;
+}
+
 class ClipboardLifecycleTest : public ::testing::Test, public ControllerHarness {
 protected:
+    // The folders of the vault folder that hold what was moved aside.
+    std::vector<fs::path> movedAside() {
+        std::vector<fs::path> aside;
+        for (const auto& entry : fs::directory_iterator(vaultDirectory())) {
+            if (entry.path().filename().string().starts_with("orphaned-")) aside.push_back(entry.path());
+        }
+        return aside;
+    }
+    // Whether the last toast says `start` and names the folder `aside`.
+    bool toldMovedAside(const char* start, const fs::path& aside) {
+        if (toasts.shown.empty()) return false;
+        const QString message = toasts.shown.back().message;
+        return message.startsWith(QString::fromUtf8(start)) &&
+               message.contains(QString::fromStdString(aside.filename().string()));
+    }
+
     // A vault key made by an earlier launch, and optionally a vault with one clip in it.
     void makeEarlierVault(bool withClip) {
         auto earlier = make();
@@ -329,12 +355,82 @@ TEST_F(ClipboardLifecycleTest, AVaultWithoutKeysIsMovedAsideNeverOverwritten) {
     ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
     EXPECT_EQ(controller->status(), "");
     EXPECT_TRUE(controller->recentClips().empty()) << "a new, empty vault";
-    std::vector<fs::path> aside;
-    for (const auto& entry : fs::directory_iterator(vaultDirectory())) {
-        if (entry.path().filename().string().starts_with("orphaned-")) aside.push_back(entry.path());
-    }
+    const std::vector<fs::path> aside = movedAside();
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(fileBytes(aside[0] / "vault.sqlite"), oldDatabase);
+    EXPECT_TRUE(toldMovedAside("Vault key missing", aside[0]));
+}
+
+// With only the wrapped key lost, the protector's handle goes aside with the files before
+// the new keys replace it: the wrapped key back from a backup opens them again.
+TEST_F(ClipboardLifecycleTest, AVaultMovedAsideForWantOfItsWrappedKeyTakesTheHandleAlong) {
+    makeEarlierVault(true);
+    const fs::path wrapped = dir / "keystore" / "tovra.dek.wrapped.bin";
+    const Bytes backup = fileBytes(wrapped);
+    const Bytes oldHandle = fileBytes(dir / "keystore" / "tovra.se.kak.bin");
+    fs::remove(wrapped);
+
+    auto controller = make();
+    unlock(*controller);
+    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    const std::vector<fs::path> aside = movedAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(toldMovedAside("Vault key missing", aside[0]));
+    EXPECT_EQ(fileBytes(aside[0] / "keys" / "tovra.se.kak.bin"), oldHandle);
+    EXPECT_NE(fileBytes(dir / "keystore" / "tovra.se.kak.bin"), oldHandle) << "the new vault has keys of its own";
+
+    test::writeFile(aside[0] / "keys" / "tovra.dek.wrapped.bin", backup);
+    VaultKeyManager restored(protector, std::make_shared<FileSecretStore>(aside[0] / "keys"));
+    Vault old(aside[0], restored.unlock("test").get());
+    EXPECT_EQ(test::previews(old.recent(ClipFilters::none, 10)), std::vector<std::string>{"from an earlier launch"});
+}
+
+// A database that is gone (removed, or an empty file) while its payload files or its log are
+// still there: the unlock makes a new vault, but never beside them, where SQLite would drop
+// the log and the sweep every payload the key still opens. They are moved aside, and the
+// user is told.
+TEST_F(ClipboardLifecycleTest, AVaultWhoseDatabaseIsGoneKeepsItsFilesAsideAndSaysSo) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& folder)> damage;
+    } cases[] = {
+        {"database removed", [](const fs::path& folder) { fs::remove(folder / "vault.sqlite"); }},
+        {"database emptied",
+         [](const fs::path& folder) { std::ofstream(folder / "vault.sqlite", std::ios::trunc); }},
+        {"database removed, its log left",
+         [](const fs::path& folder) {
+             fs::remove(folder / "vault.sqlite");
+             fs::remove_all(folder / "blobs");
+             std::ofstream(folder / "vault.sqlite-wal", std::ios::binary) << std::string(4096, 'w');
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "keystore");
+        fs::remove_all(vaultDirectory());
+        {
+            auto earlier = make();
+            unlock(*earlier);
+            copyAndWaitForToast(std::string(70000, 'P'));  // kept in a sealed payload file
+            ASSERT_TRUE(settle(earlier->prepareForTermination()));
+        }
+        c.damage(vaultDirectory());
+        const auto kept = filesUnder(vaultDirectory());
+        ASSERT_FALSE(kept.empty());
+
+        auto controller = make();
+        unlock(*controller);
+        ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+        EXPECT_TRUE(controller->recentClips().empty()) << "a new, empty vault";
+        const std::vector<fs::path> aside = movedAside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(toldMovedAside("Vault database missing", aside[0]));
+        EXPECT_EQ(filesUnder(aside[0]), kept);
+
+        // The new vault stores as usual.
+        copyAndWaitForToast("after the move");
+        EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"after the move"});
+    }
 }
 
 TEST_F(ClipboardLifecycleTest, AVaultWhoseKeyOnlyTheRecoveryFormHoldsIsLeftForThePassphrase) {

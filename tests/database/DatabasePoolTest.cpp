@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -98,6 +100,44 @@ TEST(DatabasePool, ConnectionsOfDifferentPoolsMayBeHeldTogether) {
         });
     });
     EXPECT_EQ(copied, 5);
+}
+
+// The vault of before a lock, whose long store goes on, and the vault the unlock opened are
+// two pools of this process on one file. A write of the second waits for the store however
+// long it takes, instead of failing with "database is locked" once SQLite's busy timeout runs
+// out; the writes keep their order.
+TEST(DatabasePool, WritesOfTwoPoolsOnOneFileTakeTurns) {
+    TempDir dir;
+    DatabasePool::Configuration impatient;
+    impatient.busyTimeout = 50ms;
+    DatabasePool before(dir / "pool.sqlite", impatient);
+    before.write([](Connection& c) { c.execute("CREATE TABLE t(x)"); });
+    // The same file by another name.
+    std::filesystem::create_symlink(dir / "pool.sqlite", dir / "link.sqlite");
+    DatabasePool after(dir / "link.sqlite", impatient);
+
+    std::atomic<bool> written{false};
+    int result = -1;
+    {
+        BusyConnection storing([&](const auto& body) { before.write(body); },
+                               [](Connection& c) { c.execute("INSERT INTO t VALUES (1)"); });
+        std::thread writing([&] {
+            result = resultCodeOf([&] { after.write([](Connection& c) { c.execute("INSERT INTO t VALUES (2)"); }); });
+            written = true;
+        });
+        // Many busy timeouts long.
+        std::this_thread::sleep_for(500ms);
+        EXPECT_FALSE(written) << "the write did not wait for the store";
+        storing.release();
+        writing.join();
+    }
+    EXPECT_EQ(result, SQLITE_OK);
+    EXPECT_EQ(after.read([](Connection& c) {
+        auto s = c.prepare("SELECT group_concat(x, ',') FROM (SELECT x FROM t ORDER BY rowid)");
+        s.step();
+        return s.text(0);
+    }),
+              "1,2");
 }
 
 #ifndef NDEBUG
