@@ -79,6 +79,20 @@ TEST(GlobalShortcutNames, StoredTextMeaning) {
         {QString("Ctrl+Shift"), "", true},      // modifiers alone
         {QString("Shift+"), "", true},
         {QString("Num+5"), "", true},           // a keypad key
+        // Grabbed from the whole desktop, a key typed in every program never reaches it: a
+        // chord needs Ctrl, Alt or Super; Shift alone makes a capital. Function keys may
+        // stand alone.
+        {QString("a"), "", true},
+        {QString("Space"), "", true},
+        {QString("Return"), "", true},
+        {QString("Shift+A"), "", true},
+        {QString("Shift+Return"), "", true},
+        {QString("Alt+Space"), "Alt+Space", false},
+        {QString("Ctrl+Return"), "Ctrl+Return", false},
+        {QString("Meta+A"), "Meta+A", false},
+        {QString("F1"), "F1", false},
+        {QString("F35"), "F35", false},
+        {QString("Shift+F5"), "Shift+F5", false},
     };
     for (const Case& c : cases) {
         const auto binding = ShortcutBindings::interpret(N::quickPaste, c.stored);
