@@ -3,6 +3,8 @@
 
 namespace tovra {
 
+class KeyboardHold;
+
 // What the surfaces need to know about, and ask of, the window system.
 //
 // Thread: main thread only. Ownership: owned by the composition root.
@@ -20,6 +22,10 @@ public:
 
     // Keeps a shown top-level window on every workspace.
     virtual void showOnAllWorkspaces(NativeWindow window) = 0;
+
+    // The keyboard held since a shortcut fired, which a keyboard panel takes over as it shows;
+    // null where nothing can hold it.
+    virtual KeyboardHold* keyboardHold() = 0;
 };
 
 }  // namespace tovra

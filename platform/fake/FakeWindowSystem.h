@@ -2,24 +2,28 @@
 #include <vector>
 
 #include "platform/WindowSystem.h"
+#include "platform/fake/FakeKeyboardHold.h"
 
 namespace tovra {
 
 // A window system whose compositor the test switches on and off; records the windows put
-// on every workspace.
+// on every workspace; its keyboard hold is a fake.
 class FakeWindowSystem final : public WindowSystem {
 public:
     explicit FakeWindowSystem(bool compositor = true) : compositor_(compositor) {}
 
     bool hasCompositor() const override { return compositor_; }
     void showOnAllWorkspaces(NativeWindow window) override { allWorkspaces_.push_back(window); }
+    KeyboardHold* keyboardHold() override { return &hold_; }
 
     void setCompositor(bool on) { compositor_ = on; }
     const std::vector<NativeWindow>& allWorkspaceWindows() const { return allWorkspaces_; }
+    FakeKeyboardHold& hold() { return hold_; }
 
 private:
     bool compositor_;
     std::vector<NativeWindow> allWorkspaces_;
+    FakeKeyboardHold hold_;
 };
 
 }  // namespace tovra

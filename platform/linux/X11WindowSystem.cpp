@@ -12,8 +12,8 @@ constexpr std::uint32_t kStateAdd = 1;
 constexpr std::uint32_t kSourceApplication = 1;
 }  // namespace
 
-X11WindowSystem::X11WindowSystem(std::shared_ptr<X11Connection> connection, int screen)
-    : connection_(std::move(connection)), screen_(screen) {}
+X11WindowSystem::X11WindowSystem(std::shared_ptr<X11Connection> connection, KeyboardHold* hold, int screen)
+    : connection_(std::move(connection)), hold_(hold), screen_(screen) {}
 
 bool X11WindowSystem::hasCompositor() const {
     if (!connection_ || !connection_->isAlive()) return false;

@@ -12,14 +12,18 @@ class X11Connection;
 // _NET_WM_STATE_STICKY. Without a connection: no compositor, and requests are ignored.
 class X11WindowSystem final : public WindowSystem {
 public:
-    // `screen` is the X screen number of the display (0 on almost every setup).
-    explicit X11WindowSystem(std::shared_ptr<X11Connection> connection, int screen = 0);
+    // `hold` (may be null) is the keyboard hold that keyboard panels take over (it lives on
+    // Qt's own connection, where their grabs are made). `screen` is the X screen number of the
+    // display (0 on almost every setup).
+    explicit X11WindowSystem(std::shared_ptr<X11Connection> connection, KeyboardHold* hold = nullptr, int screen = 0);
 
     bool hasCompositor() const override;
     void showOnAllWorkspaces(NativeWindow window) override;
+    KeyboardHold* keyboardHold() override { return hold_; }
 
 private:
     std::shared_ptr<X11Connection> connection_;
+    KeyboardHold* hold_;
     int screen_;
 };
 
