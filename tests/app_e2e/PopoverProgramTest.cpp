@@ -169,6 +169,18 @@ protected:
     // The helper editor in front: the paste target when the popover opens.
     void startEditor() { editor = ProgramFixture::startEditor(); }
 
+    // The editor in front and the program capturing, with "row 1" to "row 9" copied; null
+    // when the editor never came.
+    std::unique_ptr<ChildProcess> startWithNineRows() {
+        startEditor();
+        if (HasFatalFailure()) return nullptr;
+        auto tovra = startCapturing();
+        std::vector<std::string> texts;
+        for (int i = 1; i <= 9; ++i) texts.push_back("row " + std::to_string(i));
+        copyAll(*tovra, texts);
+        return tovra;
+    }
+
     // Copies each text in the program and in the twin, oldest first.
     void copyAll(ChildProcess& tovra, const std::vector<std::string>& texts) {
         for (const std::string& text : texts) {
@@ -317,12 +329,8 @@ TEST_F(PopoverProgramTest, ARowsMenuActsOnTheRightClickedClipWhileCopiesLand) {
 // Unlocking from the popover's locked view grows the window to the whole list and the
 // footer: the last row and the footer's buttons are there to click.
 TEST_F(PopoverProgramTest, AfterUnlockingFromThePopoverEveryRowAndTheFooterAreThere) {
-    startEditor();
-    ASSERT_FALSE(HasFatalFailure());
-    auto tovra = startCapturing();
-    std::vector<std::string> texts;
-    for (int i = 1; i <= 9; ++i) texts.push_back("row " + std::to_string(i));
-    copyAll(*tovra, texts);
+    auto tovra = startWithNineRows();
+    ASSERT_TRUE(tovra);
 
     QRect popover = open();
     const int unlockedHeight = twin.height();
@@ -364,12 +372,8 @@ TEST_F(PopoverProgramTest, AfterUnlockingFromThePopoverEveryRowAndTheFooterAreTh
 // the footer in reach. A click on a row's hover button, or a row's menu closed again, leaves
 // the typing to its search field.
 TEST_F(BottomTrayPopoverTest, UnlockedItGrowsUpwardsAndClicksInItsListLeaveTheTypingToTheSearch) {
-    startEditor();
-    ASSERT_FALSE(HasFatalFailure());
-    auto tovra = startCapturing();
-    std::vector<std::string> texts;
-    for (int i = 1; i <= 9; ++i) texts.push_back("row " + std::to_string(i));
-    copyAll(*tovra, texts);
+    auto tovra = startWithNineRows();
+    ASSERT_TRUE(tovra);
     const std::optional<FoundWindow> icon = trayIcon();
     ASSERT_TRUE(icon.has_value());
     const int screenHeight = [] {
