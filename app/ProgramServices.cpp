@@ -24,7 +24,7 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
       pasteboard_(QGuiApplication::clipboard()),
       frontmost_(x11_),
       keyboard_(x11_, QGuiApplication::clipboard()),
-      windowSystem_(x11_),
+      windowSystem_(x11_, &keyboardHold_),
       iconSource_(IconTheme::fromEnvironment(QIcon::themeName())),
       appIcons_(iconSource_, iconPool_),
       panelToasts_(preferences_, windowSystem_, scheduler_, clock_,
@@ -35,7 +35,7 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
       toasts_(panelToasts_, consoleToasts_),
       keyGrabber_(QGuiApplication::platformName().toStdString()),
       pointer_(x11_),
-      input_(settings_, scheduler_, clock_, keyGrabber_, pointer_),
+      input_(settings_, scheduler_, clock_, keyGrabber_, keyboardHold_, pointer_),
       shortcutLayer_(input_.shortcuts()),
       loginItem_(QCoreApplication::applicationFilePath()) {
     // The first toast about an application asks for its icon; the toast takes it when it arrives.

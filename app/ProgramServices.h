@@ -17,6 +17,7 @@
 #include "platform/linux/X11FrontmostApplication.h"
 #include "platform/linux/X11GlobalPointerClicks.h"
 #include "platform/linux/X11KeyGrabber.h"
+#include "platform/linux/X11KeyboardHold.h"
 #include "platform/linux/X11PointerSource.h"
 #include "platform/linux/X11SyntheticKeyboard.h"
 #include "app/SurfaceRegistry.h"
@@ -86,6 +87,8 @@ private:
     LinuxScreenshotTool screenshots_;
     Settings settings_;
     GnomeAccessibilityPreferences preferences_;
+    // Held from a shortcut's release until the panel it opens grabs the keyboard.
+    X11KeyboardHold keyboardHold_;
     X11WindowSystem windowSystem_;
     X11GlobalPointerClicks clicks_;
     // The toast shows the source application's icon once the cache has read it.

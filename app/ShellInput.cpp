@@ -9,8 +9,8 @@
 namespace tovra {
 
 ShellInput::ShellInput(Settings& settings, Scheduler& scheduler, const Clock& clock, KeyGrabber& keys,
-                       PointerSource& pointer)
-    : shortcuts_(settings, keys), hover_(settings, scheduler, clock, pointer, screens_) {}
+                       KeyboardHold& hold, PointerSource& pointer)
+    : shortcuts_(settings, keys, &hold), hover_(settings, scheduler, clock, pointer, screens_) {}
 
 void ShellInput::start(AppDelegate& delegate) {
     // Each action reads the delegate when it runs and does nothing once it is gone.

@@ -11,6 +11,7 @@ namespace tovra {
 class AppDelegate;
 class Clock;
 class KeyGrabber;
+class KeyboardHold;
 class PointerSource;
 class Scheduler;
 class Settings;
@@ -20,7 +21,8 @@ class Settings;
 // outlive it.
 class ShellInput {
 public:
-    ShellInput(Settings& settings, Scheduler& scheduler, const Clock& clock, KeyGrabber& keys, PointerSource& pointer);
+    ShellInput(Settings& settings, Scheduler& scheduler, const Clock& clock, KeyGrabber& keys, KeyboardHold& hold,
+               PointerSource& pointer);
 
     // Registers the shortcuts with their actions and starts hover access.
     void start(AppDelegate& delegate);

@@ -146,8 +146,9 @@ int main(int argc, char** argv) {
     };
     surfaces.quickPaste = [&services, &clipViews] {
         return makeLauncherOwner(services.settings(),
-                                 LauncherServices{clipViews->context(),
-                                                  [&services](const Clip& clip) { services.quickLook().show(clip); }});
+                                 LauncherServices{clipViews->context(), [&clipViews](const Clip& clip, const QWidget* from) {
+                                                      if (clipViews) clipViews->quickLook().show(clip, from);
+                                                  }});
     };
     surfaces.floatingShelf = [&clipViews]() -> std::unique_ptr<PanelOwner> {
         return std::make_unique<FloatingShelfController>(clipViews->context());

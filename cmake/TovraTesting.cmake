@@ -4,13 +4,15 @@ include(GoogleTest)
 # sanitizer build runs the unit and offscreen tests (`make test-x11`).
 add_custom_target(tovra_x11_tests)
 
-# tovra_add_test(<name> LABEL unit|gui|x11 [SERIAL] SOURCES ... LIBS ...)
+# tovra_add_test(<name> LABEL unit|gui|x11 [SERIAL] [MONITORS WxH,WxH...] SOURCES ... LIBS ...)
 # One GoogleTest executable per module; every discovered test carries the label.
 # SERIAL: its tests never run beside any other test.
+# MONITORS (x11): the X server's screen is these monitors side by side, the first the primary
+# (TOVRA_X11_MONITORS of scripts/run-x11.sh), so Qt sees a QScreen for each.
 # gui tests run on Qt's offscreen platform; each x11 test runs on an X server of its own
 # (scripts/run-x11.sh: Xvfb with openbox), so x11 tests run in parallel like any other.
 function(tovra_add_test name)
-  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT;MONITORS" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -39,6 +41,8 @@ function(tovra_add_test name)
   set(platform_env "")
   if(ARG_LABEL STREQUAL "gui")
     set(platform_env ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
+  elseif(ARG_LABEL STREQUAL "x11" AND ARG_MONITORS)
+    set(platform_env ENVIRONMENT_MODIFICATION "TOVRA_X11_MONITORS=set:${ARG_MONITORS}")
   endif()
   set(serial_property "")
   if(ARG_SERIAL)

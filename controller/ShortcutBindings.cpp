@@ -91,6 +91,11 @@ std::optional<KeyChord> chordFor(const QKeySequence& sequence) {
     // Keypad and group-switch variants have no global form.
     if (combination.keyboardModifiers() & ~kChordModifiers) return std::nullopt;
     const Qt::KeyboardModifiers mods = combination.keyboardModifiers();
+    // Grabbed from the whole desktop, a key without Ctrl, Alt or Super would never reach the
+    // program it was typed in: a letter, Space or Return is typed all the time, and Shift only
+    // makes a capital. A function key means nothing to most programs and may stand alone.
+    const bool functionKey = key >= Qt::Key_F1 && key <= Qt::Key_F35;
+    if (!functionKey && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return std::nullopt;
     std::uint8_t flags = 0;
     if (mods & Qt::ShiftModifier) flags |= shiftModifier;
     if (mods & Qt::ControlModifier) flags |= controlModifier;

@@ -50,13 +50,15 @@ std::optional<ShortcutName> fromStoredName(const QString& storedName);
 QKeySequence defaultShortcut(ShortcutName name);
 
 // What a stored value means: absent gives the default, "" nothing, text that is not one
-// usable combination (unparsable, several chords, a modifier alone) nothing and unreadable.
+// usable combination (unparsable, several chords, a modifier alone, a key without Ctrl, Alt
+// or Super) nothing and unreadable.
 struct Binding {
     QKeySequence sequence;
     bool unreadable = false;
 };
 Binding interpret(ShortcutName name, const std::optional<QString>& stored);
-// The grab for a sequence of exactly one chord with a real key; absent otherwise.
+// The grab for a sequence of exactly one chord with a real key held with Ctrl, Alt or Super
+// (Shift may be added), or a function key F1…F35 with any of them or none; absent otherwise.
 std::optional<KeyChord> chordFor(const QKeySequence& sequence);
 // A combination as the user reads it, Linux key names: "Shift+Super+V".
 QString displayText(const QKeySequence& sequence);

@@ -14,7 +14,7 @@ PACKAGES=(
   libgl-dev libvulkan-dev
   libx11-dev libxtst-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xinput-dev libx11-xcb-dev
   libsecret-1-dev libglib2.0-dev libglib2.0-bin
-  xvfb xauth xclip xdotool openbox x11-utils xcompmgr xterm scrot
+  xvfb xauth xclip xdotool openbox x11-utils x11-xserver-utils xcompmgr xterm scrot
   gsettings-desktop-schemas
   bootstrap-icons desktop-file-utils
   trayer

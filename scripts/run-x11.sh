@@ -4,6 +4,9 @@
 # Xvfb picks the first free display itself (-displayfd), so any number of these can start at
 # once: every x11 test runs through this script with a server of its own (see TovraTesting).
 # TOVRA_X11_SCREEN picks the screen size (default 1280x1024; the tests also pass on 1366x768).
+# TOVRA_X11_MONITORS ("1366x768,1920x1080") splits one wide screen into monitors side by side,
+# tops aligned, the first the primary: the screen is as wide as all of them and as high as the
+# highest (what lies below a lower one is on no monitor), and Qt sees one QScreen per monitor.
 set -euo pipefail
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tovra-x11-XXXXXX")
@@ -26,7 +29,23 @@ cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 : >"$work/auth"
 xauth -q -f "$work/auth" add :0 . "$cookie"
 mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 "${TOVRA_X11_SCREEN:-1280x1024}x24" -nolisten tcp -auth "$work/auth" \
+screen_size=${TOVRA_X11_SCREEN:-1280x1024}
+monitors=()
+server_options=()
+if [ -n "${TOVRA_X11_MONITORS:-}" ]; then
+  # The monitors are set by clients that go before the window manager comes: without this the
+  # server would reset, monitors and all, when the last of them leaves.
+  server_options=(-noreset)
+  IFS=',' read -r -a monitors <<<"$TOVRA_X11_MONITORS"
+  total_width=0
+  max_height=0
+  for monitor in "${monitors[@]}"; do
+    total_width=$((total_width + ${monitor%x*}))
+    [ "${monitor#*x}" -gt "$max_height" ] && max_height=${monitor#*x}
+  done
+  screen_size="${total_width}x${max_height}"
+fi
+Xvfb -displayfd 3 -screen 0 "${screen_size}x24" "${server_options[@]}" -nolisten tcp -auth "$work/auth" \
   3>"$work/displayfd" 2>"$work/xvfb.log" &
 server=$!
 # Xvfb writes the display number once it accepts clients; a server that fails closes the pipe.
@@ -40,6 +59,27 @@ exec 4<&-
 display=":$number"
 xauth -q -f "$work/auth" add "$display" . "$cookie"
 export DISPLAY="$display" XAUTHORITY="$work/auth"
+
+# The monitors exist before the window manager starts, so it places windows on them.
+if [ "${#monitors[@]}" -gt 0 ]; then
+  output=$(xrandr --query | awk '/ connected/ { print $1; exit }')
+  left=0
+  index=0
+  for monitor in "${monitors[@]}"; do
+    width=${monitor%x*}
+    height=${monitor#*x}
+    # At 96 dots per inch; the first monitor takes the server's one output (and so replaces the
+    # monitor that output made), the others none.
+    geometry="$width/$((width * 254 / 960))x$height/$((height * 254 / 960))+$left+0"
+    if [ "$index" -eq 0 ]; then
+      xrandr --setmonitor "tovra-$index" "$geometry" "$output" >/dev/null
+    else
+      xrandr --setmonitor "tovra-$index" "$geometry" none >/dev/null
+    fi
+    left=$((left + width))
+    index=$((index + 1))
+  done
+fi
 
 openbox --sm-disable >/dev/null 2>"$work/openbox.log" &
 wm=$!

@@ -5,6 +5,7 @@
 #include <QtDebug>
 
 #include "controller/Settings.h"
+#include "platform/KeyboardHold.h"
 
 namespace tovra {
 namespace {
@@ -34,8 +35,12 @@ QString GlobalShortcutTable::title(ShortcutName name) {
     }
 }
 
-GlobalShortcutTable::GlobalShortcutTable(Settings& settings, KeyGrabber& grabber, QObject* parent)
-    : QObject(parent), settings_(settings), grabber_(grabber) {}
+bool GlobalShortcutTable::opensKeyboardPanel(ShortcutName name) {
+    return name == N::quickPaste || name == N::toggleShelf;
+}
+
+GlobalShortcutTable::GlobalShortcutTable(Settings& settings, KeyGrabber& grabber, KeyboardHold* hold, QObject* parent)
+    : QObject(parent), settings_(settings), grabber_(grabber), hold_(hold) {}
 
 GlobalShortcutTable::~GlobalShortcutTable() { releaseAll(); }
 
@@ -106,6 +111,9 @@ void GlobalShortcutTable::grabAll() {
             continue;
         }
         const KeyGrabResult result = grabber_.grab(*chord, [this, name] {
+            // At once, before anything is built or shown: from here on the keys typed wait for
+            // the panel this shortcut opens.
+            if (hold_ && opensKeyboardPanel(name)) hold_->hold();
             // Act from the event loop, never inside the key handling.
             QMetaObject::invokeMethod(this, [this, name] { dispatch(name); }, Qt::QueuedConnection);
         });
@@ -142,6 +150,13 @@ void GlobalShortcutTable::report(ShortcutName name, const QString& message) {
 }
 
 void GlobalShortcutTable::dispatch(ShortcutName name) {
+    run(name);
+    // A shortcut that closed its panel, or opened nothing that takes the keyboard: the keys
+    // typed meanwhile go on to the program in front, in order.
+    if (hold_) hold_->releaseUnclaimed();
+}
+
+void GlobalShortcutTable::run(ShortcutName name) {
     const auto call = [](const std::function<void()>& action) {
         if (action) action();
     };

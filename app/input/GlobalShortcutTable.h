@@ -15,6 +15,7 @@
 
 namespace tovra {
 
+class KeyboardHold;
 class Settings;
 
 // What each shortcut does; the shell fills these in. Unset actions do nothing.
@@ -29,8 +30,11 @@ struct ShortcutActions {
 };
 
 // The shortcut table: the bindings read from the settings (ShortcutBindings), the grabs that
-// make them system-wide and the dispatch of a released combination to its action.
-// Main thread only.
+// make them system-wide and the dispatch of a released combination to its action. A shortcut
+// that opens a keyboard panel (the launcher, the gallery) holds the keyboard (`hold`) the
+// moment its release is seen, so what the user types next waits for that panel instead of
+// going to the program in front; the hold is let go after the action unless a panel claimed
+// it. Main thread only.
 class GlobalShortcutTable final : public QObject {
     Q_OBJECT
 public:
@@ -39,7 +43,12 @@ public:
     // The name as the user reads it in messages.
     static QString title(ShortcutName name);
 
-    GlobalShortcutTable(Settings& settings, KeyGrabber& grabber, QObject* parent = nullptr);
+    // Whether the name's action opens a panel that takes the keyboard.
+    static bool opensKeyboardPanel(ShortcutName name);
+
+    // `hold` may be null: keys typed before the panel's own grab then go to the program in front.
+    GlobalShortcutTable(Settings& settings, KeyGrabber& grabber, KeyboardHold* hold = nullptr,
+                        QObject* parent = nullptr);
     ~GlobalShortcutTable() override;
 
     void setActions(ShortcutActions actions) { actions_ = std::move(actions); }
@@ -80,9 +89,11 @@ private:
     void releaseAll();
     void report(ShortcutName name, const QString& message);
     void dispatch(ShortcutName name);
+    void run(ShortcutName name);
 
     Settings& settings_;
     KeyGrabber& grabber_;
+    KeyboardHold* hold_;
     ShortcutActions actions_;
     bool registered_ = false;
     bool suspended_ = false;

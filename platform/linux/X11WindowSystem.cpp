@@ -12,8 +12,8 @@ constexpr std::uint32_t kStateAdd = 1;
 constexpr std::uint32_t kSourceApplication = 1;
 }  // namespace
 
-X11WindowSystem::X11WindowSystem(std::shared_ptr<X11Connection> connection, int screen)
-    : connection_(std::move(connection)), screen_(screen) {}
+X11WindowSystem::X11WindowSystem(std::shared_ptr<X11Connection> connection, KeyboardHold* hold, int screen)
+    : connection_(std::move(connection)), hold_(hold), screen_(screen) {}
 
 bool X11WindowSystem::hasCompositor() const {
     if (!connection_ || !connection_->isAlive()) return false;
@@ -26,6 +26,24 @@ bool X11WindowSystem::hasCompositor() const {
     const bool owned = reply->owner != XCB_NONE;
     free(reply);
     return owned;
+}
+
+std::optional<WindowSystem::Frame> X11WindowSystem::activeWindowFrame() const {
+    if (!connection_ || !connection_->isAlive()) return std::nullopt;
+    const std::optional<xcb_window_t> active = connection_->activeWindow();
+    if (!active || *active == XCB_WINDOW_NONE) return std::nullopt;
+    xcb_connection_t* c = connection_->xcb();
+    const xcb_get_geometry_cookie_t size = xcb_get_geometry(c, *active);
+    const xcb_translate_coordinates_cookie_t place = xcb_translate_coordinates(c, *active, connection_->root(), 0, 0);
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, size, nullptr);
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(c, place, nullptr);
+    std::optional<Frame> frame;
+    if (geometry && origin) frame = Frame{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+    free(geometry);
+    free(origin);
+    // A window that went away meanwhile leaves its error behind.
+    connection_->drainEvents();
+    return frame;
 }
 
 void X11WindowSystem::showOnAllWorkspaces(NativeWindow window) {

@@ -9,17 +9,23 @@ class X11Connection;
 
 // EWMH on our own X connection: a compositor is present while some client owns the
 // selection _NET_WM_CM_S<screen>; "all workspaces" is _NET_WM_DESKTOP 0xFFFFFFFF plus
-// _NET_WM_STATE_STICKY. Without a connection: no compositor, and requests are ignored.
+// _NET_WM_STATE_STICKY; the active window is _NET_ACTIVE_WINDOW. Without a connection: no
+// compositor, no active window, and requests are ignored.
 class X11WindowSystem final : public WindowSystem {
 public:
-    // `screen` is the X screen number of the display (0 on almost every setup).
-    explicit X11WindowSystem(std::shared_ptr<X11Connection> connection, int screen = 0);
+    // `hold` (may be null) is the keyboard hold that keyboard panels take over (it lives on
+    // Qt's own connection, where their grabs are made). `screen` is the X screen number of the
+    // display (0 on almost every setup).
+    explicit X11WindowSystem(std::shared_ptr<X11Connection> connection, KeyboardHold* hold = nullptr, int screen = 0);
 
     bool hasCompositor() const override;
     void showOnAllWorkspaces(NativeWindow window) override;
+    std::optional<Frame> activeWindowFrame() const override;
+    KeyboardHold* keyboardHold() override { return hold_; }
 
 private:
     std::shared_ptr<X11Connection> connection_;
+    KeyboardHold* hold_;
     int screen_;
 };
 

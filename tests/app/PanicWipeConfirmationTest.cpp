@@ -13,6 +13,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/ShellInput.h"
+#include "platform/fake/FakeKeyboardHold.h"
 #include "platform/fake/FakeKeyGrabber.h"
 #include "platform/fake/FakePointerSource.h"
 #include "tests/app/RecordingOwners.h"
@@ -41,7 +42,7 @@ protected:
             .terminate = [] {},
             .startShortcutsAndHover = {},
         });
-        input = std::make_unique<ShellInput>(settings, scheduler, clock, keys, pointer);
+        input = std::make_unique<ShellInput>(settings, scheduler, clock, keys, hold, pointer);
         input->start(*delegate);
         unlock(*controller);
         copyAndWaitForToast("kept unless the wipe is confirmed");
@@ -82,6 +83,7 @@ protected:
     }
 
     FakeKeyGrabber keys;
+    FakeKeyboardHold hold;
     FakePointerSource pointer;
     test::RecordingSurfaces surfaces;
     std::unique_ptr<ClipboardController> controller;

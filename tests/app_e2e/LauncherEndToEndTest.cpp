@@ -1,11 +1,12 @@
 // The real program's launcher over another process's focused text field: Shift+Super+V opens
 // it while the field keeps the X focus and its own search field looks focused, typing narrows
-// the list, Return pastes the chosen clip into the field and the keyboard is free again; an
-// outside click (also one in another program over a covered Tovra window) and a second
-// shortcut each close it; after a context menu closes the typing still reaches it; a
-// paste-recent shortcut pressed inside it pastes the recent clip, not a row; the gallery's
-// shortcut, pressed while the launcher holds the keyboard, closes it and the gallery's search
-// takes the typing, and the other way round. Every wait is for a condition with a deadline;
+// the list (also typing that follows the shortcut at once, for the gallery as well), Return
+// pastes the chosen clip into the field and the keyboard is free again; an outside click
+// (also one in another program over a covered Tovra window) and a second shortcut each close
+// it; after a context menu closes the typing still reaches it; a paste-recent shortcut pressed
+// inside it pastes the recent clip, not a row; the gallery's shortcut, pressed while the
+// launcher holds the keyboard, closes it and the gallery's search takes the typing, and the
+// other way round. Every wait is for a condition with a deadline;
 // the program, the field and the clipboard owners are killed when the test ends.
 #include <gtest/gtest.h>
 
@@ -104,6 +105,39 @@ TEST_F(LauncherEndToEnd, TypingNarrowsAndReturnPastesIntoTheFieldThatKeptTheFocu
     xdotool({"type", "--delay", "30", "!"});
     ASSERT_TRUE(editor->waitForLine([](const QString& line) { return line == "text banana split!"; }))
         << "the keyboard stayed grabbed";
+}
+
+// Typed right after the shortcut, before the panel is even built (each is opened for the
+// first time here), the keys reach its search whole and in order; none lands in the field of
+// the program in front, which keeps the X focus and so stays the paste target.
+TEST_F(LauncherEndToEnd, KeysTypedRightAfterTheLauncherOrGalleryShortcutReachItsSearch) {
+    startProgram();
+    startEditor();
+    for (const char* text : {"serve dinner", "server log", "reserves"}) copy(text);
+
+    xdotool({"key", "--clearmodifiers", "shift+super+v", "type", "--delay", "30", "server"});
+    // Only "server" typed whole and in order lists "server log" first, with six characters.
+    EXPECT_TRUE(waitUntil([&] { return launcherAnswered("server"); }, kDeadline))
+        << "the launcher's search never held the six letters: " << tovra->standardError().toStdString();
+    EXPECT_FALSE(editorReceivedText()) << "keys landed in the editor: " << editor->standardOutput().toStdString();
+    EXPECT_TRUE(editorHasFocus());
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(editor->waitForLine([](const QString& line) { return line == "text server log"; }))
+        << "the editor holds: " << editor->standardOutput().toStdString();
+    ASSERT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline));
+
+    const qsizetype editorLines = editor->standardOutput().count("text ");
+    xdotool({"key", "--clearmodifiers", "alt+super+v", "type", "--delay", "30", "server"});
+    ASSERT_TRUE(waitUntil([] { return windowShown(kGallery); }, kDeadline)) << tovra->standardError().toStdString();
+    // What the gallery's search holds, read through the clipboard.
+    xdotool({"key", "--delay", "20", "ctrl+a", "ctrl+c"});
+    QByteArray searched;
+    EXPECT_TRUE(waitUntil([&] { return (searched = runTool("xclip", {"-o", "-selection", "clipboard"})) == "server"; },
+                          kDeadline))
+        << "the gallery's search holds \"" << searched.toStdString() << "\"";
+    EXPECT_EQ(editor->standardOutput().count("text "), editorLines)
+        << "keys landed in the editor: " << editor->standardOutput().toStdString();
+    EXPECT_TRUE(editorHasFocus());
 }
 
 TEST_F(LauncherEndToEnd, AnOutsideClickAndASecondShortcutCloseIt) {

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 #include <signal.h>
@@ -162,11 +163,23 @@ protected:
         std::filesystem::create_directories(keyfile.parent_path());
         std::ofstream(keyfile) << "[org/gnome/desktop/interface]\nenable-animations=false\n";
         home.setVariable("GSETTINGS_BACKEND", "keyfile");
-        startTrayHost();
+        startTrayHost(trayEdge);
     }
 
     // The helper editor in front: the paste target when the popover opens.
     void startEditor() { editor = ProgramFixture::startEditor(); }
+
+    // The editor in front and the program capturing, with "row 1" to "row 9" copied; null
+    // when the editor never came.
+    std::unique_ptr<ChildProcess> startWithNineRows() {
+        startEditor();
+        if (HasFatalFailure()) return nullptr;
+        auto tovra = startCapturing();
+        std::vector<std::string> texts;
+        for (int i = 1; i <= 9; ++i) texts.push_back("row " + std::to_string(i));
+        copyAll(*tovra, texts);
+        return tovra;
+    }
 
     // Copies each text in the program and in the twin, oldest first.
     void copyAll(ChildProcess& tovra, const std::vector<std::string>& texts) {
@@ -260,6 +273,25 @@ protected:
     PopoverTwin twin;
     std::unique_ptr<ChildProcess> editor;
     QString editorText;  // what the editor's field held last
+    QString trayEdge = QStringLiteral("top");  // where trayer puts the tray
+};
+
+// The tray at the bottom of the screen, as on many desktops.
+class BottomTrayPopoverTest : public PopoverProgramTest {
+protected:
+    void SetUp() override {
+        trayEdge = QStringLiteral("bottom");
+        PopoverProgramTest::SetUp();
+    }
+
+    // Whether the popover's search field holds `text`, read through the clipboard (Ctrl+A,
+    // Ctrl+C in the field).
+    ::testing::AssertionResult searchHolds(const std::string& text) {
+        keys({"ctrl+a", "ctrl+c"});
+        if (clipboardHolds(text)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the keys did not reach the search; the clipboard holds \""
+                                             << clipboardText().toStdString() << "\"";
+    }
 };
 
 // A row's menu chooses the clip it was opened on, even when a copy lands while it is open
@@ -297,12 +329,8 @@ TEST_F(PopoverProgramTest, ARowsMenuActsOnTheRightClickedClipWhileCopiesLand) {
 // Unlocking from the popover's locked view grows the window to the whole list and the
 // footer: the last row and the footer's buttons are there to click.
 TEST_F(PopoverProgramTest, AfterUnlockingFromThePopoverEveryRowAndTheFooterAreThere) {
-    startEditor();
-    ASSERT_FALSE(HasFatalFailure());
-    auto tovra = startCapturing();
-    std::vector<std::string> texts;
-    for (int i = 1; i <= 9; ++i) texts.push_back("row " + std::to_string(i));
-    copyAll(*tovra, texts);
+    auto tovra = startWithNineRows();
+    ASSERT_TRUE(tovra);
 
     QRect popover = open();
     const int unlockedHeight = twin.height();
@@ -336,6 +364,59 @@ TEST_F(PopoverProgramTest, AfterUnlockingFromThePopoverEveryRowAndTheFooterAreTh
     const std::string pasted = twin.preview(last);
     click(twin.row(popover, last));
     EXPECT_TRUE(editorReceives(pasted)) << "the last row is not there";
+    quit(*tovra);
+}
+
+// At a tray at the bottom of the screen the popover stands above its icon. Opened locked and
+// unlocked from there, it grows upwards: all of it stays on the screen, the icon uncovered and
+// the footer in reach. A click on a row's hover button, or a row's menu closed again, leaves
+// the typing to its search field.
+TEST_F(BottomTrayPopoverTest, UnlockedItGrowsUpwardsAndClicksInItsListLeaveTheTypingToTheSearch) {
+    auto tovra = startWithNineRows();
+    ASSERT_TRUE(tovra);
+    const std::optional<FoundWindow> icon = trayIcon();
+    ASSERT_TRUE(icon.has_value());
+    const int screenHeight = [] {
+        static const QRegularExpression height(R"(Height: (\d+))");
+        return height.match(QString::fromUtf8(test::runTool("xwininfo", {"-root"}))).captured(1).toInt();
+    }();
+    const auto besideIcon = [&](const QRect& popover) {
+        return popover.bottom() < icon->geometry.top() && popover.top() >= 0 && popover.bottom() < screenHeight;
+    };
+
+    QRect popover = open();
+    const int unlockedHeight = twin.height();
+    EXPECT_TRUE(besideIcon(popover)) << popover.top() << " to " << popover.bottom();
+    click(twin.footer(popover, FooterAction::lock));
+    twin.lock();
+    ASSERT_TRUE(waitUntil([&] { return heightIs(twin.height()); }, kDeadline));
+    popover = open();  // built locked, placed for its locked height
+    EXPECT_TRUE(besideIcon(popover)) << popover.top() << " to " << popover.bottom();
+    click(twin.centre(popover, twin.view->lockedView()->unlockButton()));
+    twin.unlock();
+    ASSERT_TRUE(waitUntil([&] { return heightIs(unlockedHeight); }, kDeadline));
+    EXPECT_TRUE(waitUntil([&] { return besideIcon(TrayProgramFixture::popover()->geometry); }, kDeadline))
+        << "the unlocked popover spans " << TrayProgramFixture::popover()->geometry.top() << " to "
+        << TrayProgramFixture::popover()->geometry.bottom() << ", the icon's top is " << icon->geometry.top();
+    popover = TrayProgramFixture::popover()->geometry;
+    // The footer's gear is in reach: it opens the settings.
+    click(twin.footer(popover, FooterAction::settings));
+    EXPECT_TRUE(waitUntil([] { return test::windowShown("Tovra Settings"); }, kDeadline)) << "the gear is out of reach";
+    ASSERT_TRUE(TrayProgramFixture::popover().has_value());
+
+    // A row's copy button, then typing.
+    moveTo(twin.row(popover, 0));
+    click(twin.hoverButton(popover, 0, 0));
+    EXPECT_TRUE(clipboardHolds(twin.preview(0))) << "the copy button";
+    keys({"x", "y", "z"});
+    EXPECT_TRUE(searchHolds("xyz")) << "after the copy button";
+    keys({"ctrl+a", "BackSpace"});
+    // A row's menu, closed with Escape, then typing.
+    rightClickRow(*tovra, popover, 1);
+    keys({"Escape"});
+    ASSERT_TRUE(TrayProgramFixture::popover().has_value()) << "Escape closed the popover, not the menu";
+    keys({"q", "w"});
+    EXPECT_TRUE(searchHolds("qw")) << "after a row's menu";
     quit(*tovra);
 }
 

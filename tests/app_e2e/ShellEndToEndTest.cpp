@@ -1,6 +1,7 @@
 // The tray program on a real X server: the tray icon under a tray host, its popover and the
 // popover's way to the settings window, the panels opened from inside the popover, a
-// screenshot taken from it, a second launch (with and without the tray icon up), the
+// screenshot taken from it, the global shortcuts (one stored without Ctrl, Alt or Super is
+// left to the program typed in), a second launch (with and without the tray icon up), the
 // self-test beside a running copy, the quit signals and a socket left by a crashed copy.
 #include <gtest/gtest.h>
 
@@ -195,6 +196,36 @@ TEST_F(ShellEndToEnd, ThePinnedShelfShortcutTogglesTheShelfAtTheRightEdge) {
     // The shelf holds no keyboard grab, so the shortcut reaches the program again and closes it.
     runTool("xdotool", {"key", "--clearmodifiers", "alt+super+s"});
     EXPECT_TRUE(waitUntil([] { return !windowShown("Tovra Pinned Shelf"); }, kDeadline));
+    ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
+    expectCleanExit(*tovra);
+}
+
+// Shortcuts stored without Ctrl, Alt or Super (a settings file edited by hand) are not taken
+// from the desktop: a letter and Return typed in another program reach it, capture goes on
+// and no wipe alert comes up; the log names both bindings.
+TEST_F(ShellEndToEnd, AShortcutStoredWithoutCtrlAltOrSuperLeavesItsKeyToTheProgramTypedIn) {
+    auto settings = kOnboarded;
+    settings["shortcuts/togglePause"] = "a";
+    settings["shortcuts/panicWipe"] = "Return";
+    home.writeSettings(settings);
+    auto tovra = startCapturing();
+    auto editor = startEditor();
+
+    runTool("xdotool", {"type", "--delay", "30", "banana"});
+    runTool("xdotool", {"key", "Return"});
+    EXPECT_TRUE(editor->waitForLine([](const QString& line) { return line == "text banana"; }))
+        << "the letters never reached the editor: " << editor->standardOutput().toStdString();
+    // Return (Qt's 0x1000004) reaches it too.
+    EXPECT_TRUE(editor->waitForLine([](const QString& line) { return line == "key 0 1000004"; }))
+        << editor->standardOutput().toStdString();
+    EXPECT_FALSE(windowShown("Tovra")) << "an alert or panel came up";
+    EXPECT_TRUE(hasFocus(*editor));
+    // Still capturing: a copy is saved.
+    copyAndWaitForSave(*tovra, "still captured");
+    const QByteArray log = tovra->standardError() + tovra->standardOutput();
+    EXPECT_TRUE(log.contains("The shortcut stored for Pause / resume capture (\u201ca\u201d) can\u2019t be used"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("The shortcut stored for Panic wipe (\u201cReturn\u201d) can\u2019t be used"));
     ASSERT_EQ(::kill(static_cast<pid_t>(tovra->pid()), SIGTERM), 0);
     expectCleanExit(*tovra);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The program as a user with a tray runs it: trayer as the tray host at the top right of the
-// screen, the program started in its own home until it captures, copies made by another
-// program (xclip), the tray icon and the popover found on screen, and the vault read back
-// with the program's own keys. Every process started here goes with the test.
+// The program as a user with a tray runs it: trayer as the tray host at the top right (or the
+// bottom right) of the screen, the program started in its own home until it captures, copies
+// made by another program (xclip), the tray icon and the popover found on screen, and the
+// vault read back with the program's own keys. Every process started here goes with the test.
 #include <QPoint>
 #include <QRect>
 
@@ -56,11 +56,11 @@ protected:
         return std::nullopt;
     }
 
-    // trayer at the top right of the screen, once it is up.
-    void startTrayHost() {
+    // trayer at the right of the screen's top edge (or of `edge`), once it is up.
+    void startTrayHost(const QString& edge = QStringLiteral("top")) {
         trayer = std::make_unique<ChildProcess>(
             "trayer",
-            QStringList{"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
+            QStringList{"--edge", edge, "--align", "right", "--widthtype", "request", "--height", "24",
                         "--SetDockType", "true"},
             home.environment(), kDeadline);
         ASSERT_TRUE(trayer->started());

@@ -8,6 +8,7 @@
 #include "app/input/GlobalShortcutTable.h"
 #include "controller/Settings.h"
 #include "platform/fake/FakeKeyGrabber.h"
+#include "platform/fake/FakeKeyboardHold.h"
 #include "tests/support/TempDir.h"
 
 namespace tovra {
@@ -79,6 +80,20 @@ TEST(GlobalShortcutNames, StoredTextMeaning) {
         {QString("Ctrl+Shift"), "", true},      // modifiers alone
         {QString("Shift+"), "", true},
         {QString("Num+5"), "", true},           // a keypad key
+        // Grabbed from the whole desktop, a key typed in every program never reaches it: a
+        // chord needs Ctrl, Alt or Super; Shift alone makes a capital. Function keys may
+        // stand alone.
+        {QString("a"), "", true},
+        {QString("Space"), "", true},
+        {QString("Return"), "", true},
+        {QString("Shift+A"), "", true},
+        {QString("Shift+Return"), "", true},
+        {QString("Alt+Space"), "Alt+Space", false},
+        {QString("Ctrl+Return"), "Ctrl+Return", false},
+        {QString("Meta+A"), "Meta+A", false},
+        {QString("F1"), "F1", false},
+        {QString("F35"), "F35", false},
+        {QString("Shift+F5"), "Shift+F5", false},
     };
     for (const Case& c : cases) {
         const auto binding = ShortcutBindings::interpret(N::quickPaste, c.stored);
@@ -94,11 +109,12 @@ protected:
     test::TempDir dir;
     Settings settings{QString::fromStdString((dir / "Tovra.conf").string())};
     FakeKeyGrabber grabber;
+    FakeKeyboardHold hold;
     std::vector<QString> calls;
     std::unique_ptr<GlobalShortcutTable> table;
 
     void SetUp() override {
-        table = std::make_unique<GlobalShortcutTable>(settings, grabber);
+        table = std::make_unique<GlobalShortcutTable>(settings, grabber, &hold);
         ShortcutActions actions;
         actions.toggleQuickPaste = [this] { calls.push_back("launcher"); };
         actions.togglePause = [this] { calls.push_back("pause"); };
@@ -166,6 +182,60 @@ TEST_F(GlobalShortcutTableTest, RegistersTheDefaultsAndDispatchesEachToItsAction
     const int attempts = grabber.grabAttempts();
     table->registerHotkeys(false);  // once per process
     EXPECT_EQ(grabber.grabAttempts(), attempts);
+}
+
+// The launcher's and the gallery's shortcuts hold the keyboard the moment they are released,
+// before their action runs: keys typed meanwhile wait for the panel, which claims the hold as
+// it shows. A toggle that closes the panel (nothing claims it) lets go right after its action;
+// other shortcuts never hold.
+TEST_F(GlobalShortcutTableTest, TheLauncherAndGalleryShortcutsHoldTheKeyboardForThePanelTheyOpen) {
+    bool panelShows = true;
+    std::vector<KeyboardHold::State> atAction;
+    const auto opening = [&](const char* name) {
+        return [&, name] {
+            calls.push_back(name);
+            atAction.push_back(hold.state());
+            if (panelShows) hold.claim();
+        };
+    };
+    ShortcutActions actions;
+    actions.toggleQuickPaste = opening("launcher");
+    actions.toggleShelf = opening("gallery");
+    actions.togglePause = opening("pause");
+    actions.pasteRecent = [&](int) { atAction.push_back(hold.state()); };
+    table->setActions(std::move(actions));
+    table->registerHotkeys(false);
+    settings.setShortcutBinding("togglePause", "Meta+P");
+
+    using S = KeyboardHold::State;
+    const struct {
+        KeyChord chord;
+        bool panelShows;
+        S atAction;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {{Qt::Key_V, kShiftSuper}, true, S::held, {"hold", "claim"}},
+        {{Qt::Key_V, kAltSuper}, true, S::held, {"hold", "claim"}},
+        {{Qt::Key_V, kShiftSuper}, false, S::held, {"hold", "release"}},  // it closed the launcher
+        {{Qt::Key_P, superModifier}, true, S::free, {}},
+        {{Qt::Key_3, kCtrlSuper}, true, S::free, {}},
+    };
+    for (const auto& c : cases) {
+        hold.release();
+        hold.clearSteps();
+        atAction.clear();
+        panelShows = c.panelShows;
+        press(c.chord);
+        ASSERT_EQ(atAction.size(), 1u);
+        EXPECT_EQ(atAction[0], c.atAction) << c.chord.key;
+        EXPECT_EQ(hold.steps(), c.steps) << c.chord.key;
+    }
+
+    // Where the keyboard cannot be held (another program grabs it), the panel opens all the same.
+    hold.release();
+    hold.setRefused(true);
+    EXPECT_EQ(press({Qt::Key_V, kShiftSuper}), std::vector<QString>{"launcher"});
+    EXPECT_EQ(hold.state(), S::free);
 }
 
 TEST_F(GlobalShortcutTableTest, DemoModeRegistersNothing) {

@@ -18,6 +18,7 @@
 #include "platform/fake/ManualScheduler.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11GlobalPointerClicks.h"
+#include "platform/linux/X11KeyboardHold.h"
 #include "platform/linux/X11WindowSystem.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/qt/ChildProcess.h"
@@ -244,6 +245,40 @@ TEST_F(ChromeX11Test, KeyboardPanelTakesTypingWhileTheOtherWindowKeepsFocus) {
     type("z");
     EXPECT_TRUE(witnessSaw("text z"));
     EXPECT_EQ(search->text(), "abc");
+}
+
+// The keyboard held before a panel exists: what is typed meanwhile waits, and reaches the
+// panel whole and in order once its grab takes the hold over, while the other window keeps
+// the focus. A hold let go instead hands the waiting keys to the focused window.
+TEST_F(ChromeX11Test, KeysTypedWhileTheKeyboardIsHeldReachThePanelThatTakesItOver) {
+    startWitness(QRect(700, 100, 400, 200));
+    const auto active = x11->activeWindow();
+    ASSERT_TRUE(active);
+    X11KeyboardHold hold;
+    X11WindowSystem holding(x11, &hold);
+
+    ASSERT_TRUE(hold.hold());
+    type("server");
+    FloatingPanel panel(preferences, holding, FloatingPanel::Role::keyboard);
+    panel.setGeometry(100, 100, 400, 80);
+    auto* search = new QLineEdit(&panel);
+    (new QVBoxLayout(&panel))->addWidget(search);
+    search->setFocus();
+    panel.present();
+    EXPECT_EQ(hold.state(), KeyboardHold::State::claimed);
+    ASSERT_TRUE(waitUntil([&] { return panel.hasKeyboardGrab(); }));
+    EXPECT_EQ(hold.state(), KeyboardHold::State::free);
+    type("s");
+    ASSERT_TRUE(waitUntil([&] { return search->text() == "servers"; })) << search->text().toStdString();
+    EXPECT_EQ(x11->activeWindow(), active);
+    EXPECT_FALSE(witness->hasLine([](const QString& l) { return l.startsWith("text "); }));
+    panel.hide();
+
+    ASSERT_TRUE(hold.hold());
+    type("late");
+    hold.release();
+    EXPECT_TRUE(witnessSaw("text late"));
+    EXPECT_EQ(search->text(), "servers");
 }
 
 TEST_F(ChromeX11Test, TheFieldOfThePanelHoldingTheGrabLooksFocusedAndTheLookGoesWithTheGrab) {

@@ -80,6 +80,40 @@ TEST_F(PanelTest, KeyboardPanelActivatesItselfWhenNoGrabCanBeHad) {
     EXPECT_FALSE(panel->hasKeyboardGrab());
 }
 
+// The keyboard held by the shortcut that opens a panel: a keyboard panel claims it as it
+// shows, and lets it go (so the keys that waited reach the program in front) when it gets no
+// grab or closes before it has one; a panel that takes no keyboard leaves it alone.
+TEST_F(PanelTest, AKeyboardPanelClaimsTheShortcutsHoldAndLetsItGoWithoutAGrab) {
+    FakeKeyboardHold& hold = windowSystem.hold();
+    const struct {
+        FloatingPanel::Role role;
+        bool closeAtOnce;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {FloatingPanel::Role::passive, false, {"hold"}},
+        {FloatingPanel::Role::keyboard, true, {"hold", "claim", "release"}},
+        {FloatingPanel::Role::keyboard, false, {"hold", "claim", "release"}},  // offscreen grants no grab
+    };
+    for (const auto& c : cases) {
+        hold.release();
+        hold.clearSteps();
+        ASSERT_TRUE(hold.hold());
+        const auto panel = makePanel(c.role);
+        panel->present();
+        if (c.closeAtOnce) {
+            panel->hide();
+        } else if (c.role == FloatingPanel::Role::keyboard) {
+            ASSERT_TRUE(test::waitUntil([&] { return panel->fellBackToActivation(); }, 2000ms));
+        }
+        EXPECT_EQ(hold.steps(), c.steps) << int(c.role) << c.closeAtOnce;
+    }
+    // Without a hold, showing claims nothing.
+    hold.release();
+    hold.clearSteps();
+    makePanel(FloatingPanel::Role::keyboard)->present();
+    EXPECT_TRUE(hold.steps().empty());
+}
+
 TEST_F(PanelTest, BackdropFollowsCompositorAndReduceTransparency) {
     EXPECT_EQ(currentBackdrop(preferences, windowSystem), Backdrop::translucent);
     preferences.setReduceTransparency(true);

@@ -29,7 +29,7 @@ protected:
         preferences.setReduceMotion(true);
         views = std::make_unique<LauncherClipViews>(*controller, settings, preferences, windowSystem, &clicks,
                                                     QString::fromStdString((dir / "thumbnails").string()));
-        launcher = std::make_unique<QuickPasteController>(LauncherServices{views->context(), [this](const Clip& clip) {
+        launcher = std::make_unique<QuickPasteController>(LauncherServices{views->context(), [this](const Clip& clip, const QWidget*) {
                                                                                quickLook.show(clip);
                                                                            }});
     }

@@ -33,7 +33,7 @@ protected:
                                                     QString::fromStdString((dir / "thumbnails").string()));
         quickLookPanel = std::make_unique<PanelQuickLookCenter>(views->context());
         launcher = std::make_unique<QuickPasteController>(
-            LauncherServices{views->context(), [this](const Clip& clip) { quickLookPanel->show(clip); }});
+            LauncherServices{views->context(), [this](const Clip& clip, const QWidget* from) { quickLookPanel->show(clip, from); }});
         // The shell's wiring of the quickPaste shortcut, with its default binding.
         const KeyGrabResult grab = grabber->grab(KeyChord{Qt::Key_V, shiftModifier | superModifier}, [this] {
             launcher->isVisible() ? launcher->hide() : launcher->show();

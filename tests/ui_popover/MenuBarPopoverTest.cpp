@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 #include "platform/fake/FakeGlobalPointerClicks.h"
@@ -9,6 +12,7 @@
 #include "ui/popover/MenuSections.h"
 #include "ui/popover/SearchField.h"
 #include "ui/popover/SymbolButton.h"
+#include "ui/surfaces/PanelPlacement.h"
 
 namespace tovra {
 namespace {
@@ -145,6 +149,94 @@ TEST_F(MenuBarPopoverTest, AfterUnlockingTheWindowAndItsShapeGrowToTheWholeList)
     controller->lock();
     EXPECT_TRUE(waitFor([&] { return panel->height() == lockedHeight; }));
     EXPECT_TRUE(waitFor(shapeCovers));
+}
+
+// At a tray icon at the bottom of a 768-px screen the popover sits above the icon. Whatever
+// changes its height (the unlock from its locked view, a lock) places it against the icon
+// again: it grows upwards, its bottom stays above the icon and all of it on the screen.
+TEST_F(MenuBarPopoverTest, PlacedAgainstItsIconAgainWheneverItsHeightChanges) {
+    for (int i = 0; i < 12; ++i) storeText("clip " + std::to_string(i));
+    const QRect available(0, 0, 1366, 744);  // a 24-px panel at the bottom holds the tray
+    const QRect bottomIcon(1300, 744, 24, 24);
+    popover = std::make_unique<MenuBarPopover>(
+        MenuBarPopoverServices{*controller, preferences, windowSystem, &clicks, clock,
+                               [available](const QRect& icon, const QSize& size) { return popoverOrigin(icon, available, size); }},
+        PopoverActions{});
+    const auto besideIcon = [&](QWidget* panel) {
+        return panel->pos() == popoverOrigin(bottomIcon, available, panel->size()) &&
+               panel->geometry().bottom() < bottomIcon.top() && available.contains(panel->geometry());
+    };
+    controller->lock();
+    popover->show(bottomIcon);
+    QWidget* panel = popover->panel();
+    ASSERT_NE(panel, nullptr);
+    const int lockedHeight = panel->height();
+    EXPECT_TRUE(besideIcon(panel)) << panel->y() << " + " << panel->height();
+
+    QTest::mouseClick(popover->view()->lockedView()->unlockButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return controller->isUnlocked() && popover->view()->displayed().size() == 12; }));
+    ASSERT_TRUE(waitFor([&] { return panel->height() > lockedHeight; }));
+    EXPECT_TRUE(waitFor([&] { return besideIcon(panel); })) << "the unlocked popover spans " << panel->y() << " to "
+                                                            << panel->geometry().bottom();
+
+    controller->lock();
+    ASSERT_TRUE(waitFor([&] { return panel->height() == lockedHeight; }));
+    EXPECT_TRUE(besideIcon(panel)) << "the locked popover spans " << panel->y() << " to " << panel->geometry().bottom();
+}
+
+// A click on a row's hover button, in a row's menu or on the list's scroll bar leaves the
+// keyboard with the search field: what the user types next lands there.
+TEST_F(MenuBarPopoverTest, ClicksInTheListLeaveTheTypingToTheSearchField) {
+    preferences.setReduceMotion(true);
+    for (int i = 0; i < 12; ++i) storeText("clip " + std::to_string(i));
+    popover->show(icon);
+    QWidget* panel = popover->panel();
+    TovraMenuView* view = popover->view();
+    ASSERT_TRUE(waitFor([&] { return view->displayed().size() == 12; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QLineEdit* search = view->searchField()->lineEdit();
+    ASSERT_EQ(panel->focusWidget(), search);
+    // Pressed where the window system delivers it: to the panel's window, at a widget's place.
+    const auto clickOn = [&](QWidget* widget, QPoint local, Qt::MouseButton button) {
+        const QPoint at = widget->mapTo(panel, local);
+        QTest::mousePress(panel->windowHandle(), button, {}, at);
+        QTest::mouseRelease(panel->windowHandle(), button, {}, at);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> click;
+    } cases[] = {
+        {"a row's copy button",
+         [&] {
+             ClipRowView* row = view->list()->visibleRows().front();
+             row->setHovering(true);
+             SymbolButton* copy = row->hoverButtons().front();
+             ASSERT_TRUE(copy->isVisible());
+             clickOn(copy, copy->rect().center(), Qt::LeftButton);
+         }},
+        {"a row's menu, closed again",
+         [&] {
+             ClipRowView* row = view->list()->visibleRows().at(1);
+             clickOn(row, QPoint(60, row->height() / 2), Qt::RightButton);
+             ASSERT_TRUE(waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+             QApplication::activePopupWidget()->close();
+         }},
+        {"the list's scroll bar",
+         [&] {
+             QScrollBar* bar = view->list()->verticalScrollBar();
+             ASSERT_TRUE(bar->isVisible());
+             clickOn(bar, QPoint(bar->width() / 2, bar->height() - 4), Qt::LeftButton);
+         }},
+    };
+    for (const auto& c : cases) {
+        view->setSearchText(QString());
+        c.click();
+        EXPECT_EQ(panel->focusWidget(), search)
+            << c.what << " gave the focus to " << (panel->focusWidget() ? panel->focusWidget()->metaObject()->className() : "none");
+        QTest::keyClick(panel->windowHandle(), Qt::Key_C);
+        QTest::keyClick(panel->windowHandle(), Qt::Key_L);
+        EXPECT_EQ(view->searchText(), "cl") << c.what;
+    }
 }
 
 }  // namespace

@@ -503,6 +503,47 @@ TEST_F(ShortcutsTab, AHandStoredBindingThatDoesNotParseShowsAsCleared) {
     EXPECT_TRUE(tab->messageLabel(QStringLiteral("toggleShelf"))->text().contains(QStringLiteral("can\u2019t be used")));
 }
 
+// A key without Ctrl, Alt or Super, grabbed from the whole desktop, would never reach the
+// program it is typed in: the recorder refuses it, and one stored by hand is not grabbed and
+// shows as a problem on its row. A function key may stand alone.
+TEST_F(ShortcutsTab, AKeyWithoutCtrlAltOrSuperIsRefusedAndNeverGrabbed) {
+    const ExpectedQtMessage refusalLog(QStringLiteral("tovra: "));
+    harness.settings.setShortcutBinding(QStringLiteral("panicWipe"), QStringLiteral("Return"));
+    ShortcutsSettings* tab = open();
+    EXPECT_FALSE(grabber.isGrabbed(KeyChord{Qt::Key_Return, 0}));
+    EXPECT_EQ(shown(tab, "panicWipe"), QString());
+    EXPECT_TRUE(tab->messageLabel(QStringLiteral("panicWipe"))->text().contains(QStringLiteral("(\u201cReturn\u201d) can\u2019t be used")))
+        << tab->messageLabel(QStringLiteral("panicWipe"))->text().toStdString();
+
+    ShortcutRecorder* pause = tab->recorder(QStringLiteral("togglePause"));
+    QPushButton* button = pause->findChild<QPushButton*>();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* named;
+    } refused[] = {
+        {Qt::Key_A, Qt::NoModifier, "A"},
+        {Qt::Key_Space, Qt::NoModifier, "Space"},
+        {Qt::Key_Return, Qt::NoModifier, "Return"},
+        {Qt::Key_A, Qt::ShiftModifier, "Shift+A"},
+    };
+    for (const auto& c : refused) {
+        pause->startRecording();
+        QTest::keyClick(button, c.key, c.modifiers);
+        EXPECT_FALSE(harness.settings.shortcutBinding(QStringLiteral("togglePause")).has_value()) << c.named;
+        EXPECT_EQ(tab->messageLabel(QStringLiteral("togglePause"))->text(),
+                  QStringLiteral("%1 can\u2019t be a global shortcut. Use a key with Ctrl, Alt or Super.").arg(c.named));
+        EXPECT_EQ(grabber.grabCount(), 13u) << c.named << ": only the defaults are grabbed";
+        EXPECT_FALSE(pause->isRecording());
+    }
+
+    pause->startRecording();
+    QTest::keyClick(button, Qt::Key_F9);
+    EXPECT_EQ(shown(tab, "togglePause"), QStringLiteral("F9"));
+    EXPECT_TRUE(grabber.isGrabbed(KeyChord{Qt::Key_F9, 0}));
+    EXPECT_TRUE(tab->messageLabel(QStringLiteral("togglePause"))->text().isEmpty());
+}
+
 // The footer names the recent-clip shortcuts as they are bound, following every change.
 TEST_F(ShortcutsTab, TheFooterNamesTheRecentClipShortcutsAsBound) {
     ShortcutsSettings* tab = open();

@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "platform/AccessibilityPreferences.h"
+#include "platform/KeyboardHold.h"
 #include "platform/WindowSystem.h"
 
 namespace tovra {
@@ -52,6 +53,9 @@ void FloatingPanel::present() {
     raise();
     windowSystem_.showOnAllWorkspaces(static_cast<WindowSystem::NativeWindow>(winId()));
     if (role_ != Role::keyboard) return;
+    // The keyboard held since the shortcut that opened this panel stays held until the grab
+    // below replaces it, so nothing typed meanwhile reaches the program in front.
+    if (KeyboardHold* hold = windowSystem_.keyboardHold(); hold && hold->claim()) claimedHold_ = true;
     fellBack_ = false;
     grabClock_.start();
     onScreenClock_.invalidate();
@@ -82,6 +86,8 @@ void FloatingPanel::tryKeyboardGrab() {
     QWindow* window = windowHandle();
     if (window && window->setKeyboardGrabEnabled(true)) {
         grabRetry_.stop();
+        // Same client, one grab: ours replaced the hold, and the keys it kept come to us.
+        settleHold(false);
         holdGrab();
         emit keyboardGrabbed();
         return;
@@ -97,6 +103,7 @@ void FloatingPanel::tryKeyboardGrab() {
     }
     // No grab (another client holds the keyboard, or no X11): take focus the ordinary way.
     grabRetry_.stop();
+    settleHold(true);
     fellBack_ = true;
     activateWindow();
     emit keyboardGrabFellBack();
@@ -118,8 +125,22 @@ void FloatingPanel::dropGrab() {
     qApp->removeEventFilter(this);
 }
 
+void FloatingPanel::settleHold(bool release) {
+    if (!claimedHold_) return;
+    claimedHold_ = false;
+    KeyboardHold* hold = windowSystem_.keyboardHold();
+    if (!hold || hold->state() != KeyboardHold::State::claimed) return;
+    if (release) {
+        hold->release();
+    } else {
+        hold->takenOver();
+    }
+}
+
 void FloatingPanel::releaseKeyboardGrab() {
     grabRetry_.stop();
+    // Closed before its grab held: the keys that waited go where they would have gone.
+    settleHold(true);
     if (!grabbed_) return;
     dropGrab();
     if (QWindow* window = windowHandle()) window->setKeyboardGrabEnabled(false);

@@ -19,7 +19,9 @@ class WindowSystem;
 // Roles:
 //  - keyboard: takes the keyboard while the user's application keeps the X focus (so the
 //    remembered paste target stays right): after showing it grabs the keyboard; when the
-//    grab cannot be had within about 100 ms it activates itself instead.
+//    grab cannot be had within about 100 ms it activates itself instead. A keyboard hold
+//    (the window system's) taken by the shortcut that opened it is claimed as it shows and
+//    replaced by its grab, or released when it falls back or closes first.
 //  - passive: never takes focus and is shown without activation (the shelf).
 //  - overlay: passive, and clicks pass through it to whatever lies beneath (the toast); it
 //    bypasses the window manager, so it has no frame and shows on every workspace.
@@ -79,6 +81,8 @@ private:
     // The grab is gone (released, or taken over by another panel).
     void dropGrab();
     void retakeGrabAfterPopup();
+    // The keyboard hold this panel claimed is done with: taken over by its grab, or released.
+    void settleHold(bool release);
 
     const AccessibilityPreferences& preferences_;
     WindowSystem& windowSystem_;
@@ -90,6 +94,7 @@ private:
     QElapsedTimer onScreenClock_;  // since the window was first seen on screen while trying
     bool grabbed_ = false;
     bool fellBack_ = false;
+    bool claimedHold_ = false;  // the shortcut's keyboard hold waits for this panel's grab
 };
 
 }  // namespace tovra

@@ -1,9 +1,7 @@
 #include "ui/chrome/PanelToastCenter.h"
 
 #include <QPainterPath>
-#include <QGuiApplication>
 #include <QScreen>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -11,6 +9,7 @@
 #include "platform/Clock.h"
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/chrome/Motion.h"
+#include "ui/chrome/ScreenChoice.h"
 #include "ui/chrome/SourceIconPaint.h"
 
 namespace tovra {
@@ -135,10 +134,9 @@ void PanelToastCenter::appIconsChanged() {
 }
 
 void PanelToastCenter::place() {
-    // The screen that holds the focused window, else the primary one.
-    QScreen* screen = nullptr;
-    if (QWindow* focused = QGuiApplication::focusWindow()) screen = focused->screen();
-    if (!screen) screen = QGuiApplication::primaryScreen();
+    // On the screen the user is working on: where the keys go (one of our panels or windows,
+    // or the program the copy or paste was made in), else where the pointer is.
+    QScreen* screen = ScreenChoice::keyScreen(windowSystem_);
     if (!screen) return;
     const QRect full = screen->geometry();
     const QRect available = screen->availableGeometry();

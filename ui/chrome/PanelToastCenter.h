@@ -24,11 +24,11 @@ class WindowSystem;
 using AppIconLookup = std::function<std::optional<QImage>(const std::optional<QString>& bundleID,
                                                           const std::optional<QString>& appName)>;
 
-// The toast on screen: one click-through, focus-free panel near the top of the screen,
-// shared by every toast and kept for the life of the object. A new toast replaces the one
-// shown at once and restarts the timer; 1.15 s after the newest show it fades out over
-// 0.16 s and is ordered out, unless another show came first. Timers run on the injected
-// scheduler and clock (a manual pair in tests). Main thread only.
+// The toast on screen: one click-through, focus-free panel near the top of the screen the
+// user works on (ScreenChoice::keyScreen), shared by every toast and kept for the life of the
+// object. A new toast replaces the one shown at once and restarts the timer; 1.15 s after the
+// newest show it fades out over 0.16 s and is ordered out, unless another show came first.
+// Timers run on the injected scheduler and clock (a manual pair in tests). Main thread only.
 class PanelToastCenter final : public QObject, public ToastCenter {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QLinearGradient>
 #include <QMenu>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
@@ -443,9 +444,11 @@ QMenu* contextMenu(ClipViewContext& context, const Clip& clip, const ClipCardAct
     auto* menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QColor tint = Theme::primaryText();
-    menu->addAction(SymbolIcon::icon(QStringLiteral("eye"), tint), QStringLiteral("Quick Look"), menu, [&context, clip] {
-        if (context.quickLook) context.quickLook->show(clip);
-    });
+    // On the screen of the card it was opened from.
+    menu->addAction(SymbolIcon::icon(QStringLiteral("eye"), tint), QStringLiteral("Quick Look"), menu,
+                    [&context, clip, from = QPointer<QWidget>(parent)] {
+                        if (context.quickLook) context.quickLook->show(clip, from.data());
+                    });
     menu->addAction(SymbolIcon::icon(QStringLiteral("doc.on.clipboard"), tint), QStringLiteral("Paste"), menu,
                     [a = actions.onPaste] { if (a) a(); });
     menu->addAction(SymbolIcon::icon(QStringLiteral("square.on.square"), tint), QStringLiteral("Copy"), menu,
@@ -473,9 +476,11 @@ QMenu* moreActionsMenu(ClipViewContext& context, const Clip& clip, const ClipCar
     auto* menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QColor tint = Theme::primaryText();
-    menu->addAction(SymbolIcon::icon(QStringLiteral("eye"), tint), QStringLiteral("Quick Look"), menu, [&context, clip] {
-        if (context.quickLook) context.quickLook->show(clip);
-    });
+    // On the screen of the card it was opened from.
+    menu->addAction(SymbolIcon::icon(QStringLiteral("eye"), tint), QStringLiteral("Quick Look"), menu,
+                    [&context, clip, from = QPointer<QWidget>(parent)] {
+                        if (context.quickLook) context.quickLook->show(clip, from.data());
+                    });
     if (actions.onStack) {
         menu->addAction(SymbolIcon::icon(QStringLiteral("plus"), tint), QStringLiteral("Add to paste stack"), menu,
                         [a = actions.onStack] { a(); });

@@ -9,6 +9,7 @@
 #include "platform/GlobalPointerClicks.h"
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/chrome/OutsideClickMonitor.h"
+#include "ui/chrome/ScreenChoice.h"
 #include "ui/clip/ClipViewContext.h"
 #include "ui/clip/QuickLookView.h"
 
@@ -23,7 +24,7 @@ PanelQuickLookCenter::~PanelQuickLookCenter() {
     for (const QPointer<FloatingPanel>& panel : closing_) delete panel.data();
 }
 
-void PanelQuickLookCenter::show(const Clip& clip) {
+void PanelQuickLookCenter::show(const Clip& clip, const QWidget* from) {
     // Taking the keyboard takes it from the panel that holds it (one client, one grab).
     QPointer<FloatingPanel> holder;
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -47,7 +48,10 @@ void PanelQuickLookCenter::show(const Clip& clip) {
         panel);
     layout->addWidget(view);
     panel->setFixedSize(600, 480);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Centred on the screen of the surface it was opened from, else where the user works.
+    QScreen* screen = from ? ScreenChoice::screenOf(from->window()->frameGeometry())
+                           : ScreenChoice::keyScreen(context_.windowSystem);
+    if (screen) {
         QRect frame(QPoint(), panel->size());
         frame.moveCenter(screen->availableGeometry().center());
         panel->move(frame.topLeft());

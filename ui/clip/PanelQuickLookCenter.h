@@ -28,7 +28,10 @@ public:
     explicit PanelQuickLookCenter(ClipViewContext& context, QObject* parent = nullptr);
     ~PanelQuickLookCenter() override;
 
-    void show(const Clip& clip);
+    // Opens on the screen of `from` (the surface it was opened from: the launcher's panel, a
+    // gallery card), or on the screen the user works on (ScreenChoice::keyScreen) without one.
+    void show(const Clip& clip, const QWidget* from);
+    void show(const Clip& clip) override { show(clip, nullptr); }
     void hide() override;
 
     bool isOpen() const { return panel_ != nullptr; }

@@ -101,7 +101,7 @@ void QuickPasteController::openQuickLook(const Clip& clip) {
         [self] {
             if (self) self->hide();
         });
-    services_.showQuickLook(clip);
+    services_.showQuickLook(clip, panel_);
     if (loan_) loan_->opened();
 }
 

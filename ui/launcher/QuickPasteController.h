@@ -23,10 +23,11 @@ class WindowSystem;
 
 // What the launcher needs, handed in by the shell: the clip views' services (the controller,
 // preferences, window system, outside clicks — null there: seen through focus only — and
-// thumbnails) and the way to open the Quick Look preview of a clip.
+// thumbnails) and the way to open the Quick Look preview of a clip on the screen of a widget
+// (the launcher's panel).
 struct LauncherServices {
     ClipViewContext& views;
-    std::function<void(const Clip&)> showQuickLook;
+    std::function<void(const Clip&, const QWidget* from)> showQuickLook;
 };
 
 // Owns the quick-paste launcher: shows its panel and view, fades it in, takes the keyboard

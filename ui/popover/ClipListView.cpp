@@ -35,6 +35,10 @@ ClipListView::ClipListView(const AccessibilityPreferences& preferences, const Cl
       callbacks_(std::move(callbacks)),
       motion_(1.0, Motion::quick()) {
     setFrameShape(QFrame::NoFrame);
+    // The search field keeps the keyboard: a click on a row, its buttons, its menu or the
+    // scroll bar leaves what the user types next going there.
+    setFocusPolicy(Qt::NoFocus);
+    verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
     setFixedHeight(listHeight);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

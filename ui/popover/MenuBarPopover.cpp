@@ -14,7 +14,7 @@ MenuBarPopover::MenuBarPopover(MenuBarPopoverServices services, PopoverActions a
     : services_(std::move(services)), actions_(std::move(actions)), outsideClicks_(services_.clicks) {
     actions_.dismiss = [this] { hide(); };
     actions_.willPaste = [this] { hide(); };
-    escape_.owner = this;
+    panelEvents_.owner = this;
 }
 
 MenuBarPopover::~MenuBarPopover() {
@@ -23,13 +23,30 @@ MenuBarPopover::~MenuBarPopover() {
     for (const QPointer<QWidget>& dropped : dropped_) delete dropped.data();
 }
 
-bool MenuBarPopover::EscapeFilter::eventFilter(QObject*, QEvent* event) {
+bool MenuBarPopover::PanelEvents::eventFilter(QObject* watched, QEvent* event) {
     // Escape reaches the panel when nothing inside it took the key.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && owner) {
         owner->hide();
         return true;
     }
+    // Its height follows the view (an unlock, a lock, a status line): it is placed against its
+    // icon again, so it grows away from the icon and stays on the screen.
+    if (event->type() == QEvent::Resize && owner && watched == owner->panel_.get()) owner->place();
     return false;
+}
+
+void MenuBarPopover::place() {
+    if (!panel_) return;
+    QPoint origin;
+    if (services_.placement) {
+        origin = services_.placement(iconGeometry_, panel_->size());
+    } else {
+        QScreen* screen = iconGeometry_.isEmpty() ? nullptr : QGuiApplication::screenAt(iconGeometry_.center());
+        if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+        const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+        origin = popoverOrigin(iconGeometry_, available, panel_->size());
+    }
+    if (panel_->pos() != origin) panel_->move(origin);
 }
 
 QWidget* MenuBarPopover::panel() const { return panel_.get(); }
@@ -48,17 +65,11 @@ void MenuBarPopover::show(const QRect& iconGeometry) {
                                                services_.clock, services_.thumbnails, {}, services_.settings},
                               actions_, TovraMenuView::defaultWidth, TovraMenuView::defaultInset, panel_.get());
     layout->addWidget(view_);
-    panel_->installEventFilter(&escape_);
+    panel_->installEventFilter(&panelEvents_);
     layout->activate();
     panel_->adjustSize();
-    if (services_.placement) {
-        panel_->move(services_.placement(iconGeometry, panel_->size()));
-    } else {
-        QScreen* screen = iconGeometry.isEmpty() ? nullptr : QGuiApplication::screenAt(iconGeometry.center());
-        if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-        const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-        panel_->move(popoverOrigin(iconGeometry, available, panel_->size()));
-    }
+    iconGeometry_ = iconGeometry;
+    place();
     panel_->present();
     outsideClicks_.start(panel_.get(), [this] {
         dismissed_.start();

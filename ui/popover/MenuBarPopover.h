@@ -34,8 +34,9 @@ struct MenuBarPopoverServices {
 };
 
 // The tray's popover: a keyboard panel holding TovraMenuView, built when shown under the
-// tray icon and dropped when hidden. A click outside it, Escape and the footer's links close
-// it. The tray click whose press already closed it (as a click outside) does not reopen it.
+// tray icon and dropped when hidden; whenever its height changes (an unlock, a lock) it is
+// placed against the icon again. A click outside it, Escape and the footer's links close it.
+// The tray click whose press already closed it (as a click outside) does not reopen it.
 // Main thread only.
 class MenuBarPopover final : public PopoverOwner {
 public:
@@ -60,18 +61,22 @@ public:
     TovraMenuView* view() const { return view_; }
 
 private:
-    struct EscapeFilter : QObject {
+    struct PanelEvents : QObject {
         MenuBarPopover* owner = nullptr;
         bool eventFilter(QObject* watched, QEvent* event) override;
     };
+
+    // Puts the panel where the placement gives for its icon and its size now.
+    void place();
 
     MenuBarPopoverServices services_;
     PopoverActions actions_;
     std::unique_ptr<FloatingPanel> panel_;
     TovraMenuView* view_ = nullptr;
+    QRect iconGeometry_;  // of the click that showed it
     OutsideClickMonitor outsideClicks_;
     QElapsedTimer dismissed_;
-    EscapeFilter escape_;
+    PanelEvents panelEvents_;
     // Hidden panels waiting for the event loop to delete them; deleted with the owner at the
     // latest (they use services that may not outlive it).
     std::vector<QPointer<QWidget>> dropped_;

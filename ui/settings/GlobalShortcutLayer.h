@@ -23,7 +23,8 @@ public:
     virtual std::optional<QString> problem(const QString& name) const = 0;
     // The title of another name bound to `sequence`, if one is.
     virtual std::optional<QString> titleUsing(const QKeySequence& sequence, const QString& except) = 0;
-    // Whether `sequence` is one chord with a real key that can be grabbed system-wide.
+    // Whether `sequence` is one chord that can be grabbed system-wide: a real key with Ctrl,
+    // Alt or Super, or a function key.
     virtual bool isUsable(const QKeySequence& sequence) const = 0;
     // The combination as the user reads it: "Shift+Super+V".
     virtual QString displayText(const QKeySequence& sequence) const = 0;

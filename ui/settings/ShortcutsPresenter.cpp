@@ -19,7 +19,7 @@ std::optional<QString> ShortcutsPresenter::problem(const QString& name) const { 
 
 std::optional<QString> ShortcutsPresenter::record(const QString& name, const QKeySequence& sequence) {
     if (!layer_.isUsable(sequence)) {
-        return QStringLiteral("%1 can\u2019t be a global shortcut. Use a key with Ctrl, Alt, Shift or Super.")
+        return QStringLiteral("%1 can\u2019t be a global shortcut. Use a key with Ctrl, Alt or Super.")
             .arg(sequence.toString(QKeySequence::NativeText));
     }
     if (const auto other = layer_.titleUsing(sequence, name)) {
