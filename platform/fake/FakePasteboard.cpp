@@ -4,13 +4,14 @@
 
 namespace tovra {
 
-void FakePasteboard::copyFromOtherApplication(std::vector<PasteboardItem> items) {
+void FakePasteboard::copyFromOtherApplication(std::vector<PasteboardItem> items, std::uint64_t owner) {
     content_ = std::move(items);
+    owner_ = owner;
     ++changeCount_;
 }
 
-void FakePasteboard::copyTextFromOtherApplication(std::string_view text) {
-    copyFromOtherApplication({textItem(text)});
+void FakePasteboard::copyTextFromOtherApplication(std::string_view text, std::uint64_t owner) {
+    copyFromOtherApplication({textItem(text)}, owner);
 }
 
 PasteboardItem FakePasteboard::textItem(std::string_view text) {
@@ -64,6 +65,7 @@ bool FakePasteboard::writeItems(const std::vector<PasteboardItem>& items) {
         return false;
     }
     content_ = items;
+    owner_ = 0;
     ++changeCount_;
     writes_.push_back(items);
     // Our own content replaces whatever was still being read.

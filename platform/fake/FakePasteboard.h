@@ -15,10 +15,11 @@ class FakePasteboard final : public Pasteboard {
 public:
     FakePasteboard() = default;
 
-    // Another application copies: replaces the content and moves the change count.
-    void copyFromOtherApplication(std::vector<PasteboardItem> items);
+    // Another application copies: replaces the content and moves the change count. `owner`:
+    // the window that owns the new content (ownerHandle()), 0 when the system does not tell.
+    void copyFromOtherApplication(std::vector<PasteboardItem> items, std::uint64_t owner = 0);
     // A one-item text copy by another application ("public.utf8-plain-text").
-    void copyTextFromOtherApplication(std::string_view text);
+    void copyTextFromOtherApplication(std::string_view text, std::uint64_t owner = 0);
     static PasteboardItem textItem(std::string_view text);
     // Another application copies, but its content takes a while to read: until
     // finishSlowCopy() the clipboard still shows the old content and whenRead waits.
@@ -29,6 +30,7 @@ public:
     std::int64_t changeCount() override;
     PasteboardContent sharedItems() override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
+    std::uint64_t ownerHandle() override { return owner_; }
     void whenRead(std::function<void(PasteboardContent)> done) override;
     // whenRead calls so far.
     int readWaits() const { return readWaits_; }
@@ -54,6 +56,7 @@ private:
     PasteboardContent visibleContent() const;
 
     std::vector<PasteboardItem> content_;
+    std::uint64_t owner_ = 0;
     std::optional<std::vector<PasteboardItem>> slowCopy_;
     std::vector<std::function<void(PasteboardContent)>> waiting_;
     int readWaits_ = 0;

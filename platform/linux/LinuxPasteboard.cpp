@@ -49,23 +49,30 @@ void LinuxPasteboard::startRead(bool countsAsChange) {
     const X11SelectionReader::Limits limits = limits_;
     // The reading and the mapping run on the pool, and the items move to the main thread
     // untouched: a copy there costs the UI as long as the copy is large.
+    struct Read {
+        std::optional<std::vector<PasteboardItem>> items;
+        std::uint32_t owner = 0;
+    };
     QtConcurrent::run(&pool_,
-                      [limits, cancel]() -> std::optional<std::vector<PasteboardItem>> {
+                      [limits, cancel]() -> Read {
+                          Read read;
                           std::optional<std::vector<OfferedTarget>> offered =
-                              X11SelectionReader::read("CLIPBOARD", limits, *cancel);
-                          if (!offered) return std::nullopt;
-                          return MimeTypeMapping::itemsFromTargets(std::move(*offered));
+                              X11SelectionReader::read("CLIPBOARD", limits, *cancel, &read.owner);
+                          if (offered) read.items = MimeTypeMapping::itemsFromTargets(std::move(*offered));
+                          return read;
                       })
-        .then(this, [this, sequence, countsAsChange](QFuture<std::optional<std::vector<PasteboardItem>>> read) {
+        .then(this, [this, sequence, countsAsChange](QFuture<Read> future) {
             --readsInFlight_;
-            apply(sequence, read.takeResult(), countsAsChange);
+            Read read = future.takeResult();
+            apply(sequence, std::move(read.items), countsAsChange, read.owner);
         });
 }
 
 void LinuxPasteboard::apply(std::uint64_t sequence, std::optional<std::vector<PasteboardItem>> items,
-                            bool countsAsChange) {
+                            bool countsAsChange, std::uint64_t owner) {
     if (sequence != sequence_) return;  // a newer change or our own write came first
     snapshot_ = items ? std::make_shared<const std::vector<PasteboardItem>>(std::move(*items)) : nullptr;
+    owner_ = owner;
     if (countsAsChange) ++changeCount_;
     contentIsCurrent();
 }
@@ -109,6 +116,7 @@ bool LinuxPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     ++sequence_;
     ownData_ = data;
     snapshot_ = std::make_shared<const std::vector<PasteboardItem>>(items);
+    owner_ = 0;
     ++changeCount_;
     clipboard_->setMimeData(data, QClipboard::Clipboard);  // the clipboard owns `data` from here
 

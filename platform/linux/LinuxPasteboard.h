@@ -39,6 +39,8 @@ public:
 
     std::int64_t changeCount() override { return changeCount_; }
     PasteboardContent sharedItems() override { return snapshot_; }
+    // The selection owner's window when the snapshot was read (X11 reads only).
+    std::uint64_t ownerHandle() override { return owner_; }
     bool writeItems(const std::vector<PasteboardItem>& items) override;
     void whenRead(std::function<void(PasteboardContent)> done) override;
 
@@ -48,7 +50,8 @@ public:
 private:
     void onChanged(QClipboard::Mode mode);
     void startRead(bool countsAsChange);
-    void apply(std::uint64_t sequence, std::optional<std::vector<PasteboardItem>> items, bool countsAsChange);
+    void apply(std::uint64_t sequence, std::optional<std::vector<PasteboardItem>> items, bool countsAsChange,
+               std::uint64_t owner = 0);
     std::optional<std::vector<OfferedTarget>> readInProcess() const;
     // The content is that of the latest change now: hands it to whoever waited for it.
     void contentIsCurrent();
@@ -65,6 +68,7 @@ private:
     bool current_ = true;  // the snapshot holds the latest change's content
     std::vector<std::function<void(PasteboardContent)>> waitingForRead_;
     PasteboardContent snapshot_ = std::make_shared<const std::vector<PasteboardItem>>();
+    std::uint64_t owner_ = 0;
 };
 
 }  // namespace tovra
