@@ -18,17 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "XcbAtom.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-xcb_atom_t intern(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : 0;
-    std::free(reply);
-    return atom;
-}
 
 std::string atomName(xcb_connection_t* c, xcb_atom_t atom) {
     xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr);

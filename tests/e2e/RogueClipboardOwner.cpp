@@ -18,15 +18,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "XcbAtom.h"
 
-xcb_atom_t intern(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : 0;
-    std::free(reply);
-    return atom;
-}
+namespace {
 
 void notify(xcb_connection_t* c, const xcb_selection_request_event_t* request, xcb_atom_t property) {
     xcb_selection_notify_event_t event{};
