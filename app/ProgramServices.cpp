@@ -23,6 +23,7 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
     : x11_(std::move(x11)),
       pasteboard_(QGuiApplication::clipboard()),
       frontmost_(x11_),
+      clipboardWatchers_(x11_, QGuiApplication::clipboard()),
       keyboard_(x11_, QGuiApplication::clipboard()),
       windowSystem_(x11_, &keyboardHold_),
       iconSource_(IconTheme::fromEnvironment(QIcon::themeName())),
@@ -40,6 +41,7 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
       loginItem_(QCoreApplication::applicationFilePath()) {
     // The first toast about an application asks for its icon; the toast takes it when it arrives.
     QObject::connect(&appIcons_, &AppIconCache::iconFound, &panelToasts_, &PanelToastCenter::appIconsChanged);
+    keyboard_.setClipboardWatchers(&clipboardWatchers_);
 }
 
 SettingsServices ProgramServices::settingsServices(ClipboardController& controller) {

@@ -13,6 +13,7 @@
 #include "platform/linux/GnomeAccessibilityPreferences.h"
 #include "platform/linux/LinuxPasteboard.h"
 #include "platform/linux/LinuxScreenshotTool.h"
+#include "platform/linux/X11ClipboardWatchers.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11FrontmostApplication.h"
 #include "platform/linux/X11GlobalPointerClicks.h"
@@ -83,6 +84,8 @@ private:
     X11FrontmostApplication frontmost_;
     QtScheduler scheduler_;
     SystemClock clock_;
+    // Programs that list the clipboard's formats themselves; the keyboard waits for them.
+    X11ClipboardWatchers clipboardWatchers_;
     X11SyntheticKeyboard keyboard_;
     LinuxScreenshotTool screenshots_;
     Settings settings_;

@@ -50,6 +50,11 @@ void CaptureEngine::stop() {
 void CaptureEngine::ignoreCurrentState() { lastChangeCount_ = pasteboard_.changeCount(); }
 
 SourceApp CaptureEngine::currentSource() {
+    // The program that copied owns the clipboard; the window in front at the tick may already
+    // be another one when the user switched right after copying.
+    if (const std::uint64_t owner = pasteboard_.ownerHandle()) {
+        if (auto app = frontmost_.applicationOwning(owner)) return std::move(app->source);
+    }
     if (auto app = frontmost_.frontmostApplication()) return std::move(app->source);
     return SourceApp::unknown;
 }

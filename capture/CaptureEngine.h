@@ -56,6 +56,8 @@ public:
 
 private:
     void poll();
+    // The program that copied: the one the clipboard's owner belongs to when that is a known
+    // application, else the frontmost one.
     SourceApp currentSource();
 
     const PasteboardSnapshotParser parser_{};

@@ -24,6 +24,7 @@ constexpr auto kStackPasteWait = 170ms;
 const QString kCouldNotRead = QStringLiteral("Couldn\u2019t read that clip");
 const QString kSelectYourApp = QStringLiteral("Copied \u2014 select your app and press Ctrl+V");
 const QString kPressToPaste = QStringLiteral("Copied \u2014 press Ctrl+V to paste");
+const QString kKeysHeld = QStringLiteral("Not pasted \u2014 keys were still held. Press Ctrl+V to paste");
 
 std::vector<PasteboardItem> toPasteboardItems(std::vector<std::vector<TypedBytes>> stored) {
     std::vector<PasteboardItem> items;
@@ -120,17 +121,23 @@ void ClipboardController::deliverPaste(QString message) {
             deps_.toasts.show(kSelectYourApp, ToastSymbol::pasteHint);
             return;
         }
-        // The keystroke may wait up to a second for the user's modifier keys; a lock in that
-        // time calls it off, and nothing runs once the controller is gone.
+        // The keystroke may wait up to a second for the user's modifier keys; a lock, or the
+        // target leaving the front, in that time calls it off, and nothing runs once the
+        // controller is gone.
         const QPointer<ClipboardController> self(this);
         paster_.synthesizePaste(
-            [self, generation, message](bool posted) {
+            [self, generation, message](KeystrokeOutcome outcome) {
                 if (!self || !self->isCurrent(generation)) return;
-                // Success is shown only for a keystroke that really went out.
-                self->deps_.toasts.show(posted ? message : kSelectYourApp,
-                                        posted ? ToastSymbol::success : ToastSymbol::pasteHint);
+                // Success is shown only for a keystroke that really went out; otherwise the clip
+                // waits on the clipboard.
+                switch (outcome) {
+                case KeystrokeOutcome::posted: self->deps_.toasts.show(message, ToastSymbol::success); break;
+                case KeystrokeOutcome::modifiersHeld: self->deps_.toasts.show(kKeysHeld, ToastSymbol::pasteHint); break;
+                case KeystrokeOutcome::calledOff:
+                case KeystrokeOutcome::failed: self->deps_.toasts.show(kSelectYourApp, ToastSymbol::pasteHint); break;
+                }
             },
-            [self, generation] { return self && self->isCurrent(generation); });
+            [self, generation] { return self && self->isCurrent(generation) && self->targetIsFrontmost(); });
     });
 }
 
@@ -248,15 +255,23 @@ void ClipboardController::pasteStackStep(std::shared_ptr<const std::vector<Clip>
                 if (stale() || !targetIsFrontmost()) return;
                 const QPointer<ClipboardController> self(this);
                 paster_.synthesizePaste(
-                    [=](bool posted) {
+                    [=](KeystrokeOutcome outcome) {
                         if (!self || !self->isCurrent(generation)) return;
+                        // Keys still held: this clip waits on the clipboard and the stack stops
+                        // there. Focus lost during the wait: it stops silently.
+                        if (outcome == KeystrokeOutcome::modifiersHeld) {
+                            self->deps_.toasts.show(kKeysHeld, ToastSymbol::pasteHint);
+                            return;
+                        }
+                        if (outcome == KeystrokeOutcome::calledOff) return;
+                        const bool posted = outcome == KeystrokeOutcome::posted;
                         self->waitThen(kStackPasteWait, [=] {
                             if (!self->isCurrent(generation)) return;
                             self->pasteStackStep(clips, next + 1,
                                                  {counts.written + 1, counts.pasted + (posted ? 1 : 0)}, vault);
                         });
                     },
-                    [self, generation] { return self && self->isCurrent(generation); });
+                    [self, generation] { return self && self->isCurrent(generation) && self->targetIsFrontmost(); });
             });
         });
     });

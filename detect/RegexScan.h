@@ -2,6 +2,7 @@
 // Internal to the detector: bounded matching of the shared patterns.
 #include <unicode/uversion.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -23,5 +24,10 @@ inline constexpr int64_t matchStepsPerUnit = 16;
 // left to right, until onMatch returns false, the text ends or the step budget runs out.
 void forEachMatch(const icu::RegexPattern& pattern, const ScanText& text,
                   const std::function<bool(int32_t, int32_t)>& onMatch);
+
+// The same for the detector's rule at `rule` (its index in SecretDetector::rules()): a rule
+// whose candidates can pile up in one run (the web token) is matched in linear time without a
+// budget, so a token is found wherever it sits; the others through their ICU pattern as above.
+void forEachRuleMatch(std::size_t rule, const ScanText& text, const std::function<bool(int32_t, int32_t)>& onMatch);
 
 }  // namespace tovra::detect

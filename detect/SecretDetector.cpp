@@ -248,7 +248,7 @@ private:
         if (pass < static_cast<int>(rules.size())) {
             const auto& rule = rules[static_cast<std::size_t>(pass)];
             if (refuseOnly_ && !isRefuseWorthy(rule.kind, rule.confidence)) return;
-            detect::forEachMatch(*rule.regex, text_, [&](int32_t s, int32_t e) {
+            detect::forEachRuleMatch(static_cast<std::size_t>(pass), text_, [&](int32_t s, int32_t e) {
                 return add(rule.kind, s, e, rule.confidence);
             });
         } else if (pass == otpPass - 1) {

@@ -8,6 +8,7 @@
 
 #include "detect/RegexScan.h"
 #include "detect/SecretDetector.h"
+#include "detect/TokenPattern.h"
 
 namespace tovra {
 namespace {
@@ -27,10 +28,24 @@ const icu::RegexPattern* compile(const char16_t* source) {
 
 struct Patterns {
     std::vector<SecretDetector::Rule> rules;
+    // Per rule, the same pattern matched in linear time where a backtracking engine takes
+    // quadratic time (see TokenPattern); null where ICU's matching is linear already.
+    std::vector<const detect::TokenPattern*> linear;
     const icu::RegexPattern* creditCard;
     const icu::RegexPattern* otp;
     std::set<SecretKind> refuseKinds;
 };
+
+// The rules matched without a backtracking engine, in the order of the rules, as their patterns
+// above say them. Only the web token needs it: the dot its first segments must end on is the
+// one thing a run of candidates can lack. In the other rules a candidate inside another's run
+// makes a word boundary there, so the outer candidate matches, and a miss costs its run once.
+std::vector<const detect::TokenPattern*> linearRules() {
+    using Pattern = detect::TokenPattern;
+    const auto base64url = Pattern::CharClass::of("A-Za-z0-9_-");
+    auto* jwt = new Pattern(u"eyJ", {{base64url, 8, u'.'}, {base64url, 8, u'.'}, {base64url, 8, 0}});
+    return {nullptr, nullptr, nullptr, nullptr, nullptr, jwt, nullptr, nullptr};
+}
 
 // Built on first use (thread-safe static initialisation) and never destroyed, so threads still
 // scanning while the process exits never see them go.
@@ -42,15 +57,21 @@ const Patterns& patterns() {
             {SecretKind::privateKeyPEM, compile(u"-----BEGIN (?:[A-Z0-9 ]+ )?PRIVATE KEY-----"), 0.99},
             // Long-term (AKIA) and temporary (ASIA) access key identifiers.
             {SecretKind::awsAccessKey, compile(u"\\b(?:AKIA|ASIA)[A-Z0-9]{16}\\b"), 0.95},
-            // ghp_ personal, gho_ OAuth, ghu_ user-to-server, ghs_ server-to-server, ghr_ refresh.
-            {SecretKind::githubToken, compile(u"\\bgh[pousr]_[A-Za-z0-9]{36,}\\b"), 0.95},
+            // ghp_ personal, gho_ OAuth, ghu_ user-to-server, ghs_ server-to-server, ghr_ refresh;
+            // github_pat_ fine-grained personal tokens (22 characters, an underscore, 59 more).
+            {SecretKind::githubToken,
+             compile(u"\\b(?:gh[pousr]_[A-Za-z0-9]{36,}|github_pat_[A-Za-z0-9]{22,}_[A-Za-z0-9]{36,})\\b"), 0.95},
             // xoxb bot, xoxa app, xoxp user, xoxr refresh, xoxs session.
             {SecretKind::slackToken, compile(u"\\bxox[baprs]-[A-Za-z0-9-]{10,}\\b"), 0.92},
             {SecretKind::googleAPIKey, compile(u"\\bAIza[A-Za-z0-9_-]{35}\\b"), 0.90},
             {SecretKind::jwt, compile(u"\\beyJ[A-Za-z0-9_-]{8,}\\.[A-Za-z0-9_-]{8,}\\.[A-Za-z0-9_-]{8,}\\b"), 0.85},
-            {SecretKind::openAIKey, compile(u"\\bsk-[A-Za-z0-9]{20,}\\b"), 0.82},
+            // Project, service-account and admin keys (sk-proj-…, with hyphens and underscores),
+            // and the older sk-… form.
+            {SecretKind::openAIKey,
+             compile(u"\\bsk-(?:(?:proj|svcacct|admin)-[A-Za-z0-9_-]{20,}|[A-Za-z0-9]{20,})\\b"), 0.82},
             {SecretKind::ssn, compile(u"\\b\\d{3}-\\d{2}-\\d{4}\\b"), 0.65},
         };
+        p->linear = linearRules();
         p->creditCard = compile(u"\\b\\d(?:[ -]?\\d){12,18}\\b");
         p->otp = compile(u"\\b\\d{6,8}\\b");
         p->refuseKinds = {SecretKind::awsAccessKey, SecretKind::githubToken,  SecretKind::openAIKey,
@@ -82,6 +103,14 @@ const icu::RegexPattern& SecretDetector::otpRegex() { return *patterns().otp; }
 const std::set<SecretKind>& SecretDetector::refuseKinds() { return patterns().refuseKinds; }
 
 namespace detect {
+
+void forEachRuleMatch(std::size_t rule, const ScanText& text, const std::function<bool(int32_t, int32_t)>& onMatch) {
+    if (const TokenPattern* linear = patterns().linear[rule]) {
+        linear->forEachMatch(text, onMatch);
+        return;
+    }
+    forEachMatch(*patterns().rules[rule].regex, text, onMatch);
+}
 
 void forEachMatch(const icu::RegexPattern& pattern, const ScanText& text,
                   const std::function<bool(int32_t, int32_t)>& onMatch) {

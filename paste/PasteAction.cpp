@@ -88,9 +88,9 @@ std::optional<std::string> PasteAction::plainText(std::string_view uti, const By
     return decodeUtf8(data);
 }
 
-void PasteAction::synthesizePaste(std::function<void(bool posted)> done, std::function<bool()> stillWanted) {
+void PasteAction::synthesizePaste(std::function<void(KeystrokeOutcome)> done, std::function<bool()> stillWanted) {
     if (!keyboard_.isTrusted()) {
-        if (done) done(false);
+        if (done) done(KeystrokeOutcome::failed);
         return;
     }
     keyboard_.postPaste(std::move(done), std::move(stillWanted));

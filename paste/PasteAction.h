@@ -55,9 +55,9 @@ public:
     static std::optional<std::string> plainText(std::string_view uti, const Bytes& data);
 
     // Posts the paste keystroke when the process may do so; otherwise does nothing (and
-    // `done`, when given, hears false). `stillWanted` is asked right before the keystroke
+    // `done`, when given, hears `failed`). `stillWanted` is asked right before the keystroke
     // goes out, which may be a while after the call (see SyntheticKeyboard::postPaste).
-    void synthesizePaste(std::function<void(bool posted)> done = {}, std::function<bool()> stillWanted = {});
+    void synthesizePaste(std::function<void(KeystrokeOutcome)> done = {}, std::function<bool()> stillWanted = {});
 
 private:
     Pasteboard& general_;

@@ -28,6 +28,12 @@ public:
     // The application whose window has the focus now; absent when there is none.
     virtual std::optional<RunningApplication> frontmostApplication() = 0;
 
+    // The application a window of the desktop belongs to (one of its own windows, or a helper
+    // window of the same program, such as the hidden window toolkits own the clipboard with),
+    // named as frontmostApplication() names it; absent when the window belongs to no known
+    // application (a command-line tool) or is gone.
+    virtual std::optional<RunningApplication> applicationOwning(std::uint64_t handle) = 0;
+
     // Whether the application behind `app` has gone away (its window no longer exists).
     virtual bool isTerminated(const RunningApplication& app) = 0;
 

@@ -68,6 +68,11 @@ public:
     // bytes. Absent when nothing was left out for its size.
     virtual std::optional<std::size_t> leftOutOverLimit() { return std::nullopt; }
 
+    // The window that owned the clipboard when its current content was read (on X11 the
+    // selection owner's window, the same kind of handle as RunningApplication::handle); 0
+    // when the system does not tell, and for our own writes.
+    virtual std::uint64_t ownerHandle() { return 0; }
+
     // Replaces the whole content with `items` (one inner list per item, in order) in one
     // step, bumping the change count. Writes exactly what it is given: markers, plain-text
     // companions and empty-pair filtering are the caller's job. Returns whether the

@@ -3,6 +3,14 @@
 
 namespace tovra {
 
+// What became of one paste keystroke.
+enum class KeystrokeOutcome {
+    posted,         // it went out
+    modifiersHeld,  // the user still held modifier keys when the wait for them ran out
+    calledOff,      // the caller no longer wanted it when it was due
+    failed,         // it could not be posted (no permission, no display)
+};
+
 // Posts the paste keystroke into whichever application has the keyboard focus, and answers
 // whether this process may post synthetic key events at all (the Accessibility permission).
 //
@@ -24,14 +32,16 @@ public:
     // Opens the system's settings page for the permission, where it has one.
     virtual void openTrustSettings() = 0;
 
-    // Posts the paste keystroke. It may go out later than the call (after the user lets go
-    // of the modifier keys still held from a shortcut), but never inside a nested event
-    // loop. `stillWanted`, when given, is asked on the main thread right before the
-    // keystroke goes out; false drops it (the paste was called off during the wait). `done`,
-    // when given, is called once on the main thread with whether the keystroke was posted
-    // (it may be called before postPaste returns); a keystroke still waiting when the
-    // keyboard is destroyed is dropped without a call.
-    virtual void postPaste(std::function<void(bool posted)> done = {}, std::function<bool()> stillWanted = {}) = 0;
+    // Posts the paste keystroke. It goes out only once the user has let go of the modifier
+    // keys still held from a shortcut (they would turn the keystroke into another one); when
+    // they are still down at the end of a bounded wait, nothing is posted. It may go out
+    // later than the call, but never inside a nested event loop. `stillWanted`, when given,
+    // is asked on the main thread right before the keystroke goes out; false drops it (the
+    // paste was called off, or its window left the front, during the wait). `done`, when
+    // given, is called once on the main thread with the outcome (it may be called before
+    // postPaste returns); a keystroke still waiting when the keyboard is destroyed is
+    // dropped without a call.
+    virtual void postPaste(std::function<void(KeystrokeOutcome)> done = {}, std::function<bool()> stillWanted = {}) = 0;
 };
 
 }  // namespace tovra

@@ -20,6 +20,16 @@ void FakeFrontmostApplication::terminate(const RunningApplication& app) {
     if (frontmost_ && frontmost_->handle == app.handle) frontmost_.reset();
 }
 
+void FakeFrontmostApplication::addWindow(std::uint64_t window, const RunningApplication& app) {
+    windows_[window] = app;
+}
+
+std::optional<RunningApplication> FakeFrontmostApplication::applicationOwning(std::uint64_t handle) {
+    const auto it = windows_.find(handle);
+    if (it == windows_.end() || isTerminated(it->second)) return std::nullopt;
+    return it->second;
+}
+
 std::optional<RunningApplication> FakeFrontmostApplication::frontmostApplication() {
     ++frontmostQueries_;
     return frontmost_;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -23,9 +24,13 @@ public:
     void setFrontmost(std::optional<RunningApplication> app);
     // The application quits: it is terminated from now on and leaves the front if it was there.
     void terminate(const RunningApplication& app);
+    // A window of `app` (a helper window, say) that is not its front window: applicationOwning
+    // names `app` for it while the application runs.
+    void addWindow(std::uint64_t window, const RunningApplication& app);
 
     // FrontmostApplication
     std::optional<RunningApplication> frontmostApplication() override;
+    std::optional<RunningApplication> applicationOwning(std::uint64_t handle) override;
     bool isTerminated(const RunningApplication& app) override;
     bool activate(const RunningApplication& app) override;
 
@@ -42,6 +47,7 @@ public:
 private:
     std::optional<RunningApplication> frontmost_;
     std::set<std::uint64_t> terminated_;
+    std::map<std::uint64_t, RunningApplication> windows_;
     std::vector<RunningApplication> activations_;
     int frontmostQueries_ = 0;
     bool activationFails_ = false;

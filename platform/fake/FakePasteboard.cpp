@@ -4,9 +4,10 @@
 
 namespace tovra {
 
-void FakePasteboard::copyFromOtherApplication(std::vector<PasteboardItem> items) {
+void FakePasteboard::copyFromOtherApplication(std::vector<PasteboardItem> items, std::uint64_t owner) {
     content_ = std::move(items);
     leftOutOverLimit_.reset();
+    owner_ = owner;
     ++changeCount_;
 }
 
@@ -15,8 +16,8 @@ void FakePasteboard::copyTooLargeTextFromOtherApplication(std::size_t limit) {
     leftOutOverLimit_ = limit;
 }
 
-void FakePasteboard::copyTextFromOtherApplication(std::string_view text) {
-    copyFromOtherApplication({textItem(text)});
+void FakePasteboard::copyTextFromOtherApplication(std::string_view text, std::uint64_t owner) {
+    copyFromOtherApplication({textItem(text)}, owner);
 }
 
 PasteboardItem FakePasteboard::textItem(std::string_view text) {
@@ -71,6 +72,7 @@ bool FakePasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     }
     content_ = items;
     leftOutOverLimit_.reset();
+    owner_ = 0;
     ++changeCount_;
     writes_.push_back(items);
     // Our own content replaces whatever was still being read.

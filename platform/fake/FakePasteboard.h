@@ -15,10 +15,11 @@ class FakePasteboard final : public Pasteboard {
 public:
     FakePasteboard() = default;
 
-    // Another application copies: replaces the content and moves the change count.
-    void copyFromOtherApplication(std::vector<PasteboardItem> items);
+    // Another application copies: replaces the content and moves the change count. `owner`:
+    // the window that owns the new content (ownerHandle()), 0 when the system does not tell.
+    void copyFromOtherApplication(std::vector<PasteboardItem> items, std::uint64_t owner = 0);
     // A one-item text copy by another application ("public.utf8-plain-text").
-    void copyTextFromOtherApplication(std::string_view text);
+    void copyTextFromOtherApplication(std::string_view text, std::uint64_t owner = 0);
     static PasteboardItem textItem(std::string_view text);
     // Another application copies a text larger than the reader takes (`limit` bytes): the
     // type is listed without data and the limit reported.
@@ -33,6 +34,7 @@ public:
     PasteboardContent sharedItems() override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
     std::optional<std::size_t> leftOutOverLimit() override { return leftOutOverLimit_; }
+    std::uint64_t ownerHandle() override { return owner_; }
     void whenRead(std::function<void(PasteboardContent)> done) override;
     // whenRead calls so far.
     int readWaits() const { return readWaits_; }
@@ -59,6 +61,7 @@ private:
 
     std::vector<PasteboardItem> content_;
     std::optional<std::size_t> leftOutOverLimit_;
+    std::uint64_t owner_ = 0;
     std::optional<std::vector<PasteboardItem>> slowCopy_;
     std::vector<std::function<void(PasteboardContent)>> waiting_;
     int readWaits_ = 0;

@@ -15,7 +15,7 @@ public:
     bool isTrusted() override { return trusted_; }
     void requestTrust() override;
     void openTrustSettings() override { ++settingsOpened_; }
-    void postPaste(std::function<void(bool posted)> done = {}, std::function<bool()> stillWanted = {}) override;
+    void postPaste(std::function<void(KeystrokeOutcome)> done = {}, std::function<bool()> stillWanted = {}) override;
 
     // Switches. trusted (default false, as on a fresh system); grantOnRequest: requestTrust
     // makes the keyboard trusted, as a user who accepts the prompt; postFails: a trusted
@@ -26,9 +26,12 @@ public:
     // Called at the moment a keystroke is posted, e.g. to note which application had focus.
     void setOnPost(std::function<void()> onPost) { onPost_ = std::move(onPost); }
     // A user still holding the modifiers of a shortcut: keystrokes wait until
-    // releaseModifiers(), which posts them in order (each asked whether it is still wanted).
+    // releaseModifiers(), which posts them in order (each asked whether it is still wanted),
+    // or until the wait for them runs out with the keys still down (modifierWaitRunsOut(),
+    // which posts none of them).
     void holdModifiers() { modifiersHeld_ = true; }
     void releaseModifiers();
+    void modifierWaitRunsOut();
     int keystrokesWaiting() const { return static_cast<int>(waiting_.size()); }
 
     // Recording.
@@ -39,7 +42,7 @@ public:
 
 private:
     struct Waiting {
-        std::function<void(bool)> done;
+        std::function<void(KeystrokeOutcome)> done;
         std::function<bool()> stillWanted;
     };
     void post(const Waiting& keystroke);

@@ -50,7 +50,12 @@ void LinuxPasteboard::startRead(bool countsAsChange) {
     // The reading and the mapping run on the pool, and the items move to the main thread
     // untouched: a copy there costs the UI as long as the copy is large.
     QtConcurrent::run(&pool_,
-                      [limits, cancel] { return mapped(X11SelectionReader::read("CLIPBOARD", limits, *cancel)); })
+                      [limits, cancel] {
+                          std::uint32_t owner = 0;
+                          Read read = mapped(X11SelectionReader::read("CLIPBOARD", limits, *cancel, &owner));
+                          read.owner = owner;
+                          return read;
+                      })
         .then(this, [this, sequence, countsAsChange](QFuture<Read> read) {
             --readsInFlight_;
             apply(sequence, read.takeResult(), countsAsChange);
@@ -71,6 +76,7 @@ void LinuxPasteboard::apply(std::uint64_t sequence, Read read, bool countsAsChan
     std::optional<std::vector<PasteboardItem>>& items = read.items;
     snapshot_ = items ? std::make_shared<const std::vector<PasteboardItem>>(std::move(*items)) : nullptr;
     leftOutOverLimit_ = read.overLimit ? std::optional(limits_.maxBytes) : std::nullopt;
+    owner_ = read.owner;
     if (countsAsChange) ++changeCount_;
     contentIsCurrent();
 }
@@ -121,6 +127,7 @@ bool LinuxPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     ownData_ = data;
     snapshot_ = std::make_shared<const std::vector<PasteboardItem>>(items);
     leftOutOverLimit_.reset();
+    owner_ = 0;
     ++changeCount_;
     clipboard_->setMimeData(data, QClipboard::Clipboard);  // the clipboard owns `data` from here
 

@@ -39,6 +39,8 @@ public:
 
     std::int64_t changeCount() override { return changeCount_; }
     PasteboardContent sharedItems() override { return snapshot_; }
+    // The selection owner's window when the snapshot was read (X11 reads only).
+    std::uint64_t ownerHandle() override { return owner_; }
     bool writeItems(const std::vector<PasteboardItem>& items) override;
     void whenRead(std::function<void(PasteboardContent)> done) override;
     std::optional<std::size_t> leftOutOverLimit() override { return leftOutOverLimit_; }
@@ -54,6 +56,7 @@ private:
     struct Read {
         std::optional<std::vector<PasteboardItem>> items;
         bool overLimit = false;
+        std::uint64_t owner = 0;  // the selection owner's window
     };
     static Read mapped(std::optional<std::vector<OfferedTarget>> offered);
     void apply(std::uint64_t sequence, Read read, bool countsAsChange);
@@ -74,6 +77,7 @@ private:
     std::vector<std::function<void(PasteboardContent)>> waitingForRead_;
     PasteboardContent snapshot_ = std::make_shared<const std::vector<PasteboardItem>>();
     std::optional<std::size_t> leftOutOverLimit_;  // of snapshot_
+    std::uint64_t owner_ = 0;
 };
 
 }  // namespace tovra

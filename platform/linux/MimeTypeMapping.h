@@ -31,9 +31,16 @@ public:
     // The targets worth reading from `offered` (names in the owner's order), most important
     // first: protocol targets are never read, and of the plain-text flavours only the best.
     // When the owner offers a picture in a format of the table (PNG, TIFF, JPEG, GIF), those
-    // formats come in that order and its other image/* conversions (BMP, ICO, XPM, ...) are not
-    // read: a toolkit offers one picture in a dozen formats.
+    // formats come in that order and its other conversions (BMP, ICO, XPM, ..., also under
+    // names outside image/ such as application/ico and text/ico) are not read: a toolkit
+    // offers one picture in a dozen formats. Without a format of the table, only the first
+    // such conversion is read.
     static std::vector<std::string> targetsToRead(const std::vector<std::string>& offered);
+
+    // Whether a target marks a copy that is not captured as a whole (a password manager's
+    // hint, the transient, auto-generated and concealed markers, our own marker): seen
+    // wherever an owner lists it.
+    static bool isCaptureMarker(std::string_view mime);
 
     // Whether `mime` is one of the table's picture formats, of which one is enough.
     static bool isPictureFormat(std::string_view mime);

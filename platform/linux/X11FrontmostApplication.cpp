@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace tovra {
 namespace {
@@ -63,6 +65,44 @@ std::optional<RunningApplication> X11FrontmostApplication::applicationOfWindow(x
     if (bundleID || className) name = desktopEntries_.displayName(bundleID.value_or(""), className.value_or(""));
     app.source.name = name ? name : className;
     return app;
+}
+
+std::optional<RunningApplication> X11FrontmostApplication::applicationOwning(std::uint64_t handle) {
+    if (!isAvailable() || handle == 0 || handle > 0xFFFFFFFFu) return std::nullopt;
+    const auto owner = static_cast<xcb_window_t>(handle);
+    if (!x11_->windowExists(owner)) return std::nullopt;
+    std::vector<xcb_window_t> managed;
+    if (const std::optional<Bytes> list = x11_->property(x11_->root(), "_NET_CLIENT_LIST", 256 * 1024)) {
+        for (std::size_t i = 0; i + 4 <= list->size(); i += 4) {
+            xcb_window_t window = 0;
+            std::memcpy(&window, list->data() + i, 4);
+            managed.push_back(window);
+        }
+    }
+    const auto isManaged = [&](xcb_window_t w) { return std::find(managed.begin(), managed.end(), w) != managed.end(); };
+    if (isManaged(owner)) return applicationOfWindow(owner);
+
+    // Every id a client allocates carries that client's resource base.
+    const std::uint32_t mask = xcb_get_setup(x11_->xcb())->resource_id_mask;
+    const auto sameClient = [&](xcb_window_t w) { return (w & ~mask) == (owner & ~mask); };
+    if (const auto active = x11_->activeWindow(); active && sameClient(*active) && isManaged(*active))
+        return applicationOfWindow(*active);
+    for (xcb_window_t window : managed) {
+        if (sameClient(window)) return applicationOfWindow(window);
+    }
+    // A program with more than one connection to the server.
+    if (const auto pid = x11_->cardinal(owner, "_NET_WM_PID")) {
+        for (xcb_window_t window : managed) {
+            if (x11_->cardinal(window, "_NET_WM_PID") == pid) return applicationOfWindow(window);
+        }
+    }
+    if (const auto leader = x11_->windowProperty(owner, "WM_CLIENT_LEADER")) {
+        for (xcb_window_t window : managed) {
+            if (window == *leader || x11_->windowProperty(window, "WM_CLIENT_LEADER") == leader)
+                return applicationOfWindow(window);
+        }
+    }
+    return std::nullopt;
 }
 
 bool X11FrontmostApplication::isTerminated(const RunningApplication& app) {

@@ -22,6 +22,10 @@ public:
     bool isAvailable() const { return x11_ && x11_->isAlive(); }
 
     std::optional<RunningApplication> frontmostApplication() override;
+    // The owner may be a managed window itself, or a hidden helper window (Qt and GTK own the
+    // clipboard with one): then the managed window of the same X client, else of the same
+    // process (_NET_WM_PID) or client leader (WM_CLIENT_LEADER), names the application.
+    std::optional<RunningApplication> applicationOwning(std::uint64_t handle) override;
     bool isTerminated(const RunningApplication& app) override;
     // Sends _NET_ACTIVE_WINDOW for the application's window with source indication 2 (a
     // pager: the user asked for it), which window managers honour over focus-stealing rules.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <unordered_set>
 
 namespace tovra {
 namespace {
@@ -50,10 +51,10 @@ public:
         return value;
     }
 
-    bool hasOwner(xcb_atom_t selection) {
+    xcb_window_t owner(xcb_atom_t selection) {
         Reply<xcb_get_selection_owner_reply_t> reply(
             xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection), nullptr));
-        return reply && reply->owner != XCB_WINDOW_NONE;
+        return reply ? reply->owner : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
     }
 
     std::vector<std::string> atomNames(const std::vector<xcb_atom_t>& atoms) {
@@ -245,28 +246,38 @@ private:
 
 std::optional<std::vector<OfferedTarget>> X11SelectionReader::read(const std::string& selectionName,
                                                                    const Limits& limits,
-                                                                   const std::atomic<bool>& cancelled) {
+                                                                   const std::atomic<bool>& cancelled,
+                                                                   std::uint32_t* ownerOut) {
+    if (ownerOut) *ownerOut = 0;
     Session session(limits, cancelled);
     if (!session.connect()) return std::nullopt;
     const xcb_atom_t selection = session.atom(selectionName);
     if (selection == XCB_ATOM_NONE) return std::nullopt;
-    if (!session.hasOwner(selection)) return std::vector<OfferedTarget>{};
+    const xcb_window_t owner = session.owner(selection);
+    if (owner == XCB_WINDOW_NONE) return std::vector<OfferedTarget>{};
+    if (ownerOut) *ownerOut = owner;
 
-    // TARGETS: a list of 32-bit atoms. Anything else is a malformed answer.
+    // TARGETS: a list of 32-bit atoms. Anything else is a malformed answer, and so is a list
+    // too long to learn whole: a marker must never hide behind the types we look at.
     const Session::Transfer targets = session.request(selection, session.atom("TARGETS"), 64 * 1024);
     if (!targets.ok || targets.format != 32 || targets.data.size() % 4 != 0) return std::nullopt;
     std::vector<xcb_atom_t> atoms;
-    for (size_t i = 0; i + 4 <= targets.data.size() && atoms.size() < limits.maxTargets; i += 4) {
+    std::unordered_set<xcb_atom_t> seen;
+    for (size_t i = 0; i + 4 <= targets.data.size(); i += 4) {
         xcb_atom_t a = 0;
         std::memcpy(&a, targets.data.data() + i, 4);
-        if (a != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), a) == atoms.end()) atoms.push_back(a);
+        if (a != XCB_ATOM_NONE && seen.insert(a).second) atoms.push_back(a);
     }
+    // Every name is learnt (a name costs no read of the owner); the data of only the first
+    // maxTargets types may be read, and of the rest only the markers are kept.
     const std::vector<std::string> names = session.atomNames(atoms);
     if (session.stopped()) return std::nullopt;
 
     std::vector<std::string> offered;
-    for (const std::string& name : names)
-        if (!name.empty()) offered.push_back(name);
+    for (const std::string& name : names) {
+        if (name.empty()) continue;
+        if (offered.size() < limits.maxTargets || MimeTypeMapping::isCaptureMarker(name)) offered.push_back(name);
+    }
     std::vector<std::string> overLimit;
     std::vector<OfferedTarget> read = MimeTypeMapping::readTargets(
         offered, limits.maxBytes,

@@ -16,9 +16,6 @@
 #include <string>
 
 namespace tovra {
-namespace {
-
-}  // namespace
 
 X11SyntheticKeyboard::X11SyntheticKeyboard(std::shared_ptr<X11Connection> x11, QClipboard* clipboard,
                                            QObject* parent)
@@ -73,28 +70,40 @@ bool X11SyntheticKeyboard::modifiersHeld() {
     return held;
 }
 
-void X11SyntheticKeyboard::postPaste(std::function<void(bool posted)> done, std::function<bool()> stillWanted) {
+void X11SyntheticKeyboard::postPaste(std::function<void(KeystrokeOutcome)> done, std::function<bool()> stillWanted) {
     if (!isTrusted()) {
-        if (done) done(false);
+        if (done) done(KeystrokeOutcome::failed);
         return;
     }
-    auto post = [this, done = std::move(done), stillWanted = std::move(stillWanted)] {
-        // Asked only now: a lock or a closed panel during the wait calls the paste off.
-        const bool posted = (!stillWanted || stillWanted()) && postKeystroke();
-        if (done) done(posted);
+    auto post = [this, done = std::move(done), stillWanted = std::move(stillWanted)](bool modifiersUp) {
+        KeystrokeOutcome outcome = KeystrokeOutcome::modifiersHeld;
+        if (modifiersUp) {
+            // Asked only now: a lock, a closed panel or another window in front during the
+            // wait calls the paste off.
+            if (stillWanted && !stillWanted()) {
+                outcome = KeystrokeOutcome::calledOff;
+            } else {
+                outcome = postKeystroke() ? KeystrokeOutcome::posted : KeystrokeOutcome::failed;
+            }
+        }
+        if (done) done(outcome);
     };
-    if (!modifiersHeld()) {
-        post();
+    const auto watchersReady = [this] { return !watchers_ || watchers_->listsAreCurrent(); };
+    if (!modifiersHeld() && watchersReady()) {
+        post(true);
         return;
     }
     auto* timer = new QTimer(this);
     timer->setInterval(modifierPoll);
-    const auto deadline = std::chrono::steady_clock::now() + modifierWait;
-    connect(timer, &QTimer::timeout, this, [this, timer, deadline, post = std::move(post)] {
-        if (modifiersHeld() && std::chrono::steady_clock::now() < deadline) return;
+    const auto start = std::chrono::steady_clock::now();
+    connect(timer, &QTimer::timeout, this, [this, timer, start, watchersReady, post = std::move(post)] {
+        const auto waited = std::chrono::steady_clock::now() - start;
+        const bool held = modifiersHeld();
+        if (held && waited < modifierWait) return;
+        if (!held && !watchersReady() && waited < watcherWait) return;
         timer->stop();
         timer->deleteLater();
-        post();
+        post(!held);
     });
     timer->start();
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/SyntheticKeyboard.h"
+#include "platform/linux/X11ClipboardWatchers.h"
 #include "platform/linux/X11Connection.h"
 
 namespace tovra {
@@ -19,9 +20,14 @@ namespace tovra {
 // clipboard content: another owner's is never transferred here).
 //
 // The user usually still holds the modifiers of the shortcut that started the paste; those
-// would turn Ctrl+V into something else, so the keystroke waits (on a timer, never blocking
-// the event loop) until they are released, for at most modifierWait, and is posted then
-// regardless, unless the caller no longer wants it.
+// would turn Ctrl+V into something else (a Qt program reads Ctrl+Meta+V and does nothing), so
+// the keystroke waits (on a timer, never blocking the event loop) until they are released, for
+// at most modifierWait; keys still down then mean no keystroke at all.
+//
+// Programs that keep their own list of the clipboard's formats for a while (LibreOffice) paste
+// a new clip in a format of the previous one; given clipboard watchers, the keystroke also
+// waits, for at most watcherWait, until no such list of an earlier clip of ours is still in
+// use (see X11ClipboardWatchers).
 //
 // Trusted exactly when there is an X11 connection with the XTEST extension; request and
 // settings do nothing (X11 has no such permission).
@@ -29,6 +35,7 @@ class X11SyntheticKeyboard final : public QObject, public SyntheticKeyboard {
 public:
     static constexpr std::chrono::milliseconds modifierWait{1000};
     static constexpr std::chrono::milliseconds modifierPoll{10};
+    static constexpr std::chrono::milliseconds watcherWait{2500};
 
     // `clipboard` (Qt's, for PRIMARY) may be null: then terminals that paste PRIMARY get nothing.
     explicit X11SyntheticKeyboard(std::shared_ptr<X11Connection> x11, QClipboard* clipboard = nullptr,
@@ -37,7 +44,10 @@ public:
     bool isTrusted() override;
     void requestTrust() override {}
     void openTrustSettings() override {}
-    void postPaste(std::function<void(bool posted)> done = {}, std::function<bool()> stillWanted = {}) override;
+    void postPaste(std::function<void(KeystrokeOutcome)> done = {}, std::function<bool()> stillWanted = {}) override;
+
+    // The programs to wait for before a keystroke (none by default); must outlive the keyboard.
+    void setClipboardWatchers(X11ClipboardWatchers* watchers) { watchers_ = watchers; }
 
     // Whether a WM_CLASS (instance or class name) belongs to a terminal emulator.
     static bool isTerminalClass(std::string_view wmClassName);
@@ -53,6 +63,7 @@ private:
 
     std::shared_ptr<X11Connection> x11_;
     QClipboard* clipboard_;
+    X11ClipboardWatchers* watchers_ = nullptr;
 };
 
 }  // namespace tovra

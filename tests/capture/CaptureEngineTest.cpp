@@ -177,6 +177,53 @@ TEST_F(CaptureEngineTest, SourceWithoutBundleIDIsNeverExcludedAndNoFrontmostIsUn
     EXPECT_FALSE(drafts[1].sourceAppName);
 }
 
+// The program that copied is the one that owns the clipboard: a user who copies in an excluded
+// password manager and switches to a browser before the tick still has the copy skipped.
+TEST_F(CaptureEngineTest, TheSourceIsTheClipboardOwnersApplicationWhenThatIsKnown) {
+    const RunningApplication vault = FakeFrontmostApplication::makeApplication("com.example.Vault", "Vault", 50, 20);
+    const RunningApplication browser = FakeFrontmostApplication::makeApplication("org.example.Browser", "Browser", 51, 21);
+    constexpr std::uint64_t vaultHelperWindow = 30;  // the hidden window the vault owns the clipboard with
+    constexpr std::uint64_t toolWindow = 31;         // a command-line tool's window: no known application
+    desktop.addWindow(vaultHelperWindow, vault);
+    engine->excludedBundleIDs = {"com.example.Vault"};
+    engine->start();
+
+    struct Case {
+        const char* name;
+        std::uint64_t owner;
+        std::optional<std::string> storedFrom;  // absent: skipped as excluded
+    };
+    const Case cases[] = {
+        {"copied in the vault, browser in front at the tick", vaultHelperWindow, std::nullopt},
+        {"copied by a tool without an application", toolWindow, "org.example.Browser"},
+        {"owner not told", 0, "org.example.Browser"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drafts.clear();
+        skips.clear();
+        pasteboard.copyTextFromOtherApplication(c.name, c.owner);
+        desktop.setFrontmost(browser);
+        tick();
+        if (c.storedFrom) {
+            ASSERT_EQ(drafts.size(), 1u);
+            EXPECT_EQ(drafts[0].sourceBundleID, c.storedFrom);
+        } else {
+            EXPECT_TRUE(drafts.empty());
+            EXPECT_EQ(skips, std::vector<Reason>{Reason::excludedApp});
+        }
+    }
+
+    // The owner's application names the source of what is stored, too.
+    drafts.clear();
+    desktop.addWindow(40, editor);
+    pasteboard.copyTextFromOtherApplication("from the editor", 40);
+    tick();
+    ASSERT_EQ(drafts.size(), 1u);
+    EXPECT_EQ(drafts[0].sourceBundleID, "org.example.Editor");
+    EXPECT_EQ(drafts[0].sourceAppName, "Editor");
+}
+
 TEST_F(CaptureEngineTest, ChangesWithoutUsableContentAreConsumedQuietly) {
     engine->start();
     pasteboard.copyFromOtherApplication({{{"public.utf8-plain-text", {}}, {"public.png", {}}}});

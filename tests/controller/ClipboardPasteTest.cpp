@@ -18,6 +18,7 @@ using test::withoutMarker;
 const QString kPressToPaste = QStringLiteral("Copied \u2014 press Ctrl+V to paste");
 const QString kSelectYourApp = QStringLiteral("Copied \u2014 select your app and press Ctrl+V");
 const QString kCouldNotRead = QStringLiteral("Couldn\u2019t read that clip");
+const QString kKeysHeld = QStringLiteral("Not pasted \u2014 keys were still held. Press Ctrl+V to paste");
 
 class ClipboardPasteTest : public test::OperationsTest {
 protected:
@@ -129,8 +130,10 @@ TEST_F(ClipboardPasteTest, DeliveryOutcomes) {
 }
 
 // The keystroke waits while the user still holds the shortcut's modifiers; what happens in
-// that time decides whether it may still go out.
-TEST_F(ClipboardPasteTest, AKeystrokeWaitingForModifiersIsCalledOffByALockOrAGoneController) {
+// that time decides whether it may still go out. Keys still down when the wait runs out, or
+// another window in front, mean no keystroke: the clip waits on the clipboard, and the user
+// is told it was not pasted.
+TEST_F(ClipboardPasteTest, AKeystrokeWaitingForModifiersGoesOutOnlyWithKeysUpAndTheTargetInFront) {
     struct Case {
         const char* name;
         bool stack;
@@ -144,6 +147,10 @@ TEST_F(ClipboardPasteTest, AKeystrokeWaitingForModifiersIsCalledOffByALockOrAGon
         {"controller gone", false, [&] { controller.reset(); }, 0, ""},
         {"stack, locked", true, [&] { controller->lock(); }, 0, ""},
         {"stack, controller gone", true, [&] { controller.reset(); }, 0, ""},
+        {"keys still held when the wait ran out", false, [&] { keyboard.modifierWaitRunsOut(); }, 0, kKeysHeld},
+        {"stack, keys still held", true, [&] { keyboard.modifierWaitRunsOut(); }, 0, kKeysHeld},
+        {"another window came to the front", false, [&] { frontmost.setFrontmost(browser); }, 0, kSelectYourApp},
+        {"stack, another window came to the front", true, [&] { frontmost.setFrontmost(browser); }, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,6 +181,9 @@ TEST_F(ClipboardPasteTest, AKeystrokeWaitingForModifiersIsCalledOffByALockOrAGon
             ASSERT_EQ(toasts.shown.size(), 1u);
             EXPECT_EQ(toasts.shown[0].message, c.toast);
         }
+        // Whatever came of the keystroke, the clip stays on the clipboard.
+        EXPECT_EQ(withoutMarker(pasteboard.content()),
+                  std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, std::string("waiting ") + c.name)});
     }
 }
 

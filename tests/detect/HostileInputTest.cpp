@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,21 @@ TEST(HostileInput, ASecretAtTheEndOfTenMegabytesIsStillFound) {
     EXPECT_EQ(findings[0].range().start, text.size() - 50);
     EXPECT_EQ(findings[1].kind(), SecretKind::jwt);
     EXPECT_TRUE(SecretDetector().containsRefuseWorthy(text));
+}
+
+// 320 KB of web-token starts chained by hyphens (each a candidate whose first segment runs to
+// the end of the chain without the dot it needs) used to exhaust the step budget of the
+// pattern, so a real token after them went unseen and a refusing user stored it.
+TEST(HostileInput, AWebTokenAfterAHostileRunOfCandidatesIsStillFound) {
+    const std::string jwt = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0NTY3ODkwIn0.dozjgNryP4J3jVmNHl0w5N_XgL0n3I9PlFUP0THsR8U";
+    const std::string text = repeat("-eyJaaaa", 40'000) + " " + jwt + " end";
+    const SecretDetector detector;
+    const auto findings = detector.scan(text);
+    EXPECT_TRUE(std::any_of(findings.begin(), findings.end(), [&](const SecretFinding& f) {
+        return f.kind() == SecretKind::jwt && text.substr(f.range().start, f.range().length()) == jwt;
+    }));
+    EXPECT_TRUE(detector.containsRefuseWorthy(text));
+    EXPECT_TRUE(detector.assess(text).refuseWorthy);
 }
 
 }  // namespace

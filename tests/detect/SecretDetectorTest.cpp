@@ -54,6 +54,12 @@ TEST(SecretDetectorRules, MatchTheCredentialFormatsAndNothingNearThem) {
         {"ghp_" + repeat("a", 35), {}},
         {"ghx_" + repeat("a", 36), {}},
         {"ghp_" + repeat("a", 36) + "_", {}},
+        // Fine-grained personal access tokens: 22 letters or digits, an underscore, 59 more.
+        {"pat github_pat_" + repeat("A1b2", 5) + "C3_" + repeat("d4E5f", 11) + "g6H7",
+         {{"githubToken", "github_pat_" + repeat("A1b2", 5) + "C3_" + repeat("d4E5f", 11) + "g6H7", 0}}},
+        {"github_pat_" + repeat("a", 21) + "_" + repeat("b", 59), {}},
+        {"github_pat_" + repeat("a", 22) + "_" + repeat("b", 35), {}},
+        {"xgithub_pat_" + repeat("a", 22) + "_" + repeat("b", 59), {}},
 
         {"xoxb-1234567890", {{"slackToken", "xoxb-1234567890", 0}}},
         {"xoxp-12-34-56-78-9a", {{"slackToken", "xoxp-12-34-56-78-9a", 0}}},
@@ -73,6 +79,14 @@ TEST(SecretDetectorRules, MatchTheCredentialFormatsAndNothingNearThem) {
         {"sk-" + repeat("a1", 10), {{"openAIKey", "sk-" + repeat("a1", 10), 0}}},
         {"sk-" + repeat("a", 19), {}},
         {"sk_" + repeat("a", 20), {}},
+        // Project, service-account and admin keys carry hyphens and underscores in their body.
+        {"key sk-proj-" + repeat("Ab_1-", 8) + "T3BlbkFJ" + repeat("x9", 8) + ";",
+         {{"openAIKey", "sk-proj-" + repeat("Ab_1-", 8) + "T3BlbkFJ" + repeat("x9", 8), 0}}},
+        {"sk-svcacct-" + repeat("a_B-", 5) + "c", {{"openAIKey", "sk-svcacct-" + repeat("a_B-", 5) + "c", 0}}},
+        {"sk-admin-" + repeat("z", 20) + "--", {{"openAIKey", "sk-admin-" + repeat("z", 20), 0}}},
+        {"sk-svcacct-" + repeat("a_B-", 5), {}},  // without its trailing hyphen the body is 19 long
+        {"sk-proj-" + repeat("a", 19), {}},
+        {"sk-project-" + repeat("a", 20), {}},
 
         {"SSN 123-45-6789.", {{"ssn", "123-45-6789", 0}}},
         {"123-45-67890", {}},

@@ -4,6 +4,7 @@
 //   huge     offers "image/png" and streams 200 MB of it incrementally, announcing no size
 //   slowpicture  offers "image/png" and "image/jpeg" of one picture, as a toolkit that
 //                converts on request does, and takes 2 s to answer for the PNG
+//   hiddenhint   offers a text, then 300 other types, then the password manager's hint last
 // Prints "owned" once it owns the clipboard; exits when another client takes it over.
 #include <xcb/xcb.h>
 
@@ -17,15 +18,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "XcbAtom.h"
 
-xcb_atom_t intern(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : 0;
-    std::free(reply);
-    return atom;
-}
+namespace {
 
 void notify(xcb_connection_t* c, const xcb_selection_request_event_t* request, xcb_atom_t property) {
     xcb_selection_notify_event_t event{};
@@ -66,6 +61,12 @@ int main(int argc, char** argv) {
     const xcb_atom_t incr = intern(c, "INCR");
     const xcb_atom_t png = intern(c, "image/png");
     const xcb_atom_t jpeg = intern(c, "image/jpeg");
+    const xcb_atom_t utf8 = intern(c, "UTF8_STRING");
+    std::vector<xcb_atom_t> manyTypes{targets, utf8};
+    if (mode == "hiddenhint") {
+        for (int i = 0; i < 300; ++i) manyTypes.push_back(intern(c, ("application/x-filler-" + std::to_string(i)).c_str()));
+        manyTypes.push_back(intern(c, "x-kde-passwordManagerHint"));
+    }
     xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
     xcb_get_selection_owner_reply_t* owner =
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
@@ -93,6 +94,17 @@ int main(int argc, char** argv) {
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_INTEGER, 8,
                                     static_cast<uint32_t>(junk.size()), junk.data());
                 notify(c, request, property);
+            } else if (mode == "hiddenhint" && request->target == targets) {
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM, 32,
+                                    static_cast<uint32_t>(manyTypes.size()), manyTypes.data());
+                notify(c, request, property);
+            } else if (mode == "hiddenhint" && request->target == utf8) {
+                const std::string bytes = "hunter2";
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, utf8, 8,
+                                    static_cast<uint32_t>(bytes.size()), bytes.data());
+                notify(c, request, property);
+            } else if (mode == "hiddenhint") {
+                notify(c, request, XCB_ATOM_NONE);
             } else if (mode == "slowpicture" && request->target == targets) {
                 const xcb_atom_t offered[] = {targets, png, jpeg};
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM, 32, 3,

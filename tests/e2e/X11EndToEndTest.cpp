@@ -28,6 +28,7 @@
 #include "capture/PasteboardSnapshotParser.h"
 #include "paste/PasteAction.h"
 #include "platform/linux/LinuxPasteboard.h"
+#include "platform/linux/X11ClipboardWatchers.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11FrontmostApplication.h"
 #include "platform/linux/X11SyntheticKeyboard.h"
@@ -170,21 +171,54 @@ TEST_F(X11EndToEndTest, OurWriteCarriesMarkerAndPlainText) {
     EXPECT_EQ(runToEnd("xclip", {"-o", "-selection", "clipboard", "-t", "text/html"}), "<p>Hi <b>there</b></p>");
 }
 
+// The password manager's hint marks a copy whatever its place among the offered types: one
+// offered after 300 others (more than whose data we read) is seen as well.
 TEST_F(X11EndToEndTest, PasswordManagerCopyIsConcealed) {
-    auto owner = startWindow("keepass", {"--class", "PasswordSafe", "--copy", "text/plain=hunter2", "--copy",
-                                         "x-kde-passwordManagerHint=secret"});
-    ASSERT_TRUE(waitUntil([&] {
+    const auto concealed = [&] {
         const auto items = pasteboard->items();
         if (pasteboard->isReading() || !items || items->size() != 1) return false;
-        for (const auto& entry : items->front())
-            if (entry.uti == "org.nspasteboard.ConcealedType") return true;
-        return false;
-    }));
-    const auto items = pasteboard->items();
-    std::set<std::string> types;
-    for (const auto& entry : items->front()) types.insert(entry.uti);
-    EXPECT_EQ(PasteboardSnapshotParser().shouldSkip(types, {}, std::nullopt),
-              PasteboardSnapshotParser::SkipReason::concealed);
+        std::set<std::string> types;
+        for (const auto& entry : items->front()) types.insert(entry.uti);
+        return PasteboardSnapshotParser().shouldSkip(types, {}, std::nullopt) ==
+               PasteboardSnapshotParser::SkipReason::concealed;
+    };
+    auto owner = startWindow("keepass", {"--class", "PasswordSafe", "--copy", "text/plain=hunter2", "--copy",
+                                         "x-kde-passwordManagerHint=secret"});
+    EXPECT_TRUE(waitUntil(concealed)) << "hint among a few types";
+
+    auto plain = xclipCopy("", b("between the two"));
+    ASSERT_TRUE(waitForItems({{{"public.utf8-plain-text", b("between the two")}}}));
+    const auto rogue = spawn(TOVRA_ROGUE_OWNER, {"hiddenhint"});
+    ASSERT_TRUE(rogue->waitForLine([](const QString& l) { return l == "owned"; }));
+    EXPECT_TRUE(waitUntil(concealed)) << "hint after 300 other types";
+}
+
+// The application that copied is the one the clipboard's owner belongs to: Qt programs own it
+// with a hidden helper window, which names their application as their own windows do; a tool
+// without a window of its own (xclip) names none.
+TEST_F(X11EndToEndTest, TheClipboardOwnerNamesTheApplicationThatCopied) {
+    std::optional<RunningApplication> safe;
+    auto owner = startWindow("keepass", {"--class", "PasswordSafe", "--copy", "text/plain=hunter2"}, &safe);
+    ASSERT_TRUE(safe);
+    ASSERT_TRUE(waitForItems({{{"public.utf8-plain-text", b("hunter2")}}}));
+    const std::uint64_t ownerWindow = pasteboard->ownerHandle();
+    ASSERT_NE(ownerWindow, 0u);
+    EXPECT_NE(ownerWindow, safe->handle) << "Qt owns the clipboard with a helper window";
+
+    // The user switches to another application right after copying.
+    std::optional<RunningApplication> other;
+    auto notes = startWindow("notes", {"--class", "TovraNotes"}, &other);
+    ASSERT_TRUE(other);
+    const auto copied = frontmost->applicationOwning(ownerWindow);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->source, safe->source);
+    EXPECT_EQ(copied->processID, safe->processID);
+    EXPECT_NE(frontmost->frontmostApplication()->source, safe->source);
+
+    auto tool = xclipCopy("", b("from a terminal"));
+    ASSERT_TRUE(waitForItems({{{"public.utf8-plain-text", b("from a terminal")}}}));
+    ASSERT_NE(pasteboard->ownerHandle(), 0u);
+    EXPECT_EQ(frontmost->applicationOwning(pasteboard->ownerHandle()), std::nullopt);
 }
 
 TEST_F(X11EndToEndTest, FrontmostApplicationIsIdentifiedWithoutItsTitle) {
@@ -254,14 +288,56 @@ TEST_F(X11EndToEndTest, WriteActivateAndPasteReachTheRememberedApplication) {
     // The user still holds Shift from a shortcut: the keystroke waits until it is released.
     runToEnd("xdotool", {"keydown", "Shift_L"});
     ASSERT_TRUE(keyboard->modifiersHeld());
-    std::optional<bool> posted;
-    action->synthesizePaste([&](bool ok) { posted = ok; });
+    std::optional<KeystrokeOutcome> posted;
+    action->synthesizePaste([&](KeystrokeOutcome outcome) { posted = outcome; });
     EXPECT_FALSE(posted.has_value()) << "posted while a modifier was held";
     runToEnd("xdotool", {"keyup", "Shift_L"});
     ASSERT_TRUE(waitUntil([&] { return posted.has_value(); }));
-    EXPECT_TRUE(*posted);
+    EXPECT_EQ(*posted, KeystrokeOutcome::posted);
     EXPECT_TRUE(editor->waitForLine([](const QString& l) { return l == "text pasted by tovra"; }));
     EXPECT_FALSE(other->hasLine([](const QString& l) { return l.startsWith("text "); }));
+}
+
+// A program that keeps the list of the clipboard's formats for a while (LibreOffice, for about
+// two seconds) pastes a clip written within that time in a format of the previous one: a plain
+// text after an HTML clip was asked for as HTML, which it no longer has, and the program said
+// "Requested clipboard format is not available". The keystroke now waits until no list of an
+// earlier clip of ours is in use.
+TEST_F(X11EndToEndTest, APasteWaitsUntilProgramsDropTheListOfThePreviousClip) {
+    X11ClipboardWatchers watchers(x11, QGuiApplication::clipboard());
+    keyboard->setClipboardWatchers(&watchers);
+    const auto target = spawn(TOVRA_CACHING_TARGET, {"2000"});
+    ASSERT_TRUE(target->waitForLine([](const QString& l) { return l.startsWith("ready "); }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto front = frontmost->frontmostApplication();
+        return front && front->processID == target->pid();
+    }));
+    const auto listings = [&] { return target->standardOutput().count("listed "); };
+    // What its pastes got, in order.
+    const auto pastes = [&] {
+        QStringList got;
+        for (const QByteArray& line : target->standardOutput().split('\n'))
+            if (line.startsWith("pasted ") || line.startsWith("refused ")) got << QString::fromUtf8(line);
+        return got;
+    };
+    const auto paste = [&] {
+        std::optional<KeystrokeOutcome> outcome;
+        const auto before = pastes().size();
+        keyboard->postPaste([&](KeystrokeOutcome o) { outcome = o; });
+        EXPECT_TRUE(waitUntil([&] { return outcome.has_value() && pastes().size() > before; }));
+        EXPECT_EQ(outcome, KeystrokeOutcome::posted);
+        return pastes().value(before).toStdString();
+    };
+
+    ASSERT_TRUE(action->writeItems({{{"public.html", b("<b>rich</b>")}, {"public.utf8-plain-text", b("rich")}}},
+                                   *pasteboard));
+    EXPECT_EQ(paste(), "pasted text/html <b>rich</b>");
+
+    // A plain text right after it: without the wait the program asked for the HTML of its old
+    // list and got nothing. The wait ends as soon as the old list is out of use.
+    action->writeToPasteboard("public.utf8-plain-text", b("plain"), false);
+    EXPECT_EQ(paste(), "pasted UTF8_STRING plain") << target->standardOutput().toStdString();
+    EXPECT_EQ(listings(), 2);
 }
 
 // A paste called off while the keystroke waits for the modifiers (a lock, say) posts nothing.
@@ -269,19 +345,19 @@ TEST_F(X11EndToEndTest, AKeystrokeCalledOffWhileModifiersAreHeldIsNotPosted) {
     auto window = startWindow("notes", {"--class", "TovraNotes"});
     runToEnd("xdotool", {"keydown", "Control_L"});
     bool wanted = true;
-    std::optional<bool> calledOff;
-    keyboard->postPaste([&](bool ok) { calledOff = ok; }, [&] { return wanted; });
+    std::optional<KeystrokeOutcome> calledOff;
+    keyboard->postPaste([&](KeystrokeOutcome outcome) { calledOff = outcome; }, [&] { return wanted; });
     EXPECT_FALSE(calledOff.has_value()) << "posted while a modifier was held";
     wanted = false;
     runToEnd("xdotool", {"keyup", "Control_L"});
     ASSERT_TRUE(waitUntil([&] { return calledOff.has_value(); }));
-    EXPECT_FALSE(*calledOff);
+    EXPECT_EQ(*calledOff, KeystrokeOutcome::calledOff);
 
     // A keystroke still wanted arrives; it is the only one.
-    std::optional<bool> posted;
-    keyboard->postPaste([&](bool ok) { posted = ok; }, [] { return true; });
+    std::optional<KeystrokeOutcome> posted;
+    keyboard->postPaste([&](KeystrokeOutcome outcome) { posted = outcome; }, [] { return true; });
     ASSERT_TRUE(waitUntil([&] { return posted.has_value(); }));
-    EXPECT_TRUE(*posted);
+    EXPECT_EQ(*posted, KeystrokeOutcome::posted);
     ASSERT_TRUE(window->waitForLine([](const QString& l) { return l == "key 4000000 56"; }));
     EXPECT_EQ(window->standardOutput().count("key 4000000 56\n"), 1);
 }
@@ -308,21 +384,30 @@ TEST_F(X11EndToEndTest, WhenReadWaitsForTheReadUnderWay) {
     EXPECT_EQ(**got, (std::vector<PasteboardItem>{{{"public.utf8-plain-text", b("fresh copy")}}}));
 }
 
-// A modifier that stays down holds the keystroke back for about a second, not for ever.
-TEST_F(X11EndToEndTest, ModifierHeldForeverDelaysThePasteBoundedly) {
+// A modifier that stays down holds the keystroke back for about a second, not for ever, and
+// then no keystroke goes out at all: with Meta still down a Qt program would read Ctrl+Meta+V
+// and paste nothing, while the user was told it was pasted.
+TEST_F(X11EndToEndTest, ModifierHeldForeverMeansNoKeystroke) {
     auto window = startWindow("notes", {"--class", "TovraNotes"});
-    runToEnd("xdotool", {"keydown", "Control_L"});
-    std::optional<bool> posted;
+    runToEnd("xdotool", {"keydown", "Super_L"});
+    std::optional<KeystrokeOutcome> outcome;
     QElapsedTimer timer;
     timer.start();
-    keyboard->postPaste([&](bool ok) { posted = ok; });
-    const bool finished = waitUntil([&] { return posted.has_value(); }, std::chrono::milliseconds(5000));
+    keyboard->postPaste([&](KeystrokeOutcome o) { outcome = o; });
+    const bool finished = waitUntil([&] { return outcome.has_value(); }, std::chrono::milliseconds(5000));
     const qint64 elapsed = timer.elapsed();
-    runToEnd("xdotool", {"keyup", "Control_L"});
+    runToEnd("xdotool", {"keyup", "Super_L"});
     ASSERT_TRUE(finished);
-    EXPECT_TRUE(*posted);
+    EXPECT_EQ(*outcome, KeystrokeOutcome::modifiersHeld);
     EXPECT_GE(elapsed, 900);
-    EXPECT_TRUE(window->waitForLine([](const QString& l) { return l == "key 4000000 56"; }));
+
+    // No V reached the window: the keystroke posted now is the only one it sees.
+    std::optional<KeystrokeOutcome> next;
+    keyboard->postPaste([&](KeystrokeOutcome o) { next = o; });
+    ASSERT_TRUE(waitUntil([&] { return next.has_value(); }));
+    EXPECT_EQ(*next, KeystrokeOutcome::posted);
+    ASSERT_TRUE(window->waitForLine([](const QString& l) { return l == "key 4000000 56"; }));
+    EXPECT_EQ(window->standardOutput().count(" 56\n"), 1) << window->standardOutput().toStdString();
 }
 
 // Terminals get Ctrl+Shift+V (Ctrl+V is a control character there); xterm and the rxvt
@@ -344,10 +429,10 @@ TEST_F(X11EndToEndTest, TerminalsGetTheirOwnPasteKeys) {
         const std::string text = "for " + c.wmClass.toStdString();
         action->writeToPasteboard("public.utf8-plain-text", b(text), false);
         auto window = startWindow(c.resourceName, {"--class", c.wmClass});
-        std::optional<bool> posted;
-        keyboard->postPaste([&](bool ok) { posted = ok; });
+        std::optional<KeystrokeOutcome> posted;
+        keyboard->postPaste([&](KeystrokeOutcome outcome) { posted = outcome; });
         ASSERT_TRUE(waitUntil([&] { return posted.has_value(); }));
-        EXPECT_TRUE(*posted);
+        EXPECT_EQ(*posted, KeystrokeOutcome::posted);
         EXPECT_TRUE(window->waitForLine([&](const QString& l) { return l == "key " + c.expectedKey; }));
         if (c.expectedKey.startsWith("2000000")) {
             EXPECT_EQ(runToEnd("xclip", {"-o", "-selection", "primary"}), QByteArray::fromStdString(text));
@@ -358,10 +443,10 @@ TEST_F(X11EndToEndTest, TerminalsGetTheirOwnPasteKeys) {
     auto owner = xclipCopy("", b("someone else's"));
     ASSERT_TRUE(waitForItems({{{"public.utf8-plain-text", b("someone else's")}}}));
     auto window = startWindow("xterm", {"--class", "XTerm"});
-    std::optional<bool> posted;
-    keyboard->postPaste([&](bool ok) { posted = ok; });
+    std::optional<KeystrokeOutcome> posted;
+    keyboard->postPaste([&](KeystrokeOutcome outcome) { posted = outcome; });
     ASSERT_TRUE(waitUntil([&] { return posted.has_value(); }));
-    EXPECT_FALSE(*posted);
+    EXPECT_EQ(*posted, KeystrokeOutcome::failed);
 }
 
 // An owner that never answers, answers garbage or streams 200 MB stalls neither the event loop

@@ -138,15 +138,15 @@ TEST_F(PasteActionTest, PlainTextOfEachType) {
 }
 
 TEST_F(PasteActionTest, PasteKeystrokeOnlyWhenTrusted) {
-    std::vector<bool> outcomes;
-    action.synthesizePaste([&](bool posted) { outcomes.push_back(posted); });
+    std::vector<KeystrokeOutcome> outcomes;
+    action.synthesizePaste([&](KeystrokeOutcome outcome) { outcomes.push_back(outcome); });
     EXPECT_EQ(keyboard.pasteAttempts(), 0) << "an untrusted process posts nothing";
 
     keyboard.setTrusted(true);
-    action.synthesizePaste([&](bool posted) { outcomes.push_back(posted); });
+    action.synthesizePaste([&](KeystrokeOutcome outcome) { outcomes.push_back(outcome); });
     action.synthesizePaste();
     EXPECT_EQ(keyboard.pastesPosted(), 2);
-    EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));
+    EXPECT_EQ(outcomes, (std::vector<KeystrokeOutcome>{KeystrokeOutcome::failed, KeystrokeOutcome::posted}));
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ TEST(X11UnavailableTest, ServicesWithoutConnectionDoNothing) {
     EXPECT_FALSE(keyboard.isTrusted());
     EXPECT_FALSE(keyboard.modifiersHeld());
     int calls = 0;
-    keyboard.postPaste([&](bool posted) {
+    keyboard.postPaste([&](KeystrokeOutcome outcome) {
         ++calls;
-        EXPECT_FALSE(posted);
+        EXPECT_EQ(outcome, KeystrokeOutcome::failed);
     });
     EXPECT_EQ(calls, 1);
 }
