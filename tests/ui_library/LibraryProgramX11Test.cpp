@@ -139,11 +139,21 @@ protected:
         return button;
     }
 
-    // The tray icon, then the popover's Library link.
+    // The tray icon, then the popover's Library link; waits until the window shows its sidebar
+    // whole. Its lists are read after the clips: until they are in, a control below the Apps
+    // rows (New Collection, a collection) is traced where it will not be when clicked.
     void openLibrary() {
+        const qsizetype from = trace->mark();
         ASSERT_NO_FATAL_FAILURE(clickLibraryLink());
         ASSERT_TRUE(trace->waitFor(kLibrary, "button", "Grid")) << "no library window";
         ASSERT_TRUE(test::placedAsTraced(*trace, kLibrary, kDeadline)) << "the library window never settled";
+        const std::optional<test::TraceLine> lists = trace->waitForLine(
+            "state",
+            [](const test::TraceLine& line) { return line.words().value(0) == "library" && line.words().value(1) == "lists"; },
+            from);
+        ASSERT_TRUE(lists) << "the library's sidebar never got its lists";
+        ASSERT_TRUE(trace->waitForFrame("geometry", kLibrary, [](const auto& parts) { return !parts.empty(); }, lists->index))
+            << "the library was not drawn with its lists";
     }
     void clickLibraryLink() {
         const std::optional<QRect> link = popoverButton(QStringLiteral("Library"));

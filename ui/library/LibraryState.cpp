@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "controller/Async.h"
+#include "ui/chrome/TraceLines.h"
 #include "ui/library/LibraryPresenter.h"
 
 namespace tovra {
@@ -128,6 +129,10 @@ QFuture<void> LibraryState::reloadAll(bool shareClipRead) {
                 if (run != listsRun_) return end();
                 sources_ = std::move(loadedSources);
                 emit listsChanged();
+                // The sidebar holds its lists now (the end-to-end tests wait for it: the Apps
+                // rows move the rows below them).
+                TraceLines::state(QStringLiteral("library"), QStringLiteral("lists"),
+                                  QStringLiteral("%1 %2").arg(collections_.size()).arg(sources_.size()));
                 reloadClips(shareClipRead).then(this, end);
             });
         });
