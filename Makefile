@@ -35,18 +35,22 @@ build: configure
 # that fails is run once more, and fails the run only when it fails again (its first output
 # stays in the log).
 X11_CTEST = ctest --output-on-failure -j $(JOBS) -L x11 --repeat until-pass:2
+# Run in the build folder: the x11 tests, then the list of those that passed only when run
+# again (a retry only buys time: each one listed is a fault to find), whatever the outcome.
+X11_RUN = { $(X11_CTEST) && status=0 || status=$$?; \
+  bash $(CURDIR)/scripts/x11-second-runs.sh Testing/Temporary/LastTest.log; exit $$status; }
 
 # Every test of the plain build: unit and offscreen, then x11 (each on an X server of its own).
 test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE x11
-	cd $(BUILD) && $(X11_CTEST)
+	cd $(BUILD) && $(X11_RUN)
 
 # The x11 tests with only what they need built (CI runs the other tests in the sanitizer build).
 build-x11: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target tovra_x11_tests
 
 test-x11: build-x11
-	cd $(BUILD) && $(X11_CTEST)
+	cd $(BUILD) && $(X11_RUN)
 
 # Every unit and offscreen test (engines, controller, surfaces, shell) with AddressSanitizer and
 # UndefinedBehaviorSanitizer; the x11 tests are not built here.

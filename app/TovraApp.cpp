@@ -11,6 +11,7 @@
 #include "app/FocusTrace.h"
 #include "app/SingleInstance.h"
 #include "controller/ClipboardController.h"
+#include "ui/chrome/WindowPlacement.h"
 
 namespace tovra {
 namespace {
@@ -71,12 +72,14 @@ void TovraApp::togglePopover(const QRect& iconGeometry) {
 }
 
 void TovraApp::reopen() {
-    const std::vector<QWidget*> windows = visibleWindows();
-    for (QWidget* window : windows) {
-        window->raise();
-        window->activateWindow();
-    }
-    delegate_.applicationShouldHandleReopen(!windows.empty());
+    std::vector<QWidget*> shown;
+    std::vector<QWidget*> minimised;
+    for (QWidget* window : visibleWindows()) (window->isMinimized() ? minimised : shown).push_back(window);
+    // A minimised window is no visible window, yet it is what the user opened last: it comes
+    // back, rather than the gallery opening beside its icon.
+    if (shown.empty()) shown = minimised;
+    for (QWidget* window : shown) presentWindow(*window);
+    delegate_.applicationShouldHandleReopen(!shown.empty());
 }
 
 bool TovraApp::eventFilter(QObject* watched, QEvent* event) {

@@ -141,6 +141,7 @@ void ClipboardController::handle(CapturedCopy copy, std::shared_ptr<Vault> vault
         Outcome outcome;
         QByteArray digest;
         std::string message;
+        std::int64_t clipID = 0;  // stored: the new clip
     };
 
     const QUuid generation = generation_;
@@ -169,12 +170,13 @@ void ClipboardController::handle(CapturedCopy copy, std::shared_ptr<Vault> vault
                     containedSecret = found.hasFindings;
                 }
             }
+            std::int64_t clipID = 0;
             try {
-                vault->insert(draft, containedSecret, expiresAt);
+                clipID = vault->insert(draft, containedSecret, expiresAt);
             } catch (const std::exception& e) {
                 return {Outcome::failed, std::move(digest), e.what()};
             }
-            return {Outcome::stored, std::move(digest), {}};
+            return {Outcome::stored, std::move(digest), {}, clipID};
         },
         [this, generation, source = copy.source(), finished](Attempt<Result> attempted) {
             noteVaultActivity();
@@ -188,6 +190,7 @@ void ClipboardController::handle(CapturedCopy copy, std::shared_ptr<Vault> vault
                 break;
             case Outcome::stored:
                 lastCaptureDigest_ = result.digest;
+                lastCaptureClip_ = result.clipID;
                 // Announced even when the newest clips stay the same (as many pinned clips as
                 // the list holds): the new clip still shows in searches and the library.
                 refreshAfterEdit().then(this, [this, source, finished] {
@@ -198,6 +201,7 @@ void ClipboardController::handle(CapturedCopy copy, std::shared_ptr<Vault> vault
                 return;
             case Outcome::refused:
                 lastCaptureDigest_ = result.digest;
+                lastCaptureClip_.reset();
                 deps_.toasts.show(QStringLiteral("Secret detected \u2014 not stored"), QStringLiteral("lock.fill"));
                 break;
             case Outcome::failed:
@@ -241,6 +245,7 @@ void ClipboardController::runSweep(std::shared_ptr<bool> cancelled) {
                     [this, cancelled](Attempt<std::vector<std::int64_t>> swept) {
                         // Whatever the sweep did, the list is refreshed and the loop goes on.
                         std::vector<std::int64_t> ids = swept.value.value_or(std::vector<std::int64_t>{});
+                        forgetCaptureOf(ids);
                         QFuture<void> refreshed = ids.empty() ? refresh() : refreshAfterEdit();
                         refreshed.then(this, [this, cancelled, ids = std::move(ids)] {
                             if (!ids.empty()) emit clipsDeleted(ids);

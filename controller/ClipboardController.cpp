@@ -6,6 +6,7 @@
 #include <malloc.h>
 #endif
 
+#include "controller/LinkHost.h"
 #include "controller/QuickLookCenter.h"
 #include "controller/Settings.h"
 #include "controller/ToastCenter.h"
@@ -219,6 +220,9 @@ void redactWith(std::vector<Clip>& clips, const TextSource& source, const Secret
         } catch (...) {
             text.reset();
         }
+        // The card names a link's host: from the stored preview (the URL's start, where the
+        // host is), before the mask hides it.
+        clip.linkHost = unmaskedLinkHost(clip, clip.preview, detector);
         const std::string redacted = !text             ? detector.redactedPreview(clip.preview, previewLength)
                                      : text->complete ? detector.redactedPreview(text->text, previewLength)
                                                       : detector.redactedPreviewOfPrefix(text->text, previewLength);

@@ -384,6 +384,8 @@ private:
     void persistExcludes();
     // Deletes the clips, refreshes, then says which went (clipsDeleted).
     QFuture<void> removeClips(std::vector<std::int64_t> ids);
+    // Forgets the last capture when its clip is among `ids` (deleted, or being deleted).
+    void forgetCaptureOf(const std::vector<std::int64_t>& ids);
     QFuture<std::vector<Clip>> libraryClipsLimited(const ClipFilters& filters, const std::string& search,
                                                    std::size_t limit, ClipListHead head);
     // The vault answered: the memory it and the lists used goes back once it has been quiet
@@ -428,6 +430,9 @@ private:
     std::shared_ptr<Vault> vault_;
     std::optional<SweepTask> sweepTask_;
     std::optional<QByteArray> lastCaptureDigest_;
+    // The clip the last stored capture became (none after a refusal): once it is deleted, the
+    // same copy again is a new capture, not a repeat.
+    std::optional<std::int64_t> lastCaptureClip_;
     bool isCapturingScreenshot_ = false;
     std::function<void()> screenshotEnded_;  // ends the capture's entry in storeTasks_
     std::filesystem::path demoDirectory_;

@@ -205,6 +205,9 @@ QFuture<void> ClipboardController::deleteClips(const std::vector<std::int64_t>& 
 }
 
 QFuture<void> ClipboardController::removeClips(std::vector<std::int64_t> ids) {
+    // Forgotten when asked, not when done: the same content copied again right after the click
+    // is stored again, never taken for a repeat of a clip on its way out.
+    forgetCaptureOf(ids);
     // Set on the pool once the vault took the deletion; read after the edit has finished.
     auto removed = std::make_shared<std::atomic<bool>>(false);
     Completion<void> done;
@@ -216,6 +219,12 @@ QFuture<void> ClipboardController::removeClips(std::vector<std::int64_t> ids) {
         done.finish();
     });
     return done.future();
+}
+
+void ClipboardController::forgetCaptureOf(const std::vector<std::int64_t>& ids) {
+    if (!lastCaptureClip_ || std::find(ids.begin(), ids.end(), *lastCaptureClip_) == ids.end()) return;
+    lastCaptureDigest_.reset();
+    lastCaptureClip_.reset();
 }
 
 QFuture<void> ClipboardController::setPinned(const std::vector<std::int64_t>& ids, bool pinned) {

@@ -312,6 +312,7 @@ void ClipboardController::closeVault() {
     setIsCapturing(false);
     setRecentClips({});
     lastCaptureDigest_.reset();
+    lastCaptureClip_.reset();
 }
 
 bool ClipboardController::canRequireUserPresence() const {

@@ -21,6 +21,9 @@ struct Clip {
     std::optional<std::int64_t> collectionID;
     std::int64_t byteSize = 0;
     std::string preview;
+    // A link whose preview is masked: its URL's host, read before the masking, when no secret
+    // lies in the host itself; none for every other clip.
+    std::optional<std::string> linkHost;
 
     // A copy in which only the preview is replaced.
     Clip with(std::string newPreview) const {

@@ -152,6 +152,13 @@ TEST_F(TovraAppTest, ReopenWithAVisibleWindowOnlyRaisesIt) {
     app->reopen();
     EXPECT_TRUE(surfaces.log.empty());
 
+    // Tovra's only window minimised: it comes back.
+    surfaces.onboarding->window()->showMinimized();
+    ASSERT_TRUE(surfaces.onboarding->window()->isMinimized());
+    app->reopen();
+    EXPECT_FALSE(surfaces.onboarding->window()->isMinimized()) << "the minimised window stayed an icon";
+    EXPECT_TRUE(surfaces.log.empty());
+
     surfaces.onboarding->window()->hide();
     app->reopen();
     EXPECT_EQ(surfaces.log, CallLog{"onboarding.show"});

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/app_e2e/ProgramSession.h"
+#include "tests/app_e2e/ProgramWindows.h"
 
 namespace tovra {
 namespace {
@@ -56,9 +57,7 @@ protected:
     }
 
     // Moves the pointer to `at` and presses `button` there.
-    static void clickAt(const QPoint& at, int button = 1) {
-        xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", QString::number(button)});
-    }
+    static void clickAt(const QPoint& at, int button = 1) { test::clickAt(at, button); }
     // Clicks the middle of the control once the program draws it at rest.
     void click(const QString& panel, const QString& kind, const QString& name, int button = 1) {
         std::optional<Control> found;
@@ -108,7 +107,7 @@ protected:
     }
     // Turns the wheel over `at` (downwards) until `shown` holds, a notch at a time.
     bool scrollUntil(const QPoint& at, const std::function<bool()>& shown) {
-        xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        test::pointAt(at);
         return waitUntil(
             [&] {
                 if (shown()) return true;
@@ -245,7 +244,7 @@ TEST_F(GalleryEndToEnd, TheStackTraysChipsClearAndPasteAllActOnTheStackedClips) 
         std::optional<Control> card;
         ASSERT_TRUE(waitUntil([&] { return (card = control("gallery", kStrip, name)).has_value(); }, kDeadline));
         const QPoint more = moreButton(card->rect);
-        xdotool({"mousemove", "--sync", QString::number(more.x() - 40), QString::number(more.y() + 40)});
+        test::pointAt(more + QPoint(-40, 40));
         clickAt(more);
         // The menu: Quick Look, Add to paste stack, Delete.
         xdotool({"key", "--delay", "80", "Down", "Down", "Return"});

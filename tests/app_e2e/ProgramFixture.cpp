@@ -1,5 +1,6 @@
 #include "tests/app_e2e/ProgramFixture.h"
 
+#include "tests/app_e2e/ProgramWindows.h"
 #include "tests/support/qt/WaitUntil.h"
 
 namespace tovra::test {
@@ -36,12 +37,6 @@ void ProgramFixture::copyElsewhere(const QByteArray& text) {
     clipboardOwners.push_back(std::move(xclip));
 }
 
-void ProgramFixture::click(const QPoint& point, int button) {
-    // A synchronous move to where the pointer already is waits for a motion that never comes:
-    // it comes from one pixel away.
-    runTool("xdotool", {"mousemove", QString::number(point.x() + 1), QString::number(point.y() + 1)});
-    runTool("xdotool", {"mousemove", "--sync", QString::number(point.x()), QString::number(point.y()), "click",
-                        QString::number(button)});
-}
+void ProgramFixture::click(const QPoint& point, int button) { clickAt(point, button); }
 
 }  // namespace tovra::test

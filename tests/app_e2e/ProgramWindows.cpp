@@ -62,6 +62,12 @@ bool placedAsTraced(ProgramTrace& trace, const QString& window, std::chrono::mil
 }
 
 void pointAt(QPoint point) {
+    // A synchronous move to where the pointer already is waits for a motion that never comes
+    // (xdotool gives up after 15 s): such a move is no move at all.
+    const QByteArray at = runTool(QStringLiteral("xdotool"), {"getmouselocation", "--shell"});
+    if (at.contains("X=" + QByteArray::number(point.x()) + '\n') && at.contains("Y=" + QByteArray::number(point.y()) + '\n')) {
+        return;
+    }
     runTool(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(point.x()), QString::number(point.y())});
 }
 

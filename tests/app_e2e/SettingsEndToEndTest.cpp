@@ -104,9 +104,7 @@ protected:
             .convertToFormat(QImage::Format_RGB32);
     }
 
-    void click(QPoint at) {
-        runTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-    }
+    void click(QPoint at) { test::clickAt(at); }
 
     // The remove buttons' symbols in the excluded list, top to bottom, in window coordinates.
     std::vector<QRect> removeButtons(const QRect& window) {
@@ -175,7 +173,7 @@ protected:
         click(window.topLeft() + tabs[tabs.size() - 3].center() + QPoint(24, 0));
 
         // To the end of the tab, with the wheel over the form's margin (never over a picker).
-        runTool("xdotool", {"mousemove", "--sync", QString::number(window.left() + 8), QString::number(window.top() + 300)});
+        test::pointAt(QPoint(window.left() + 8, window.top() + 300));
         runTool("xdotool", {"click", "--repeat", "30", "--delay", "15", "5"});
 
         ASSERT_TRUE(waitUntil([&] { return (field = addField(window)).has_value(); }, kDeadline)) << "no add field";

@@ -107,9 +107,7 @@ protected:
         return shown;
     }
 
-    static void moveTo(QPoint at) {
-        runTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
-    }
+    static void moveTo(QPoint at) { pointAt(at); }
     static void keys(const QStringList& names) {
         QStringList arguments{"key", "--delay", "40"};
         arguments << names;

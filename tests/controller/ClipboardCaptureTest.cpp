@@ -126,6 +126,64 @@ TEST_F(ClipboardCaptureTest, RepeatsOfTheLastCopyAreDroppedButReturnsAreStored) 
     EXPECT_EQ(controller->recentClips()[0].sourceBundleID, "org.gnome.TextEditor");
 }
 
+// Once the clip of the last copy is gone, by whatever way, copying the same content again
+// stores it again; deleting any other clip keeps the repeat a repeat.
+TEST_F(ClipboardCaptureTest, TheLastCopyCopiedAgainAfterItsClipWasDeletedIsStoredAgain) {
+    copyAndWaitForToast("kept");
+    const auto idOf = [&](const std::string& preview) {
+        for (const Clip& clip : controller->recentClips()) {
+            if (clip.preview == preview) return clip.id;
+        }
+        return std::int64_t{0};
+    };
+    const auto previewsNow = [&] { return test::previews(controller->recentClips()); };
+    struct Case {
+        const char* name;
+        std::function<QFuture<void>(std::int64_t)> remove;
+    } cases[] = {
+        {"its own Delete",
+         [&](std::int64_t id) {
+             for (const Clip& clip : controller->recentClips()) {
+                 if (clip.id == id) controller->deleteClip(clip);
+             }
+             return QFuture<void>();
+         }},
+        {"a bulk Delete with another clip", [&](std::int64_t id) { return controller->deleteClips({id, idOf("other")}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string again = std::string("again, ") + c.name;
+        copyAndWaitForToast("other");
+        copyAndWaitForToast(again);
+        const QFuture<void> removed = c.remove(idOf(again));
+        if (removed.isValid()) {
+            ASSERT_TRUE(settle(removed));
+        }
+        ASSERT_TRUE(waitFor([&] { return idOf(again) == 0; })) << ::testing::PrintToString(previewsNow());
+        copyAndWaitForToast(again);
+        EXPECT_NE(idOf(again), 0) << "the copy was taken for a repeat of the deleted clip";
+    }
+
+    // Another clip deleted: the same copy again is still a repeat.
+    ASSERT_TRUE(settle(controller->deleteClips({idOf("kept")})));
+    const std::vector<std::string> before = previewsNow();
+    copy("again, a bulk Delete with another clip");
+    copyAndWaitForToast("marker");
+    std::vector<std::string> expected = before;
+    expected.insert(expected.begin(), "marker");
+    EXPECT_EQ(previewsNow(), expected);
+
+    // The retention sweep deletes it: stored again too.
+    settings.setValue("retentionDays", 1);
+    copyAndWaitForToast("expires");
+    settings.setValue("retentionDays", 0);
+    clock.setWallTime(clock.now() + std::chrono::hours(48));
+    scheduler.advance(60s);
+    ASSERT_TRUE(waitFor([&] { return idOf("expires") == 0; })) << "the sweep never ran";
+    copyAndWaitForToast("expires");
+    EXPECT_NE(idOf("expires"), 0);
+}
+
 TEST_F(ClipboardCaptureTest, ARefuseWorthySecretIsRefusedOnceAndSilentlyAfterwards) {
     settings.setValue("refuseToStoreSecrets", true);
     copyAndWaitForToast("deploy with " + kAccessKey);

@@ -69,7 +69,7 @@ TEST(ClipDraft, ByteSizeSumsEveryPayload) {
 
 Clip sampleClip() {
     return Clip{7, "0F0E5C2A-0000-4000-8000-000000000001", ClipKind::link, "org.mozilla.firefox", "Firefox",
-                Timestamp{std::chrono::seconds(1'700'000'000)}, true, true, 3, 42, "https://example.com"};
+                Timestamp{std::chrono::seconds(1'700'000'000)}, true, true, 3, 42, "https://example.com", std::nullopt};
 }
 
 TEST(Clip, WithPreviewReplacesOnlyThePreview) {

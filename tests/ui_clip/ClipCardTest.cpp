@@ -334,6 +334,30 @@ TEST_F(ClipCardTest, ForgettingACardStopsItsSiteIconTransfer) {
         << "the icon's transfer went on for a card nobody shows";
 }
 
+// A link that carries a key is listed with its preview masked; its card names the host of the
+// URL itself (never one read from the bullets), and "Website" when the key is the host.
+TEST_F(ClipCardTest, ASecretBearingLinksCardNamesTheHostOfItsUrl) {
+    const std::string key = secretText;
+    const std::pair<std::string, const char*> cases[] = {
+        {"https://test.example/?token=" + key, "test.example"},
+        {"https://www.shop.example/reset/" + key, "shop.example"},
+        {"https://ana:" + key + "@mail.example/inbox", "mail.example"},
+        {"https://" + key + ".files.example/report.pdf", "Website"},
+    };
+    for (const auto& [url, host] : cases) {
+        SCOPED_TRACE(url);
+        copyText(url);
+        const Clip& listed = controller->recentClips().front();
+        ASSERT_TRUE(listed.containedSecret);
+        ASSERT_EQ(listed.kind, ClipKind::link);
+        ASSERT_EQ(listed.preview.find(key), std::string::npos) << "the preview is not masked";
+        const std::vector<ClipCard::TextLine> lines = ClipCard::previewText(QRectF(0, 0, ClipCard::width, 196), listed, {});
+        QString title;
+        for (const ClipCard::TextLine& line : lines) title += line.text;
+        EXPECT_EQ(title.toStdString(), host);
+    }
+}
+
 TEST_F(ClipCardTest, SecretLinkFetchesNoPreviewEvenWithAutomaticPreviews) {
     h.settings.setRichLinkPreviewsEnabled(true);
     const Clip secret = secretLink();

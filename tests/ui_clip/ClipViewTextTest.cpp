@@ -64,17 +64,35 @@ TEST(ClipViewTextTest, CopiedIsTheAbbreviatedDateAndShortTimeOfTheUsersLocale) {
     }
 }
 
+// Only a leading "www." goes: stripping every one would make "awww.example.com" a name of
+// another site.
 TEST(ClipViewTextTest, CardHostDropsOnlyALeadingWww) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"https://www.example.com/a", "example.com"},
-        {"https://shop.www.example.com/", "shop.www.example.com"},
-        {"https://wwwexample.com/", "wwwexample.com"},
-        {"https://www.www.example.com/", "www.example.com"},
-        {"not a link", "Website"},
-        {"", "Website"},
+    struct Case {
+        const char* preview;
+        bool masked;
+        std::optional<std::string> carried;  // the host a masked link carries
+        const char* host;
     };
-    for (const auto& [preview, host] : cases) {
-        EXPECT_EQ(ClipViewText::cardHost(QString::fromUtf8(preview)), QString::fromUtf8(host)) << preview;
+    const Case cases[] = {
+        {"https://www.example.com/a", false, {}, "example.com"},
+        {"https://shop.www.example.com/", false, {}, "shop.www.example.com"},
+        {"https://awww.example.com/", false, {}, "awww.example.com"},
+        {"https://wwwexample.com/", false, {}, "wwwexample.com"},
+        {"https://www.www.example.com/", false, {}, "www.example.com"},
+        {"https://b\u00FCcher.example/", false, {}, "xn--bcher-kva.example"},
+        {"not a link", false, {}, "Website"},
+        {"", false, {}, "Website"},
+        // A masked preview is never read as a URL.
+        {"https://e\u2022\u2022\u2022\u2022\u2022\u2022", true, "www.example.com", "example.com"},
+        {"https://e\u2022\u2022\u2022\u2022\u2022\u2022", true, std::nullopt, "Website"},
+    };
+    for (const Case& c : cases) {
+        Clip clip;
+        clip.kind = ClipKind::link;
+        clip.preview = c.preview;
+        clip.containedSecret = c.masked;
+        clip.linkHost = c.carried;
+        EXPECT_EQ(ClipViewText::cardHost(clip), QString::fromUtf8(c.host)) << c.preview;
     }
     EXPECT_EQ(ClipViewText::inspectorLinkTitle(QStringLiteral("https://www.example.com/a")), QStringLiteral("www.example.com"));
     EXPECT_EQ(ClipViewText::inspectorLinkTitle(QStringLiteral("words")), QStringLiteral("Saved link"));

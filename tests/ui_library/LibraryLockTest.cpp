@@ -90,6 +90,57 @@ TEST_F(LibraryLockTest, AnUnlockBringsBackThumbnailsInspectorSelectionAndScroll)
     }
 }
 
+// More clips than the first screen holds: the unlock's list arrives in two steps, its first
+// screen and then the whole list; the row the user had at the top shows on the first screen
+// and is at the top again once the whole list is there.
+TEST_F(LibraryLockTest, AnUnlockKeepsTheUsersPlaceInALongList) {
+    std::vector<Clip> notes;
+    for (int i = 0; i < int(LibraryState::firstScreenClips) + 60; ++i) notes.push_back(storeText("note " + std::to_string(i)));
+    LibraryWindow& win = makeWindow();
+    finish(win.state().reloadAll());
+    QListView& list = win.listView();
+    const auto& model = static_cast<const LibraryClipModel&>(*list.model());
+    // Newest first: note 64 is listed on the first screen's last rows, note 20 below them.
+    const QModelIndex place = model.index(model.rowOf(notes[64].id));
+    ASSERT_LT(place.row(), int(LibraryState::firstScreenClips));
+    ASSERT_GT(place.row(), int(LibraryState::firstScreenClips) - 10);
+    list.scrollTo(place, QAbstractItemView::PositionAtTop);
+    win.state().setSelected({notes[64].id});
+    const auto topRow = [&] { return list.indexAt(QPoint(list.viewport()->width() / 2, 1)).row(); };
+    const int top = topRow();
+    ASSERT_EQ(top, place.row());
+
+    controller->lock();
+    loads->holding = true;
+    unlock(*controller);
+    for (int quiet = 0; quiet < 5;) {  // the sidebar's lists answer; the clips' reads wait
+        QTest::qWait(10);
+        bool released = false;
+        for (std::size_t i = 0; i < loads->pending.size(); ++i) {
+            if (loads->pending[i] && loads->pendingCalls[i] != "clips:") {
+                loads->release(i);
+                released = true;
+            }
+        }
+        quiet = released ? 0 : quiet + 1;
+    }
+    ASSERT_FALSE(loads->heads.empty());
+    QFuture<std::vector<Clip>> listed = controller->libraryClips(ClipFilters::none, {});
+    ASSERT_TRUE(test::settle(listed));
+    std::vector<Clip> first = listed.result();
+    first.resize(LibraryState::firstScreenClips);
+    loads->heads.back().deliver(first);
+    QTest::qWait(20);
+    // Too short to start at that row: it is in view at least.
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualRect(model.index(place.row())))) << "after the first screen";
+    loads->holding = false;
+    loads->releaseAll();
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == notes.size(); }));
+    QTest::qWait(20);
+    EXPECT_EQ(topRow(), top) << "after the whole list";
+    EXPECT_EQ(win.state().selected(), std::set<std::int64_t>{notes[64].id});
+}
+
 // The unlock's list arrives in two steps, its first screen and then the whole list: a
 // selected clip that is not on the first screen is not replaced by the first clip meanwhile.
 TEST_F(LibraryLockTest, ASelectionBelowTheFirstScreenSurvivesTheFirstClipsAfterAnUnlock) {

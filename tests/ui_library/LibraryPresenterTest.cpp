@@ -116,12 +116,53 @@ TEST(LibraryPresenterTest, ToolbarDeleteAndDropTexts) {
     EXPECT_FALSE(showsBulkActions(LibraryViewMode::grid, 3));
     EXPECT_FALSE(showsBulkActions(LibraryViewMode::list, 0));
     EXPECT_TRUE(showsBulkActions(LibraryViewMode::list, 1));
-    EXPECT_FALSE(deleteNeedsConfirmation(1));
-    EXPECT_TRUE(deleteNeedsConfirmation(2));
+    // Delete asks before it takes more than one clip, or one scrolled out of view.
+    EXPECT_EQ(deleteQuestion(0, false), std::nullopt);
+    EXPECT_EQ(deleteQuestion(1, false), std::nullopt);
+    EXPECT_EQ(deleteQuestion(2, false), (DeleteQuestion{"Delete 2 clips?", "They are removed from your vault."}));
+    EXPECT_EQ(deleteQuestion(1, true),
+              (DeleteQuestion{"Delete the selected clip?", "It is out of view. It is removed from your vault."}));
+    EXPECT_EQ(deleteQuestion(3, true),
+              (DeleteQuestion{"Delete 3 clips?", "Some are out of view. They are removed from your vault."}));
     EXPECT_EQ(pinnedToast(1), "Pinned 1 clip");
     EXPECT_EQ(pinnedToast(3), "Pinned 3 clips");
     EXPECT_EQ(filedToast(0), "Filed 0 clips");
     EXPECT_EQ(filedToast(2), "Filed 2 clips");
+}
+
+// After a delete the selection goes to the clip that followed the deleted ones (else the one
+// before), never back to the top of the list.
+TEST(LibraryPresenterTest, TheNeighbourOfDeletedClipsTakesTheSelection) {
+    const auto list = [](std::initializer_list<std::int64_t> ids) {
+        std::vector<Clip> clips;
+        for (std::int64_t id : ids) {
+            Clip clip;
+            clip.id = id;
+            clips.push_back(clip);
+        }
+        return clips;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Clip> before, after;
+        std::set<std::int64_t> gone;
+        std::optional<std::int64_t> neighbour;
+    };
+    const Case cases[] = {
+        {"one in the middle", list({1, 2, 3, 4}), list({1, 2, 4}), {3}, 4},
+        {"the last one", list({1, 2, 3}), list({1, 2}), {3}, 2},
+        {"the first one (a pinned favourite)", list({1, 2, 3}), list({2, 3}), {1}, 2},
+        {"two apart: after the last of them", list({1, 2, 3, 4, 5}), list({1, 3, 5}), {2, 4}, 5},
+        {"a run at the end: before it", list({1, 2, 3, 4}), list({1, 2}), {3, 4}, 2},
+        {"the next one went meanwhile too", list({1, 2, 3, 4}), list({1, 4}), {2}, 4},
+        {"a new clip came on top", list({1, 2}), list({9, 2}), {1}, 2},
+        {"the only one", list({1}), list({}), {1}, std::nullopt},
+        {"every old one went", list({1, 2}), list({9}), {1, 2}, std::nullopt},
+        {"not listed before", list({1, 2}), list({1, 2}), {7}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(neighbourAfterRemoval(c.before, c.after, c.gone), c.neighbour) << c.name;
+    }
 }
 
 TEST(LibraryPresenterTest, TypesRowsHaveTheirOwnGlyphs) {

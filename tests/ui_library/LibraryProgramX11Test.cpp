@@ -7,6 +7,7 @@
 // program says where its parts are through its trace.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 
 #include <signal.h>
 
@@ -138,11 +139,21 @@ protected:
         return button;
     }
 
-    // The tray icon, then the popover's Library link.
+    // The tray icon, then the popover's Library link; waits until the window shows its sidebar
+    // whole. Its lists are read after the clips: until they are in, a control below the Apps
+    // rows (New Collection, a collection) is traced where it will not be when clicked.
     void openLibrary() {
+        const qsizetype from = trace->mark();
         ASSERT_NO_FATAL_FAILURE(clickLibraryLink());
         ASSERT_TRUE(trace->waitFor(kLibrary, "button", "Grid")) << "no library window";
         ASSERT_TRUE(test::placedAsTraced(*trace, kLibrary, kDeadline)) << "the library window never settled";
+        const std::optional<test::TraceLine> lists = trace->waitForLine(
+            "state",
+            [](const test::TraceLine& line) { return line.words().value(0) == "library" && line.words().value(1) == "lists"; },
+            from);
+        ASSERT_TRUE(lists) << "the library's sidebar never got its lists";
+        ASSERT_TRUE(trace->waitForFrame("geometry", kLibrary, [](const auto& parts) { return !parts.empty(); }, lists->index))
+            << "the library was not drawn with its lists";
     }
     void clickLibraryLink() {
         const std::optional<QRect> link = popoverButton(QStringLiteral("Library"));
@@ -364,6 +375,91 @@ TEST_F(LibraryProgram, ALockWithTheLibraryOpenSaysSoAndItsUnlockBringsTheClipsBa
     clickAt(button("Unlock").center());
     rowsOf(kList, 1);
     EXPECT_TRUE(waitUntil([&] { return trace->texts(kLibrary, "lockedTitle").isEmpty(); }, kDeadline));
+}
+
+// Far down a long list the user clicks a clip and deletes it: the clip that followed it is
+// selected where it was, in view, and a second Delete takes that one, never the pinned
+// favourite at the top of the list; a lock and an unlock then show the same rows, the
+// selection among them.
+TEST_F(LibraryProgram, ADeleteFarDownSelectsTheNeighbourInViewAndALockKeepsThePlace) {
+    constexpr int kNotes = 20;
+    for (int i = 0; i < kNotes; ++i) copy("note " + QByteArray::number(i));
+    copy("favourite");
+    ASSERT_NO_FATAL_FAILURE(openLibrary());
+    // The rows on screen once they hold still.
+    const auto shownRows = [&] {
+        std::map<int, QRect> rows;
+        EXPECT_TRUE(trace->waitForItems(kLibrary, kList, [&](const std::map<int, QRect>& items) {
+            rows = items;
+            return !items.empty() && !trace->moving(kLibrary, kList);
+        }));
+        return rows;
+    };
+    choose(shownRows().at(0).center(), {"Favorite"});
+    clickAt(sidebarRow(kPinnedRow).center());
+    rowsOf(kList, 1);
+    clickAt(sidebarRow(kAllClipsRow).center());
+    ASSERT_TRUE(trace->waitForItems(kLibrary, kList, [](const auto& items) { return items.contains(0); }));
+
+    // The wheel down to the oldest clips.
+    pointAt(shownRows().begin()->second.center());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            runTool("xdotool", {"click", "--repeat", "5", "--delay", "30", "5"});
+            return trace->items(kLibrary, kList).contains(kNotes);
+        },
+        kDeadline))
+        << "the list never showed its last row";
+    std::map<int, QRect> rows = shownRows();
+    ASSERT_FALSE(rows.contains(0)) << "the list is too short to scroll";
+    const int chosen = std::next(rows.begin(), static_cast<long>(rows.size() / 2))->first;
+    clickAt(rows.at(chosen).center());
+    ASSERT_TRUE(trace->waitForState("library", "selected", QString::number(chosen)));
+
+    // Delete: one row fewer, and the row that takes the deleted one's place is selected, in view.
+    const auto deleteAndWait = [&](int rowsLeft) {
+        clickAt(button("Delete").center());
+        EXPECT_TRUE(trace->waitForItems(kLibrary, kList, [&](const auto& items) {
+            return !items.contains(rowsLeft) && items.contains(rowsLeft - 1);
+        })) << "the list did not lose a row";
+    };
+    QElapsedTimer sinceDelete;
+    sinceDelete.start();
+    deleteAndWait(kNotes);
+    EXPECT_TRUE(trace->waitForState("library", "selected", QString::number(chosen)))
+        << "selected after the delete: row " << trace->state("library", "selected").toStdString();
+    rows = shownRows();
+    EXPECT_TRUE(rows.contains(chosen)) << "the selected row is out of view";
+    EXPECT_FALSE(rows.contains(0));
+
+    // The second Delete, later than a double click's second click: it takes the selected row.
+    ASSERT_TRUE(waitUntil([&] { return sinceDelete.elapsed() > 1000; }, kDeadline));
+    deleteAndWait(kNotes - 1);
+    EXPECT_TRUE(trace->waitForState("library", "selected", QString::number(chosen)));
+
+    // A lock and an unlock: the same rows on screen, the selection among them.
+    rows = shownRows();
+    std::set<int> before;
+    for (const auto& [row, rect] : rows) before.insert(row);
+    const std::optional<QRect> lock = popoverButton(QStringLiteral("Lock vault now"));
+    ASSERT_TRUE(lock);
+    clickAt(lock->center());
+    ASSERT_TRUE(waitUntil([&] { return trace->texts(kLibrary, "lockedTitle") == QStringList{"Vault locked"}; }, kDeadline));
+    pressKeys("Escape");
+    clickAt(button("Unlock").center());
+    ASSERT_TRUE(waitUntil([&] { return trace->texts(kLibrary, "lockedTitle").isEmpty(); }, kDeadline));
+    std::set<int> after;
+    EXPECT_TRUE(trace->waitForItems(kLibrary, kList, [&](const std::map<int, QRect>& items) {
+        after.clear();
+        for (const auto& [row, rect] : items) after.insert(row);
+        return after == before && !trace->moving(kLibrary, kList);
+    })) << "the list shows rows " << (after.empty() ? 0 : *after.begin()) << " to " << (after.empty() ? 0 : *after.rbegin())
+        << ", not " << *before.begin() << " to " << *before.rbegin();
+    EXPECT_TRUE(trace->waitForState("library", "selected", QString::number(chosen)));
+
+    // The favourite is still there.
+    clickAt(sidebarRow(kPinnedRow).center());
+    rowsOf(kList, 1);
 }
 
 TEST_F(LibraryProgram, ACollectionNameTypedWhileACopyLandsGoesWhollyIntoTheName) {

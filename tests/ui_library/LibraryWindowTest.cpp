@@ -129,9 +129,9 @@ TEST_F(LibraryWindowTest, DeletingSeveralClipsAsksFirstAndADoubleClickDeletesNot
     ASSERT_NE(box, nullptr);
     box->confirmButton().click();
     ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 2; }));
-    // The reload selected the first remaining clip on its own and the group is back, but the
-    // second click of a double click removes nothing.
-    EXPECT_EQ(win.state().selected(), std::set<std::int64_t>{d.id});
+    // The reload selected the neighbour of the deleted clips on its own (gamma, listed above
+    // them) and the group is back, but the second click of a double click removes nothing.
+    EXPECT_EQ(win.state().selected(), std::set<std::int64_t>{c.id});
     EXPECT_TRUE(bulkVisible(win));
     win.deleteAction().trigger();
     QTest::qWait(50);
@@ -141,7 +141,68 @@ TEST_F(LibraryWindowTest, DeletingSeveralClipsAsksFirstAndADoubleClickDeletesNot
     hints.setMouseDoubleClickInterval(0);
     win.deleteAction().trigger();
     ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 1; }));
-    EXPECT_EQ(controller->recentClips()[0].id, c.id);
+    EXPECT_EQ(controller->recentClips()[0].id, d.id);
+    hints.setMouseDoubleClickInterval(interval);
+}
+
+// Deleting the clip the user chose far down the list selects the clip that followed it, in
+// view; a second Delete takes that one, which the user sees, never the pinned favourite at the
+// top; and a selection scrolled out of view is not deleted without asking.
+TEST_F(LibraryWindowTest, ADeleteSelectsTheNeighbourInViewAndNeverTakesAClipUnseen) {
+    const Clip favourite = storeText("favourite");
+    std::vector<Clip> notes;
+    for (int i = 0; i < 40; ++i) notes.push_back(storeText("note " + std::to_string(i)));
+    ASSERT_TRUE(test::settle(controller->setPinned({favourite.id}, true)));
+    LibraryWindow& win = loadedWindow();
+    QListView& list = win.listView();
+    const auto& model = static_cast<const LibraryClipModel&>(*list.model());
+    ASSERT_EQ(model.rowOf(favourite.id), 0);
+    const auto inView = [&](const Clip& clip) {
+        const int row = model.rowOf(clip.id);
+        return row >= 0 && list.viewport()->rect().contains(list.visualRect(model.index(row)));
+    };
+    QStyleHints& hints = *QGuiApplication::styleHints();
+    const int interval = hints.mouseDoubleClickInterval();
+    hints.setMouseDoubleClickInterval(0);
+
+    // Newest first: note 10 lies far below the favourite. The user scrolls there and clicks it.
+    list.scrollTo(model.index(model.rowOf(notes[10].id)), QAbstractItemView::PositionAtCenter);
+    ASSERT_GT(list.verticalScrollBar()->value(), 0);
+    ASSERT_FALSE(inView(favourite));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(model.index(model.rowOf(notes[10].id))).center());
+    ASSERT_EQ(win.state().selected(), std::set<std::int64_t>{notes[10].id});
+
+    win.deleteAction().trigger();
+    EXPECT_EQ(win.deleteConfirmation(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 40; }));
+    EXPECT_EQ(win.state().selected(), std::set<std::int64_t>{notes[9].id}) << "not the clip below the deleted one";
+    EXPECT_TRUE(waitFor([&] { return inView(notes[9]); }));
+
+    win.deleteAction().trigger();
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 39; }));
+    EXPECT_EQ(model.rowOf(favourite.id), 0) << "the favourite was deleted unseen";
+    EXPECT_EQ(model.rowOf(notes[9].id), -1);
+    EXPECT_EQ(win.state().selected(), std::set<std::int64_t>{notes[8].id});
+
+    // The row's own menu on the selected clip: its neighbour again.
+    std::unique_ptr<QMenu> menu = win.rowMenu(win.state().clips()[std::size_t(model.rowOf(notes[8].id))]);
+    const QList<QAction*> items = menu->actions();
+    const auto remove = std::find_if(items.begin(), items.end(), [](QAction* a) { return a->text().contains("Delete"); });
+    ASSERT_NE(remove, items.end());
+    (*remove)->trigger();
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 38; }));
+    EXPECT_EQ(win.state().selected(), std::set<std::int64_t>{notes[7].id});
+
+    // Scrolled back to the top, the selected clip is out of view: Delete asks, and Cancel keeps it.
+    list.verticalScrollBar()->setValue(0);
+    ASSERT_FALSE(inView(notes[7]));
+    win.deleteAction().trigger();
+    ConfirmationSheet* box = win.deleteConfirmation();
+    ASSERT_NE(box, nullptr) << "a clip out of view was deleted without asking";
+    EXPECT_EQ(box->question(), "Delete the selected clip?");
+    box->cancelButton().click();
+    QTest::qWait(50);
+    EXPECT_EQ(controller->recentClips().size(), 38u);
     hints.setMouseDoubleClickInterval(interval);
 }
 

@@ -164,31 +164,67 @@ TEST_F(SnippetsTab, RowsStayInPlaceThroughReloadsAndDeletes) {
     EXPECT_TRUE(waitFor([&] { return addrRow.isNull() && trash.isNull(); }));
 }
 
-TEST_F(SnippetsTab, ALockEmptiesTheListAndTheEditor) {
-    unlock();
-    ASSERT_TRUE(settle(controller->createSnippet("sig", "Signature", "Best")));
-    SnippetsSettings* tab = open();
-    ASSERT_TRUE(waitFor([&] { return tab->snippets().size() == 1; }));
-    tab->load(tab->snippets().front());
-    ASSERT_TRUE(tab->editingID().has_value());
+// A lock or a wipe empties the list and the editor, also while another tab is shown; while
+// locked the commit button can't be pressed and says why, and what is typed stays.
+TEST_F(SnippetsTab, ALockOrAWipeEmptiesTheListAndTheEditorWhereverTheTabIs) {
+    struct Case {
+        const char* name;
+        bool otherTab;
+        bool wipe;
+    };
+    const Case cases[] = {
+        {"lock, tab shown", false, false},
+        {"lock, another tab shown", true, false},
+        {"wipe, another tab shown", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!controller->isUnlocked()) unlock();
+        ASSERT_TRUE(settle(controller->createSnippet("sig", "Signature", "Best")));
+        SnippetsSettings* tab = open();
+        ASSERT_TRUE(waitFor([&] { return !tab->snippets().empty(); }));
+        tab->load(tab->snippets().front());
+        ASSERT_TRUE(tab->editingID().has_value());
+        EXPECT_FALSE(tab->lockedNote()->isVisible());
+        if (c.otherTab) win->view()->setCurrentTab(SettingsView::Tab::general);
 
-    controller->lock();
-    EXPECT_TRUE(tab->snippets().empty());
-    EXPECT_TRUE(tab->shownKeywords().isEmpty());
-    EXPECT_FALSE(tab->editingID().has_value());
-    EXPECT_TRUE(tab->keywordField()->text().isEmpty());
-    EXPECT_TRUE(tab->titleField()->text().isEmpty());
-    EXPECT_TRUE(tab->bodyField()->toPlainText().isEmpty());
-    EXPECT_EQ(tab->editorHeader(), QStringLiteral("New snippet"));
-    // Not "No snippets yet": the vault is locked, with the popover's words and its Unlock.
-    EXPECT_FALSE(tab->emptyLabel()->isVisible());
-    ASSERT_TRUE(tab->lockedView()->isVisible());
-    EXPECT_EQ(tab->lockedView()->titleLabel()->text(), QStringLiteral("Vault locked"));
-    EXPECT_EQ(tab->lockedView()->explanationLabel()->text(), QStringLiteral("Unlock to see your encrypted history."));
+        if (c.wipe) {
+            ASSERT_TRUE(settle(controller->panicWipe()));
+        } else {
+            controller->lock();
+        }
+        ASSERT_FALSE(controller->isUnlocked());
+        EXPECT_FALSE(tab->editingID().has_value());
+        EXPECT_TRUE(tab->keywordField()->text().isEmpty());
+        EXPECT_TRUE(tab->titleField()->text().isEmpty());
+        EXPECT_TRUE(tab->bodyField()->toPlainText().isEmpty());
+        EXPECT_TRUE(tab->snippets().empty());
+        win->view()->setCurrentTab(SettingsView::Tab::snippets);
+        EXPECT_TRUE(tab->shownKeywords().isEmpty());
+        EXPECT_EQ(tab->editorHeader(), QStringLiteral("New snippet"));
+        // Not "No snippets yet": the vault is locked, with the popover's words and its Unlock.
+        EXPECT_FALSE(tab->emptyLabel()->isVisible());
+        ASSERT_TRUE(tab->lockedView()->isVisible());
+        EXPECT_EQ(tab->lockedView()->titleLabel()->text(), QStringLiteral("Vault locked"));
+        EXPECT_EQ(tab->lockedView()->explanationLabel()->text(),
+                  c.wipe ? QStringLiteral("Vault wiped.") : QStringLiteral("Unlock to see your encrypted history."));
 
-    QTest::mouseClick(tab->lockedView()->unlockButton(), Qt::LeftButton);  // the list fills by itself again
-    EXPECT_TRUE(waitFor([&] { return controller->isUnlocked() && tab->snippets().size() == 1; }));
-    EXPECT_FALSE(tab->lockedView()->isVisible());
+        type(tab, QStringLiteral("addr"), QString(), QStringLiteral("1 Main St"));
+        EXPECT_FALSE(tab->commitButton()->isEnabled());
+        ASSERT_TRUE(tab->lockedNote()->isVisible());
+        EXPECT_EQ(tab->lockedNote()->text(), QStringLiteral("Unlock your vault to save snippets."));
+        ASSERT_TRUE(settle(tab->save()));
+        EXPECT_EQ(tab->keywordField()->text(), QStringLiteral("addr")) << "the typed snippet was dropped";
+
+        QTest::mouseClick(tab->lockedView()->unlockButton(), Qt::LeftButton);  // the list fills by itself again
+        // A wiped vault starts empty.
+        EXPECT_TRUE(waitFor([&] { return controller->isUnlocked() && tab->snippets().empty() == c.wipe; }));
+        EXPECT_FALSE(tab->lockedView()->isVisible());
+        EXPECT_FALSE(tab->lockedNote()->isVisible());
+        EXPECT_TRUE(tab->commitButton()->isEnabled());
+        type(tab, QString(), QString(), QString());
+        win.reset();
+    }
 }
 
 // The empty list names the launcher's shortcut as bound now, and no key when it has none.

@@ -63,7 +63,7 @@ TEST_F(VaultTest, MakeClipCarriesTheStoredFields) {
     vault().assign(id, collection);
     auto clips = vault().recent(ClipFilters::none, 10);
     ASSERT_EQ(clips.size(), 1u);
-    Clip expected{id, uuidOf(id), ClipKind::code, "com.example.ide", "IDE", at(1'234), false, true, collection, 4, "body"};
+    Clip expected{id, uuidOf(id), ClipKind::code, "com.example.ide", "IDE", at(1'234), false, true, collection, 4, "body", std::nullopt};
     EXPECT_EQ(clips[0], expected);
 
     // A kind text that names no kind reads as text with the generic label.

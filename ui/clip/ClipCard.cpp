@@ -197,13 +197,13 @@ QRectF loadButtonRect(const QRectF& area, const Clip& clip, const CardPreviewSto
     const QString text = ClipViewText::cardPreviewButton(state.previewLoading, state.previewFailed);
     const qreal w = QFontMetricsF(f).horizontalAdvance(text) + 16;
     const qreal h = QFontMetricsF(f).height() + 4;
-    const LinkBlock b = linkBlock(area, ClipViewText::cardHost(QString::fromStdString(clip.preview)), false);
+    const LinkBlock b = linkBlock(area, ClipViewText::cardHost(clip), false);
     return QRectF(area.right() - 14 - w, b.secondRowTop - 2, w, h);
 }
 
 void drawLinkCard(QPainter& painter, const QRectF& area, ClipViewContext& context, const Clip& clip,
                   const CardPreviewStore::State& state) {
-    const QString host = ClipViewText::cardHost(QString::fromStdString(clip.preview));
+    const QString host = ClipViewText::cardHost(clip);
     const bool picture = state.websiteImage.has_value();
     if (picture) {
         const QRectF band(area.left(), area.top(), area.width(), 79);
@@ -306,7 +306,7 @@ std::vector<TextLine> previewText(const QRectF& card, const Clip& clip, const Ca
     case ClipKind::richText:
     case ClipKind::email: return textCardLines(area, clip);
     case ClipKind::link: {
-        const QString host = ClipViewText::cardHost(QString::fromStdString(clip.preview));
+        const QString host = ClipViewText::cardHost(clip);
         return linkBlock(area, state.website ? state.website->title : host, state.websiteImage.has_value()).title;
     }
     default: return {};

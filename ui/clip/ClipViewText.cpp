@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "controller/LinkHost.h"
 #include "ui/chrome/ClipFormat.h"
 
 namespace tovra::ClipViewText {
@@ -79,10 +80,13 @@ QStringList footerParts(const Clip& clip, Timestamp now) {
     return parts;
 }
 
-QString cardHost(const QString& preview) {
-    const QUrl url(preview);
-    QString host = url.isValid() ? url.host(QUrl::FullyEncoded) : QString();
+QString cardHost(const Clip& clip) {
+    // A masked preview is no URL to read a host from: the clip carries the URL's own.
+    QString host = !clip.containedSecret ? linkHost(QString::fromStdString(clip.preview))
+                   : clip.linkHost       ? QString::fromStdString(*clip.linkHost)
+                                         : QString();
     if (host.isEmpty()) return QStringLiteral("Website");
+    // Only a leading one: "awww.example.com" keeps its name.
     if (host.startsWith(QStringLiteral("www."))) host.remove(0, 4);
     return host;
 }

@@ -39,9 +39,9 @@ std::vector<InfoRow> informationRows(const Clip& clip, const std::optional<QStri
 // size when there is one; the views join them with "·".
 QStringList footerParts(const Clip& clip, Timestamp now);
 
-// A card's host: the preview read as a URL, its host with one leading "www." removed;
-// "Website" when there is none.
-QString cardHost(const QString& preview);
+// A link card's host: the preview read as a URL (for a masked preview, the host the clip
+// carries), its host with one leading "www." removed; "Website" when there is none.
+QString cardHost(const Clip& clip);
 // The inspector's link title without a preview: the host of the preview, else "Saved link".
 QString inspectorLinkTitle(const QString& preview);
 

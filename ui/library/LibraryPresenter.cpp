@@ -92,9 +92,33 @@ bool showsBulkActions(LibraryViewMode mode, std::size_t bulkTargets) {
     return mode == LibraryViewMode::list && bulkTargets > 0;
 }
 
-bool deleteNeedsConfirmation(std::size_t count) { return count > 1; }
+std::optional<DeleteQuestion> deleteQuestion(std::size_t count, bool outOfView) {
+    if (count == 0 || (count == 1 && !outOfView)) return std::nullopt;
+    const QString title =
+        count == 1 ? QStringLiteral("Delete the selected clip?") : QStringLiteral("Delete %1 clips?").arg(count);
+    if (!outOfView) return DeleteQuestion{title, QStringLiteral("They are removed from your vault.")};
+    return DeleteQuestion{title, count == 1 ? QStringLiteral("It is out of view. It is removed from your vault.")
+                                            : QStringLiteral("Some are out of view. They are removed from your vault.")};
+}
 
-QString deleteConfirmationTitle(std::size_t count) { return QStringLiteral("Delete %1 clips?").arg(count); }
+std::optional<std::int64_t> neighbourAfterRemoval(const std::vector<Clip>& before, const std::vector<Clip>& after,
+                                                  const std::set<std::int64_t>& gone) {
+    std::optional<std::size_t> last;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (gone.contains(before[i].id)) last = i;
+    }
+    if (!last) return std::nullopt;
+    std::set<std::int64_t> listed;
+    for (const Clip& clip : after) listed.insert(clip.id);
+    const auto candidate = [&](std::size_t i) { return !gone.contains(before[i].id) && listed.contains(before[i].id); };
+    for (std::size_t i = *last + 1; i < before.size(); ++i) {
+        if (candidate(i)) return before[i].id;
+    }
+    for (std::size_t i = *last; i-- > 0;) {
+        if (candidate(i)) return before[i].id;
+    }
+    return std::nullopt;
+}
 
 namespace {
 QString countedClips(const char* verb, std::size_t n) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "controller/SettingsValues.h"
@@ -42,9 +43,20 @@ InspectorPlaceholder inspectorPlaceholder(std::size_t selectedCount);
 
 // The bulk-action group shows only in list mode while clips the user chose are selected.
 bool showsBulkActions(LibraryViewMode mode, std::size_t bulkTargets);
-// Deleting more than one clip at once asks first.
-bool deleteNeedsConfirmation(std::size_t count);
-QString deleteConfirmationTitle(std::size_t count);
+// What Delete asks before it deletes `count` selected clips: more than one, or any the list
+// does not show (scrolled out of view), and it asks; none when it deletes at once.
+struct DeleteQuestion {
+    QString title;
+    QString message;
+    friend bool operator==(const DeleteQuestion&, const DeleteQuestion&) = default;
+};
+std::optional<DeleteQuestion> deleteQuestion(std::size_t count, bool outOfView);
+
+// The clip that takes the selection when the selected clips `gone` left the list `before`:
+// the first clip after the last of them that `after` still lists, else the nearest such clip
+// before it; none when there is neither. Clips in `gone` are never chosen.
+std::optional<std::int64_t> neighbourAfterRemoval(const std::vector<Clip>& before, const std::vector<Clip>& after,
+                                                  const std::set<std::int64_t>& gone);
 
 // Toasts of the sidebar drops.
 QString pinnedToast(std::size_t applied);

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "controller/Async.h"
+#include "ui/chrome/TraceLines.h"
 #include "ui/library/LibraryPresenter.h"
 
 namespace tovra {
@@ -28,6 +30,12 @@ LibraryState::LibraryState(ClipboardController& controller, Settings& settings, 
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, [this] {
         runs_.noteChange();
         if (!controller_.isUnlocked()) onLocked();
+    });
+    // Deleted elsewhere (the gallery, the launcher): a selected one passes to its neighbour too.
+    connect(&controller_, &ClipboardController::clipsDeleted, this, [this](const std::vector<std::int64_t>& ids) {
+        for (std::int64_t id : ids) {
+            if (listed(id)) deleting_.insert(id);
+        }
     });
 }
 
@@ -121,6 +129,10 @@ QFuture<void> LibraryState::reloadAll(bool shareClipRead) {
                 if (run != listsRun_) return end();
                 sources_ = std::move(loadedSources);
                 emit listsChanged();
+                // The sidebar holds its lists now (the end-to-end tests wait for it: the Apps
+                // rows move the rows below them).
+                TraceLines::state(QStringLiteral("library"), QStringLiteral("lists"),
+                                  QStringLiteral("%1 %2").arg(collections_.size()).arg(sources_.size()));
                 reloadClips(shareClipRead).then(this, end);
             });
         });
@@ -213,20 +225,34 @@ std::set<std::int64_t> LibraryState::listedOf(const std::set<std::int64_t>& ids)
 }
 
 void LibraryState::applyClips(std::vector<Clip> clips) {
-    clips_ = std::move(clips);
+    const std::vector<Clip> before = std::exchange(clips_, std::move(clips));
     clipsAnswered_ = true;
+    clipsPartial_ = false;
     std::set<std::int64_t> kept = listedOf(selected_);
-    // The first whole list after an unlock selects again what was selected before the lock.
-    if (kept.empty()) kept = listedOf(keptThroughLock_);
+    const bool deleted = kept.empty() && !selected_.empty() &&
+                         std::includes(deleting_.begin(), deleting_.end(), selected_.begin(), selected_.end());
+    if (deleted) {
+        // Never the first clip, which may lie far from where the user is (and a second Delete
+        // would take it unseen): the neighbour of what went, or nothing.
+        if (const std::optional<std::int64_t> next = LibraryPresenter::neighbourAfterRemoval(before, clips_, deleting_)) {
+            kept.insert(*next);
+        }
+    } else {
+        // The first whole list after an unlock selects again what was selected before the lock.
+        if (kept.empty()) kept = listedOf(keptThroughLock_);
+        if (kept.empty() && !clips_.empty()) kept.insert(clips_.front().id);
+    }
     keptThroughLock_.clear();
-    if (kept.empty() && !clips_.empty()) kept.insert(clips_.front().id);
+    std::erase_if(deleting_, [this](std::int64_t id) { return !listed(id); });
     emit clipsChanged();
     changeSelected(std::move(kept));
+    if (deleted && !selected_.empty()) emit revealSelected();
 }
 
 void LibraryState::applyFirstClips(std::vector<Clip> clips) {
     clips_ = std::move(clips);
     clipsAnswered_ = true;
+    clipsPartial_ = true;
     emit clipsChanged();
     if (!selected_.empty() || clips_.empty()) return;
     if (keptThroughLock_.empty()) {
@@ -241,12 +267,14 @@ void LibraryState::applyFirstClips(std::vector<Clip> clips) {
 void LibraryState::onLocked() {
     // Kept for the unlock; a second lock before it keeps the first one's.
     if (!selected_.empty()) keptThroughLock_ = selected_;
+    deleting_.clear();
     reads_.drop();
     appliedRead_ = QUuid();
     ++listsRun_;
     runs_.forget();
     clips_.clear();
     clipsAnswered_ = true;
+    clipsPartial_ = false;
     collections_.clear();
     sources_.clear();
     emit clipsChanged();
@@ -271,9 +299,13 @@ QFuture<void> LibraryState::pinSelected() {
 
 QFuture<void> LibraryState::deleteSelected() {
     const std::vector<std::int64_t> ids = bulkTargets();
-    // Cleared before the write, so the same ids can not be sent twice by a quick second click.
-    changeSelected({});
+    deleting_.insert(ids.begin(), ids.end());
     return controller_.deleteClips(ids);
+}
+
+void LibraryState::deleteClip(const Clip& clip) {
+    deleting_.insert(clip.id);
+    controller_.deleteClip(clip);
 }
 
 QFuture<void> LibraryState::assignSelected(std::optional<std::int64_t> collectionID) {

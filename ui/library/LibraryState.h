@@ -48,6 +48,8 @@ public:
     // Whether `clips` is an answer (of a read, or a lock's nothing) rather than not read yet:
     // only an answer that is empty shows the empty state.
     bool clipsAnswered() const { return clipsAnswered_; }
+    // Whether `clips` is only the first screen of a list whose rest is on its way.
+    bool clipsPartial() const { return clipsPartial_; }
     const QUuid& reloadID() const { return reads_.token(); }
     const std::vector<Collection>& collections() const { return collections_; }
     const std::vector<SourceSummary>& sources() const { return sources_; }
@@ -81,9 +83,12 @@ public:
     bool isOpen() const { return open_; }
     void setOpen(bool open);
 
-    // Toolbar.
+    // Toolbar. Delete leaves the clips selected until the reload that no longer lists them;
+    // the clip that followed them (else the one before) is then selected and revealed.
     QFuture<void> pinSelected();
     QFuture<void> deleteSelected();
+    // A row's or a card's Delete: the same for one clip, selected or not.
+    void deleteClip(const Clip& clip);
     QFuture<void> assignSelected(std::optional<std::int64_t> collectionID);
     // The same for the clips that were selected when the menu offering it opened.
     QFuture<void> assignSelected(std::optional<std::int64_t> collectionID, std::vector<std::int64_t> ids);
@@ -106,6 +111,8 @@ signals:
     void selectedChanged();
     void viewModeChanged();
     void newCollectionChanged();
+    // The selection moved to a deleted clip's neighbour: the list shows it.
+    void revealSelected();
 
 private:
     void applyClips(std::vector<Clip> clips);
@@ -150,6 +157,7 @@ private:
     QUuid awaitedRead_;  // the read the newest reload waits for; only its first clips are shown
     QUuid appliedRead_;  // the read whose answer is listed
     bool clipsAnswered_ = false;
+    bool clipsPartial_ = false;
     std::vector<Collection> collections_;
     std::vector<SourceSummary> sources_;
     std::uint64_t listsRun_ = 0;  // the newest reloadAll; an older one's lists are stale
@@ -158,6 +166,9 @@ private:
     std::set<std::int64_t> selected_;
     // The selection when the vault locked, chosen again once the unlock lists its clips.
     std::set<std::int64_t> keptThroughLock_;
+    // Clips deleted (asked for here, or announced by the controller) that the list may still
+    // hold: a selection of them that leaves the list passes to their neighbour.
+    std::set<std::int64_t> deleting_;
     LibraryViewMode viewMode_ = LibraryViewMode::list;
     bool addingCollection_ = false;
     QString newCollection_;

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyleHints>
@@ -27,6 +28,7 @@
 #include "ui/chrome/MenuText.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/chrome/TraceLines.h"
 #include "ui/library/LibraryClipModel.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/ClipInspector.h"
@@ -136,6 +138,7 @@ LibraryWindow::LibraryWindow(LibraryServices services, QWidget* parent)
         syncEmptyState();
     });
     connect(state_.get(), &LibraryState::searchChanged, this, &LibraryWindow::syncEmptyState);
+    connect(state_.get(), &LibraryState::revealSelected, this, &LibraryWindow::revealSelected);
     connect(&services_.controller, &ClipboardController::isUnlockedChanged, this, &LibraryWindow::syncViewMode);
     syncViewMode();
     syncClips();
@@ -363,12 +366,37 @@ QString LibraryWindow::inspectorTitle() const {
 }
 
 void LibraryWindow::syncClips() {
+    // A lock empties the list: where it was is kept for the unlock, whose first screen may be
+    // shorter than the place (a list on screen keeps its place on its own).
+    if (state_->clips().empty() && !services_.controller.isUnlocked() && !keptPlace_) keptPlace_ = placeNow();
     syncing_ = true;
     model_->setClips(state_->clips());
     syncing_ = false;
     syncSelected();
     syncViewMode();
     syncEmptyState();
+    if (keptPlace_ && !state_->clips().empty()) {
+        restorePlace(*keptPlace_);
+        if (!state_->clipsPartial()) keptPlace_.reset();
+    }
+}
+
+std::optional<LibraryWindow::Place> LibraryWindow::placeNow() const {
+    const QModelIndex top = list_->indexAt(QPoint(list_->viewport()->width() / 2, 1));
+    if (!top.isValid()) return std::nullopt;
+    return Place{model_->clip(top.row()).id, list_->visualRect(top).top()};
+}
+
+bool LibraryWindow::restorePlace(const Place& place) {
+    const int row = model_->rowOf(place.clip);
+    if (row < 0) return false;
+    const QModelIndex index = model_->index(row);
+    list_->scrollTo(index, QAbstractItemView::PositionAtTop);
+    if (list_->verticalScrollMode() == QAbstractItemView::ScrollPerPixel) {
+        QScrollBar* bar = list_->verticalScrollBar();
+        bar->setValue(bar->value() + list_->visualRect(index).top() - place.top);
+    }
+    return true;
 }
 
 void LibraryWindow::syncSelected() {
@@ -387,6 +415,13 @@ void LibraryWindow::syncSelected() {
     }
     list_->setAutoScroll(autoScroll);
     syncing_ = false;
+    // Which rows are selected, for the end-to-end tests (they see where rows are, not which).
+    std::vector<int> rows;
+    for (const QModelIndex& index : wanted.indexes()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    QStringList shown;
+    for (int row : rows) shown << QString::number(row);
+    TraceLines::state(QStringLiteral("library"), QStringLiteral("selected"), shown.join(u','));
     syncToolbar();
     syncInspector();
 }
@@ -435,20 +470,38 @@ void LibraryWindow::syncViewMode() {
     syncToolbar();
 }
 
+bool LibraryWindow::selectionOutOfView() const {
+    const QRect shown = list_->viewport()->rect();
+    for (std::int64_t id : state_->selected()) {
+        const int row = model_->rowOf(id);
+        if (row < 0 || !list_->visualRect(model_->index(row)).intersects(shown)) return true;
+    }
+    return false;
+}
+
+void LibraryWindow::revealSelected() {
+    const std::set<std::int64_t>& selected = state_->selected();
+    if (selected.empty()) return;
+    const int row = model_->rowOf(*selected.begin());
+    if (row >= 0) list_->scrollTo(model_->index(row), QAbstractItemView::EnsureVisible);
+}
+
 void LibraryWindow::deleteSelected() {
     const std::vector<std::int64_t> ids = state_->bulkTargets();
     if (ids.empty()) return;
-    // The reload after a delete selects the first clip again: the second click of a double
-    // click must not delete that one too.
+    // The second click of a double click must not delete the neighbour the first one's
+    // reload selects.
     if (lastDelete_.isValid() && lastDelete_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()) return;
-    if (!LibraryPresenter::deleteNeedsConfirmation(ids.size())) {
+    // A clip scrolled out of view is never deleted unseen.
+    const std::optional<LibraryPresenter::DeleteQuestion> question =
+        LibraryPresenter::deleteQuestion(ids.size(), selectionOutOfView());
+    if (!question) {
         lastDelete_.start();
         state_->deleteSelected();
         return;
     }
     if (confirmation_) return;  // already asking
-    confirmation_ = new ConfirmationSheet(LibraryPresenter::deleteConfirmationTitle(ids.size()),
-                                          QStringLiteral("They are removed from your vault."), QStringLiteral("Delete"),
+    confirmation_ = new ConfirmationSheet(question->title, question->message, QStringLiteral("Delete"),
                                           services_.clipViews.accessibility, services_.clipViews.windowSystem, this);
     confirmation_->setAttribute(Qt::WA_DeleteOnClose);
     connect(confirmation_, &QDialog::finished, this, [this, ids](int result) {
@@ -487,7 +540,7 @@ ClipCardActions LibraryWindow::cardActions(const Clip& clip) {
     actions.onPaste = whenOpen([&controller, clip] { controller.paste(clip); });
     actions.onCopy = whenOpen([&controller, clip] { controller.copyToClipboard(clip); });
     actions.onTogglePin = whenOpen([&controller, clip] { controller.togglePin(clip); });
-    actions.onDelete = whenOpen([&controller, clip] { controller.deleteClip(clip); });
+    actions.onDelete = whenOpen([state = state_.get(), clip] { state->deleteClip(clip); });
     // Filing from a card reloads the whole library once the clip is filed.
     actions.onAssign = [state = state_.get(), clip](std::optional<std::int64_t> id) { state->assign(clip, id, true); };
     actions.collections = state_->collections();
@@ -526,7 +579,7 @@ std::unique_ptr<QMenu> LibraryWindow::rowMenu(const Clip& clip) {
             case Entry::Action::paste: run = [&controller, clip] { controller.paste(clip); }; break;
             case Entry::Action::copy: run = [&controller, clip] { controller.copyToClipboard(clip); }; break;
             case Entry::Action::togglePin: run = [&controller, clip] { controller.togglePin(clip); }; break;
-            case Entry::Action::remove: run = [&controller, clip] { controller.deleteClip(clip); }; break;
+            case Entry::Action::remove: run = [state = state_.get(), clip] { state->deleteClip(clip); }; break;
             default: break;
             }
             if (run) connect(action, &QAction::triggered, this, whenOpen(run));

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/Types.h"
 #include "ui/clip/ClipCard.h"
@@ -90,7 +91,7 @@ public:
     // The confirmation of a bulk delete while it is open.
     ConfirmationSheet* deleteConfirmation() const { return confirmation_; }
 
-    // Starts the bulk delete: more than one clip asks first.
+    // Starts the bulk delete: more than one clip, or one scrolled out of view, asks first.
     void deleteSelected();
 
 signals:
@@ -113,6 +114,18 @@ private:
     void fillCollectionMenu(QMenu& menu, const std::vector<LibraryPresenter::MenuEntry>& items,
                             const std::function<void(std::optional<std::int64_t>)>& choose);
     void showRowMenu(const QPoint& position);
+    // Whether a selected clip lies outside what the list shows.
+    bool selectionOutOfView() const;
+    // Scrolls the list so that the selected clip shows.
+    void revealSelected();
+    // The user's place in the list: the clip of the row at its top, and where that row starts.
+    struct Place {
+        std::int64_t clip = 0;
+        int top = 0;
+    };
+    std::optional<Place> placeNow() const;
+    // Scrolls the list back to the place; true when its clip is listed.
+    bool restorePlace(const Place& place);
     // Runs `run` only while the vault is open.
     std::function<void()> whenOpen(std::function<void()> run);
 
@@ -148,6 +161,8 @@ private:
     LibraryThumbnails* thumbnails_ = nullptr;
     ConfirmationSheet* confirmation_ = nullptr;
     QElapsedTimer lastDelete_;
+    // Where the list was when a lock emptied it, until a whole list after the unlock shows it.
+    std::optional<Place> keptPlace_;
     bool syncing_ = false;
 };
 

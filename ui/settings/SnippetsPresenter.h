@@ -39,6 +39,8 @@ inline constexpr const char* titlePlaceholder = "Title (optional)";
 inline constexpr const char* bodyPlaceholder = "Body";
 inline constexpr const char* addTitle = "Add Snippet";
 inline constexpr const char* saveTitle = "Save";
+// Beside the commit button while the vault is locked.
+inline constexpr const char* lockedNote = "Unlock your vault to save snippets.";
 
 }  // namespace SnippetsPresenter
 }  // namespace tovra

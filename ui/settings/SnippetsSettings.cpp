@@ -87,6 +87,10 @@ SnippetsSettings::SnippetsSettings(ClipboardController& controller, Settings& se
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cancel_);
     buttons->addStretch(1);
+    // Why the commit button can't be pressed while the vault is locked: a snippet saved then
+    // would go nowhere.
+    lockedNote_ = captionLabel(QString::fromUtf8(S::lockedNote));
+    buttons->addWidget(lockedNote_);
     buttons->addWidget(commit_);
     editor_->addRow(buttons);
     form->finish();
@@ -103,14 +107,16 @@ SnippetsSettings::SnippetsSettings(ClipboardController& controller, Settings& se
             empty_->setText(S::emptyText(ShortcutBindings::keysText(settings_, ShortcutName::quickPaste)));
     });
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, [this] {
-        syncRows();
-        if (!isVisible()) return;
-        if (controller_.isUnlocked()) {
-            reload(false);
-        } else {
+        if (!controller_.isUnlocked()) {
+            // Also while another tab is shown: nothing of the vault stays in the editor once
+            // it is locked or wiped.
             setSnippets({});
             clearEditor();
+            return;
         }
+        syncRows();
+        refreshEditor();
+        if (isVisible()) reload(false);
     });
     syncRows();
     refreshEditor();
@@ -152,6 +158,8 @@ void SnippetsSettings::load(const Snippet& snippet) {
 }
 
 QFuture<void> SnippetsSettings::save() {
+    // Nothing to store it in: the typed snippet stays in the editor.
+    if (!controller_.isUnlocked()) return completedFuture();
     // All four fields are read before anything is awaited.
     const std::optional<std::int64_t> id = editingID_;
     const std::optional<S::Normalised> texts = S::normalise(keyword_->text(), body_->exactText());
@@ -263,7 +271,9 @@ void SnippetsSettings::refreshEditor() {
     editor_->header()->setText(QString::fromUtf8(editing ? S::editHeader : S::newHeader));
     cancel_->setVisible(editing);
     commit_->setText(QString::fromUtf8(editing ? S::saveTitle : S::addTitle));
-    commit_->setEnabled(S::commitEnabled(keyword_->text(), body_->exactText()));
+    const bool unlocked = controller_.isUnlocked();
+    commit_->setEnabled(unlocked && S::commitEnabled(keyword_->text(), body_->exactText()));
+    lockedNote_->setVisible(!unlocked);
 }
 
 void SnippetsSettings::fitBody() {

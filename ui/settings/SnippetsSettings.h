@@ -39,6 +39,8 @@ public:
     ExactPlainTextEdit* bodyField() const { return body_; }
     QPushButton* commitButton() const { return commit_; }
     QPushButton* cancelButton() const { return cancel_; }
+    // Beside the commit button while the vault is locked: why it can't be pressed.
+    QLabel* lockedNote() const { return lockedNote_; }
     QString editorHeader() const;
     // The list's empty state, and what shows instead while the vault is locked.
     QLabel* emptyLabel() const { return empty_; }
@@ -90,6 +92,7 @@ private:
     ExactPlainTextEdit* body_;
     QPushButton* cancel_;
     QPushButton* commit_;
+    QLabel* lockedNote_;
 };
 
 }  // namespace tovra
