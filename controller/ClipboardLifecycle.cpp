@@ -110,8 +110,12 @@ void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation
     std::function<void()> openEnded = trackStore(storeTasks_);
     runInBackground(
         pools_.userInitiated, this,
-        [directory = vaultDirectory(), dek, writer = deps_.blobWriter] {
-            return std::make_shared<Vault>(directory, std::move(*dek), writer);
+        [directory = vaultDirectory(), dek, writer = deps_.blobWriter, detector = detector_] {
+            // Its lists mask the previews of secrets inside their reads, and keep them masked.
+            auto masker = [detector](const Clip& clip, const Vault::ReadScope& read) {
+                return redactedPreview(clip, read, detector);
+            };
+            return std::make_shared<Vault>(directory, std::move(*dek), writer, masker);
         },
         [this, generation, done, recovered, openEnded](Attempt<std::shared_ptr<Vault>> opened) {
             openEnded();
@@ -143,9 +147,9 @@ void ClipboardController::sweepLeftovers(std::shared_ptr<Vault> opened, QUuid ge
     const bool readHead = !isDemo_;
     runInBackground(
         pools_.utility, this,
-        [storesIdle, temporary, opened, readHead, detector = detector_] {
+        [storesIdle, temporary, opened, readHead] {
             if (storesIdle) PrivateStoreCopy::removeStale(temporary);
-            return readHead ? readNewest(*opened, unlockHeadLimit, true, detector) : std::vector<Clip>{};
+            return readHead ? readNewest(*opened, unlockHeadLimit, true) : std::vector<Clip>{};
         },
         [this, opened, generation, done](Attempt<std::vector<Clip>> head) {
             if (abandonIfStale(generation, done, true)) return;
@@ -244,6 +248,8 @@ void ClipboardController::closeVault() {
     engine_->onCopy = nullptr;
     engine_->stop();
     cancelSweep();
+    // Work still under way keeps the vault a while; the previews it kept go now.
+    if (vault_) vault_->dropPreviews();
     vault_.reset();
     setIsUnlocked(false);
     setIsCapturing(false);

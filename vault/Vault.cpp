@@ -8,10 +8,12 @@
 
 namespace tovra {
 
-Vault::Vault(const std::filesystem::path& directory, SymmetricKey dek, std::shared_ptr<BlobFileWriter> writer)
+Vault::Vault(const std::filesystem::path& directory, SymmetricKey dek, std::shared_ptr<BlobFileWriter> writer,
+             SecretPreviewMasker masker)
     : blobsDirectory_(directory / "blobs"),
       dek_(std::move(dek)),
-      writer_(writer ? std::move(writer) : std::make_shared<AtomicBlobFileWriter>()) {
+      writer_(writer ? std::move(writer) : std::make_shared<AtomicBlobFileWriter>()),
+      masker_(std::move(masker)) {
     std::filesystem::create_directories(directory);
     std::filesystem::create_directories(blobsDirectory_);
     Bytes rawKey = dek_.rawData();

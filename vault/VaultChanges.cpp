@@ -42,6 +42,7 @@ std::optional<std::string> Vault::deleteInTransaction(Connection& db, std::int64
 
 void Vault::deleteClip(std::int64_t id) {
     auto uuid = dbPool_->write([&](Connection& db) { return deleteInTransaction(db, id); });
+    previews_.erase({id});
     if (uuid) removeClipFolder(*uuid);
 }
 
@@ -117,10 +118,9 @@ std::vector<std::int64_t> Vault::sweepExpired(Timestamp now) {
     });
     std::vector<std::int64_t> ids;
     ids.reserve(swept.size());
-    for (const auto& clip : swept) {
-        removeClipFolder(clip.uuid);
-        ids.push_back(*clip.id);
-    }
+    for (const auto& clip : swept) ids.push_back(*clip.id);
+    if (!ids.empty()) previews_.erase(ids);
+    for (const auto& clip : swept) removeClipFolder(clip.uuid);
     return ids;
 }
 
@@ -133,7 +133,10 @@ void Vault::clearHistory() {
             db.prepare("DELETE FROM clip_fts").execute();
             db.prepare("DELETE FROM clip").execute();
         },
-        [this](Connection& db) { removeUnreferencedEntries(db, false); });
+        [this](Connection& db) {
+            previews_.clear();
+            removeUnreferencedEntries(db, false);
+        });
 }
 
 bool Vault::isReferencedClipUuid(Connection& db, const std::string& name) {
@@ -150,6 +153,7 @@ void Vault::panicWipe() {
         db.prepare("DELETE FROM clip").execute();
         db.prepare("DELETE FROM clip_fts").execute();
     });
+    previews_.clear();
     try {
         dbPool_->writeWithoutTransaction([](Connection& db) { db.execute("VACUUM"); });
     } catch (const std::exception&) {

@@ -45,10 +45,20 @@ int descriptorsOf(const fs::path& file) {
 }
 
 TEST_F(ClipboardLibraryTest, OverlappingRefreshesPublishOnlyTheNewestAnswer) {
-    // A rich-text secret: its preview is redacted on the document's text, which only its
-    // payload file holds (plain texts are read from their full-text row instead).
-    const Clip secret = storeItems({itemOf("public.rtf", "{\\rtf1\\ansi " + kAccessKey + " " + std::string(70000, 's') + "}")});
     storeText("plain");
+    // A rich-text secret, stored beside the controller (as the vault of before a lock goes on
+    // storing), so that the next refresh is the first list to mask it: its preview is redacted
+    // on the document's text, which only its payload file holds (plain texts are read from
+    // their full-text row instead).
+    Clip secret;
+    {
+        Vault beside(vaultDirectory(), keyManager()->unlock(ClipboardController::unlockReason).get());
+        const std::string document = "{\\rtf1\\ansi " + kAccessKey + " " + std::string(70000, 's') + "}";
+        beside.insert(ClipDraft(ClipKind::richText, {Representation("public.rtf", Payload::classify(test::bytesOf(document)), 0)},
+                                std::nullopt, std::nullopt, clock.now(), false),
+                      true, std::nullopt);
+        secret = beside.recent(ClipFilters::none, 1).at(0);
+    }
     ASSERT_TRUE(secret.containedSecret);
 
     // The secret's payload file becomes a pipe whose writer we hold: a list read that redacts
@@ -115,6 +125,39 @@ TEST_F(ClipboardLibraryTest, SecretPreviewsAreMaskedOnTheWholeTextWhileLoadDataG
         EXPECT_TRUE(list[0].preview.starts_with("xxxx")) << list[0].preview;
     }
     EXPECT_EQ(resultOf(controller->loadData(clip)), test::bytesOf(text));
+}
+
+// A secret's masked preview is worked out by the first list that shows it (the store's
+// refresh); every later list, of any surface, takes it as it is and never reads the clip again.
+TEST_F(ClipboardLibraryTest, ListsDoNotReadAMaskedSecretAgain) {
+    const std::string document = "{\\rtf1\\ansi Minutes " + kAccessKey + " " + std::string(70000, 's') + "}";
+    const Clip secret = storeItems({itemOf("public.rtf", document)});
+    ASSERT_TRUE(secret.containedSecret);
+    ASSERT_TRUE(secret.preview.starts_with("Minutes ")) << secret.preview;
+    ASSERT_EQ(secret.preview.find("AKIA"), std::string::npos) << secret.preview;
+
+    // Its payload file becomes a pipe whose writer we hold: a list that read it would wait.
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(vaultDirectory() / "blobs" / secret.uuid)) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    fs::remove(files[0]);
+    ASSERT_EQ(::mkfifo(files[0].c_str(), 0600), 0);
+    const int writer = ::open(files[0].c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+
+    const QFuture<void> refreshed = controller->refresh();
+    const auto newest = controller->query("", std::nullopt);
+    const auto found = controller->query("minutes", std::nullopt);
+    const auto library = controller->libraryClips(ClipFilters::none, "");
+    EXPECT_TRUE(settle(refreshed));
+    for (const auto& list : {newest, found, library}) {
+        EXPECT_TRUE(settle(list));
+        if (!list.isFinished()) continue;
+        ASSERT_EQ(list.result().size(), 1u);
+        EXPECT_EQ(list.result()[0].preview, secret.preview);
+    }
+    EXPECT_EQ(descriptorsOf(files[0]), 1) << "a list opened the secret's payload again";
+    ::close(writer);
 }
 
 TEST_F(ClipboardLibraryTest, ReadsAreEmptyAfterALockOrACancelAndWhileLocked) {
