@@ -32,7 +32,21 @@ T resultOf(const QFuture<T>& future) {
     return future.result();
 }
 
-class ClipboardLibraryTest : public test::OperationsTest {};
+class ClipboardLibraryTest : public test::OperationsTest {
+protected:
+    // Replaces the clip's one payload file by a pipe whose writer (`writer`) the test holds: a
+    // read of the payload waits there until the writer is closed.
+    void payloadAsPipe(const Clip& clip, fs::path& file, int& writer) {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(vaultDirectory() / "blobs" / clip.uuid)) files.push_back(entry.path());
+        ASSERT_EQ(files.size(), 1u);
+        file = files[0];
+        fs::remove(file);
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        writer = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+    }
+};
 
 // How many open descriptors of this process name the file.
 int descriptorsOf(const fs::path& file) {
@@ -63,16 +77,12 @@ TEST_F(ClipboardLibraryTest, OverlappingRefreshesPublishOnlyTheNewestAnswer) {
 
     // The secret's payload file becomes a pipe whose writer we hold: a list read that redacts
     // the secret waits there until we let go.
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(vaultDirectory() / "blobs" / secret.uuid)) files.push_back(entry.path());
-    ASSERT_EQ(files.size(), 1u);
-    fs::remove(files[0]);
-    ASSERT_EQ(::mkfifo(files[0].c_str(), 0600), 0);
-    const int writer = ::open(files[0].c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
+    fs::path file;
+    int writer = -1;
+    ASSERT_NO_FATAL_FAILURE(payloadAsPipe(secret, file, writer));
 
     QFuture<void> older = controller->refresh();
-    ASSERT_TRUE(waitFor([&] { return descriptorsOf(files[0]) == 2; })) << "the older read reached the secret";
+    ASSERT_TRUE(waitFor([&] { return descriptorsOf(file) == 2; })) << "the older read reached the secret";
     ASSERT_TRUE(settle(controller->deleteClips({secret.id})));  // with a newer refresh of its own
     EXPECT_EQ(previews(controller->recentClips()), std::vector<std::string>{"plain"});
 
@@ -137,13 +147,9 @@ TEST_F(ClipboardLibraryTest, ListsDoNotReadAMaskedSecretAgain) {
     ASSERT_EQ(secret.preview.find("AKIA"), std::string::npos) << secret.preview;
 
     // Its payload file becomes a pipe whose writer we hold: a list that read it would wait.
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(vaultDirectory() / "blobs" / secret.uuid)) files.push_back(entry.path());
-    ASSERT_EQ(files.size(), 1u);
-    fs::remove(files[0]);
-    ASSERT_EQ(::mkfifo(files[0].c_str(), 0600), 0);
-    const int writer = ::open(files[0].c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
+    fs::path file;
+    int writer = -1;
+    ASSERT_NO_FATAL_FAILURE(payloadAsPipe(secret, file, writer));
 
     const QFuture<void> refreshed = controller->refresh();
     const auto newest = controller->query("", std::nullopt);
@@ -156,7 +162,7 @@ TEST_F(ClipboardLibraryTest, ListsDoNotReadAMaskedSecretAgain) {
         ASSERT_EQ(list.result().size(), 1u);
         EXPECT_EQ(list.result()[0].preview, secret.preview);
     }
-    EXPECT_EQ(descriptorsOf(files[0]), 1) << "a list opened the secret's payload again";
+    EXPECT_EQ(descriptorsOf(file), 1) << "a list opened the secret's payload again";
     ::close(writer);
 }
 
