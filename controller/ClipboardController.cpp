@@ -180,7 +180,7 @@ QFuture<void> ClipboardController::refreshWith(std::size_t limit, bool passing) 
     std::shared_ptr<Vault> vault = vault_;
     runInBackground(
         pools_.utility, this,
-        [vault, limit, passing, detector = detector_] { return readNewest(*vault, limit, passing, detector); },
+        [vault, limit, passing] { return readNewest(*vault, limit, passing); },
         [this, generation, sequence, done](Attempt<std::vector<Clip>> result) {
             noteVaultActivity();
             if (generation == generation_ && sequence == refreshSequence_ && isUnlocked_)
@@ -190,56 +190,37 @@ QFuture<void> ClipboardController::refreshWith(std::size_t limit, bool passing) 
     return done.future();
 }
 
-std::vector<Clip> ClipboardController::readNewest(const Vault& vault, std::size_t limit, bool passing,
-                                                  const SecretDetector& detector) {
-    std::vector<Clip> clips;
+std::vector<Clip> ClipboardController::readNewest(const Vault& vault, std::size_t limit, bool passing) {
     try {
         const auto rows = static_cast<std::int64_t>(limit);
-        clips = passing ? vault.recentPassing(rows) : vault.recent(ClipFilters::none, rows);
+        return passing ? vault.recentPassing(rows) : vault.recent(ClipFilters::none, rows);
     } catch (...) {
-        clips.clear();  // a failed query publishes an empty list
-    }
-    redactPreviews(clips, vault, detector);
-    return clips;
-}
-
-namespace {
-
-// `source` reads a clip's text: the vault itself, or the read a list's head is delivered in.
-template <typename TextSource>
-void redactWith(std::vector<Clip>& clips, const TextSource& source, const SecretDetector& detector,
-                std::size_t previewLength) {
-    for (Clip& clip : clips) {
-        if (!clip.containedSecret) continue;
-        // The stored preview is already cut, and a cut secret may no longer look like one:
-        // mask the text itself whenever it can be read. Only its start can reach the preview,
-        // so no more than the detector's window is read, however large the clip.
-        std::optional<TextPrefix> text;
-        try {
-            text = source.primaryTextPrefix(clip.id, SecretDetector::previewWindowLimit);
-        } catch (...) {
-            text.reset();
-        }
-        // The card names a link's host: from the stored preview (the URL's start, where the
-        // host is), before the mask hides it.
-        clip.linkHost = unmaskedLinkHost(clip, clip.preview, detector);
-        const std::string redacted = !text             ? detector.redactedPreview(clip.preview, previewLength)
-                                     : text->complete ? detector.redactedPreview(text->text, previewLength)
-                                                      : detector.redactedPreviewOfPrefix(text->text, previewLength);
-        // Cut again as the vault cuts previews: no character of it runs to thousands of code points.
-        clip = clip.with(prefixGraphemes(redacted, previewLength));
+        return {};  // a failed query publishes an empty list
     }
 }
 
-}  // namespace
-
-void ClipboardController::redactPreviews(std::vector<Clip>& clips, const Vault& vault, const SecretDetector& detector) {
-    redactWith(clips, vault, detector, previewLength);
-}
-
-void ClipboardController::redactPreviews(std::vector<Clip>& clips, const Vault::ReadScope& read,
-                                         const SecretDetector& detector) {
-    redactWith(clips, read, detector, previewLength);
+Vault::MaskedPreview ClipboardController::redactedPreview(const Clip& clip, const Vault::ReadScope& read,
+                                                          const SecretDetector& detector) {
+    // The stored preview is already cut, and a cut secret may no longer look like one: mask
+    // the text itself whenever it can be read. Only its start can reach the preview, so no
+    // more than the detector's window is read, however large the clip.
+    std::optional<TextPrefix> text;
+    bool lasting = true;
+    try {
+        text = read.primaryTextPrefix(clip.id, SecretDetector::previewWindowLimit);
+    } catch (...) {
+        // Unreadable now (a damaged file, an interrupted read): masked from the preview for
+        // this list only.
+        text.reset();
+        lasting = false;
+    }
+    const std::string redacted = !text             ? detector.redactedPreview(clip.preview, previewLength)
+                                 : text->complete ? detector.redactedPreview(text->text, previewLength)
+                                                  : detector.redactedPreviewOfPrefix(text->text, previewLength);
+    // Cut again as the vault cuts previews: no character of it runs to thousands of code points.
+    // The card names a link's host: from the stored preview (the URL's start, where the host
+    // is), before the mask hides it.
+    return {prefixGraphemes(redacted, previewLength), lasting, unmaskedLinkHost(clip, clip.preview, detector)};
 }
 
 }  // namespace tovra

@@ -249,11 +249,11 @@ public:
     QFuture<bool> panicWipe();
     bool isWiping() const { return !wipes_.empty(); }
 
-    // The redacted previews of the clips that held a secret: masked on the full text of the
-    // clip, then cut, so no part of a secret survives the cut. Runs on any thread.
-    static void redactPreviews(std::vector<Clip>& clips, const Vault& vault, const SecretDetector& detector);
-    // The same inside a read of the vault (a list's head), through that read's connection.
-    static void redactPreviews(std::vector<Clip>& clips, const Vault::ReadScope& read, const SecretDetector& detector);
+    // The redacted preview of a clip that held a secret, as the vaults this controller opens
+    // list it: masked on the clip's text, then cut, so no part of a secret survives the cut.
+    // Read inside the list's read. Runs on any thread.
+    static Vault::MaskedPreview redactedPreview(const Clip& clip, const Vault::ReadScope& read,
+                                                const SecretDetector& detector);
 
 signals:
     void recentClipsChanged();
@@ -371,8 +371,7 @@ private:
     QFuture<void> refreshWith(std::size_t limit, bool passing);
     // The newest `limit` clips as the lists show them (secrets masked), read with `passing`
     // as refreshOpened does; none when the read fails. Runs on any thread.
-    static std::vector<Clip> readNewest(const Vault& vault, std::size_t limit, bool passing,
-                                        const SecretDetector& detector);
+    static std::vector<Clip> readNewest(const Vault& vault, std::size_t limit, bool passing);
 
     // The read pattern of the queries: empty when there is no vault, the job throws, the
     // generation moved, the vault closed or the caller cancelled.

@@ -82,24 +82,18 @@ QFuture<std::vector<Clip>> ClipboardController::libraryClipsLimited(const ClipFi
     }
     *answer = readVault<std::vector<Clip>>(
         pools_.userInitiated,
-        [filters, search, limit, interrupt, handOver, headCount = head.count, detector = detector_](const Vault& vault) {
+        [filters, search, limit, interrupt, handOver, headCount = head.count](const Vault& vault) {
             const std::string trimmed = trimmedOfWhitespaceAndNewlines(search);
             const auto count = static_cast<std::int64_t>(limit);
             Vault::ListHead listHead;
             if (handOver) {
-                listHead = {headCount, [&](const std::vector<Clip>& first, const Vault::ReadScope& read) {
-                                // Inside the read, which holds its reader: the redaction reads
-                                // through it, never through a second one.
-                                std::vector<Clip> clips = first;
-                                redactPreviews(clips, read, detector);
-                                handOver(std::move(clips));
-                            }};
+                listHead = {headCount,
+                            [&](const std::vector<Clip>& first, const Vault::ReadScope&) { handOver(first); }};
             }
             const Vault::ListHead* withHead = handOver ? &listHead : nullptr;
             std::vector<Clip> clips = trimmed.empty() ? vault.recent(filters, count, interrupt.get(), withHead)
                                                       : vault.search(trimmed, filters, count, interrupt.get(), withHead);
             interrupt->throwIfInterrupted();
-            redactPreviews(clips, vault, detector);
             return clips;
         });
     interruptWhenCancelled(*answer, std::move(interrupt));

@@ -166,11 +166,16 @@ void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation
     auto aside = std::make_shared<std::optional<std::filesystem::path>>();
     runInBackground(
         pools_.userInitiated, this,
-        [directory = vaultDirectory(), dek, writer = deps_.blobWriter, now = deps_.clock.now(), aside] {
+        [directory = vaultDirectory(), dek, writer = deps_.blobWriter, now = deps_.clock.now(), aside,
+         detector = detector_] {
             // A new database is never made beside what one that is gone left: SQLite would
             // drop its log and the sweep its payloads, which the key still opens.
             if (VaultLeftovers::databaseMissing(directory)) *aside = VaultLeftovers::moveAside(directory, now);
-            return std::make_shared<Vault>(directory, std::move(*dek), writer);
+            // Its lists mask the previews of secrets inside their reads, and keep them masked.
+            auto masker = [detector](const Clip& clip, const Vault::ReadScope& read) {
+                return redactedPreview(clip, read, detector);
+            };
+            return std::make_shared<Vault>(directory, std::move(*dek), writer, masker);
         },
         [this, generation, done, recovered, openEnded, aside](Attempt<std::shared_ptr<Vault>> opened) {
             openEnded();
@@ -203,9 +208,9 @@ void ClipboardController::sweepLeftovers(std::shared_ptr<Vault> opened, QUuid ge
     const bool readHead = !isDemo_;
     runInBackground(
         pools_.utility, this,
-        [importsIdle, temporary, opened, readHead, detector = detector_] {
+        [importsIdle, temporary, opened, readHead] {
             if (importsIdle) PrivateStoreCopy::removeStale(temporary);
-            return readHead ? readNewest(*opened, unlockHeadLimit, true, detector) : std::vector<Clip>{};
+            return readHead ? readNewest(*opened, unlockHeadLimit, true) : std::vector<Clip>{};
         },
         [this, opened, generation, done](Attempt<std::vector<Clip>> head) {
             if (abandonIfStale(generation, done, true)) return;
@@ -307,6 +312,8 @@ void ClipboardController::closeVault() {
     removeCaptureCallbacks();
     engine_->stop();
     cancelSweep();
+    // Work still under way keeps the vault a while; the previews it kept go now.
+    if (vault_) vault_->dropPreviews();
     vault_.reset();
     setIsUnlocked(false);
     setIsCapturing(false);

@@ -9,10 +9,12 @@
 
 namespace tovra {
 
-Vault::Vault(const std::filesystem::path& directory, SymmetricKey dek, std::shared_ptr<BlobFileWriter> writer)
+Vault::Vault(const std::filesystem::path& directory, SymmetricKey dek, std::shared_ptr<BlobFileWriter> writer,
+             SecretPreviewMasker masker)
     : blobsDirectory_(directory / "blobs"),
       dek_(std::move(dek)),
-      writer_(writer ? std::move(writer) : std::make_shared<AtomicBlobFileWriter>()) {
+      writer_(writer ? std::move(writer) : std::make_shared<AtomicBlobFileWriter>()),
+      masker_(std::move(masker)) {
     // Private whatever the umask; folders of an earlier version that were not are made so
     // (where that fails, the folder serves as it is).
     for (const auto& folder : {directory, blobsDirectory_}) {

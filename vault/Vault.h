@@ -17,6 +17,7 @@
 #include "crypto/SymmetricKey.h"
 #include "vault/BlobFileWriter.h"
 #include "database/DatabasePool.h"
+#include "vault/PreviewCache.h"
 #include "vault/VaultRecords.h"
 
 namespace tovra {
@@ -53,10 +54,23 @@ struct ClipCounts {
 // the object closes the connections and wipes its copy of the key.
 class Vault final {
 public:
+    class ReadScope;
+    // What a list shows of a clip that held a secret in place of its preview, worked out inside
+    // the list's read (reading through `read` only) from the clip with its own preview.
+    // `lasting` is false for a stand-in made because the clip's text could not be read then: it
+    // is not kept, and the next list tries again.
+    struct MaskedPreview {
+        std::string text;
+        bool lasting = true;
+        std::optional<std::string> linkHost;  // the host a masked link's card names
+    };
+    using SecretPreviewMasker = std::function<MaskedPreview(const Clip& clip, const ReadScope& read)>;
+
     // Opens (creating folders and database when missing), checks the key and migrates.
-    // `writer` writes blob files; the default is AtomicBlobFileWriter.
+    // `writer` writes blob files; the default is AtomicBlobFileWriter. With a `masker`, every
+    // list gives the clips that held a secret its masked preview; without one, their own.
     Vault(const std::filesystem::path& directory, SymmetricKey dek,
-          std::shared_ptr<BlobFileWriter> writer = nullptr);
+          std::shared_ptr<BlobFileWriter> writer = nullptr, SecretPreviewMasker masker = nullptr);
     Vault(const Vault&) = delete;
     Vault& operator=(const Vault&) = delete;
 
@@ -120,6 +134,13 @@ public:
     std::int64_t count() const;
     ClipCounts counts() const;
     std::vector<SourceSummary> sources() const;
+    // A list works out each clip's preview on the first read and keeps those that cost more
+    // than reading a small row (see PreviewCache); a clip's later lists take the kept one.
+    // Deletions forget theirs. Forgets them all (the vault is being locked); lists under way
+    // keep nothing they worked out.
+    void dropPreviews() const { previews_.clear(); }
+    // How many previews are kept.
+    std::size_t keptPreviews() const { return previews_.size(); }
     // The preview text of a clip: 280 grapheme clusters of its best inline text, else its
     // file names, else a label for its kind.
     static std::string preview(const ClipRecord& record, const std::vector<RepresentationRecord>& reps);
@@ -190,9 +211,11 @@ private:
     // The Clip values of a list's rows, in order, each with its preview; the representation
     // rows of all of them are read with one statement inside the same read. Takes the
     // records' strings.
-    std::vector<Clip> makeClips(std::vector<ClipRecord>& records, Connection& db, const ReadInterrupt* interrupt) const;
+    // `epoch`: the preview cache's, taken before the read began.
+    std::vector<Clip> makeClips(std::vector<ClipRecord>& records, Connection& db, const ReadInterrupt* interrupt,
+                                std::uint64_t epoch) const;
     std::vector<Clip> fetchClips(Statement& statement, Connection& db, const ReadInterrupt* interrupt,
-                                 const ListHead* head) const;
+                                 const ListHead* head, std::uint64_t epoch) const;
     std::optional<TextPrefix> primaryTextPrefix(Connection& db, std::int64_t clipID, std::size_t maxBytes) const;
     // Inside a write transaction: removes the entries of the blobs folder that no clip row
     // names, only folders named like a clip's uuid when `onlyClipFolders`.
@@ -214,6 +237,9 @@ private:
     SymmetricKey dek_;
     BlobCipher blobCipher_;
     std::shared_ptr<BlobFileWriter> writer_;
+    SecretPreviewMasker masker_;
+    // Lists are const reads, yet keep what they worked out.
+    mutable PreviewCache previews_;
 };
 
 }  // namespace tovra

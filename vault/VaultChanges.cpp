@@ -111,6 +111,7 @@ void Vault::deleteClip(std::int64_t id) {
         [&](Connection& db) {
             if (auto going = clipUuid(db, id)) removeClipFolder(*going);
         });
+    previews_.erase({id});
     if (uuid) removeClipFolder(*uuid);
 }
 
@@ -186,10 +187,9 @@ std::vector<std::int64_t> Vault::sweepExpired(Timestamp now) {
     });
     std::vector<std::int64_t> ids;
     ids.reserve(swept.size());
-    for (const auto& clip : swept) {
-        removeClipFolder(clip.uuid);
-        ids.push_back(*clip.id);
-    }
+    for (const auto& clip : swept) ids.push_back(*clip.id);
+    if (!ids.empty()) previews_.erase(ids);
+    for (const auto& clip : swept) removeClipFolder(clip.uuid);
     return ids;
 }
 
@@ -230,7 +230,10 @@ void Vault::clearHistory() {
                 deleteWholeFullTextIndex(db);
                 db.prepare("DELETE FROM clip").execute();
             },
-            [this](Connection& db) { removeUnreferencedEntries(db, false); });
+            [this](Connection& db) {
+                previews_.clear();
+                removeUnreferencedEntries(db, false);
+            });
     };
     deleteMakingRoom(*dbPool_, clear, [this](Connection&) { removeAllPayloads(); },
                      [&] {
@@ -260,6 +263,7 @@ void Vault::panicWipe() {
                          deleteEveryClipInSteps();
                          wipe();
                      });
+    previews_.clear();
     try {
         dbPool_->writeWithoutTransaction([](Connection& db) { db.execute("VACUUM"); });
     } catch (const std::exception&) {

@@ -22,6 +22,9 @@ namespace tovra {
 namespace {
 
 constexpr std::size_t previewLength = 280;
+// A preview worked out from more bytes than this, or by converting a text (HTML, RTF), is
+// kept for the clip's later lists; a smaller plain text costs no more to read again.
+constexpr std::size_t cheapPreviewBytes = 4096;
 
 // What a list reads of its clips' representations: the rows of
 // "SELECT * FROM representation WHERE clipID = ? ORDER BY isPrimary DESC" for every listed clip
@@ -136,7 +139,8 @@ Statement recentStatement(Connection& db, const std::string& sql, const ClipFilt
     return statement;
 }
 
-std::string previewFromRows(std::string_view kind, const std::vector<PreviewRow>& rows) {
+// `converted` is set when a text had to be converted (HTML, RTF) on the way.
+std::string previewFromRows(std::string_view kind, const std::vector<PreviewRow>& rows, bool& converted) {
     // Inline rows, stably ordered by rank: rows of equal rank keep their order.
     std::array<std::vector<const PreviewRow*>, 3> byRank;
     for (const auto& row : rows) {
@@ -156,6 +160,7 @@ std::string previewFromRows(std::string_view kind, const std::vector<PreviewRow>
                 if (!isValidUtf8(bytes)) continue;
                 preview = previewOfText(bytes, previewLength);
             } else {
+                converted = true;
                 auto text = tovra::searchableText(row->uti, row->data, row->size);
                 if (!text) continue;
                 preview = previewOfText(*text, previewLength);
@@ -201,20 +206,25 @@ std::string Vault::preview(const ClipRecord& record, const std::vector<Represent
         }
         rows.push_back(row);
     }
-    return previewFromRows(record.kind, rows);
+    bool converted = false;
+    return previewFromRows(record.kind, rows, converted);
 }
 
-std::vector<Clip> Vault::makeClips(std::vector<ClipRecord>& records, Connection& db,
-                                   const ReadInterrupt* interrupt) const {
+std::vector<Clip> Vault::makeClips(std::vector<ClipRecord>& records, Connection& db, const ReadInterrupt* interrupt,
+                                   std::uint64_t epoch) const {
     std::vector<Clip> clips;
     if (records.empty()) return clips;
     // Between the two statements SQLite would not notice an interrupt.
     if (interrupt) interrupt->throwIfInterrupted();
+    // Previews kept from earlier lists are taken as they are: only the other clips' rows are read.
+    std::vector<std::optional<PreviewCache::Kept>> kept(records.size());
     std::unordered_map<std::int64_t, std::uint32_t> position;
     position.reserve(records.size() * 2);
     std::string ids = "[";
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (i) ids.push_back(',');
+        kept[i] = previews_.find(records[i]);
+        if (kept[i]) continue;
+        if (ids.size() > 1) ids.push_back(',');
         ids += std::to_string(*records[i].id);
         position.emplace(*records[i].id, static_cast<std::uint32_t>(i));
     }
@@ -232,6 +242,7 @@ std::vector<Clip> Vault::makeClips(std::vector<ClipRecord>& records, Connection&
         Slice uti, storage, data;
         bool hasData;
         bool precomputed;
+        std::size_t bytes;  // read from the database
     };
     thread_local std::string arena;
     thread_local std::vector<Row> rows;
@@ -242,17 +253,18 @@ std::vector<Clip> Vault::makeClips(std::vector<ClipRecord>& records, Connection&
         arena.append(bytes);
         return slice;
     };
-    {
+    if (!position.empty()) {
         auto statement = db.prepare(previewRepresentationsSql);
         statement.bind(1, ids);
         while (statement.step()) {
             auto found = position.find(statement.int64(0));
             if (found == position.end()) continue;
             Row row{found->second, statement.boolean(2), statement.int64(1), keep(statement.textView(3)),
-                    keep(statement.textView(4)), {}, !statement.isNull(5), false};
+                    keep(statement.textView(4)), {}, !statement.isNull(5), false, 0};
             if (row.hasData) {
                 auto bytes = statement.blobView(5);
                 auto uti = statement.textView(3);
+                row.bytes = bytes.size();
                 // A plain text's preview is cheap and short: keep it instead of the whole text.
                 if (previewRank(uti) == 0 && isPlainTextType(uti)) {
                     row.precomputed = true;
@@ -276,20 +288,11 @@ std::vector<Clip> Vault::makeClips(std::vector<ClipRecord>& records, Connection&
     auto view = [](Slice slice) { return std::string_view(arena).substr(slice.offset, slice.size); };
     std::size_t next = 0;
     for (std::uint32_t i = 0; i < records.size(); ++i) {
-        previewRows.clear();
-        for (; next < rows.size() && rows[next].clip == i; ++next) {
-            const Row& row = rows[next];
-            auto data = view(row.data);
-            PreviewRow preview{view(row.uti), view(row.storage), reinterpret_cast<const std::uint8_t*>(data.data()),
-                               data.size(), row.hasData};
-            preview.precomputed = row.precomputed;
-            preview.precomputedPreview = data;
-            previewRows.push_back(preview);
-        }
         ClipRecord& record = records[i];
         Clip clip;
         clip.id = *record.id;
-        clip.uuid = std::move(record.uuid);
+        // A preview worked out here is kept under the record's own uuid.
+        clip.uuid = kept[i] ? std::move(record.uuid) : record.uuid;
         clip.kind = clipKindFromRawValue(record.kind).value_or(ClipKind::text);
         clip.sourceBundleID = std::move(record.sourceBundleID);
         clip.sourceAppName = std::move(record.sourceAppName);
@@ -298,7 +301,36 @@ std::vector<Clip> Vault::makeClips(std::vector<ClipRecord>& records, Connection&
         clip.containedSecret = record.containedSecret;
         clip.collectionID = record.collectionID;
         clip.byteSize = record.byteSize;
-        clip.preview = previewFromRows(record.kind, previewRows);
+        if (kept[i]) {
+            clip.preview = std::move(kept[i]->preview);
+            clip.linkHost = std::move(kept[i]->linkHost);
+            clips.push_back(std::move(clip));
+            continue;
+        }
+        previewRows.clear();
+        std::size_t bytesRead = 0;
+        for (; next < rows.size() && rows[next].clip == i; ++next) {
+            const Row& row = rows[next];
+            auto data = view(row.data);
+            PreviewRow preview{view(row.uti), view(row.storage), reinterpret_cast<const std::uint8_t*>(data.data()),
+                               data.size(), row.hasData};
+            preview.precomputed = row.precomputed;
+            preview.precomputedPreview = data;
+            previewRows.push_back(preview);
+            bytesRead += row.bytes;
+        }
+        bool converted = false;
+        clip.preview = previewFromRows(record.kind, previewRows, converted);
+        if (record.containedSecret && masker_) {
+            MaskedPreview masked = masker_(clip, ReadScope(*this, db));
+            clip.preview = std::move(masked.text);
+            clip.linkHost = std::move(masked.linkHost);
+            if (masked.lasting) previews_.keep(record, {clip.preview, clip.linkHost}, epoch);
+        } else if (!record.containedSecret && (converted || bytesRead > cheapPreviewBytes)) {
+            // A clip's own preview, kept only where it cost more than reading a small row.
+            // Without a masker a secret's preview is never kept: it would hold the secret.
+            previews_.keep(record, clip.preview, epoch);
+        }
         clips.push_back(std::move(clip));
     }
     // A large list does not keep its memory for the life of the thread: a pool thread may
@@ -309,7 +341,7 @@ std::vector<Clip> Vault::makeClips(std::vector<ClipRecord>& records, Connection&
 }
 
 std::vector<Clip> Vault::fetchClips(Statement& statement, Connection& db, const ReadInterrupt* interrupt,
-                                    const ListHead* head) const {
+                                    const ListHead* head, std::uint64_t epoch) const {
     // Kept per thread: a list of thousands of records would otherwise be fresh memory, and
     // first touches of fresh pages cost more than decoding the rows.
     thread_local std::vector<ClipRecord> records;
@@ -320,14 +352,14 @@ std::vector<Clip> Vault::fetchClips(Statement& statement, Connection& db, const 
     while (statement.step()) {
         if (!headDelivered && records.size() == head->count) {
             // A row beyond the head: the head is final, and is made and handed over now.
-            clips = makeClips(records, db, interrupt);
+            clips = makeClips(records, db, interrupt, epoch);
             records.clear();
             head->deliver(clips, ReadScope(*this, db));
             headDelivered = true;
         }
         records.push_back(decoder.decode(statement));
     }
-    std::vector<Clip> rest = makeClips(records, db, interrupt);
+    std::vector<Clip> rest = makeClips(records, db, interrupt, epoch);
     if (clips.empty()) {
         clips = std::move(rest);
     } else {
@@ -341,13 +373,14 @@ std::vector<Clip> Vault::fetchClips(Statement& statement, Connection& db, const 
 std::vector<Clip> Vault::recent(const ClipFilters& filters, std::int64_t limit, ReadInterrupt* interrupt,
                                 const ListHead* head) const {
     const std::string sql = ClipListQuery::recentSQL(filters);
+    const std::uint64_t epoch = previews_.epoch();
     return dbPool_->read(interrupt, [&](Connection& db) {
         const auto list = [&](std::int64_t rows) { return recentStatement(db, sql, filters, rows); };
         const bool wantsHead = head && head->count > 0 && head->deliver;
         const auto headCount = wantsHead ? static_cast<std::int64_t>(head->count) : 0;
         if (!wantsHead || limit <= headCount) {
             auto statement = list(limit);
-            return fetchClips(statement, db, interrupt, nullptr);
+            return fetchClips(statement, db, interrupt, nullptr, epoch);
         }
         // Without an index on the order the whole table goes through the sorter before the
         // first row comes out, and a sorter that keeps a few rows is many times quicker than
@@ -355,12 +388,12 @@ std::vector<Clip> Vault::recent(const ClipFilters& filters, std::int64_t limit, 
         // transaction, so it is the same as the start of the whole list. One row more tells
         // whether anything follows.
         auto first = list(headCount + 1);
-        std::vector<Clip> clips = fetchClips(first, db, interrupt, nullptr);
+        std::vector<Clip> clips = fetchClips(first, db, interrupt, nullptr, epoch);
         if (clips.size() <= head->count) return clips;
         clips.pop_back();
         head->deliver(clips, ReadScope(*this, db));
         auto statement = list(limit);
-        return fetchClips(statement, db, interrupt, nullptr);
+        return fetchClips(statement, db, interrupt, nullptr, epoch);
     });
 }
 
@@ -383,6 +416,7 @@ std::vector<Clip> Vault::recentPassing(std::int64_t limit, int ranges) const {
     // The ids' span decides how many ranges to walk; a table walked as one is read in the same
     // transaction, so the common small vault pays for no second read.
     std::int64_t low = 1, ids = 0;
+    const std::uint64_t epoch = previews_.epoch();
     using Whole = std::optional<std::vector<Clip>>;
     Whole whole = dbPool_->readPassing([&](Connection& db) -> Whole {
         // Two lookups at the table's ends; min() and max() in one select would walk all of it.
@@ -395,7 +429,7 @@ std::vector<Clip> Vault::recentPassing(std::int64_t limit, int ranges) const {
         ranges = static_cast<int>(std::clamp<std::int64_t>(ranges, 1, std::max<std::int64_t>(ids, 1)));
         if (ranges > 1 && limit > 0) return std::nullopt;
         auto statement = recentStatement(db, ClipListQuery::recentSQL(ClipFilters::none), ClipFilters::none, limit);
-        return fetchClips(statement, db, nullptr, nullptr);
+        return fetchClips(statement, db, nullptr, nullptr, epoch);
     });
     if (whole) return std::move(*whole);
     // Decrypting every page of the table is most of a cold list: the ranges share it among
@@ -446,7 +480,7 @@ std::vector<Clip> Vault::recentPassing(std::int64_t limit, int ranges) const {
         auto statement = db.prepare(ClipListQuery::chosenSQL());
         statement.bind(1, chosen);
         statement.bind(2, limit);
-        return fetchClips(statement, db, nullptr, nullptr);
+        return fetchClips(statement, db, nullptr, nullptr, epoch);
     });
 }
 
@@ -457,6 +491,7 @@ std::vector<Clip> Vault::search(std::string_view query, const ClipFilters& filte
     auto pattern = prefixPattern(q);
     if (!pattern) return {};
     const std::string sql = ClipListQuery::searchSQL(filters);
+    const std::uint64_t epoch = previews_.epoch();
     return dbPool_->read(interrupt, [&](Connection& db) -> std::vector<Clip> {
         auto statement = db.prepare(sql);
         statement.bind(1, *pattern);
@@ -464,7 +499,7 @@ std::vector<Clip> Vault::search(std::string_view query, const ClipFilters& filte
         int index = ClipListQuery::bindFilters(statement, 2, filters);
         statement.bind(index + 1, limit);
         try {
-            return fetchClips(statement, db, interrupt, head);
+            return fetchClips(statement, db, interrupt, head, epoch);
         } catch (const DatabaseError& error) {
             // A pattern FTS5 refuses yields nothing rather than an error.
             if (isFts5SyntaxError(error)) return {};

@@ -5,7 +5,8 @@
 //  - scrolling its grid of 5,000 cards: the longest frame (what arrived is delivered, the
 //    grid moves by one wheel step and the whole viewport is painted) over the whole grid.
 // The reference is the controller's own query for the same 5,000 clips, measured in the same
-// run: what the window adds is the ratio.
+// run: what the window adds is the ratio. Also the opening over a vault whose first 300 listed
+// clips are secret-bearing texts of 62 KB, beside the same vault without them.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -96,11 +97,11 @@ struct ThreadUse {
 // whole list of 5,000 populated and painted. The references, measured right after each
 // opening: the controller's read of the newest 1,000 clips (the least any first screen
 // waits for) and its own query for the library's 5,000.
-void measureOpening(Program& program) {
-    std::vector<double> firsts;
-    std::vector<double> opens;
-    std::vector<double> queries;
-    std::vector<double> newest;
+struct Openings {
+    std::vector<double> firsts, opens, queries, newest;
+};
+Openings measureOpenings(Program& program) {
+    Openings out;
     auto timed = [](auto future) {
         QElapsedTimer timer;
         timer.start();
@@ -128,8 +129,8 @@ void measureOpening(Program& program) {
                         shown, firstRows, headListed, first, answered, ms);
         }
         if (i >= 2) {  // the first runs warm caches and fonts
-            firsts.push_back(first);
-            opens.push_back(ms);
+            out.firsts.push_back(first);
+            out.opens.push_back(ms);
         }
         owner.reset();
         QCoreApplication::processEvents();
@@ -137,8 +138,8 @@ void measureOpening(Program& program) {
         const double query = timed(program.controller->libraryClips(ClipFilters{}, ""));
         const double read = timed(program.controller->query("", std::nullopt));
         if (i >= 2) {
-            queries.push_back(query);
-            newest.push_back(read);
+            out.queries.push_back(query);
+            out.newest.push_back(read);
         }
         if (trace()) {
             // What the window's side lists cost on their own.
@@ -148,10 +149,15 @@ void measureOpening(Program& program) {
                         query, read, collections, sources);
         }
     }
-    const Stats first = stats(firsts);
-    const Stats open = stats(opens);
-    const Stats query = stats(queries);
-    const Stats read = stats(newest);
+    return out;
+}
+
+void measureOpening(Program& program) {
+    const Openings openings = measureOpenings(program);
+    const Stats first = stats(openings.firsts);
+    const Stats open = stats(openings.opens);
+    const Stats query = stats(openings.queries);
+    const Stats read = stats(openings.newest);
     const double firstRatio = read.p50 > 0 ? first.p50 / read.p50 : 0;
     const double wholeRatio = query.p50 > 0 ? open.p50 / query.p50 : 0;
     std::printf("FIGURE|library show() to its first screen of rows painted, %d clips|p50 %.1f ms, p95 %.1f ms|newest-1,000 "
@@ -160,6 +166,35 @@ void measureOpening(Program& program) {
     std::printf("FIGURE|library show() to all %zu rows listed and painted, %d clips|p50 %.1f ms, p95 %.1f ms|library query "
                 "of %zu clips p50 %.1f ms|%.2f|<= 1.3x its query|%s\n",
                 listed, vaultClips(), open.p50, open.p95, listed, query.p50, wholeRatio, wholeRatio <= 1.3 ? "yes" : "NO");
+}
+
+// The openings over a vault whose first listed clips are secret-bearing texts, beside the plain
+// vault of the same size.
+void measureOpeningOverSecrets(int clips) {
+    const fs::path folder = fs::temp_directory_path() / ("tovra-library-bench-" + std::to_string(::getpid()) + "-" +
+                                                          std::to_string(clips));
+    fs::remove_all(folder);
+    std::printf("seeding %d clips, and again with secret-bearing texts…\n", clips);
+    std::fflush(stdout);
+    bench::seedVault(folder / "plain", clips);
+    bench::seedSecretVault(folder / "secrets", clips);
+    // In the order plain, secrets, secrets, plain: the machine's drift and what a first program
+    // leaves to a second fall on both alike.
+    Openings plain, secrets;
+    for (Openings* openings : {&plain, &secrets, &secrets, &plain}) {
+        const fs::path vault = folder / (openings == &plain ? "plain" : "secrets");
+        fs::create_directories(vault / "tmp");
+        Program program(vault);
+        if (!program.unlock()) std::exit(1);
+        program.controller->toggleCapture();
+        const Openings measured = measureOpenings(program);
+        openings->firsts.insert(openings->firsts.end(), measured.firsts.begin(), measured.firsts.end());
+        openings->opens.insert(openings->opens.end(), measured.opens.begin(), measured.opens.end());
+        program.controller->lock();
+    }
+    bench::printOverSecrets("library show() to its first screen of rows painted", clips, secrets.firsts, plain.firsts);
+    bench::printOverSecrets("library show() to all its rows listed and painted", clips, secrets.opens, plain.opens);
+    fs::remove_all(folder);
 }
 
 // The grid of 5,000 cards scrolled from top to bottom, one wheel step per frame.
@@ -220,7 +255,7 @@ int main(int argc, char** argv) {
         bench::seedVault(folder, vaultClips());
     };
     const int status = bench::runLibraryBenchProgram(argc, argv, "library", seed, [](Program& program) {
-        // TOVRA_BENCH_ONLY=closed, =filing, =open or =scroll runs one part (for a profiler).
+        // TOVRA_BENCH_ONLY=closed, =filing, =open, =scroll or =secrets runs one part (for a profiler).
         const QByteArray only = qgetenv("TOVRA_BENCH_ONLY");
         // Before any window is opened: its first half copies with the library never opened.
         if (only.isEmpty() || only == "closed") bench::measureClosedLibrary(program);
@@ -228,6 +263,9 @@ int main(int argc, char** argv) {
         if (only.isEmpty() || only == "filing") bench::measureFiling(program);
         if (only.isEmpty() || only == "open") measureOpening(program);
         if (only.isEmpty() || only == "scroll") measureScrolling(program);
+        if (only.isEmpty() || only == "secrets") {
+            for (int clips : bench::secretVaultSizes()) measureOpeningOverSecrets(clips);
+        }
         return 0;
     });
     if (status != 0) return status;

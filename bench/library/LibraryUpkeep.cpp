@@ -2,7 +2,6 @@
 
 #include <QFutureWatcher>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,14 +19,6 @@ namespace tovra::bench {
 namespace {
 
 constexpr std::size_t listed = 5000;
-
-// User and system CPU time of every thread of the program so far.
-double processCpuMs() {
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-    return ms(use.ru_utime) + ms(use.ru_stime);
-}
 
 // The library's reads, counted while they run, so a figure is taken once every read that its
 // action started has ended.

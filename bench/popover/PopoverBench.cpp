@@ -3,7 +3,9 @@
 //  - a keystroke in its search field to the list updated and painted.
 // Each over a vault of realistic clips (the vault benchmark's corpus) opened by the real
 // controller on platform fakes. The reference is the controller's own query for the same
-// text, measured in the same run: what the popover adds is the ratio.
+// text, measured in the same run: what the popover adds is the ratio. Also the shows over a
+// vault whose first 300 listed clips are secret-bearing texts of 62 KB beside the same vault
+// without them, and the program's CPU for 300 such texts copied one after another.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -30,6 +32,7 @@
 #include "crypto/FileSecretStore.h"
 #include "crypto/ResilientKeyProtector.h"
 #include "crypto/VaultKeyManager.h"
+#include "paste/PasteAction.h"
 #include "platform/Clock.h"
 #include "platform/UnavailableSecureEnclave.h"
 #include "platform/fake/FakeAccessibilityPreferences.h"
@@ -106,61 +109,79 @@ double queryMs(ClipboardController& controller, const std::string& text) {
     return elapsedMs(timer);
 }
 
-void measure(int count, bool keystrokes) {
-    const fs::path folder = fs::temp_directory_path() / ("tovra-popover-bench-" + std::to_string(::getpid()) + "-" +
-                                                          std::to_string(count));
+// A program over the vault in `folder`, unlocked, nothing captured behind the measurements
+// unless `capturing`.
+std::unique_ptr<Program> openProgram(const fs::path& folder, bool capturing = false) {
+    auto program = std::make_unique<Program>(folder);
+    QFuture<void> unlock = program->controller->unlockAndStart(std::nullopt);
+    if (!spinUntil([&] { return unlock.isFinished(); }) || !program->controller->isUnlocked()) {
+        std::fprintf(stderr, "popover bench: the vault did not open: %s\n",
+                     program->controller->status().toStdString().c_str());
+        std::exit(1);
+    }
+    if (!capturing) program->controller->toggleCapture();
+    return program;
+}
+
+fs::path benchFolder(const std::string& name) {
+    const fs::path folder = fs::temp_directory_path() / ("tovra-popover-bench-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(folder);
     fs::create_directories(folder / "tmp");
+    return folder;
+}
+
+// show() to a populated, painted popover, and on to the controller's answer applied; the
+// reference is the controller's query of the newest clips after each.
+struct Shows {
+    std::vector<double> populated, answered, queries;
+};
+// One such show; the first few (`counted` false) warm caches and fonts.
+void measureShow(Program& program, bool counted, Shows& out) {
+    QElapsedTimer timer;
+    timer.start();
+    auto view = program.makeView();
+    const double built = elapsedMs(timer);
+    FirstPaint paint(timer);
+    view->installEventFilter(&paint);
+    view->show();
+    const double shown = elapsedMs(timer);
+    // Drawn on screen with its clips: the first paint once the list holds them.
+    spinUntil([&] { return !view->displayed().empty(); });
+    if (paint.ms < 0 || view->displayed().empty()) paint.ms = -1;
+    spinUntil([&] { return paint.ms >= 0; });
+    const double populated = paint.ms;
+    view->removeEventFilter(&paint);
+    spinUntil([&] { return !view->isReloading(); });
+    view->repaint();
+    const double answered = elapsedMs(timer);
+    if (qEnvironmentVariableIsSet("TOVRA_BENCH_TRACE")) {
+        std::printf("show: built %.1f ms, shown %.1f ms, populated and painted %.1f ms, answer painted %.1f ms\n", built,
+                    shown, populated, answered);
+    }
+    if (counted) {
+        out.populated.push_back(populated);
+        out.answered.push_back(answered);
+    }
+    view.reset();
+    QCoreApplication::processEvents();
+    if (counted) out.queries.push_back(queryMs(*program.controller, ""));
+}
+
+constexpr int showsMeasured = 25, showsWarming = 3;
+
+void measure(int count, bool keystrokes) {
+    const fs::path folder = benchFolder(std::to_string(count));
     std::printf("seeding %d clips…\n", count);
     std::fflush(stdout);
     bench::seedVault(folder, count);
     {
-        Program program(folder);
-        QFuture<void> unlock = program.controller->unlockAndStart(std::nullopt);
-        if (!spinUntil([&] { return unlock.isFinished(); }) || !program.controller->isUnlocked()) {
-            std::fprintf(stderr, "popover bench: the vault did not open: %s\n",
-                         program.controller->status().toStdString().c_str());
-            std::exit(1);
-        }
-        program.controller->toggleCapture();  // nothing captures behind the measurements
-
-        // show() to a populated, painted popover, and on to the controller's answer applied.
-        std::vector<double> shows;
-        std::vector<double> answers;
-        std::vector<double> shownQueries;
-        for (int i = 0; i < 25; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            auto view = program.makeView();
-            const double built = elapsedMs(timer);
-            FirstPaint paint(timer);
-            view->installEventFilter(&paint);
-            view->show();
-            const double shown = elapsedMs(timer);
-            // Drawn on screen with its clips: the first paint once the list holds them.
-            spinUntil([&] { return !view->displayed().empty(); });
-            if (paint.ms < 0 || view->displayed().empty()) paint.ms = -1;
-            spinUntil([&] { return paint.ms >= 0; });
-            const double populated = paint.ms;
-            view->removeEventFilter(&paint);
-            spinUntil([&] { return !view->isReloading(); });
-            view->repaint();
-            const double answered = elapsedMs(timer);
-            if (qEnvironmentVariableIsSet("TOVRA_BENCH_TRACE")) {
-                std::printf("show: built %.1f ms, shown %.1f ms, populated and painted %.1f ms, answer painted %.1f ms\n",
-                            built, shown, populated, answered);
-            }
-            if (i >= 3) {  // the first few warm caches and fonts
-                shows.push_back(populated);
-                answers.push_back(answered);
-            }
-            view.reset();
-            QCoreApplication::processEvents();
-            if (i >= 3) shownQueries.push_back(queryMs(*program.controller, ""));
-        }
-        const Stats show = stats(shows);
-        const Stats answer = stats(answers);
-        const Stats showRef = stats(shownQueries);
+        std::unique_ptr<Program> opened = openProgram(folder);
+        Program& program = *opened;
+        Shows shows;
+        for (int i = 0; i < showsMeasured; ++i) measureShow(program, i >= showsWarming, shows);
+        const Stats show = stats(shows.populated);
+        const Stats answer = stats(shows.answered);
+        const Stats showRef = stats(shows.queries);
         const double target = count <= 10000 ? 50 : 0;
         std::printf("FIGURE|popover show() to a populated list, %d clips|p50 %.1f ms, p95 %.1f ms|query of the newest "
                     "clips p50 %.1f ms|%.2f|%s|%s\n",
@@ -211,6 +232,86 @@ void measure(int count, bool keystrokes) {
     fs::remove_all(folder);
 }
 
+// The popover's shows over a vault whose first listed clips are secret-bearing texts, beside the
+// plain vault of the same size.
+void measureOverSecrets(int count) {
+    const fs::path plainFolder = benchFolder(std::to_string(count) + "-plain");
+    const fs::path secretFolder = benchFolder(std::to_string(count) + "-secrets");
+    std::printf("seeding %d clips, and again with secret-bearing texts…\n", count);
+    std::fflush(stdout);
+    bench::seedVault(plainFolder, count);
+    bench::seedSecretVault(secretFolder, count);
+    // Both open at once, shown in turn: each show of one is measured beside one of the other.
+    std::unique_ptr<Program> plainProgram = openProgram(plainFolder);
+    std::unique_ptr<Program> secretProgram = openProgram(secretFolder);
+    Shows plain, secrets;
+    for (int i = 0; i < showsMeasured; ++i) {
+        measureShow(*plainProgram, i >= showsWarming, plain);
+        measureShow(*secretProgram, i >= showsWarming, secrets);
+    }
+    plainProgram->controller->lock();
+    secretProgram->controller->lock();
+    plainProgram.reset();
+    secretProgram.reset();
+    bench::printOverSecrets("popover show() to a populated list", count, secrets.populated, plain.populated);
+    bench::printOverSecrets("popover show() to its own newest-clips answer applied", count, secrets.answered,
+                            plain.answered);
+    fs::remove_all(plainFolder);
+    fs::remove_all(secretFolder);
+}
+
+// Secret-bearing texts copied one after another into a vault of `count` clips, each to its clip
+// stored and the newest clips published again (which lists every one copied before it): the
+// program's CPU time for the last hundred beside the first hundred.
+void measureStores(int count) {
+    constexpr int copies = bench::secretTexts;
+    const fs::path folder = benchFolder(std::to_string(count) + "-stores");
+    bench::seedVault(folder, count);
+    {
+        std::unique_ptr<Program> opened = openProgram(folder, true);
+        Program& program = *opened;
+        bench::VaultCorpus corpus(17);
+        std::vector<double> cpu, wall;
+        for (int i = 0; i < copies; ++i) {
+            const std::string text = corpus.secretText(bench::secretTextBytes);
+            const int saved = program.toasts.saved;
+            QElapsedTimer timer;
+            timer.start();
+            const double before = bench::processCpuMs();
+            program.pasteboard.copyFromOtherApplication({{{std::string(PasteAction::plainTextType), Bytes(text.begin(), text.end())}}});
+            // Announced once stored and published.
+            if (!spinUntil([&] { return program.toasts.saved > saved; })) {
+                std::fprintf(stderr, "popover bench: copy %d was not stored\n", i);
+                std::exit(1);
+            }
+            cpu.push_back(bench::processCpuMs() - before);
+            wall.push_back(elapsedMs(timer));
+            if (qEnvironmentVariableIsSet("TOVRA_BENCH_TRACE"))
+                std::printf("copy %d: %.1f ms CPU, %.1f ms to announced\n", i, cpu.back(), wall.back());
+        }
+        program.controller->lock();
+        // Per copy, the median: the sweep that runs once a minute and the release of idle memory
+        // fall into one copy or another, and a sum would count them where they fell.
+        const auto part = [&](const std::vector<double>& values, int from) {
+            return std::vector<double>(values.begin() + from, values.begin() + from + 100);
+        };
+        const auto total = [](const std::vector<double>& values) {
+            double sum = 0;
+            for (double value : values) sum += value;
+            return sum;
+        };
+        const Stats first = stats(part(cpu, 0)), last = stats(part(cpu, copies - 100));
+        const double ratio = first.p50 > 0 ? last.p50 / first.p50 : 0;
+        std::printf("FIGURE|storing %d secret-bearing %zu KB texts one copy after another into %d clips, program CPU per copy "
+                    "of the last 100|p50 %.1f ms (in all %.0f ms CPU, %.1f s from copy to announced)|the first 100: p50 %.1f "
+                    "ms (%.0f ms, %.1f s)|%.2f|<= 1.2x|%s\n",
+                    copies, bench::secretTextBytes / 1024, count, last.p50, total(part(cpu, copies - 100)),
+                    total(part(wall, copies - 100)) / 1000, first.p50, total(part(cpu, 0)), total(part(wall, 0)) / 1000,
+                    ratio, ratio <= 1.2 ? "yes" : "NO");
+    }
+    fs::remove_all(folder);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,8 +319,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     tovra::Theme::applyTo(app);
     const bool quick = qEnvironmentVariableIsSet("TOVRA_BENCH_QUICK");
-    measure(10000, true);
-    if (!quick) measure(100000, false);
+    // TOVRA_BENCH_ONLY=secrets measures only the figures over secret-bearing texts, =stores only
+    // their copies.
+    const QByteArray only = qgetenv("TOVRA_BENCH_ONLY");
+    if (only != "secrets" && only != "stores") {
+        measure(10000, true);
+        if (!quick) measure(100000, false);
+    }
+    if (only != "stores") {
+        for (int count : bench::secretVaultSizes()) measureOverSecrets(count);
+    }
+    measureStores(bench::secretVaultSizes().front());
     bench::printLoadAverage();
     std::printf("NOTE|popover: offscreen platform, rows with the shared clip thumbnails; show() builds the popover "
                 "and paints it once it lists clips (at once from the controller's published newest clips), then waits "

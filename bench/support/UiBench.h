@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bench/vault/VaultCorpus.h"
@@ -58,6 +60,14 @@ inline qint64 threadCpuMicroseconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<qint64>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// User and system CPU time of every thread of the program so far.
+inline double processCpuMs() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(use.ru_utime) + ms(use.ru_stime);
 }
 
 // How long the main thread goes without turning its event loop: a precise 1 ms timer ticks on
@@ -122,14 +132,42 @@ inline std::vector<int> vaultSizes() {
     return {10000, 100000};
 }
 
+// The surfaces' figures over clips that held secrets: a vault of seedVault's whose first 300
+// listed clips are secret-bearing texts of 62 KB, beside the same vault without them, at
+// 20,000 and 100,000 clips (20,000 alone with TOVRA_BENCH_QUICK set).
+inline constexpr int secretTexts = 300;
+inline constexpr std::size_t secretTextBytes = 62 * 1024;
+inline std::vector<int> secretVaultSizes() {
+    if (!qEnvironmentVariableIsEmpty("TOVRA_BENCH_QUICK")) return {20000};
+    return {20000, 100000};
+}
+
+// One figure of a surface over the vault with secret-bearing texts beside the plain vault (the
+// p50 and p95 of each), against 1.2x the plain vault's p50.
+inline void printOverSecrets(const std::string& what, int clips, const std::vector<double>& over,
+                             const std::vector<double>& without) {
+    const Stats with = stats(over), reference = stats(without);
+    const double ratio = reference.p50 > 0 ? with.p50 / reference.p50 : 0;
+    std::printf("FIGURE|%s, %d clips, the first %d listed secret-bearing %zu KB texts|p50 %.2f ms, p95 %.2f ms|plain vault "
+                "p50 %.2f ms, p95 %.2f ms|%.2f|<= 1.2x|%s\n",
+                what.c_str(), clips, secretTexts, secretTextBytes / 1024, with.p50, with.p95, reference.p50, reference.p95,
+                ratio, ratio <= 1.2 ? "yes" : "NO");
+}
+
 // The whole main of a benchmark measured at every vault size: an offscreen `Application`,
-// then `run(clips)` per size; stops with the first non-zero answer.
-template <typename Application, typename Run>
-int runAtEveryVaultSize(int argc, char** argv, Run run) {
+// then `run(clips)` per size, then `overSecrets(clips)` per size of secretVaultSizes() (when
+// given); stops with the first non-zero answer. TOVRA_BENCH_ONLY=secrets runs only the latter.
+template <typename Application, typename Run, typename OverSecrets = std::nullptr_t>
+int runAtEveryVaultSize(int argc, char** argv, Run run, OverSecrets overSecrets = nullptr) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);
-    for (int clips : vaultSizes())
+    const bool onlySecrets = qgetenv("TOVRA_BENCH_ONLY") == "secrets";
+    for (int clips : onlySecrets ? std::vector<int>{} : vaultSizes())
         if (const int failed = run(clips); failed != 0) return failed;
+    if constexpr (!std::is_same_v<OverSecrets, std::nullptr_t>) {
+        for (int clips : secretVaultSizes())
+            if (const int failed = overSecrets(clips); failed != 0) return failed;
+    }
     return 0;
 }
 
@@ -155,23 +193,65 @@ inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 60000, 
 }
 
 // A vault as a first run creates it, filled with `count` clips of the vault benchmark's corpus.
-// For quick trials TOVRA_BENCH_SEEDED names a folder whose subfolder "<count>" holds such a
-// vault already (made by tovra_seed_vault): it is copied instead of generated.
+// A size generated once in a run is copied for its later uses (a program that measures the
+// same size twice). For quick trials TOVRA_BENCH_SEEDED names a folder whose subfolder
+// "<count>" holds such a vault already (made by tovra_seed_vault): it is copied instead of
+// generated.
 inline void seedVault(const std::filesystem::path& folder, int count) {
+    namespace fs = std::filesystem;
+    const auto copyTo = [&](const fs::path& made) {
+        fs::create_directories(folder);
+        fs::copy(made, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    };
     if (const QByteArray seeded = qgetenv("TOVRA_BENCH_SEEDED"); !seeded.isEmpty()) {
-        const std::filesystem::path made = std::filesystem::path(seeded.toStdString()) / std::to_string(count);
-        if (std::filesystem::exists(made / "vault.sqlite")) {
-            std::filesystem::create_directories(folder);
-            std::filesystem::copy(made, folder, std::filesystem::copy_options::recursive |
-                                                    std::filesystem::copy_options::overwrite_existing);
+        const fs::path made = fs::path(seeded.toStdString()) / std::to_string(count);
+        if (fs::exists(made / "vault.sqlite")) {
+            copyTo(made);
             return;
         }
     }
+    // The vaults generated in this run, removed when it ends.
+    static struct Generated {
+        fs::path root = fs::temp_directory_path() / ("tovra-bench-seeds-" + std::to_string(QCoreApplication::applicationPid()));
+        ~Generated() {
+            std::error_code ignored;
+            fs::remove_all(root, ignored);
+        }
+    } generated;
+    const fs::path made = generated.root / std::to_string(count);
+    if (!fs::exists(made / "vault.sqlite")) {
+        fs::remove_all(made);
+        VaultKeyManager keys(std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
+                             std::make_shared<FileSecretStore>(made / "keys"));
+        SymmetricKey key = keys.firstRunCreateVault(false).get();
+        Vault vault(made, std::move(key));
+        VaultCorpus(7).fill(vault, count);
+        vault.dbPool()->writeWithoutTransaction([](Connection& db) { db.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
+    }
+    copyTo(made);
+}
+
+// The vault of seedVault(folder, count) whose first `secretTexts` clips as its lists show them
+// (pinned ones first, then the newest) are replaced by secret-bearing texts of
+// `secretTextBytes` (VaultCorpus::secretText), each in the place of the clip it replaces
+// (capture time, pin): every list shows them where it showed those, and every search of the
+// corpus's query words finds them.
+inline void seedSecretVault(const std::filesystem::path& folder, int count) {
+    seedVault(folder, count);
     VaultKeyManager keys(std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
                          std::make_shared<FileSecretStore>(folder / "keys"));
-    SymmetricKey key = keys.firstRunCreateVault(false).get();
-    Vault vault(folder, std::move(key));
-    VaultCorpus(7).fill(vault, count);
+    Vault vault(folder, keys.unlock("secret texts").get());
+    VaultCorpus corpus(13);
+    for (const Clip& clip : vault.recent(ClipFilters::none, secretTexts)) {
+        vault.deleteClip(clip.id);
+        const std::string text = corpus.secretText(secretTextBytes);
+        const std::int64_t id = vault.insert(
+            ClipDraft(ClipKind::text,
+                      {Representation("public.utf8-plain-text", Payload::classify(Bytes(text.begin(), text.end())), 0)},
+                      clip.sourceBundleID, clip.sourceAppName, clip.capturedAt, false),
+            true, std::nullopt);
+        if (clip.pinned) vault.setPinned(id, true);
+    }
     vault.dbPool()->writeWithoutTransaction([](Connection& db) { db.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
 }
 

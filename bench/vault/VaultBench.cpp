@@ -1,6 +1,8 @@
 // Vault listing and search at 10,000 and 100,000 clips, each call beside its floor: the
 // bare SQL statement of the query stepped through the same connection, without makeClip.
-// Also insert throughput of 200-byte text clips and the vault's size on disk.
+// Also insert throughput of 200-byte text clips, the vault's size on disk, and lists of clips
+// whose previews cost more than their row to work out (60 KB of HTML, RTF or text) beside
+// lists of plain texts.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -184,6 +186,63 @@ void insertBenchmark(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
+// recent(1000) over 1,000 clips of 60 KB that hold only HTML, only RTF, or plain text. The
+// first list works each clip's preview out; the later ones are measured, in rounds that list
+// each vault in turn so that all see the same machine.
+void previewFigures(int rounds) {
+    constexpr int clips = 1000;
+    constexpr std::size_t bytes = 60'000;
+    struct Kind {
+        const char* name;
+        const char* uti;
+        std::string (VaultCorpus::*make)(std::size_t);
+        fs::path dir;
+        std::unique_ptr<Vault> vault;
+        double firstMs = 0;
+        std::vector<double> samples;
+    };
+    Kind kinds[] = {{"plain texts", "public.utf8-plain-text", &VaultCorpus::secretText, {}, {}, 0, {}},
+                    {"HTML-only clips", "public.html", &VaultCorpus::htmlPage, {}, {}, 0, {}},
+                    {"RTF-only clips", "public.rtf", &VaultCorpus::rtfDocument, {}, {}, 0, {}}};
+    VaultCorpus corpus(11);
+    for (Kind& kind : kinds) {
+        kind.dir = makeTempDir();
+        kind.vault = std::make_unique<Vault>(kind.dir, SymmetricKey::random());
+        const Timestamp start = std::chrono::system_clock::now();
+        for (int i = 0; i < clips; ++i) {
+            const std::string body = (corpus.*kind.make)(bytes);
+            ClipDraft draft(ClipKind::text,
+                            {Representation(kind.uti, Payload::classify(Bytes(body.begin(), body.end())), 0)},
+                            "com.example.editor", "Editor", start + std::chrono::seconds(i), false);
+            kind.vault->insert(draft, false, std::nullopt);
+        }
+        kind.vault->dbPool()->writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
+        kind.firstMs = timeMs([&] { kind.vault->recent(ClipFilters::none, clips); });
+    }
+    for (int round = 0; round < rounds; ++round) {
+        for (Kind& kind : kinds) kind.samples.push_back(timeMs([&] { kind.vault->recent(ClipFilters::none, clips); }));
+    }
+    const Kind& plain = kinds[0];
+    const double plainP50 = percentile(plain.samples, 0.5);
+    for (const Kind& kind : kinds) {
+        const double p50 = percentile(kind.samples, 0.5), p95 = percentile(kind.samples, 0.95);
+        if (&kind == &plain) {
+            std::printf("FIGURE|recent 1,000 of 1,000 plain 60 KB texts|p50 %.2f ms, p95 %.2f ms (first list %.0f ms)|-|-|-|-\n",
+                        p50, p95, kind.firstMs);
+            continue;
+        }
+        const double ratio = plainP50 > 0 ? p50 / plainP50 : 0;
+        std::printf("FIGURE|recent 1,000 of 1,000 %s of 60 KB|p50 %.2f ms, p95 %.2f ms (first list %.0f ms)|the same over "
+                    "plain texts p50 %.2f ms (first list %.0f ms)|%.2f|<= 1.3x|%s\n",
+                    kind.name, p50, p95, kind.firstMs, plainP50, plain.firstMs, ratio, ratio <= 1.3 ? "yes" : "NO");
+    }
+    for (Kind& kind : kinds) {
+        kind.vault.reset();
+        std::error_code ec;
+        fs::remove_all(kind.dir, ec);
+    }
+}
+
 void printTable() {
     std::printf("\nVault figures (milliseconds; floor = the bare SQL statement on the same connection)\n");
     std::printf("%-48s %9s %9s %9s %9s %7s %7s %8s\n", "call", "p50", "floor50", "p95", "floor95", "ratio50", "ratio95",
@@ -232,6 +291,12 @@ int main(int argc, char** argv) {
     using namespace tovra::bench;
     benchmark::Initialize(&argc, argv);
     bool quick = std::getenv("TOVRA_BENCH_QUICK") != nullptr;
+    // TOVRA_BENCH_ONLY=previews measures only the lists of 60 KB clips.
+    const char* only = std::getenv("TOVRA_BENCH_ONLY");
+    if (only && std::string(only) == "previews") {
+        previewFigures(quick ? 10 : 30);
+        return 0;
+    }
     std::vector<int> sizesToBuild = quick ? std::vector<int>{2000, 10000} : std::vector<int>{10000, 100000};
 
     std::vector<std::unique_ptr<OpenVault>> vaults;
@@ -254,6 +319,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printTable();
+    previewFigures(quick ? 10 : 30);
     for (auto& open : vaults) {
         open->vault.reset();
         std::error_code ec;

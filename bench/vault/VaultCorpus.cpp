@@ -56,6 +56,35 @@ std::string VaultCorpus::words(int count) {
     return text;
 }
 
+std::string VaultCorpus::secretText(std::size_t bytes) {
+    std::string text = "Deploy notes: aws_access_key_id AKIAQW3RTZ8UV5XY2BND for the release. ";
+    for (const auto& query : selectiveQueries()) text += query + " ";
+    for (const auto& query : broadQueries()) text += query + " ";
+    while (text.size() < bytes) text += words(40) + "\n";
+    text.resize(bytes);
+    return text;
+}
+
+std::string VaultCorpus::htmlPage(std::size_t bytes) {
+    std::string page = "<html><head><style>body{font-family:sans-serif} p{margin:0}</style>"
+                       "<script>var seen = 0;</script></head><body><h1>Meeting &amp; notes</h1>";
+    while (page.size() < bytes) {
+        page += "<p class=\"para\"><span style=\"color:#333\">" + words(12) + "</span> <b>" + words(3) + "</b> <a href=\"" +
+                link() + "\">" + words(2) + "</a>&nbsp;&lt;" + words(1) + "&gt;</p>\n";
+    }
+    return page + "</body></html>";
+}
+
+std::string VaultCorpus::rtfDocument(std::size_t bytes) {
+    std::string document = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}"
+                           "{\\colortbl;\\red0\\green0\\blue0;}\\f0\\fs24 ";
+    while (document.size() < bytes) {
+        document += "{\\b " + words(3) + "} " + words(12) + " {\\i " + words(2) + "} caf\\'e9 \\u8212? " + words(4) +
+                    "\\par\n";
+    }
+    return document + "}";
+}
+
 std::string VaultCorpus::codeSnippet() {
     std::string name = vocabulary_[static_cast<size_t>(uniform(100, 1000))];
     std::string code = "func " + name + "(_ input: [String]) -> Int {\n";

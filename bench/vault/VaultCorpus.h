@@ -22,6 +22,13 @@ public:
     // and files about 3% into five collections.
     void fill(Vault& vault, int count);
 
+    // Texts of about `bytes` bytes of the corpus's prose: a plain text that holds an access key
+    // near its start and every word of the queries below (so that every search lists it), an
+    // HTML page and an RTF document.
+    std::string secretText(std::size_t bytes);
+    std::string htmlPage(std::size_t bytes);
+    std::string rtfDocument(std::size_t bytes);
+
     // Words that appear in a small share of clips (selective) and in most (broad).
     static const std::vector<std::string>& selectiveQueries();
     static const std::vector<std::string>& broadQueries();

@@ -257,7 +257,10 @@ TEST_F(ClipboardConcurrencyTest, SoakUnderEverythingAtOnceLosesNothingAndQuits) 
             lastCycle = Clock::now();
             controller->lock();
             ++locks;
+            // The clips listed before the lock are no longer the ones to act on: not even the
+            // newest list's, which would fill them in again (a delete while locked does nothing).
             seen.clear();
+            newest = List{};
             track("an unlock", controller->unlockAndStart());
         } else if (action < 80) {
             track("a refresh", controller->refresh());

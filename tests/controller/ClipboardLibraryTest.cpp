@@ -32,7 +32,21 @@ T resultOf(const QFuture<T>& future) {
     return future.result();
 }
 
-class ClipboardLibraryTest : public test::OperationsTest {};
+class ClipboardLibraryTest : public test::OperationsTest {
+protected:
+    // Replaces the clip's one payload file by a pipe whose writer (`writer`) the test holds: a
+    // read of the payload waits there until the writer is closed.
+    void payloadAsPipe(const Clip& clip, fs::path& file, int& writer) {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(vaultDirectory() / "blobs" / clip.uuid)) files.push_back(entry.path());
+        ASSERT_EQ(files.size(), 1u);
+        file = files[0];
+        fs::remove(file);
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        writer = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+    }
+};
 
 // How many open descriptors of this process name the file.
 int descriptorsOf(const fs::path& file) {
@@ -45,24 +59,30 @@ int descriptorsOf(const fs::path& file) {
 }
 
 TEST_F(ClipboardLibraryTest, OverlappingRefreshesPublishOnlyTheNewestAnswer) {
-    // A rich-text secret: its preview is redacted on the document's text, which only its
-    // payload file holds (plain texts are read from their full-text row instead).
-    const Clip secret = storeItems({itemOf("public.rtf", "{\\rtf1\\ansi " + kAccessKey + " " + std::string(70000, 's') + "}")});
     storeText("plain");
+    // A rich-text secret, stored beside the controller (as the vault of before a lock goes on
+    // storing), so that the next refresh is the first list to mask it: its preview is redacted
+    // on the document's text, which only its payload file holds (plain texts are read from
+    // their full-text row instead).
+    Clip secret;
+    {
+        Vault beside(vaultDirectory(), keyManager()->unlock(ClipboardController::unlockReason).get());
+        const std::string document = "{\\rtf1\\ansi " + kAccessKey + " " + std::string(70000, 's') + "}";
+        beside.insert(ClipDraft(ClipKind::richText, {Representation("public.rtf", Payload::classify(test::bytesOf(document)), 0)},
+                                std::nullopt, std::nullopt, clock.now(), false),
+                      true, std::nullopt);
+        secret = beside.recent(ClipFilters::none, 1).at(0);
+    }
     ASSERT_TRUE(secret.containedSecret);
 
     // The secret's payload file becomes a pipe whose writer we hold: a list read that redacts
     // the secret waits there until we let go.
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(vaultDirectory() / "blobs" / secret.uuid)) files.push_back(entry.path());
-    ASSERT_EQ(files.size(), 1u);
-    fs::remove(files[0]);
-    ASSERT_EQ(::mkfifo(files[0].c_str(), 0600), 0);
-    const int writer = ::open(files[0].c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
+    fs::path file;
+    int writer = -1;
+    ASSERT_NO_FATAL_FAILURE(payloadAsPipe(secret, file, writer));
 
     QFuture<void> older = controller->refresh();
-    ASSERT_TRUE(waitFor([&] { return descriptorsOf(files[0]) == 2; })) << "the older read reached the secret";
+    ASSERT_TRUE(waitFor([&] { return descriptorsOf(file) == 2; })) << "the older read reached the secret";
     ASSERT_TRUE(settle(controller->deleteClips({secret.id})));  // with a newer refresh of its own
     EXPECT_EQ(previews(controller->recentClips()), std::vector<std::string>{"plain"});
 
@@ -115,6 +135,35 @@ TEST_F(ClipboardLibraryTest, SecretPreviewsAreMaskedOnTheWholeTextWhileLoadDataG
         EXPECT_TRUE(list[0].preview.starts_with("xxxx")) << list[0].preview;
     }
     EXPECT_EQ(resultOf(controller->loadData(clip)), test::bytesOf(text));
+}
+
+// A secret's masked preview is worked out by the first list that shows it (the store's
+// refresh); every later list, of any surface, takes it as it is and never reads the clip again.
+TEST_F(ClipboardLibraryTest, ListsDoNotReadAMaskedSecretAgain) {
+    const std::string document = "{\\rtf1\\ansi Minutes " + kAccessKey + " " + std::string(70000, 's') + "}";
+    const Clip secret = storeItems({itemOf("public.rtf", document)});
+    ASSERT_TRUE(secret.containedSecret);
+    ASSERT_TRUE(secret.preview.starts_with("Minutes ")) << secret.preview;
+    ASSERT_EQ(secret.preview.find("AKIA"), std::string::npos) << secret.preview;
+
+    // Its payload file becomes a pipe whose writer we hold: a list that read it would wait.
+    fs::path file;
+    int writer = -1;
+    ASSERT_NO_FATAL_FAILURE(payloadAsPipe(secret, file, writer));
+
+    const QFuture<void> refreshed = controller->refresh();
+    const auto newest = controller->query("", std::nullopt);
+    const auto found = controller->query("minutes", std::nullopt);
+    const auto library = controller->libraryClips(ClipFilters::none, "");
+    EXPECT_TRUE(settle(refreshed));
+    for (const auto& list : {newest, found, library}) {
+        EXPECT_TRUE(settle(list));
+        if (!list.isFinished()) continue;
+        ASSERT_EQ(list.result().size(), 1u);
+        EXPECT_EQ(list.result()[0].preview, secret.preview);
+    }
+    EXPECT_EQ(descriptorsOf(file), 1) << "a list opened the secret's payload again";
+    ::close(writer);
 }
 
 TEST_F(ClipboardLibraryTest, ReadsAreEmptyAfterALockOrACancelAndWhileLocked) {

@@ -55,9 +55,9 @@ class VaultTest : public ::testing::Test {
 protected:
     VaultTest() : key_(keyBytes()) { reopen(); }
 
-    void reopen(std::shared_ptr<BlobFileWriter> writer = nullptr) {
+    void reopen(std::shared_ptr<BlobFileWriter> writer = nullptr, Vault::SecretPreviewMasker masker = nullptr) {
         vault_.reset();
-        vault_ = std::make_unique<Vault>(dir_.path(), key_, std::move(writer));
+        vault_ = std::make_unique<Vault>(dir_.path(), key_, std::move(writer), std::move(masker));
     }
 
     std::int64_t scalar(const std::string& sql) {
