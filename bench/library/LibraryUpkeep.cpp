@@ -1,17 +1,13 @@
 #include "bench/library/LibraryUpkeep.h"
 
-#include <QFutureWatcher>
-
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "bench/support/CopyCost.h"
 #include "bench/support/UiBench.h"
-#include "paste/PasteAction.h"
 #include "ui/library/LibraryLoads.h"
 #include "ui/library/LibraryWindowController.h"
 
@@ -21,70 +17,34 @@ namespace {
 
 constexpr std::size_t listed = 5000;
 
-// User and system CPU time of every thread of the program so far.
-double processCpuMs() {
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-    return ms(use.ru_utime) + ms(use.ru_stime);
-}
-
-// The library's reads, counted while they run, so a figure is taken once every read that its
-// action started has ended.
+// The library's reads, counted while they run.
 class CountedLoads final : public LibraryLoads {
 public:
     explicit CountedLoads(ClipboardController& controller) : real_(controller) {}
 
     QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search) override {
-        return track(real_.libraryClips(filters, search));
+        return reads_.track(real_.libraryClips(filters, search));
     }
     QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search,
                                             ClipboardController::ClipListHead head) override {
-        return track(real_.libraryClips(filters, search, std::move(head)));
+        return reads_.track(real_.libraryClips(filters, search, std::move(head)));
     }
-    QFuture<std::vector<Collection>> loadCollections() override { return track(real_.loadCollections()); }
-    QFuture<std::vector<SourceSummary>> loadSources() override { return track(real_.loadSources()); }
-    QFuture<ClipItemProvider> loadItemProvider(const Clip& clip) override { return track(real_.loadItemProvider(clip)); }
+    QFuture<std::vector<Collection>> loadCollections() override { return reads_.track(real_.loadCollections()); }
+    QFuture<std::vector<SourceSummary>> loadSources() override { return reads_.track(real_.loadSources()); }
+    QFuture<ClipItemProvider> loadItemProvider(const Clip& clip) override { return reads_.track(real_.loadItemProvider(clip)); }
 
-    int running() const { return running_; }
-    int started() const { return started_; }
+    int running() const { return reads_.running(); }
+    int started() const { return reads_.started(); }
 
 private:
-    template <typename T>
-    QFuture<T> track(QFuture<T> read) {
-        ++running_;
-        ++started_;
-        // Watched, not continued: the library attaches the one continuation a future runs.
-        auto* watcher = new QFutureWatcher<T>(&owner_);
-        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [this, watcher] {
-            --running_;
-            watcher->deleteLater();
-        });
-        watcher->setFuture(read);
-        return read;
-    }
-
     ControllerLoads real_;
-    QObject owner_;
-    int running_ = 0;
-    int started_ = 0;
+    RunningReads reads_;
 };
 
 // Copies `count` texts from another application, each to its clip stored and published; the
 // program's CPU time for all of them, up to the end of every library read they started.
 double copies(LibraryBenchProgram& program, const CountedLoads& loads, const std::string& tag, int count) {
-    const double before = processCpuMs();
-    for (int i = 0; i < count; ++i) {
-        const std::string text = "copied " + tag + " " + std::to_string(i);
-        const int saved = program.toasts.saved;
-        program.pasteboard.copyFromOtherApplication(
-            {{{std::string(PasteAction::plainTextType), Bytes(text.begin(), text.end())}}});
-        // The seeded vault's pinned clips fill the newest clips: the copy is known stored by its toast.
-        const bool stored = spinUntil([&] { return program.toasts.saved > saved; });
-        if (!stored) std::fprintf(stderr, "library bench: \"%s\" was not stored\n", text.c_str());
-    }
-    spinUntil([&] { return loads.running() == 0; });
-    return processCpuMs() - before;
+    return copiesCpuMs(program, tag, count, [&] { return loads.running() == 0; });
 }
 
 LibraryServices countedServices(LibraryBenchProgram& program, CountedLoads& loads) {
