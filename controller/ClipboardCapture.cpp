@@ -125,6 +125,7 @@ void ClipboardController::handle(CapturedCopy copy, std::shared_ptr<Vault> vault
         Outcome outcome;
         QByteArray digest;
         std::string message;
+        std::optional<Clip> stored;  // as the lists show it, when it could be read back
     };
 
     const QUuid generation = generation_;
@@ -143,22 +144,32 @@ void ClipboardController::handle(CapturedCopy copy, std::shared_ptr<Vault> vault
             const std::optional<Timestamp> expiresAt =
                 expiryDate(draft.kind, draft.capturedAt, retentionDays, screenshotRetentionHours);
             QByteArray digest = captureDigest(draft);
-            if (digest == last) return {Outcome::repeated, {}, {}};  // a repeat of the last stored or refused copy
+            if (digest == last) return {Outcome::repeated, {}, {}, std::nullopt};  // a repeat of the last stored or refused copy
             bool containedSecret = false;
             {
                 const CaptureText text = captureText(draft);
                 if (!text.text().empty()) {
                     const SecretDetector::Assessment found = detector.assess(text.text());
-                    if (refuse && found.refuseWorthy) return {Outcome::refused, std::move(digest), {}};
+                    if (refuse && found.refuseWorthy) return {Outcome::refused, std::move(digest), {}, std::nullopt};
                     containedSecret = found.hasFindings;
                 }
             }
+            std::int64_t id = 0;
             try {
-                vault->insert(draft, containedSecret, expiresAt);
+                id = vault->insert(draft, containedSecret, expiresAt);
             } catch (const std::exception& e) {
-                return {Outcome::failed, std::move(digest), e.what()};
+                return {Outcome::failed, std::move(digest), e.what(), std::nullopt};
             }
-            return {Outcome::stored, std::move(digest), {}};
+            // Read back as a list would read it, so an open surface can add it to its list.
+            std::optional<Clip> stored;
+            try {
+                std::vector<Clip> clips = vault->clipsAmong({id});
+                redactPreviews(clips, *vault, detector);
+                if (!clips.empty()) stored = std::move(clips.front());
+            } catch (...) {
+                // The surfaces read their lists again instead.
+            }
+            return {Outcome::stored, std::move(digest), {}, std::move(stored)};
         },
         [this, generation, source = copy.source(), finished](Attempt<Result> attempted) {
             noteVaultActivity();
@@ -166,7 +177,7 @@ void ClipboardController::handle(CapturedCopy copy, std::shared_ptr<Vault> vault
                 finished();  // locked meanwhile: the row stays, nothing is shown
                 return;
             }
-            const Result result = attempted.value.value_or(Result{Outcome::failed, {}, attempted.error});
+            Result result = attempted.value.value_or(Result{Outcome::failed, {}, attempted.error, std::nullopt});
             switch (result.outcome) {
             case Outcome::repeated:
                 break;
@@ -174,7 +185,7 @@ void ClipboardController::handle(CapturedCopy copy, std::shared_ptr<Vault> vault
                 lastCaptureDigest_ = result.digest;
                 // Announced even when the newest clips stay the same (as many pinned clips as
                 // the list holds): the new clip still shows in searches and the library.
-                refreshAfterEdit().then(this, [this, source, finished] {
+                refreshAfterStore(std::move(result.stored)).then(this, [this, source, finished] {
                     deps_.toasts.show(QStringLiteral("Saved to Tovra"), QStringLiteral("tray.and.arrow.down.fill"),
                                       optionalQString(source.bundleID), optionalQString(source.name));
                     finished();

@@ -53,6 +53,16 @@ std::string ClipListQuery::chosenSQL() {
     return std::string("SELECT * FROM clip WHERE id IN (SELECT value FROM json_each(?))") + kOrder + kLimit;
 }
 
+std::string ClipListQuery::amongSQL(bool searching) {
+    std::string sql = "SELECT * FROM clip WHERE id IN (SELECT value FROM json_each(?))";
+    // The full-text match is asked of each of the few clips alone (its rowid), not of the index.
+    if (searching) {
+        sql += " AND (EXISTS (SELECT 1 FROM clip_fts WHERE clip_fts MATCH ? AND rowid = clip.id)\n"
+               "OR instr(lower(coalesce(sourceAppName, '')), lower(?)) > 0)";
+    }
+    return sql + kOrder;
+}
+
 int ClipListQuery::bindFilters(Statement& statement, int index, const ClipFilters& filters) {
     if (filters.kind) statement.bind(++index, rawValue(*filters.kind));
     if (filters.sourceBundleID) statement.bind(++index, *filters.sourceBundleID);

@@ -19,6 +19,10 @@ std::string searchSQL(const ClipFilters& filters);
 std::string rangeIDsSQL();
 // Parameters: a JSON array of clip ids, then the limit. Those clips in the list's order.
 std::string chosenSQL();
+// Parameters: a JSON array of clip ids; when `searching`, then the FTS5 pattern and the query
+// text for the application name, as searchSQL. Those of the clips that the search finds (all
+// of them when not searching), in the list's order; the table is not walked.
+std::string amongSQL(bool searching);
 // Binds the set filter values to the parameters after `index`; returns the last one bound.
 int bindFilters(Statement& statement, int index, const ClipFilters& filters);
 }  // namespace ClipListQuery

@@ -128,6 +128,17 @@ std::optional<std::string> Vault::prefixPattern(std::string_view query) {
 
 namespace {
 
+// The ids as a JSON array, the argument of json_each().
+std::string jsonArray(std::vector<std::int64_t>::const_iterator from, std::vector<std::int64_t>::const_iterator to) {
+    std::string json = "[";
+    for (auto id = from; id != to; ++id) {
+        if (json.size() > 1) json.push_back(',');
+        json += std::to_string(*id);
+    }
+    json.push_back(']');
+    return json;
+}
+
 // The newest-clips statement `sql` (ClipListQuery::recentSQL of `filters`), bound for `rows`.
 Statement recentStatement(Connection& db, const std::string& sql, const ClipFilters& filters, std::int64_t rows) {
     auto statement = db.prepare(sql);
@@ -434,17 +445,11 @@ std::vector<Clip> Vault::recentPassing(std::int64_t limit, int ranges) const {
     for (const std::exception_ptr& failure : failures) {
         if (failure) std::rethrow_exception(failure);
     }
-    std::string chosen = "[";
-    for (const auto& first : found) {
-        for (std::int64_t id : first) {
-            if (chosen.size() > 1) chosen.push_back(',');
-            chosen += std::to_string(id);
-        }
-    }
-    chosen.push_back(']');
+    std::vector<std::int64_t> candidates;
+    for (const auto& first : found) candidates.insert(candidates.end(), first.begin(), first.end());
     return dbPool_->readPassing([&](Connection& db) {
         auto statement = db.prepare(ClipListQuery::chosenSQL());
-        statement.bind(1, chosen);
+        statement.bind(1, jsonArray(candidates.begin(), candidates.end()));
         statement.bind(2, limit);
         return fetchClips(statement, db, nullptr, nullptr);
     });
@@ -467,6 +472,30 @@ std::vector<Clip> Vault::search(std::string_view query, const ClipFilters& filte
             return fetchClips(statement, db, interrupt, head);
         } catch (const DatabaseError& error) {
             // A pattern FTS5 refuses yields nothing rather than an error.
+            if (isFts5SyntaxError(error)) return {};
+            throw;
+        }
+    });
+}
+
+std::vector<Clip> Vault::clipsAmong(const std::vector<std::int64_t>& ids, std::string_view query) const {
+    if (ids.empty()) return {};
+    const std::string q = trimWhitespace(query);
+    std::optional<std::string> pattern;
+    if (!q.empty()) {
+        pattern = prefixPattern(q);
+        if (!pattern) return {};
+    }
+    return dbPool_->read([&](Connection& db) -> std::vector<Clip> {
+        auto statement = db.prepare(ClipListQuery::amongSQL(pattern.has_value()));
+        statement.bind(1, jsonArray(ids.begin(), ids.end()));
+        if (pattern) {
+            statement.bind(2, *pattern);
+            statement.bind(3, q);
+        }
+        try {
+            return fetchClips(statement, db, nullptr, nullptr);
+        } catch (const DatabaseError& error) {
             if (isFts5SyntaxError(error)) return {};
             throw;
         }

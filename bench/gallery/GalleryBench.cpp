@@ -61,6 +61,9 @@ void measureCopies(bench::BenchController& program, ClipViewServices& clipViews,
         return reads.track(read(search, std::move(head)));
     };
     counted.collections = [&reads, read = counted.collections] { return reads.track(read()); };
+    counted.among = [&reads, read = counted.among](const std::vector<std::int64_t>& ids, const std::string& search) {
+        return reads.track(read(ids, search));
+    };
     ClipViewContext& context = clipViews.context();
     // The program's dashboard, its favourites counted.
     GalleryWidgetsPageFactory widgets = [&](const GalleryWidgetsInputs& inputs, QWidget* parent) -> QWidget* {
