@@ -94,9 +94,11 @@ struct ThreadUse {
 
 // show() on a fresh window controller to its first screen of rows painted, and on to the
 // whole list of 5,000 populated and painted. The references, measured right after each
-// opening: the controller's read of the newest 1,000 clips (the least any first screen
-// waits for) and its own query for the library's 5,000.
+// opening once every read it started has ended (its sidebar's lists follow the rows): the
+// controller's read of the newest 1,000 clips (the least any first screen waits for) and its
+// own query for the library's 5,000.
 void measureOpening(Program& program) {
+    bench::CountedLoads loads(*program.controller);
     std::vector<double> firsts;
     std::vector<double> opens;
     std::vector<double> queries;
@@ -110,7 +112,7 @@ void measureOpening(Program& program) {
     for (int i = 0; i < 12; ++i) {
         QElapsedTimer timer;
         timer.start();
-        auto owner = std::make_unique<LibraryWindowController>(program.services());
+        auto owner = std::make_unique<LibraryWindowController>(bench::countedServices(program, loads));
         owner->show();
         LibraryWindow& window = *owner->window();
         const double shown = elapsedMs(timer);
@@ -131,6 +133,7 @@ void measureOpening(Program& program) {
             firsts.push_back(first);
             opens.push_back(ms);
         }
+        spinUntil([&] { return loads.running() == 0; });
         owner.reset();
         QCoreApplication::processEvents();
 

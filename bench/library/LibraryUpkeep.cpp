@@ -17,43 +17,19 @@ namespace {
 
 constexpr std::size_t listed = 5000;
 
-// The library's reads, counted while they run.
-class CountedLoads final : public LibraryLoads {
-public:
-    explicit CountedLoads(ClipboardController& controller) : real_(controller) {}
-
-    QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search) override {
-        return reads_.track(real_.libraryClips(filters, search));
-    }
-    QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search,
-                                            ClipboardController::ClipListHead head) override {
-        return reads_.track(real_.libraryClips(filters, search, std::move(head)));
-    }
-    QFuture<std::vector<Collection>> loadCollections() override { return reads_.track(real_.loadCollections()); }
-    QFuture<std::vector<SourceSummary>> loadSources() override { return reads_.track(real_.loadSources()); }
-    QFuture<ClipItemProvider> loadItemProvider(const Clip& clip) override { return reads_.track(real_.loadItemProvider(clip)); }
-
-    int running() const { return reads_.running(); }
-    int started() const { return reads_.started(); }
-
-private:
-    ControllerLoads real_;
-    RunningReads reads_;
-};
-
 // Copies `count` texts from another application, each to its clip stored and published; the
 // program's CPU time for all of them, up to the end of every library read they started.
 double copies(LibraryBenchProgram& program, const CountedLoads& loads, const std::string& tag, int count) {
     return copiesCpuMs(program, tag, count, [&] { return loads.running() == 0; });
 }
 
+}  // namespace
+
 LibraryServices countedServices(LibraryBenchProgram& program, CountedLoads& loads) {
     LibraryServices services = program.services();
     services.loads = &loads;
     return services;
 }
-
-}  // namespace
 
 void measureClosedLibrary(LibraryBenchProgram& program) {
     constexpr int count = 20;

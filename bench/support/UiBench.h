@@ -18,7 +18,9 @@
 #include "bench/vault/VaultCorpus.h"
 #include "crypto/FileSecretStore.h"
 #include "crypto/ResilientKeyProtector.h"
+#include "core/AllocatorTuning.h"
 #include "crypto/VaultKeyManager.h"
+#include "database/DatabaseLibraryTuning.h"
 #include "platform/UnavailableSecureEnclave.h"
 #include "vault/Vault.h"
 
@@ -122,10 +124,19 @@ inline std::vector<int> vaultSizes() {
     return {10000, 100000};
 }
 
-// The whole main of a benchmark measured at every vault size: an offscreen `Application`,
-// then `run(clips)` per size; stops with the first non-zero answer.
+// The allocator and the database library set up as the program sets them up, at the start of
+// a benchmark that measures what the program does (its readers on several threads meet there).
+inline void tuneLibrariesAsTheProgram() {
+    tuneAllocator();
+    tuneDatabaseLibrary();
+}
+
+// The whole main of a benchmark measured at every vault size: the libraries set up as the
+// program sets them up, an offscreen `Application`, then `run(clips)` per size; stops with the
+// first non-zero answer.
 template <typename Application, typename Run>
 int runAtEveryVaultSize(int argc, char** argv, Run run) {
+    tuneLibrariesAsTheProgram();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);
     for (int clips : vaultSizes())
