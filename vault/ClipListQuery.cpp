@@ -32,19 +32,28 @@ std::string filterConditions(const ClipFilters& filters) {
     return sql;
 }
 
+// The newest clips' conditions: without any there is no WHERE; with them, the first " AND" goes.
+std::string recentWhere(const ClipFilters& filters) {
+    const std::string conditions = filterConditions(filters);
+    return conditions.empty() ? std::string() : " WHERE" + conditions.substr(4);
+}
+
 }  // namespace
 
-std::string ClipListQuery::recentSQL(const ClipFilters& filters) {
-    const std::string conditions = filterConditions(filters);
-    // Without conditions there is no WHERE; with them, the first " AND" goes.
-    return newestFirst(conditions.empty() ? std::string() : " WHERE" + conditions.substr(4));
-}
+std::string ClipListQuery::recentSQL(const ClipFilters& filters) { return newestFirst(recentWhere(filters)); }
 
 std::string ClipListQuery::searchSQL(const ClipFilters& filters) {
     return newestFirst(
         " WHERE (id IN\n(SELECT rowid FROM clip_fts WHERE clip_fts MATCH ?)\n"
         "OR instr(lower(coalesce(sourceAppName, '')), lower(?)) > 0)" +
         filterConditions(filters));
+}
+
+std::string ClipListQuery::recentIDsSQL(const ClipFilters& filters) { return firstIDs(recentWhere(filters)); }
+
+std::string ClipListQuery::rowsSQL() {
+    // The array is the outer loop (CROSS JOIN keeps it there), so the rows come in its order.
+    return "SELECT clip.* FROM json_each(?) AS chosen CROSS JOIN clip ON clip.id = chosen.value";
 }
 
 std::string ClipListQuery::rangeIDsSQL() { return firstIDs(" WHERE id BETWEEN ? AND ?"); }

@@ -14,6 +14,11 @@ std::string recentSQL(const ClipFilters& filters);
 // Parameters: 1 the FTS5 pattern, 2 the query text for the application name, the filter
 // values (bindFilters from 2), then the limit.
 std::string searchSQL(const ClipFilters& filters);
+// Parameters: as recentSQL. The ids of the clips recentSQL lists, in its order.
+std::string recentIDsSQL(const ClipFilters& filters);
+// Parameters: a JSON array of clip ids. Those clips, read by id in the array's order (nothing
+// sorts them again).
+std::string rowsSQL();
 // Parameters: the lowest and the highest id of a range, then the limit. The ids of the
 // range's first clips in the list's order.
 std::string rangeIDsSQL();

@@ -351,27 +351,30 @@ std::vector<Clip> Vault::fetchClips(Statement& statement, Connection& db, const 
 
 std::vector<Clip> Vault::recent(const ClipFilters& filters, std::int64_t limit, ReadInterrupt* interrupt,
                                 const ListHead* head) const {
-    const std::string sql = ClipListQuery::recentSQL(filters);
     return dbPool_->read(interrupt, [&](Connection& db) {
-        const auto list = [&](std::int64_t rows) { return recentStatement(db, sql, filters, rows); };
-        const bool wantsHead = head && head->count > 0 && head->deliver;
-        const auto headCount = wantsHead ? static_cast<std::int64_t>(head->count) : 0;
-        if (!wantsHead || limit <= headCount) {
-            auto statement = list(limit);
-            return fetchClips(statement, db, interrupt, nullptr);
-        }
         // Without an index on the order the whole table goes through the sorter before the
-        // first row comes out, and a sorter that keeps a few rows is many times quicker than
-        // one that keeps thousands: the head is a statement of its own, read in the same
-        // transaction, so it is the same as the start of the whole list. One row more tells
-        // whether anything follows.
-        auto first = list(headCount + 1);
-        std::vector<Clip> clips = fetchClips(first, db, interrupt, nullptr);
-        if (clips.size() <= head->count) return clips;
-        clips.pop_back();
+        // first row comes out. Only the ids and the order's columns go through it, once, for
+        // the whole list; the clips are then read by id in that order, the head's first and
+        // handed over, then the rest's (a sort of whole rows cost more than reading them).
+        std::vector<std::int64_t> ids;
+        {
+            auto statement = recentStatement(db, ClipListQuery::recentIDsSQL(filters), filters, limit);
+            while (statement.step()) ids.push_back(statement.int64(0));
+        }
+        const auto read = [&](std::vector<std::int64_t>::const_iterator from, std::vector<std::int64_t>::const_iterator to) {
+            auto statement = db.prepare(ClipListQuery::rowsSQL());
+            statement.bind(1, jsonArray(from, to));
+            return fetchClips(statement, db, interrupt, nullptr);
+        };
+        const bool wantsHead = head && head->count > 0 && head->deliver;
+        if (!wantsHead || ids.size() <= head->count) return read(ids.begin(), ids.end());
+        const auto split = ids.begin() + static_cast<std::ptrdiff_t>(head->count);
+        std::vector<Clip> clips = read(ids.begin(), split);
         head->deliver(clips, ReadScope(*this, db));
-        auto statement = list(limit);
-        return fetchClips(statement, db, interrupt, nullptr);
+        std::vector<Clip> rest = read(split, ids.end());
+        clips.reserve(clips.size() + rest.size());
+        std::move(rest.begin(), rest.end(), std::back_inserter(clips));
+        return clips;
     });
 }
 
