@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -93,6 +94,11 @@ public:
         bool others = false;
         // Only new clips: a surface may add them to what it lists instead of reading it again.
         bool onlyStored() const { return !others && !stored.empty(); }
+        // Only new clips, none pinned (a copy is stored unpinned): a list of pinned clips
+        // stays as it was.
+        bool keepsPinnedClips() const {
+            return onlyStored() && std::none_of(stored.begin(), stored.end(), [](const Clip& clip) { return clip.pinned; });
+        }
     };
 
     // ---- published state

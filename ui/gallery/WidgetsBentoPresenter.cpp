@@ -21,11 +21,7 @@ WidgetsBentoPresenter::WidgetsBentoPresenter(ClipboardController& controller, In
     // Only while on screen: the first showing loads them anyway. Clips only stored are never
     // favourites (a copy is stored unpinned), so they leave the favourites as they are.
     connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] {
-        const ClipboardController::ClipChanges& changes = controller_.announcedChanges();
-        const bool favouritesKept =
-            changes.onlyStored() &&
-            std::none_of(changes.stored.begin(), changes.stored.end(), [](const Clip& clip) { return clip.pinned; });
-        if (appeared_ && !favouritesKept) loadFavorites();
+        if (appeared_ && !controller_.announcedChanges().keepsPinnedClips()) loadFavorites();
     });
 }
 
