@@ -14,10 +14,12 @@ constexpr const char* kLimit = " LIMIT ?";
 // comparison and none is copied whole. The rows chosen are then read by rowid and put in the
 // same order. The result is the plain ordered statement's; clips stored later with older times
 // (imports) only cost more.
-std::string firstIDs(const std::string& where) {
-    return "SELECT id FROM (SELECT id, pinned, capturedAt FROM clip" + where + " ORDER BY id DESC LIMIT -1)" + kOrder +
-           kLimit;
+std::string first(const std::string& columns, const std::string& where) {
+    return "SELECT " + columns + " FROM (SELECT id, pinned, capturedAt FROM clip" + where + " ORDER BY id DESC LIMIT -1)" +
+           kOrder + kLimit;
 }
+
+std::string firstIDs(const std::string& where) { return first("id", where); }
 
 std::string newestFirst(const std::string& where) {
     return "SELECT * FROM clip WHERE id IN (" + firstIDs(where) + ")" + kOrder;
@@ -56,11 +58,7 @@ std::string ClipListQuery::rowsSQL() {
     return "SELECT clip.* FROM json_each(?) AS chosen CROSS JOIN clip ON clip.id = chosen.value";
 }
 
-std::string ClipListQuery::rangeIDsSQL() { return firstIDs(" WHERE id BETWEEN ? AND ?"); }
-
-std::string ClipListQuery::chosenSQL() {
-    return std::string("SELECT * FROM clip WHERE id IN (SELECT value FROM json_each(?))") + kOrder + kLimit;
-}
+std::string ClipListQuery::rangeFirstSQL() { return first("id, pinned, capturedAt", " WHERE id BETWEEN ? AND ?"); }
 
 std::string ClipListQuery::amongSQL(bool searching) {
     std::string sql = "SELECT * FROM clip WHERE id IN (SELECT value FROM json_each(?))";

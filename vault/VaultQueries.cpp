@@ -413,9 +413,15 @@ std::vector<Clip> Vault::recentPassing(std::int64_t limit, int ranges) const {
     });
     if (whole) return std::move(*whole);
     // Decrypting every page of the table is most of a cold list: the ranges share it among
-    // the cores. Each yields its own first clips; the list's first clips are among them.
-    const std::string rangeSQL = ClipListQuery::rangeIDsSQL();
-    std::vector<std::vector<std::int64_t>> found(static_cast<std::size_t>(ranges));
+    // the cores. Each yields its own first clips with the order's columns; the list's first
+    // clips are among them, and only those are read whole.
+    struct Candidate {
+        std::int64_t id = 0;
+        bool pinned = false;
+        std::string capturedAt;  // ordered as the database orders the stored text
+    };
+    const std::string rangeSQL = ClipListQuery::rangeFirstSQL();
+    std::vector<std::vector<Candidate>> found(static_cast<std::size_t>(ranges));
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(ranges));
     auto walk = [&](int range) {
         const std::int64_t share = ids / ranges, extra = ids % ranges;
@@ -427,8 +433,9 @@ std::vector<Clip> Vault::recentPassing(std::int64_t limit, int ranges) const {
                 statement.bind(1, from);
                 statement.bind(2, to);
                 statement.bind(3, limit);
-                std::vector<std::int64_t> first;
-                while (statement.step()) first.push_back(statement.int64(0));
+                std::vector<Candidate> first;
+                while (statement.step())
+                    first.push_back({statement.int64(0), statement.boolean(1), std::string(statement.textView(2))});
                 return first;
             });
         } catch (...) {
@@ -448,12 +455,21 @@ std::vector<Clip> Vault::recentPassing(std::int64_t limit, int ranges) const {
     for (const std::exception_ptr& failure : failures) {
         if (failure) std::rethrow_exception(failure);
     }
-    std::vector<std::int64_t> candidates;
-    for (const auto& first : found) candidates.insert(candidates.end(), first.begin(), first.end());
+    std::vector<Candidate> candidates;
+    for (auto& first : found) std::move(first.begin(), first.end(), std::back_inserter(candidates));
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.pinned != b.pinned) return a.pinned;
+        if (const int byTime = a.capturedAt.compare(b.capturedAt); byTime != 0) return byTime > 0;
+        return a.id > b.id;
+    });
+    std::vector<std::int64_t> chosen;
+    for (const Candidate& candidate : candidates) {
+        if (static_cast<std::int64_t>(chosen.size()) == limit) break;
+        chosen.push_back(candidate.id);
+    }
     return dbPool_->readPassing([&](Connection& db) {
-        auto statement = db.prepare(ClipListQuery::chosenSQL());
-        statement.bind(1, jsonArray(candidates.begin(), candidates.end()));
-        statement.bind(2, limit);
+        auto statement = db.prepare(ClipListQuery::rowsSQL());
+        statement.bind(1, jsonArray(chosen.begin(), chosen.end()));
         return fetchClips(statement, db, nullptr, nullptr);
     });
 }
