@@ -142,6 +142,7 @@ void ClipboardController::handle(CapturedCopy copy, std::shared_ptr<Vault> vault
         QByteArray digest;
         std::string message;
         std::int64_t clipID = 0;  // stored: the new clip
+        std::optional<Clip> stored;  // as the lists show it, when it could be read back
     };
 
     const QUuid generation = generation_;
@@ -160,13 +161,13 @@ void ClipboardController::handle(CapturedCopy copy, std::shared_ptr<Vault> vault
             const std::optional<Timestamp> expiresAt =
                 expiryDate(draft.kind, draft.capturedAt, retentionDays, screenshotRetentionHours);
             QByteArray digest = captureDigest(draft);
-            if (digest == last) return {Outcome::repeated, {}, {}};  // a repeat of the last stored or refused copy
+            if (digest == last) return {Outcome::repeated, {}, {}, 0, std::nullopt};  // a repeat of the last stored or refused copy
             bool containedSecret = false;
             {
                 const CaptureText text = captureText(draft);
                 if (!text.text().empty()) {
                     const SecretDetector::Assessment found = detector.assess(text.text());
-                    if (refuse && found.refuseWorthy) return {Outcome::refused, std::move(digest), {}};
+                    if (refuse && found.refuseWorthy) return {Outcome::refused, std::move(digest), {}, 0, std::nullopt};
                     containedSecret = found.hasFindings;
                 }
             }
@@ -174,9 +175,17 @@ void ClipboardController::handle(CapturedCopy copy, std::shared_ptr<Vault> vault
             try {
                 clipID = vault->insert(draft, containedSecret, expiresAt);
             } catch (const std::exception& e) {
-                return {Outcome::failed, std::move(digest), e.what()};
+                return {Outcome::failed, std::move(digest), e.what(), 0, std::nullopt};
             }
-            return {Outcome::stored, std::move(digest), {}, clipID};
+            // Read back as a list would read it, so an open surface can add it to its list.
+            std::optional<Clip> stored;
+            try {
+                std::vector<Clip> clips = vault->clipsAmong({clipID});
+                if (!clips.empty()) stored = std::move(clips.front());
+            } catch (...) {
+                // The surfaces read their lists again instead.
+            }
+            return {Outcome::stored, std::move(digest), {}, clipID, std::move(stored)};
         },
         [this, generation, source = copy.source(), finished](Attempt<Result> attempted) {
             noteVaultActivity();
@@ -184,7 +193,7 @@ void ClipboardController::handle(CapturedCopy copy, std::shared_ptr<Vault> vault
                 finished();  // locked meanwhile: the row stays, nothing is shown
                 return;
             }
-            const Result result = attempted.value.value_or(Result{Outcome::failed, {}, attempted.error});
+            Result result = attempted.value.value_or(Result{Outcome::failed, {}, attempted.error, std::nullopt});
             switch (result.outcome) {
             case Outcome::repeated:
                 break;
@@ -193,7 +202,7 @@ void ClipboardController::handle(CapturedCopy copy, std::shared_ptr<Vault> vault
                 lastCaptureClip_ = result.clipID;
                 // Announced even when the newest clips stay the same (as many pinned clips as
                 // the list holds): the new clip still shows in searches and the library.
-                refreshAfterEdit().then(this, [this, source, finished] {
+                refreshAfterStore(std::move(result.stored)).then(this, [this, source, finished] {
                     deps_.toasts.show(QStringLiteral("Saved to Tovra"), QStringLiteral("tray.and.arrow.down.fill"),
                                       optionalQString(source.bundleID), optionalQString(source.name));
                     finished();

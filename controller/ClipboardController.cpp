@@ -130,6 +130,9 @@ void ClipboardController::setRecentClips(std::vector<Clip> clips) {
     const bool edited = std::exchange(editToAnnounce_, false);
     if (recentClips_ == clips && !edited) return;
     recentClips_ = std::move(clips);
+    announced_ = std::exchange(pendingChanges_, {});
+    // A list that changed with no edit announced (an unlock's, a lock's) says nothing of what.
+    if (!edited) announced_.others = true;
     emit recentClipsChanged();
 }
 
@@ -161,6 +164,14 @@ void ClipboardController::setExcludedBundleIDs(QStringList ids) {
 
 QFuture<void> ClipboardController::refreshAfterEdit() {
     editToAnnounce_ = true;
+    pendingChanges_.others = true;
+    return refresh();
+}
+
+QFuture<void> ClipboardController::refreshAfterStore(std::optional<Clip> stored) {
+    if (!stored) return refreshAfterEdit();
+    editToAnnounce_ = true;
+    pendingChanges_.stored.push_back(std::move(*stored));
     return refresh();
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -86,8 +87,26 @@ public:
     ClipboardController(const ClipboardController&) = delete;
     ClipboardController& operator=(const ClipboardController&) = delete;
 
+    // What the newest announcement of the recent clips (recentClipsChanged) stands for: the
+    // clips captures stored since the announcement before, in the order they were stored, and
+    // whether anything else changed the vault's clips meanwhile (a pin, a deletion, a filing,
+    // a sweep, an import, a screenshot, a lock or an unlock), which a list only shows once it
+    // is read again.
+    struct ClipChanges {
+        std::vector<Clip> stored;  // previews as the lists give them
+        bool others = false;
+        // Only new clips: a surface may add them to what it lists instead of reading it again.
+        bool onlyStored() const { return !others && !stored.empty(); }
+        // Only new clips, none pinned (a copy is stored unpinned): a list of pinned clips
+        // stays as it was.
+        bool keepsPinnedClips() const {
+            return onlyStored() && std::none_of(stored.begin(), stored.end(), [](const Clip& clip) { return clip.pinned; });
+        }
+    };
+
     // ---- published state
     const std::vector<Clip>& recentClips() const { return recentClips_; }
+    const ClipChanges& announcedChanges() const { return announced_; }
     bool isUnlocked() const { return isUnlocked_; }
     bool isUnlocking() const { return isUnlocking_; }
     bool isCapturing() const { return isCapturing_; }
@@ -218,6 +237,10 @@ public:
     };
     QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search, ClipListHead head);
     QFuture<std::vector<Clip>> query(const std::string& text, std::optional<ClipKind> kind, ClipListHead head);
+    // The clips among `ids` that libraryClips(ClipFilters::none, search) lists (its limit
+    // aside), in its order and with its previews, read by id: whether clips just stored belong
+    // to a list on screen.
+    QFuture<std::vector<Clip>> libraryClipsAmong(std::vector<std::int64_t> ids, const std::string& search);
     QFuture<std::vector<Collection>> loadCollections();
     QFuture<std::vector<SourceSummary>> loadSources();
     QFuture<std::optional<Bytes>> loadData(const Clip& clip);
@@ -283,6 +306,9 @@ private:
     // Refreshes after the vault's clips were changed: recentClipsChanged follows even when the
     // newest clips are the same.
     QFuture<void> refreshAfterEdit();
+    // The same after a capture stored `stored` (absent: it could not be read back, and the
+    // announcement says that something else changed).
+    QFuture<void> refreshAfterStore(std::optional<Clip> stored);
     void setIsUnlocked(bool value);
     void setIsUnlocking(bool value);
     void setIsCapturing(bool value);
@@ -453,6 +479,8 @@ private:
     std::set<Scheduler::TimerID> pendingWaits_;
     std::uint64_t refreshSequence_ = 0;  // the newest refresh started
     bool editToAnnounce_ = false;         // set by refreshAfterEdit until a list is applied
+    ClipChanges pendingChanges_;          // what the next announcement stands for
+    ClipChanges announced_;
     // Restarted by every answer of the vault (noteVaultActivity) while no surface is open.
     Scheduler::TimerID memoryRelease_ = 0;
     bool surfacesOpen_ = false;

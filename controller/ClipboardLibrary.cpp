@@ -100,6 +100,16 @@ QFuture<std::vector<Clip>> ClipboardController::libraryClipsLimited(const ClipFi
     return *answer;
 }
 
+QFuture<std::vector<Clip>> ClipboardController::libraryClipsAmong(std::vector<std::int64_t> ids,
+                                                                  const std::string& search) {
+    return readVault<std::vector<Clip>>(
+        pools_.userInitiated, [ids = std::move(ids), search, detector = detector_](const Vault& vault) {
+            std::vector<Clip> clips = vault.clipsAmong(ids, search);
+            redactPreviews(clips, vault, detector);
+            return clips;
+        });
+}
+
 void ClipboardController::interruptWhenCancelled(const QFuture<std::vector<Clip>>& answer,
                                                  std::shared_ptr<ReadInterrupt> interrupt) {
     if (answer.isFinished()) return;

@@ -317,6 +317,7 @@ void ClipboardController::closeVault() {
     vault_.reset();
     setIsUnlocked(false);
     setIsCapturing(false);
+    pendingChanges_ = {};  // what was stored before the lock is no news for the next unlock
     setRecentClips({});
     lastCaptureDigest_.reset();
     lastCaptureClip_.reset();

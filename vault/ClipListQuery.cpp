@@ -14,10 +14,12 @@ constexpr const char* kLimit = " LIMIT ?";
 // comparison and none is copied whole. The rows chosen are then read by rowid and put in the
 // same order. The result is the plain ordered statement's; clips stored later with older times
 // (imports) only cost more.
-std::string firstIDs(const std::string& where) {
-    return "SELECT id FROM (SELECT id, pinned, capturedAt FROM clip" + where + " ORDER BY id DESC LIMIT -1)" + kOrder +
-           kLimit;
+std::string first(const std::string& columns, const std::string& where) {
+    return "SELECT " + columns + " FROM (SELECT id, pinned, capturedAt FROM clip" + where + " ORDER BY id DESC LIMIT -1)" +
+           kOrder + kLimit;
 }
+
+std::string firstIDs(const std::string& where) { return first("id", where); }
 
 std::string newestFirst(const std::string& where) {
     return "SELECT * FROM clip WHERE id IN (" + firstIDs(where) + ")" + kOrder;
@@ -32,13 +34,15 @@ std::string filterConditions(const ClipFilters& filters) {
     return sql;
 }
 
+// The newest clips' conditions: without any there is no WHERE; with them, the first " AND" goes.
+std::string recentWhere(const ClipFilters& filters) {
+    const std::string conditions = filterConditions(filters);
+    return conditions.empty() ? std::string() : " WHERE" + conditions.substr(4);
+}
+
 }  // namespace
 
-std::string ClipListQuery::recentSQL(const ClipFilters& filters) {
-    const std::string conditions = filterConditions(filters);
-    // Without conditions there is no WHERE; with them, the first " AND" goes.
-    return newestFirst(conditions.empty() ? std::string() : " WHERE" + conditions.substr(4));
-}
+std::string ClipListQuery::recentSQL(const ClipFilters& filters) { return newestFirst(recentWhere(filters)); }
 
 std::string ClipListQuery::searchSQL(const ClipFilters& filters) {
     return newestFirst(
@@ -47,10 +51,23 @@ std::string ClipListQuery::searchSQL(const ClipFilters& filters) {
         filterConditions(filters));
 }
 
-std::string ClipListQuery::rangeIDsSQL() { return firstIDs(" WHERE id BETWEEN ? AND ?"); }
+std::string ClipListQuery::recentIDsSQL(const ClipFilters& filters) { return firstIDs(recentWhere(filters)); }
 
-std::string ClipListQuery::chosenSQL() {
-    return std::string("SELECT * FROM clip WHERE id IN (SELECT value FROM json_each(?))") + kOrder + kLimit;
+std::string ClipListQuery::rowsSQL() {
+    // The array is the outer loop (CROSS JOIN keeps it there), so the rows come in its order.
+    return "SELECT clip.* FROM json_each(?) AS chosen CROSS JOIN clip ON clip.id = chosen.value";
+}
+
+std::string ClipListQuery::rangeFirstSQL() { return first("id, pinned, capturedAt", " WHERE id BETWEEN ? AND ?"); }
+
+std::string ClipListQuery::amongSQL(bool searching) {
+    std::string sql = "SELECT * FROM clip WHERE id IN (SELECT value FROM json_each(?))";
+    // The full-text match is asked of each of the few clips alone (its rowid), not of the index.
+    if (searching) {
+        sql += " AND (EXISTS (SELECT 1 FROM clip_fts WHERE clip_fts MATCH ? AND rowid = clip.id)\n"
+               "OR instr(lower(coalesce(sourceAppName, '')), lower(?)) > 0)";
+    }
+    return sql + kOrder;
 }
 
 int ClipListQuery::bindFilters(Statement& statement, int index, const ClipFilters& filters) {

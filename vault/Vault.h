@@ -131,6 +131,10 @@ public:
     // query text is safe: it never reaches FTS5 as syntax.
     std::vector<Clip> search(std::string_view query, const ClipFilters& filters, std::int64_t limit,
                              ReadInterrupt* interrupt = nullptr, const ListHead* head = nullptr) const;
+    // The clips among `ids` that search(query, ClipFilters::none, …) lists, in the list's
+    // order (for a blank query every one the vault holds): whether clips just stored belong to
+    // a list on screen, read by id instead of walking the table.
+    std::vector<Clip> clipsAmong(const std::vector<std::int64_t>& ids, std::string_view query = {}) const;
     std::int64_t count() const;
     ClipCounts counts() const;
     std::vector<SourceSummary> sources() const;

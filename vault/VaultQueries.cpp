@@ -131,6 +131,17 @@ std::optional<std::string> Vault::prefixPattern(std::string_view query) {
 
 namespace {
 
+// The ids as a JSON array, the argument of json_each().
+std::string jsonArray(std::vector<std::int64_t>::const_iterator from, std::vector<std::int64_t>::const_iterator to) {
+    std::string json = "[";
+    for (auto id = from; id != to; ++id) {
+        if (json.size() > 1) json.push_back(',');
+        json += std::to_string(*id);
+    }
+    json.push_back(']');
+    return json;
+}
+
 // The newest-clips statement `sql` (ClipListQuery::recentSQL of `filters`), bound for `rows`.
 Statement recentStatement(Connection& db, const std::string& sql, const ClipFilters& filters, std::int64_t rows) {
     auto statement = db.prepare(sql);
@@ -372,28 +383,31 @@ std::vector<Clip> Vault::fetchClips(Statement& statement, Connection& db, const 
 
 std::vector<Clip> Vault::recent(const ClipFilters& filters, std::int64_t limit, ReadInterrupt* interrupt,
                                 const ListHead* head) const {
-    const std::string sql = ClipListQuery::recentSQL(filters);
     const std::uint64_t epoch = previews_.epoch();
     return dbPool_->read(interrupt, [&](Connection& db) {
-        const auto list = [&](std::int64_t rows) { return recentStatement(db, sql, filters, rows); };
-        const bool wantsHead = head && head->count > 0 && head->deliver;
-        const auto headCount = wantsHead ? static_cast<std::int64_t>(head->count) : 0;
-        if (!wantsHead || limit <= headCount) {
-            auto statement = list(limit);
-            return fetchClips(statement, db, interrupt, nullptr, epoch);
-        }
         // Without an index on the order the whole table goes through the sorter before the
-        // first row comes out, and a sorter that keeps a few rows is many times quicker than
-        // one that keeps thousands: the head is a statement of its own, read in the same
-        // transaction, so it is the same as the start of the whole list. One row more tells
-        // whether anything follows.
-        auto first = list(headCount + 1);
-        std::vector<Clip> clips = fetchClips(first, db, interrupt, nullptr, epoch);
-        if (clips.size() <= head->count) return clips;
-        clips.pop_back();
+        // first row comes out. Only the ids and the order's columns go through it, once, for
+        // the whole list; the clips are then read by id in that order, the head's first and
+        // handed over, then the rest's (a sort of whole rows cost more than reading them).
+        std::vector<std::int64_t> ids;
+        {
+            auto statement = recentStatement(db, ClipListQuery::recentIDsSQL(filters), filters, limit);
+            while (statement.step()) ids.push_back(statement.int64(0));
+        }
+        const auto read = [&](std::vector<std::int64_t>::const_iterator from, std::vector<std::int64_t>::const_iterator to) {
+            auto statement = db.prepare(ClipListQuery::rowsSQL());
+            statement.bind(1, jsonArray(from, to));
+            return fetchClips(statement, db, interrupt, nullptr, epoch);
+        };
+        const bool wantsHead = head && head->count > 0 && head->deliver;
+        if (!wantsHead || ids.size() <= head->count) return read(ids.begin(), ids.end());
+        const auto split = ids.begin() + static_cast<std::ptrdiff_t>(head->count);
+        std::vector<Clip> clips = read(ids.begin(), split);
         head->deliver(clips, ReadScope(*this, db));
-        auto statement = list(limit);
-        return fetchClips(statement, db, interrupt, nullptr, epoch);
+        std::vector<Clip> rest = read(split, ids.end());
+        clips.reserve(clips.size() + rest.size());
+        std::move(rest.begin(), rest.end(), std::back_inserter(clips));
+        return clips;
     });
 }
 
@@ -433,9 +447,15 @@ std::vector<Clip> Vault::recentPassing(std::int64_t limit, int ranges) const {
     });
     if (whole) return std::move(*whole);
     // Decrypting every page of the table is most of a cold list: the ranges share it among
-    // the cores. Each yields its own first clips; the list's first clips are among them.
-    const std::string rangeSQL = ClipListQuery::rangeIDsSQL();
-    std::vector<std::vector<std::int64_t>> found(static_cast<std::size_t>(ranges));
+    // the cores. Each yields its own first clips with the order's columns; the list's first
+    // clips are among them, and only those are read whole.
+    struct Candidate {
+        std::int64_t id = 0;
+        bool pinned = false;
+        std::string capturedAt;  // ordered as the database orders the stored text
+    };
+    const std::string rangeSQL = ClipListQuery::rangeFirstSQL();
+    std::vector<std::vector<Candidate>> found(static_cast<std::size_t>(ranges));
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(ranges));
     auto walk = [&](int range) {
         const std::int64_t share = ids / ranges, extra = ids % ranges;
@@ -447,8 +467,9 @@ std::vector<Clip> Vault::recentPassing(std::int64_t limit, int ranges) const {
                 statement.bind(1, from);
                 statement.bind(2, to);
                 statement.bind(3, limit);
-                std::vector<std::int64_t> first;
-                while (statement.step()) first.push_back(statement.int64(0));
+                std::vector<Candidate> first;
+                while (statement.step())
+                    first.push_back({statement.int64(0), statement.boolean(1), std::string(statement.textView(2))});
                 return first;
             });
         } catch (...) {
@@ -468,18 +489,21 @@ std::vector<Clip> Vault::recentPassing(std::int64_t limit, int ranges) const {
     for (const std::exception_ptr& failure : failures) {
         if (failure) std::rethrow_exception(failure);
     }
-    std::string chosen = "[";
-    for (const auto& first : found) {
-        for (std::int64_t id : first) {
-            if (chosen.size() > 1) chosen.push_back(',');
-            chosen += std::to_string(id);
-        }
+    std::vector<Candidate> candidates;
+    for (auto& first : found) std::move(first.begin(), first.end(), std::back_inserter(candidates));
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.pinned != b.pinned) return a.pinned;
+        if (const int byTime = a.capturedAt.compare(b.capturedAt); byTime != 0) return byTime > 0;
+        return a.id > b.id;
+    });
+    std::vector<std::int64_t> chosen;
+    for (const Candidate& candidate : candidates) {
+        if (static_cast<std::int64_t>(chosen.size()) == limit) break;
+        chosen.push_back(candidate.id);
     }
-    chosen.push_back(']');
     return dbPool_->readPassing([&](Connection& db) {
-        auto statement = db.prepare(ClipListQuery::chosenSQL());
-        statement.bind(1, chosen);
-        statement.bind(2, limit);
+        auto statement = db.prepare(ClipListQuery::rowsSQL());
+        statement.bind(1, jsonArray(chosen.begin(), chosen.end()));
         return fetchClips(statement, db, nullptr, nullptr, epoch);
     });
 }
@@ -502,6 +526,31 @@ std::vector<Clip> Vault::search(std::string_view query, const ClipFilters& filte
             return fetchClips(statement, db, interrupt, head, epoch);
         } catch (const DatabaseError& error) {
             // A pattern FTS5 refuses yields nothing rather than an error.
+            if (isFts5SyntaxError(error)) return {};
+            throw;
+        }
+    });
+}
+
+std::vector<Clip> Vault::clipsAmong(const std::vector<std::int64_t>& ids, std::string_view query) const {
+    if (ids.empty()) return {};
+    const std::string q = trimWhitespace(query);
+    std::optional<std::string> pattern;
+    if (!q.empty()) {
+        pattern = prefixPattern(q);
+        if (!pattern) return {};
+    }
+    const std::uint64_t epoch = previews_.epoch();
+    return dbPool_->read([&](Connection& db) -> std::vector<Clip> {
+        auto statement = db.prepare(ClipListQuery::amongSQL(pattern.has_value()));
+        statement.bind(1, jsonArray(ids.begin(), ids.end()));
+        if (pattern) {
+            statement.bind(2, *pattern);
+            statement.bind(3, q);
+        }
+        try {
+            return fetchClips(statement, db, nullptr, nullptr, epoch);
+        } catch (const DatabaseError& error) {
             if (isFts5SyntaxError(error)) return {};
             throw;
         }

@@ -48,6 +48,8 @@ LARGE_COPIES_AFTER = 10
 LARGE_CAPTURE_TARGET_MS = 5000.0
 LARGE_PEAK_FACTOR = 4.0
 START_RUNS = int(os.environ.get("TOVRA_BENCH_START_RUNS", "7"))
+# TOVRA_BENCH_ONLY=start measures only the start on the large vault, with its floor.
+ONLY = os.environ.get("TOVRA_BENCH_ONLY", "")
 # Start on the large vault: at most the start on an empty one plus this many of the vault's
 # own newest-clips read (what the first refresh before capture cannot go below).
 START_READ_FACTOR = 1.2
@@ -300,6 +302,50 @@ def mb(kib):
     return kib * 1024 / 1e6
 
 
+def starts_and_floor(build, roots):
+    """The starts on the large vault, the median start on an empty one and the newest read on
+    the large vault (each empty or None when it failed), and whether every vault was made."""
+    root = tempfile.mkdtemp(prefix="tovra-bench-start-empty-")
+    roots.append(root)
+    empty_environment = fresh_environment(root)
+    empty_seeded = seed(build, os.path.join(empty_environment["XDG_DATA_HOME"], "Tovra"), 0)
+    root = tempfile.mkdtemp(prefix="tovra-bench-large-")
+    roots.append(root)
+    environment = fresh_environment(root)
+    vault = os.path.join(environment["XDG_DATA_HOME"], "Tovra")
+    log(f"generating a vault of {LARGE_VAULT_CLIPS} clips")
+    if not seed(build, vault, LARGE_VAULT_CLIPS):
+        return [], None, None, False, root, environment
+    if empty_seeded:
+        log(f"start to capturing with no clips and with {LARGE_VAULT_CLIPS} clips, {START_RUNS} launches "
+            "each, in turns")
+        (empty_start, _), (_, starts) = median_starts_ms(build, [empty_environment, environment], START_RUNS)
+    else:
+        log(f"start to capturing with {LARGE_VAULT_CLIPS} clips, {START_RUNS} launches")
+        (_, starts), = median_starts_ms(build, [environment], START_RUNS)
+        empty_start = None
+    log(f"starts on {LARGE_VAULT_CLIPS} clips (ms): " + ", ".join(f"{start:.0f}" for start in starts))
+    return starts, empty_start, newest_read_ms(build, vault), empty_seeded, root, environment
+
+
+def start_figure(starts, empty_start, newest_read):
+    """Prints the start's figure; False when it was not measured."""
+    name = f"start to unlocked and capturing, {LARGE_VAULT_CLIPS:,} clips"
+    if not starts:
+        figure(name, "not measured", target=f"<= empty-vault start + {START_READ_FACTOR}x newest read", met=False)
+        return False
+    median = sorted(starts)[len(starts) // 2]
+    value = f"{median:.0f} ms (min {min(starts):.0f}, max {max(starts):.0f})"
+    if empty_start is None or newest_read is None:
+        figure(name, value, "not measured", "-", f"<= empty-vault start + {START_READ_FACTOR}x newest read", False)
+        return False
+    allowed = empty_start + START_READ_FACTOR * newest_read
+    figure(name, value, f"empty-vault start {empty_start:.0f} ms + newest-1,000 read {newest_read:.1f} ms",
+           f"{median / allowed:.2f}x of {allowed:.0f} ms", f"<= empty-vault start + {START_READ_FACTOR}x newest read",
+           median <= allowed)
+    return True
+
+
 def build_folder(usage):
     """The build folder named on the command line, or the exit status when there is none or
     no X display to run on."""
@@ -330,6 +376,12 @@ def main():
     failed = False
     roots = []
     bus = start_session_bus()
+    if ONLY == "start":
+        try:
+            starts, empty_start, newest_read, _, _, _ = starts_and_floor(build, roots)
+        finally:
+            clean_up(roots, bus)
+        return 0 if start_figure(starts, empty_start, newest_read) else 1
     try:
         # 1. The hand-off reference, before tovra takes part in every copy.
         log(f"clipboard hand-off between two X clients, {COPIES} copies")
@@ -359,32 +411,12 @@ def main():
 
         # 3. A vault of LARGE_VAULT_CLIPS clips, and the floor of its start: the start on a
         # home alike in all but its clips, and the vault's own read of the newest clips.
-        root = tempfile.mkdtemp(prefix="tovra-bench-start-empty-")
-        roots.append(root)
-        empty_environment = fresh_environment(root)
-        empty_seeded = seed(build, os.path.join(empty_environment["XDG_DATA_HOME"], "Tovra"), 0)
-        failed = failed or not empty_seeded
-        empty_start = None
-
-        root = tempfile.mkdtemp(prefix="tovra-bench-large-")
-        roots.append(root)
-        environment = fresh_environment(root)
-        vault = os.path.join(environment["XDG_DATA_HOME"], "Tovra")
-        log(f"generating a vault of {LARGE_VAULT_CLIPS} clips")
         large = {}
-        starts = []
-        newest_read = None
-        if not seed(build, vault, LARGE_VAULT_CLIPS):
+        starts, empty_start, newest_read, empty_seeded, root, environment = starts_and_floor(build, roots)
+        failed = failed or not empty_seeded
+        if not starts:
             failed = True
         else:
-            if empty_seeded:
-                log(f"start to capturing with no clips and with {LARGE_VAULT_CLIPS} clips, {START_RUNS} launches "
-                    "each, in turns")
-                (empty_start, _), (_, starts) = median_starts_ms(build, [empty_environment, environment], START_RUNS)
-            else:
-                log(f"start to capturing with {LARGE_VAULT_CLIPS} clips, {START_RUNS} launches")
-                (_, starts), = median_starts_ms(build, [environment], START_RUNS)
-            newest_read = newest_read_ms(build, vault)
             tray = start_tray_host(root)
             tovra = Tovra(build, root, environment)
             try:
@@ -455,22 +487,7 @@ def main():
                f"X11 hand-off {label} {reference:.1f} ms (xclip -o reads the copy)" if reference else "-",
                f"{value / reference:.2f}x" if reference else "-",
                f"<= {target:.0f} ms", value <= target and missing == 0)
-    name = f"start to unlocked and capturing, {clips} clips"
-    if not starts:
-        figure(name, "not measured", target=f"<= empty-vault start + {START_READ_FACTOR}x newest read", met=False)
-        failed = True
-    else:
-        median = sorted(starts)[len(starts) // 2]
-        value = f"{median:.0f} ms (min {min(starts):.0f}, max {max(starts):.0f})"
-        if empty_start is None or newest_read is None:
-            figure(name, value, "not measured", "-", f"<= empty-vault start + {START_READ_FACTOR}x newest read",
-                   False)
-            failed = True
-        else:
-            allowed = empty_start + START_READ_FACTOR * newest_read
-            figure(name, value, f"empty-vault start {empty_start:.0f} ms + newest-1,000 read {newest_read:.1f} ms",
-                   f"{median / allowed:.2f}x of {allowed:.0f} ms",
-                   f"<= empty-vault start + {START_READ_FACTOR}x newest read", median <= allowed)
+    failed = not start_figure(starts, empty_start, newest_read) or failed
     for label, measured in (("empty vault", empty), (f"{clips} clips", large)):
         cpu = measured.get("cpu")
         name = f"idle CPU over {IDLE_SECONDS:.0f} s, capture on, {label}"

@@ -24,8 +24,6 @@
 #include "bench/support/BenchController.h"
 #include "bench/support/LibraryBenchProgram.h"
 #include "bench/support/UiBench.h"
-#include "core/AllocatorTuning.h"
-#include "database/DatabaseLibraryTuning.h"
 #include "core/ClipDraft.h"
 #include "crypto/FileSecretStore.h"
 #include "crypto/ResilientKeyProtector.h"
@@ -121,8 +119,6 @@ bool showScreen(LibraryWindow& window, LibraryCardGrid& grid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tuneAllocator();  // as the program does
-    tuneDatabaseLibrary();
     const auto seed = [](const fs::path& folder) {
         std::printf("seeding %d picture clips…\n", cards);
         std::fflush(stdout);

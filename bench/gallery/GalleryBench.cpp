@@ -1,7 +1,9 @@
-// Gallery figure at 10,000 and 100,000 clips: from the shortcut's show() to a visible panel
+// Gallery figures at 10,000 and 100,000 clips: from the shortcut's show() to a visible panel
 // whose card strip holds the loaded clips and is painted (cards with their previews as far as
 // they are loaded). Reference: the controller's bare read of the same list (the 5,000 newest
-// clips without a filter), which every opening waits on.
+// clips without a filter), which every opening waits on. And the program's CPU time for 20
+// copies made while the gallery is open over its 5,000 clips, on its strip and on its widgets
+// dashboard, beside the same copies with it closed.
 // Offscreen; the vault is filled by the vault benchmark's generator under a software key.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,6 +16,7 @@
 
 #include "app/ClipViewServices.h"
 #include "bench/support/BenchController.h"
+#include "bench/support/CopyCost.h"
 #include "bench/support/UiBench.h"
 #include "controller/ClipboardController.h"
 #include "controller/ConsoleToastCenter.h"
@@ -35,11 +38,81 @@
 #include "platform/fake/FakeWindowSystem.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/DesktopAppIconSource.h"
+#include "core/GallerySelection.h"
 #include "ui/gallery/GalleryStrip.h"
+#include "ui/gallery/GalleryView.h"
 #include "ui/gallery/NotchShelfController.h"
+#include "ui/gallery/WidgetsBento.h"
 
 namespace tovra {
 namespace {
+
+// The program's CPU time for 20 copies with the gallery closed, then open on its strip of
+// 5,000 cards, then open on its widgets dashboard; each up to the end of every read the
+// gallery started for them. Needs capture running.
+void measureCopies(bench::BenchController& program, ClipViewServices& clipViews, int clips) {
+    constexpr int count = 20;
+    ClipboardController& controller = *program.controller;
+    bench::RunningReads reads;
+    GalleryLoads counted = GalleryLoads::from(controller);
+    counted.clips = [&reads, read = counted.clips](const std::string& search) { return reads.track(read(search)); };
+    counted.clipsWithHead = [&reads, read = counted.clipsWithHead](const std::string& search,
+                                                                   ClipboardController::ClipListHead head) {
+        return reads.track(read(search, std::move(head)));
+    };
+    counted.collections = [&reads, read = counted.collections] { return reads.track(read()); };
+    counted.among = [&reads, read = counted.among](const std::vector<std::int64_t>& ids, const std::string& search) {
+        return reads.track(read(ids, search));
+    };
+    ClipViewContext& context = clipViews.context();
+    // The program's dashboard, its favourites counted.
+    GalleryWidgetsPageFactory widgets = [&](const GalleryWidgetsInputs& inputs, QWidget* parent) -> QWidget* {
+        const BentoFavoritesLoad favorites = [&] {
+            ClipFilters pinned;
+            pinned.pinnedOnly = true;
+            return reads.track(controller.libraryClips(pinned, ""));
+        };
+        return new WidgetsBento(context, {inputs.allClips, inputs.collections, inputs.onSelectCategory, inputs.onClose, favorites},
+                                parent);
+    };
+    NotchShelfController gallery(GalleryServices{.controller = controller,
+                                                 .toasts = program.toasts,
+                                                 .clipViews = context,
+                                                 .widgetsPage = widgets,
+                                                 .loads = counted});
+    const auto settled = [&] { return reads.running() == 0; };
+    bench::copiesCpuMs(program, "to warm up", 5, settled);
+    const double closed = bench::copiesCpuMs(program, "with the gallery closed", count, settled);
+
+    const std::size_t all = std::min<std::size_t>(static_cast<std::size_t>(clips), ClipboardController::libraryLimit);
+    gallery.show(nullptr, false);
+    bench::spinUntil([&] { return gallery.view() && gallery.view()->strip().clips().size() == all && settled(); });
+    const int readsBefore = reads.started();
+    const double strip = bench::copiesCpuMs(program, "with the gallery open", count, settled);
+    const int stripReads = reads.started() - readsBefore;
+
+    gallery.view()->state().select(GallerySelection::widgets());
+    bench::spinUntil([&] {
+        auto* bento = qobject_cast<WidgetsBento*>(gallery.view()->widgetsPage());
+        return bento && bento->presenter().favoritesLoaded() && settled();
+    });
+    const int widgetsBefore = reads.started();
+    const double dashboard = bench::copiesCpuMs(program, "with the widgets open", count, settled);
+    const int widgetsReads = reads.started() - widgetsBefore;
+    gallery.hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    std::printf("gallery copies: %d reads with the strip open, %d with the widgets open\n", stripReads, widgetsReads);
+    const auto figure = [&](const char* what, double ms) {
+        const double ratio = closed > 0 ? ms / closed : 0;
+        std::printf("FIGURE|program CPU for %d copies with the gallery open on %s over %zu cards, %d clips|%.0f ms|the "
+                    "same copies with it closed %.0f ms|%.2f|<= 1.5x closed|%s\n",
+                    count, what, all, clips, ms, closed, ratio, ratio <= 1.5 ? "yes" : "NO");
+    };
+    figure("its strip", strip);
+    figure("its widgets", dashboard);
+    std::fflush(stdout);
+}
 
 int run(int clips) {
     QTemporaryDir dir;
@@ -59,6 +132,15 @@ int run(int clips) {
     AppIconCache appIcons(iconSource, pool);
     ClipViewServices clipViews({controller, program.settings, appIcons, program.previewCache, preferences, windowSystem, nullptr});
     NotchShelfController gallery(GalleryServices{.controller = controller, .toasts = program.toasts, .clipViews = clipViews.context()});
+
+    // TOVRA_BENCH_ONLY=copies or =open runs one part (for a profiler).
+    const QByteArray only = qgetenv("TOVRA_BENCH_ONLY");
+    if (only.isEmpty() || only == "copies") measureCopies(program, clipViews, clips);
+    if (!only.isEmpty() && only != "open") {
+        pool.waitForDone();
+        return 0;
+    }
+    controller.toggleCapture();  // nothing captures behind the openings
 
     const bool trace = !qEnvironmentVariableIsEmpty("TOVRA_BENCH_TRACE");
     auto timed = [](auto future) {

@@ -95,12 +95,14 @@ struct ThreadUse {
 
 // show() on a fresh window controller to its first screen of rows painted, and on to the
 // whole list of 5,000 populated and painted. The references, measured right after each
-// opening: the controller's read of the newest 1,000 clips (the least any first screen
-// waits for) and its own query for the library's 5,000.
+// opening once every read it started has ended (its sidebar's lists follow the rows): the
+// controller's read of the newest 1,000 clips (the least any first screen waits for) and its
+// own query for the library's 5,000.
 struct Openings {
     std::vector<double> firsts, opens, queries, newest;
 };
 Openings measureOpenings(Program& program) {
+    bench::CountedLoads loads(*program.controller);
     Openings out;
     auto timed = [](auto future) {
         QElapsedTimer timer;
@@ -111,7 +113,7 @@ Openings measureOpenings(Program& program) {
     for (int i = 0; i < 12; ++i) {
         QElapsedTimer timer;
         timer.start();
-        auto owner = std::make_unique<LibraryWindowController>(program.services());
+        auto owner = std::make_unique<LibraryWindowController>(bench::countedServices(program, loads));
         owner->show();
         LibraryWindow& window = *owner->window();
         const double shown = elapsedMs(timer);
@@ -132,6 +134,7 @@ Openings measureOpenings(Program& program) {
             out.firsts.push_back(first);
             out.opens.push_back(ms);
         }
+        spinUntil([&] { return loads.running() == 0; });
         owner.reset();
         QCoreApplication::processEvents();
 

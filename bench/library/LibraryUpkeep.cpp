@@ -1,16 +1,13 @@
 #include "bench/library/LibraryUpkeep.h"
 
-#include <QFutureWatcher>
-
-
 #include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "bench/support/CopyCost.h"
 #include "bench/support/UiBench.h"
-#include "paste/PasteAction.h"
 #include "ui/library/LibraryLoads.h"
 #include "ui/library/LibraryWindowController.h"
 
@@ -20,71 +17,19 @@ namespace {
 
 constexpr std::size_t listed = 5000;
 
-// The library's reads, counted while they run, so a figure is taken once every read that its
-// action started has ended.
-class CountedLoads final : public LibraryLoads {
-public:
-    explicit CountedLoads(ClipboardController& controller) : real_(controller) {}
-
-    QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search) override {
-        return track(real_.libraryClips(filters, search));
-    }
-    QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search,
-                                            ClipboardController::ClipListHead head) override {
-        return track(real_.libraryClips(filters, search, std::move(head)));
-    }
-    QFuture<std::vector<Collection>> loadCollections() override { return track(real_.loadCollections()); }
-    QFuture<std::vector<SourceSummary>> loadSources() override { return track(real_.loadSources()); }
-    QFuture<ClipItemProvider> loadItemProvider(const Clip& clip) override { return track(real_.loadItemProvider(clip)); }
-
-    int running() const { return running_; }
-    int started() const { return started_; }
-
-private:
-    template <typename T>
-    QFuture<T> track(QFuture<T> read) {
-        ++running_;
-        ++started_;
-        // Watched, not continued: the library attaches the one continuation a future runs.
-        auto* watcher = new QFutureWatcher<T>(&owner_);
-        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [this, watcher] {
-            --running_;
-            watcher->deleteLater();
-        });
-        watcher->setFuture(read);
-        return read;
-    }
-
-    ControllerLoads real_;
-    QObject owner_;
-    int running_ = 0;
-    int started_ = 0;
-};
-
 // Copies `count` texts from another application, each to its clip stored and published; the
 // program's CPU time for all of them, up to the end of every library read they started.
 double copies(LibraryBenchProgram& program, const CountedLoads& loads, const std::string& tag, int count) {
-    const double before = processCpuMs();
-    for (int i = 0; i < count; ++i) {
-        const std::string text = "copied " + tag + " " + std::to_string(i);
-        const int saved = program.toasts.saved;
-        program.pasteboard.copyFromOtherApplication(
-            {{{std::string(PasteAction::plainTextType), Bytes(text.begin(), text.end())}}});
-        // The seeded vault's pinned clips fill the newest clips: the copy is known stored by its toast.
-        const bool stored = spinUntil([&] { return program.toasts.saved > saved; });
-        if (!stored) std::fprintf(stderr, "library bench: \"%s\" was not stored\n", text.c_str());
-    }
-    spinUntil([&] { return loads.running() == 0; });
-    return processCpuMs() - before;
+    return copiesCpuMs(program, tag, count, [&] { return loads.running() == 0; });
 }
+
+}  // namespace
 
 LibraryServices countedServices(LibraryBenchProgram& program, CountedLoads& loads) {
     LibraryServices services = program.services();
     services.loads = &loads;
     return services;
 }
-
-}  // namespace
 
 void measureClosedLibrary(LibraryBenchProgram& program) {
     constexpr int count = 20;

@@ -44,13 +44,15 @@ struct LibraryBenchProgram : BenchController {
     std::unique_ptr<ClipViewServices> clipViews;
 };
 
-// The whole main of a library window's benchmark but its closing note: an offscreen application
-// in the program's theme, a fresh folder "tovra-<name>-bench-<pid>" in the temporary directory
-// that `seed(folder)` fills, the program over it unlocked, and `run(program)`'s answer (1 when
-// the vault does not open). The folder goes whatever happened, and the load average is printed.
+// The whole main of a library window's benchmark but its closing note: the libraries set up as
+// the program sets them up, an offscreen application in the program's theme, a fresh folder
+// "tovra-<name>-bench-<pid>" in the temporary directory that `seed(folder)` fills, the program
+// over it unlocked, and `run(program)`'s answer (1 when the vault does not open). The folder
+// goes whatever happened, and the load average is printed.
 template <typename Seed, typename Run>
 int runLibraryBenchProgram(int argc, char** argv, const char* name, Seed seed, Run run) {
     namespace fs = std::filesystem;
+    tuneLibrariesAsTheProgram();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Theme::applyTo(app);

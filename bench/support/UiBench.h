@@ -20,7 +20,9 @@
 #include "bench/vault/VaultCorpus.h"
 #include "crypto/FileSecretStore.h"
 #include "crypto/ResilientKeyProtector.h"
+#include "core/AllocatorTuning.h"
 #include "crypto/VaultKeyManager.h"
+#include "database/DatabaseLibraryTuning.h"
 #include "platform/UnavailableSecureEnclave.h"
 #include "vault/Vault.h"
 
@@ -154,11 +156,19 @@ inline void printOverSecrets(const std::string& what, int clips, const std::vect
                 ratio, ratio <= 1.2 ? "yes" : "NO");
 }
 
-// The whole main of a benchmark measured at every vault size: an offscreen `Application`,
-// then `run(clips)` per size, then `overSecrets(clips)` per size of secretVaultSizes() (when
+// The allocator and the database library set up as the program sets them up, at the start of
+// a benchmark that measures what the program does (its readers on several threads meet there).
+inline void tuneLibrariesAsTheProgram() {
+    tuneAllocator();
+    tuneDatabaseLibrary();
+}
+
+// The whole main of a benchmark measured at every vault size: the libraries set up as the
+// program sets them up, an offscreen `Application`, then `run(clips)` per size, then `overSecrets(clips)` per size of secretVaultSizes() (when
 // given); stops with the first non-zero answer. TOVRA_BENCH_ONLY=secrets runs only the latter.
 template <typename Application, typename Run, typename OverSecrets = std::nullptr_t>
 int runAtEveryVaultSize(int argc, char** argv, Run run, OverSecrets overSecrets = nullptr) {
+    tuneLibrariesAsTheProgram();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);
     const bool onlySecrets = qgetenv("TOVRA_BENCH_ONLY") == "secrets";

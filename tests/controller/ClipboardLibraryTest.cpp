@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include <QSignalSpy>
 
@@ -90,6 +91,46 @@ TEST_F(ClipboardLibraryTest, OverlappingRefreshesPublishOnlyTheNewestAnswer) {
     ASSERT_TRUE(settle(older));
     EXPECT_EQ(previews(controller->recentClips()), std::vector<std::string>{"plain"})
         << "an older answer arriving last replaced the newer one";
+}
+
+// Each announcement of the recent clips says what it stands for: a copy's clip as the lists
+// show it (a secret masked), so an open surface can add it; any other change only that
+// something else changed, so the surfaces read their lists again.
+TEST_F(ClipboardLibraryTest, AnnouncementsCarryStoredClipsAndFlagEveryOtherChange) {
+    const Clip first = storeText("first words");
+    ClipboardController::ClipChanges changes = controller->announcedChanges();
+    ASSERT_TRUE(changes.onlyStored());
+    EXPECT_EQ(changes.stored, std::vector<Clip>{first});
+
+    const Clip secret = storeText("key " + kAccessKey);
+    changes = controller->announcedChanges();
+    ASSERT_TRUE(changes.onlyStored());
+    EXPECT_EQ(changes.stored, std::vector<Clip>{secret});
+    EXPECT_EQ(changes.stored.front().preview.find(kAccessKey), std::string::npos) << "masked as in the lists";
+
+    struct Case {
+        std::string name;
+        std::function<QFuture<void>()> change;
+    };
+    const std::vector<Case> others{
+        {"a pin", [&] { return controller->setPinned({first.id}, true); }},
+        {"a filing", [&] { return controller->assignClips({first.id}, std::nullopt); }},
+        {"a deletion", [&] { return controller->deleteClips({secret.id}); }},
+    };
+    for (const Case& c : others) {
+        QSignalSpy announced(controller.get(), &ClipboardController::recentClipsChanged);
+        ASSERT_TRUE(settle(c.change())) << c.name;
+        ASSERT_EQ(announced.count(), 1) << c.name;
+        EXPECT_TRUE(controller->announcedChanges().others) << c.name;
+        EXPECT_TRUE(controller->announcedChanges().stored.empty()) << c.name;
+    }
+
+    // A lock and an unlock change all that a list shows.
+    controller->lock();
+    EXPECT_TRUE(controller->announcedChanges().others);
+    unlock(*controller);
+    EXPECT_TRUE(controller->announcedChanges().others);
+    EXPECT_TRUE(controller->announcedChanges().stored.empty());
 }
 
 TEST_F(ClipboardLibraryTest, QueriesSearchOrListAndFilterOnlyByKind) {
@@ -468,7 +509,9 @@ TEST_F(ClipboardLongHistoryTest, ACopyBeyondAListOfPinnedClipsStillReloadsTheSur
 
     storeText("zephyr after the pins");
     EXPECT_EQ(controller->recentClips(), pinnedList) << "the new clip is not among the newest";
-    EXPECT_EQ(reloaded.count(), 1) << "the surfaces reload once";
+    EXPECT_EQ(reloaded.count(), 1) << "the surfaces hear of it once";
+    ASSERT_TRUE(controller->announcedChanges().onlyStored());
+    EXPECT_EQ(previews(controller->announcedChanges().stored), std::vector<std::string>{"zephyr after the pins"});
     EXPECT_EQ(previews(resultOf(controller->query("zephyr", std::nullopt))),
               std::vector<std::string>{"zephyr after the pins"});
 }

@@ -136,10 +136,13 @@ TEST_F(FloatingShelfTest, ALockedVaultSaysSoAndNoPinnedClipsShowTheEmptyState) {
 
 TEST_F(FloatingShelfTest, OnlyTheNewestLoadIsApplied) {
     unlock();
+    const Clip stored = store("a pin reloads");
     HeldClipLoads held;
     open({held.load()});
     ASSERT_EQ(held.calls.size(), 1u);
-    store("a capture reloads");
+    store("a copy is stored unpinned and reloads nothing");
+    EXPECT_EQ(held.calls.size(), 1u);
+    pin({stored});
     ASSERT_EQ(held.calls.size(), 2u);
 
     const std::vector<Clip> newer{valueClip(2, ClipKind::text, "newer", true)};
@@ -306,6 +309,7 @@ TEST_F(FloatingShelfTest, AnUnpinnedTileShrinksAwayUnlessMotionIsReduced) {
 
 TEST_F(FloatingShelfTest, AReloadKeepsThePlaceTheUserScrolledTo) {
     unlock();
+    const Clip stored = store("pinned while the shelf is open");
     auto pinned = std::make_shared<std::vector<Clip>>();
     for (int i = 0; i < 300; ++i) pinned->push_back(valueClip(50'000 + i, ClipKind::text, "row " + std::to_string(i), true));
     open({[pinned] { return QtFuture::makeReadyFuture(*pinned); }});
@@ -316,7 +320,7 @@ TEST_F(FloatingShelfTest, AReloadKeepsThePlaceTheUserScrolledTo) {
     ASSERT_GT(scrolled, 0);
 
     pinned->insert(pinned->begin(), valueClip(49'999, ClipKind::text, "newly pinned", true));
-    store("a capture reloads the shelf");
+    pin({stored});
     ASSERT_TRUE(waitFor([&] { return list.clips().size() == 301; }));
     EXPECT_EQ(list.verticalScrollBar()->value(), scrolled);
 }

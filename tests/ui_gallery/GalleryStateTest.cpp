@@ -283,6 +283,28 @@ TEST_F(GalleryStateFixture, OnlyTheNewestReloadApplies) {
     EXPECT_EQ(state->collections()[0].name, "Late");
 }
 
+// A copy announced while a reload is on its way may be missing from that reload's answer (read
+// before it was stored): the gallery reads again, and only that newest answer applies. Before
+// the first answer there is nothing to add it to either.
+TEST_F(GalleryStateFixture, ACopyDuringAReloadOrBeforeTheFirstAnswerReadsAgain) {
+    state->appear();
+    ASSERT_EQ(held.calls.size(), 1u);
+    h.copyAndWaitForToast("copied before the first answer");
+    ASSERT_EQ(held.calls.size(), 2u);
+    held.answer(1, {clip(1, ClipKind::text)});
+    ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 1; }));
+
+    state->setSearch(QStringLiteral("x"));
+    ASSERT_EQ(held.calls.size(), 3u);
+    h.copyAndWaitForToast("copied while it reads");
+    ASSERT_EQ(held.calls.size(), 4u);
+    EXPECT_EQ(held.calls[3].search, "x");
+    held.answer(2, {clip(2, ClipKind::text)});
+    held.answer(3, {clip(3, ClipKind::text), clip(2, ClipKind::text)});
+    ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 2; }));
+    EXPECT_EQ(ids(state->allClips()), (std::vector<std::int64_t>{3, 2}));
+}
+
 // An opening shows the list's first cards at once and the rest after them in the same order;
 // the first cards of a read overtaken by a newer one never show, and a strip with cards is
 // only ever replaced whole.
@@ -507,6 +529,10 @@ protected:
             ++collectionReads;
             return read();
         };
+        loads.among = [this, read = loads.among](const std::vector<std::int64_t>& ids, const std::string& search) {
+            ++amongReads;
+            return read(ids, search);
+        };
         return loads;
     }
 
@@ -523,6 +549,7 @@ protected:
     std::unique_ptr<GalleryState> state;
     int clipReads = 0;
     int collectionReads = 0;
+    int amongReads = 0;
 };
 
 TEST_F(GalleryCollectionsTest, CreatesUnderTheTrimmedNameAndNothingForABlankOne) {
@@ -605,6 +632,51 @@ TEST_F(GalleryCollectionsTest, AClosingGalleryReadsNothingMore) {
     const auto filed = controller->libraryClips(inWork, "");
     ASSERT_TRUE(settle(filed));
     EXPECT_EQ(filed.result().size(), 1u);
+}
+
+using GalleryCopiesTest = GalleryCollectionsTest;
+
+// A copy adds its card where a reload would put it, without reading the list again: under a
+// search only when the search finds it (asked of that clip alone); the pills and the
+// favourites switch filter it like any card. Anything but a store reads the list again.
+TEST_F(GalleryCopiesTest, ACopyJoinsTheStripWithoutAReload) {
+    clipReads = collectionReads = 0;
+    h.copyAndWaitForToast("https://test.example/third");
+    ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 3; }));
+    EXPECT_EQ(test::previews(state->allClips()),
+              (std::vector<std::string>{"https://test.example/third", "second words", "first words"}));
+    EXPECT_EQ(state->activeCategories(), (std::vector<SmartCategory>{SmartCategory::text, SmartCategory::links}));
+    state->select(GallerySelection::category(SmartCategory::text));
+    h.copyAndWaitForToast("fourth words");
+    ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 4; }));
+    EXPECT_EQ(test::previews(state->shown()), (std::vector<std::string>{"fourth words", "second words", "first words"}));
+    state->setFavoritesOnly(true);
+    h.copyAndWaitForToast("fifth words");
+    ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 5; }));
+    EXPECT_TRUE(state->shown().empty());
+    EXPECT_EQ(state->emptyTitle(), QStringLiteral("No favorites yet \u2014 tap the star on a card"));
+    EXPECT_EQ(clipReads, 0);
+    EXPECT_EQ(collectionReads, 0);
+    EXPECT_EQ(amongReads, 0);
+
+    state->setFavoritesOnly(false);
+    state->select(GallerySelection::all());
+    state->setSearch(QStringLiteral("words"));
+    ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 4; }));
+    ASSERT_EQ(clipReads, 1);
+    h.copyAndWaitForToast("https://test.example/unrelated");
+    h.copyAndWaitForToast("sixth words");
+    ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 5; }));
+    QTest::qWait(50);
+    EXPECT_EQ(test::previews(state->allClips()).front(), "sixth words");
+    EXPECT_EQ(state->allClips().size(), 5u) << "the link the search does not find stays out";
+    EXPECT_EQ(amongReads, 2);
+    EXPECT_EQ(clipReads, 1);
+
+    // A pin moves a card (and may bring one from beyond the loaded clips): read again.
+    controller->togglePin(state->allClips().back());
+    ASSERT_TRUE(waitFor([&] { return clipReads == 2; }));
+    ASSERT_TRUE(waitFor([&] { return state->allClips().front().pinned; }));
 }
 
 TEST_F(GalleryCollectionsTest, FilingFinishesAndToastsAfterTheGalleryCloses) {

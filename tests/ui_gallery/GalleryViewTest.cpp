@@ -27,6 +27,37 @@ TEST_F(GalleryViewTest, OpensOnAllWithTheSearchFocusedAndTheStripFilled) {
     EXPECT_EQ(view->closeButton().toolTip(), QStringLiteral("Close"));
 }
 
+// A copy landing in the open gallery is one card more, put in at its place: the other cards
+// keep their rows (the card under the pointer stays the hovered one), as they do when a card
+// leaves; the strip is not rebuilt.
+TEST_F(GalleryViewTest, ACopyIsOneCardMoreAndTheOthersKeepTheirRows) {
+    open();
+    GalleryStrip& strip = view->strip();
+    const QPersistentModelIndex hovered(strip.indexAt(strip.cardRect(0).center()));
+    ASSERT_TRUE(hovered.isValid());
+    const qint64 hoveredID = strip.clips().front().id;
+    const std::size_t before = strip.clips().size();
+    QSignalSpy resets(strip.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(strip.model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(strip.model(), &QAbstractItemModel::rowsRemoved);
+
+    copyText("a copy landing");
+    ASSERT_TRUE(waitFor([&] { return strip.clips().size() == before + 1; }));
+    EXPECT_EQ(strip.clips().front().preview, "a copy landing");
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), 0);
+    EXPECT_EQ(hovered.row(), 1);
+    EXPECT_EQ(strip.clips().at(std::size_t(hovered.row())).id, hoveredID);
+
+    const Clip gone = strip.clips().at(2);
+    controller->deleteClip(gone);
+    ASSERT_TRUE(waitFor([&] { return strip.clips().size() == before; }));
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(hovered.row(), 1);
+    EXPECT_EQ(resets.count(), 0);
+}
+
 // Opened while the vault is locked, the gallery says so in the popover's words instead of
 // "copy something"; its Unlock brings the strip back.
 TEST_F(GalleryViewTest, OpenedLockedSaysSoAndItsUnlockBringsTheStrip) {

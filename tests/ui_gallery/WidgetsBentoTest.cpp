@@ -99,12 +99,13 @@ TEST_F(WidgetsBentoTest, SectionsFollowTheListAndTheFavourites) {
 
 TEST_F(WidgetsBentoTest, AnOlderFavouritesAnswerNeverReplacesANewerOne) {
     unlock();
+    const Clip stored = store("a pin reloads the favourites");
     HeldClipLoads held;
     WidgetsBentoPresenter::Inputs inputs;
     inputs.favorites = held.load();
     WidgetsBentoPresenter p(*controller, std::move(inputs));
     p.appear();
-    store("a capture reloads the favourites");
+    pin({stored});
     ASSERT_EQ(held.calls.size(), 2u);
 
     const std::vector<Clip> newer{valueClip(2, ClipKind::text, "newer", true), valueClip(1, ClipKind::text, "a", true)};
@@ -114,6 +115,26 @@ TEST_F(WidgetsBentoTest, AnOlderFavouritesAnswerNeverReplacesANewerOne) {
     QTest::qWait(50);
     EXPECT_EQ(p.pinned(), newer);
     EXPECT_EQ(p.sections().front().count, 2);
+}
+
+// A copy is stored unpinned, so it leaves the favourites as they are: they are not read again
+// for it. A pin, an unpin or a deletion reads them again.
+TEST_F(WidgetsBentoTest, CopiesLeaveTheFavouritesUnreadAndOtherChangesReadThem) {
+    unlock();
+    HeldClipLoads held;
+    WidgetsBentoPresenter::Inputs inputs;
+    inputs.favorites = held.load();
+    WidgetsBentoPresenter p(*controller, std::move(inputs));
+    p.appear();
+    ASSERT_EQ(held.calls.size(), 1u);
+    const Clip first = store("first copy");
+    store("second copy");
+    QTest::qWait(20);
+    EXPECT_EQ(held.calls.size(), 1u);
+    pin({first});
+    EXPECT_EQ(held.calls.size(), 2u);
+    ASSERT_TRUE(settle(controller->deleteClips({first.id})));
+    EXPECT_EQ(held.calls.size(), 3u);
 }
 
 TEST_F(WidgetsBentoTest, AFavouriteClickClosesTheGalleryThenPastes) {

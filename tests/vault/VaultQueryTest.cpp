@@ -151,7 +151,31 @@ TEST_F(VaultTest, SearchMatchesTokenPrefixesOrTheApplicationName) {
         {"creme caf", {rich}},
         {"bang", {bangs}},
     };
-    for (const auto& c : cases) EXPECT_EQ(ids(vault().search(c.query, ClipFilters::none, 100)), c.expected) << c.query;
+    // Asked of given clips (those just stored), the search finds the same among them.
+    const std::vector<std::int64_t> all{world, wor, foobar, bangs, stemmed, rich};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ids(vault().search(c.query, ClipFilters::none, 100)), c.expected) << c.query;
+        EXPECT_EQ(ids(vault().clipsAmong(all, c.query)), c.expected) << c.query;
+        std::vector<std::int64_t> few;
+        std::copy_if(c.expected.begin(), c.expected.end(), std::back_inserter(few),
+                     [&](std::int64_t id) { return id == foobar || id == wor; });
+        EXPECT_EQ(ids(vault().clipsAmong({foobar, wor}, c.query)), few) << c.query;
+    }
+}
+
+// Clips asked for by id come in the list's order, whatever the order asked; ids the vault no
+// longer holds are left out.
+TEST_F(VaultTest, ClipsAmongIdsComeInTheListsOrder) {
+    const auto old = vault().insert(draft({text("old")}, ClipKind::text, at(1'000)), false, std::nullopt);
+    const auto a = vault().insert(draft({text("a")}, ClipKind::text, at(5'000)), false, std::nullopt);
+    const auto b = vault().insert(draft({text("b")}, ClipKind::text, at(5'000)), false, std::nullopt);
+    const auto gone = vault().insert(draft({text("gone")}, ClipKind::text, at(6'000)), false, std::nullopt);
+    vault().setPinned(old, true);
+    vault().deleteClip(gone);
+    EXPECT_EQ(vault().clipsAmong({a, gone, old, b}), vault().recent(ClipFilters::none, 100));
+    EXPECT_EQ(vault().clipsAmong({a, gone, old, b}, " \n "), vault().recent(ClipFilters::none, 100));
+    EXPECT_TRUE(vault().clipsAmong({}).empty());
+    EXPECT_TRUE(vault().clipsAmong({gone}).empty());
 }
 
 // A list nobody waits for any more is stopped by its interrupt: both kinds of list throw

@@ -14,7 +14,9 @@ class ClipListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
-    // Resets when the ids change; otherwise only repaints (a pin or a preview changed).
+    // Clips that joined or left an otherwise unchanged list are inserted or removed as rows;
+    // any other change of the ids resets; otherwise the rows only repaint (a pin or a preview
+    // changed).
     void setClips(std::vector<Clip> clips);
     const std::vector<Clip>& clips() const { return clips_; }
     const Clip* clipAt(const QModelIndex& index) const;

@@ -18,7 +18,10 @@ FloatingShelfLoads FloatingShelfLoads::from(ClipboardController& controller) {
 FloatingShelfState::FloatingShelfState(ClipboardController& controller, FloatingShelfLoads loads,
                                        std::function<void()> onClose, QObject* parent)
     : QObject(parent), controller_(controller), loads_(std::move(loads)), onClose_(std::move(onClose)) {
-    connect(&controller_, &ClipboardController::recentClipsChanged, this, &FloatingShelfState::reload);
+    // A copy is stored unpinned: it leaves the shelf as it is.
+    connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] {
+        if (!controller_.announcedChanges().keepsPinnedClips()) reload();
+    });
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, [this] {
         // An unlock needs nothing here: the recent clips it publishes reload the list.
         if (controller_.isUnlocked()) return;

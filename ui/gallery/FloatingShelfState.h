@@ -22,7 +22,8 @@ struct FloatingShelfLoads {
 };
 
 // What one opening of the pinned shelf shows: the pinned clips, reloaded whenever the
-// controller's recent clips change, emptied (and the shelf closed) when the vault locks.
+// controller's recent clips change but for copies (stored unpinned), emptied (and the shelf
+// closed) when the vault locks.
 // A load applies only while it is the newest one started, so an older, slower answer never
 // replaces a newer list. Main thread only.
 class FloatingShelfState final : public QObject {

@@ -10,6 +10,7 @@
 #include "controller/ClipboardController.h"
 #include "controller/ToastCenter.h"
 #include "core/ClipFilters.h"
+#include "core/ClipOrder.h"
 #include "ui/gallery/GalleryPills.h"
 
 namespace tovra {
@@ -20,6 +21,9 @@ GalleryLoads GalleryLoads::from(ClipboardController& controller) {
         .collections = [&controller] { return controller.loadCollections(); },
         .clipsWithHead = [&controller](const std::string& search, ClipboardController::ClipListHead head) {
             return controller.libraryClips(ClipFilters::none, search, std::move(head));
+        },
+        .among = [&controller](const std::vector<std::int64_t>& ids, const std::string& search) {
+            return controller.libraryClipsAmong(ids, search);
         },
     };
 }
@@ -53,10 +57,7 @@ GalleryState::GalleryState(ClipboardController& controller, ToastCenter& toasts,
     : QObject(parent), controller_(controller), toasts_(toasts), loads_(std::move(loads)) {
     // Only a change of the lock state counts: a gallery opened while locked stays open.
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, &GalleryState::onUnlockedChanged);
-    connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] {
-        runs_.noteChange();
-        reload();
-    });
+    connect(&controller_, &ClipboardController::recentClipsChanged, this, &GalleryState::onClipsChanged);
     // A stacked clip deleted anywhere leaves the stack, so "Paste All" pastes what it shows.
     connect(&controller_, &ClipboardController::clipsDeleted, this, [this](const std::vector<std::int64_t>& ids) {
         const auto gone = std::remove_if(stack_.begin(), stack_.end(), [&ids](const Clip& c) {
@@ -114,7 +115,10 @@ GalleryState::Content GalleryState::content() const {
     if (selection_.which() == GallerySelection::Case::widgets) return Content::widgets;
     // Before the first answer the strip stays blank: the empty state would tell someone with
     // thousands of clips to copy something.
-    return shown().empty() && revision_ > 0 ? Content::empty : Content::strip;
+    const bool anyShown = std::any_of(allClips_.begin(), allClips_.end(), [this](const Clip& clip) {
+        return (!favoritesOnly_ || clip.pinned) && selection_.matches(clip);
+    });
+    return !anyShown && revision_ > 0 ? Content::empty : Content::strip;
 }
 
 void GalleryState::select(const GallerySelection& selection) {
@@ -264,6 +268,37 @@ QFuture<void> GalleryState::reload() {
         end);
     // A promise dropped unfinished (the state went away first) ends its future as cancelled.
     return run.future();
+}
+
+void GalleryState::onClipsChanged() {
+    runs_.noteChange();
+    const ClipboardController::ClipChanges& changes = controller_.announcedChanges();
+    if (changes.onlyStored() && addStored(changes.stored)) return;
+    reload();
+}
+
+bool GalleryState::addStored(const std::vector<Clip>& stored) {
+    if (closing_ || revision_ == 0 || !reads_.read().isFinished()) return false;
+    const std::string search = search_.toStdString();
+    if (search.empty()) {
+        insertClips(stored);
+        return true;
+    }
+    if (!loads_.among) return false;
+    std::vector<std::int64_t> ids;
+    for (const Clip& clip : stored) ids.push_back(clip.id);
+    // A reload begun meanwhile (a keystroke) reads them itself: this answer is then dropped.
+    const QUuid token = reads_.token();
+    loads_.among(ids, search).then(this, [this, token](const std::vector<Clip>& found) {
+        if (reads_.isCurrent(token) && controller_.isUnlocked() && !closing_) insertClips(found);
+    });
+    return true;
+}
+
+void GalleryState::insertClips(const std::vector<Clip>& clips) {
+    if (!insertListed(allClips_, clips, ClipboardController::libraryLimit)) return;
+    ++revision_;
+    emit changed();
 }
 
 QFuture<void> GalleryState::commitCollection() {

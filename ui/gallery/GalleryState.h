@@ -28,6 +28,9 @@ struct GalleryLoads {
     // The clips' read whose first clips may come early through the head; absent: `clips`.
     std::function<QFuture<std::vector<Clip>>(const std::string& search, ClipboardController::ClipListHead head)>
         clipsWithHead;
+    // Which of these clips `clips` lists for the search, read by id: clips just stored join the
+    // strip without a reload. Absent: a search reloads for them.
+    std::function<QFuture<std::vector<Clip>>(const std::vector<std::int64_t>& ids, const std::string& search)> among;
 
     static GalleryLoads from(ClipboardController& controller);
 };
@@ -179,6 +182,13 @@ signals:
 
 private:
     void onUnlockedChanged();
+    // The vault's clips changed: clips only stored join the loaded list where they belong
+    // (read by id for a search), anything else reloads.
+    void onClipsChanged();
+    // Adds the clips just stored; false when the list must be read again instead (nothing
+    // answered yet, or a reload on its way that may have been read before they were stored).
+    bool addStored(const std::vector<Clip>& stored);
+    void insertClips(const std::vector<Clip>& clips);
     // Awaits an edit made through the controller, then reloads; joins the reload the edit's
     // own announcement started (see ReloadRuns).
     QFuture<void> reloadAfter(QFuture<void> operation);

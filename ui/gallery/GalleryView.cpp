@@ -462,12 +462,13 @@ void GalleryView::sync() {
     favorites_->setChecked(state_->favoritesOnly());
     // What derives from the loaded list is redrawn only when the list or the choice changed
     // (focus and typing also come through here, and the list holds up to 5,000 clips).
+    const GalleryState::Content content = state_->content();
     const SyncedKey key{state_->revision(), state_->selection(), state_->favoritesOnly(),
-                        state_->content() == GalleryState::Content::locked};
+                        content == GalleryState::Content::locked};
     if (!synced_ || !(*synced_ == key)) {
         synced_ = key;
         pills_->setPills(galleryPills(state_->allClips(), state_->collections(), state_->selection()));
-        syncContent();
+        syncContent(content);
     }
     pills_->setAdding(state_->addingCollection(), state_->newCollectionName());
     empty_->setTitle(state_->emptyTitle());
@@ -482,8 +483,8 @@ void GalleryView::syncKeyHints() {
                                      ShortcutBindings::keysText(settings, ShortcutName::toggleShelf)));
 }
 
-void GalleryView::syncContent() {
-    switch (state_->content()) {
+void GalleryView::syncContent(GalleryState::Content content) {
+    switch (content) {
     case GalleryState::Content::locked:
         content_->setCurrentWidget(locked_);
         break;
@@ -498,7 +499,7 @@ void GalleryView::syncContent() {
         content_->setCurrentWidget(strip_);
         break;
     }
-    if (state_->content() != GalleryState::Content::widgets && widgetsPage_) {
+    if (content != GalleryState::Content::widgets && widgetsPage_) {
         // The dashboard starts afresh each time the Widgets pill is chosen again.
         widgetsPage_->deleteLater();
         widgetsPage_ = nullptr;

@@ -118,7 +118,7 @@ protected:
 private:
     QWidget* buildHeader();
     void sync();
-    void syncContent();
+    void syncContent(GalleryState::Content content);
     void syncKeyHints();
     void syncFocus();
     void syncWidgetsPage();

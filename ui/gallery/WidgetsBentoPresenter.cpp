@@ -18,9 +18,10 @@ WidgetsBentoPresenter::WidgetsBentoPresenter(ClipboardController& controller, In
             return controller.libraryClips(filters, "");
         };
     }
-    // Only while on screen: the first showing loads them anyway.
+    // Only while on screen: the first showing loads them anyway. Clips only stored are never
+    // favourites (a copy is stored unpinned), so they leave the favourites as they are.
     connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] {
-        if (appeared_) loadFavorites();
+        if (appeared_ && !controller_.announcedChanges().keepsPinnedClips()) loadFavorites();
     });
 }
 

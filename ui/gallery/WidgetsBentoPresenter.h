@@ -73,8 +73,9 @@ using BentoFavoritesLoad = std::function<QFuture<std::vector<Clip>>()>;
 
 // What the widgets dashboard shows: the favourites it loads itself, and the palette and type
 // tiles derived from the gallery's list on every call (nothing cached). The favourites reload
-// whenever the controller's recent clips change; an answer applies only while its load is the
-// newest one started, so a slow older answer never replaces a newer list. Main thread only.
+// whenever the controller's recent clips change, but for clips only stored (never pinned);
+// an answer applies only while its load is the newest one started, so a slow older answer
+// never replaces a newer list. Main thread only.
 class WidgetsBentoPresenter final : public QObject {
     Q_OBJECT
 public:

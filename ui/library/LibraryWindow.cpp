@@ -99,7 +99,8 @@ std::set<std::int64_t> idsOf(const QModelIndexList& indexes) {
 
 }  // namespace
 
-LibraryWindow::LibraryWindow(LibraryServices services, QWidget* parent)
+LibraryWindow::LibraryWindow(LibraryServices services, QWidget* parent,
+                             const std::function<void(LibraryState&)>& beforeWidgets)
     : QMainWindow(parent), services_(std::move(services)) {
     if (!services_.now) services_.now = [] { return std::chrono::system_clock::now(); };
     LibraryLoads* loads = services_.loads;
@@ -108,6 +109,7 @@ LibraryWindow::LibraryWindow(LibraryServices services, QWidget* parent)
         loads = ownLoads_.get();
     }
     state_ = std::make_unique<LibraryState>(services_.controller, services_.settings, services_.toasts, *loads);
+    if (beforeWidgets) beforeWidgets(*state_);
 
     setWindowTitle(QStringLiteral("Tovra Library"));
     setPalette(Theme::darkPalette());

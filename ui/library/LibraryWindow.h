@@ -55,7 +55,10 @@ public:
     static constexpr int minimumContentWidth = 880;
     static constexpr int minimumContentHeight = 560;
 
-    explicit LibraryWindow(LibraryServices services, QWidget* parent = nullptr);
+    // `beforeWidgets` runs with the state before the widgets are built: a first opening starts
+    // its clip read there, so the read and the building go on at once.
+    explicit LibraryWindow(LibraryServices services, QWidget* parent = nullptr,
+                           const std::function<void(LibraryState&)>& beforeWidgets = {});
     ~LibraryWindow() override;
 
     LibraryState& state() { return *state_; }

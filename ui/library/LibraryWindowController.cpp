@@ -14,23 +14,27 @@ LibraryWindowController::~LibraryWindowController() = default;
 void LibraryWindowController::show() {
     // A paste started from the library goes to the application the user came from.
     services_.controller.rememberPasteTarget();
-    if (!window_) build();
+    // Each time the window appears it reloads the clips of the chosen entry and search at
+    // once, so the list fills without waiting for the sidebar's lists, and everything
+    // (collections and sources once those clips are in, then the clips again). The reload
+    // started last decides; while the vault's clips stay as they were, it shares the first
+    // one's read. The first opening starts that read before it builds the window's widgets.
+    const auto readClips = [](LibraryState& state) {
+        state.setOpen(true);
+        state.reloadClips();
+    };
+    const bool built = !window_;
+    if (built) build(readClips);
     if (!window_->isVisible()) {
-        // Each time the window appears it reloads the clips of the chosen entry and search at
-        // once, so the list fills without waiting for the sidebar's lists, and everything
-        // (collections and sources once those clips are in, then the clips again). The reload
-        // started last decides; while the vault's clips stay as they were, it shares the first
-        // one's read.
-        window_->state().setOpen(true);
-        window_->state().reloadClips();
+        if (!built) readClips(window_->state());
         window_->state().reloadAll(true);
         place();
     }
     presentWindow(*window_);
 }
 
-void LibraryWindowController::build() {
-    window_ = std::make_unique<LibraryWindow>(services_);
+void LibraryWindowController::build(const std::function<void(LibraryState&)>& beforeWidgets) {
+    window_ = std::make_unique<LibraryWindow>(services_, nullptr, beforeWidgets);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);  // closing only hides it
     window_->resize(defaultWidth, defaultHeight);
     const QByteArray saved = services_.settings.store().value(QLatin1String(frameKey)).toByteArray();

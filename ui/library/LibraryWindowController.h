@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "ui/library/LibraryWindow.h"
@@ -25,7 +26,7 @@ public:
     LibraryWindow* window() const override { return window_.get(); }
 
 private:
-    void build();
+    void build(const std::function<void(LibraryState&)>& beforeWidgets);
     void place();
 
     LibraryServices services_;

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "core/Clip.h"
+
+namespace tovra {
+
+// The order of every list of clips: pinned clips first, then the latest capture, then the
+// higher id (the later insertion).
+bool listedBefore(const Clip& a, const Clip& b);
+
+// Adds clips to a list kept in that order, each where reading the list again would show it:
+// a clip the list holds already (by id) stays as it is, and a list that holds `limit` clips
+// keeps only its first `limit` (a clip that would come after them is left out). True when the
+// list changed.
+bool insertListed(std::vector<Clip>& list, const std::vector<Clip>& clips, std::size_t limit);
+
+}  // namespace tovra
