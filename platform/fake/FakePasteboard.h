@@ -30,6 +30,9 @@ public:
     PasteboardContent sharedItems() override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
     void whenRead(std::function<void(PasteboardContent)> done) override;
+    // Counted only: the content here is the clipboard itself, not a copy held of it.
+    void forgetContent() override { ++forgets_; }
+    int forgets() const { return forgets_; }
     // whenRead calls so far.
     int readWaits() const { return readWaits_; }
 
@@ -62,6 +65,7 @@ private:
     int changeCountReads_ = 0;
     int itemReads_ = 0;
     int failedWrites_ = 0;
+    int forgets_ = 0;
     bool readFails_ = false;
     bool writeFails_ = false;
 };
