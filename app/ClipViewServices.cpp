@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "controller/ForwardingQuickLookCenter.h"
+#include "core/AllocatorTuning.h"
 #include "ui/clip/CardTrace.h"
 #include "ui/clip/IconTheme.h"
 
@@ -16,6 +17,8 @@ ClipViewServices::ClipViewServices(Dependencies dependencies, QString thumbnailC
                websiteIcons_,    network_,           dependencies.previewCache, dependencies.accessibility, dependencies.windowSystem,
                dependencies.globalClicks, nullptr},
       controllerQuickLook_(dependencies.controllerQuickLook) {
+    // Its threads prepare clips' texts and pictures: what they keep for reuse goes when they end.
+    pool_.setExpiryTimeout(int(std::chrono::milliseconds(workerThreadLifetime).count()));
     quickLook_ = std::make_unique<PanelQuickLookCenter>(context_);
     context_.quickLook = quickLook_.get();
     // The end-to-end tests find the cards under the pointer this way.

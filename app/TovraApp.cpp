@@ -11,6 +11,7 @@
 #include "app/FocusTrace.h"
 #include "app/SingleInstance.h"
 #include "controller/ClipboardController.h"
+#include "ui/chrome/TraceLines.h"
 #include "ui/chrome/WindowPlacement.h"
 
 namespace tovra {
@@ -53,8 +54,11 @@ bool TovraApp::launch() {
                      controller.terminationProblem().toUtf8().constData());
     });
     qApp->installEventFilter(this);
-    connect(&delegate_.controller(), &ClipboardController::idleMemoryReleased, this,
-            &TovraApp::releaseHiddenBackingStores);
+    connect(&delegate_.controller(), &ClipboardController::idleMemoryReleased, this, [this] {
+        releaseHiddenBackingStores();
+        // The end-to-end tests look at the program's memory once it was given back.
+        TraceLines::state(QStringLiteral("memory"), QStringLiteral("released"), QString::number(++memoryReleases_));
+    });
     // Owned by this object: parented to it.
     if (FocusTrace::requested()) new FocusTrace(this);
     delegate_.applicationDidFinishLaunching();

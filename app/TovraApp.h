@@ -53,6 +53,7 @@ private:
     TerminationSignals signals_;
     SingleInstance& instance_;
     bool surfaceCheckQueued_ = false;
+    int memoryReleases_ = 0;
 };
 
 }  // namespace tovra

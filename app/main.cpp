@@ -17,6 +17,7 @@
 #include "app/ProgramServices.h"
 #include "app/SelfTest.h"
 #include "app/SingleInstance.h"
+#include "app/StallTrace.h"
 #include "app/SurfaceRegistry.h"
 #include "ui/popover/MenuBarPopover.h"
 #include "ui/popover/RowThumbnail.h"
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
     Theme::applyTo(app);
     // Where the clickable parts are, for the end-to-end tests that drive the pointer.
     if (GeometryTrace::requested()) new GeometryTrace(&app);
+    // How long the main thread stalls, for the benchmarks that drive the program.
+    if (StallTrace::requested()) new StallTrace(&app);
     if (!instance.listen()) {
         // Still usable; only a later launch cannot reach this one.
         std::fprintf(stderr, "tovra: cannot listen for later launches: %s\n",

@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+#include "core/AllocatorTuning.h"
+
 namespace tovra {
 
 // The controller's three priorities of background work, plus the threads that wait for the
@@ -16,7 +18,7 @@ public:
     // How long a work pool's thread waits for more work before it ends. What a thread keeps
     // for its next job (the scratch buffers a list reuses, its malloc caches) goes with it,
     // so this is shorter than the quiet spell after which idle memory is given back.
-    static constexpr std::chrono::seconds idleThreadExpiry{2};
+    static constexpr std::chrono::seconds idleThreadExpiry = workerThreadLifetime;
 
     BackgroundPools();
     ~BackgroundPools();

@@ -2,15 +2,12 @@
 
 #include <utility>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "controller/LinkHost.h"
 #include "controller/QuickLookCenter.h"
 #include "controller/Settings.h"
 #include "controller/ToastCenter.h"
 #include "controller/WebsitePreviewCache.h"
+#include "core/AllocatorTuning.h"
 #include "crypto/FileSecretStore.h"
 #include "crypto/InMemorySecretStore.h"
 #include "crypto/SoftwareKeyProtector.h"
@@ -67,25 +64,29 @@ void ClipboardController::setSurfacesOpen(bool open) {
 
 void ClipboardController::noteVaultActivity() {
     if (surfacesOpen_) return;
-    deps_.scheduler.cancel(memoryRelease_);
-    memoryRelease_ = deps_.scheduler.scheduleOnce(memoryReleaseDelay, [this] {
-        memoryRelease_ = 0;
+    scheduleMemoryRelease(memoryRelease_);
+}
+
+void ClipboardController::scheduleMemoryRelease(Scheduler::TimerID& timer) {
+    deps_.scheduler.cancel(timer);
+    timer = deps_.scheduler.scheduleOnce(memoryReleaseDelay, [this, &timer] {
+        timer = 0;
         releaseIdleMemory();
     });
 }
 
 void ClipboardController::releaseIdleMemory() {
+    // Small blocks the main thread freed (a list's previews, what the clipboard held) wait
+    // for reuse as they were left; the pool threads that handled them have ended by now.
+    scrubThreadCache();
     emit idleMemoryReleased();
-    if (!vault_) return;
     std::shared_ptr<Vault> vault = vault_;
     runInBackground(
         pools_.background, this,
         [vault] {
-            vault->releaseIdleMemory();
-#ifdef __GLIBC__
+            if (vault) vault->releaseIdleMemory();
             // What the lists freed sits in malloc's free pages until it is handed back.
-            malloc_trim(0);
-#endif
+            returnFreePages();
         },
         [](Attempt<std::monostate>) {});
 }
@@ -96,6 +97,7 @@ ClipboardController::~ClipboardController() {
     pendingWaits_.clear();
     deps_.scheduler.cancel(memoryRelease_);
     removeCaptureCallbacks();
+    deps_.scheduler.cancel(lockRelease_);
     engine_->stop();
     // No event loop will time a grace any more, and the pools are waited for next.
     deps_.screenshots.endCaptures(std::chrono::milliseconds::zero());

@@ -291,8 +291,8 @@ signals:
     void statusChanged();
     void onWillCaptureChanged();
     void onDidCaptureChanged();
-    // The vault was quiet for memoryReleaseDelay with no surface open: the idle memory goes
-    // back now, and what closed windows keep may go with it.
+    // The vault was quiet for memoryReleaseDelay with no surface open, or as long after a
+    // lock: the idle memory goes back now, and what closed windows keep may go with it.
     void idleMemoryReleased();
 
 private:
@@ -418,6 +418,10 @@ private:
     void noteVaultActivity();
     // Removes the payload folders no clip names (what a cut-off insert left), in the background.
     void sweepPayloadFolders(std::shared_ptr<Vault> opened);
+    // (Re)starts `timer` to releaseIdleMemory after memoryReleaseDelay.
+    void scheduleMemoryRelease(Scheduler::TimerID& timer);
+    // Overwrites what the main thread keeps of freed blocks and hands free pages back (the
+    // vault's idle caches first, when one is open).
     void releaseIdleMemory();
     // Stops the read behind `answer` when its holder cancels it.
     void interruptWhenCancelled(const QFuture<std::vector<Clip>>& answer, std::shared_ptr<ReadInterrupt> interrupt);
@@ -483,6 +487,9 @@ private:
     ClipChanges announced_;
     // Restarted by every answer of the vault (noteVaultActivity) while no surface is open.
     Scheduler::TimerID memoryRelease_ = 0;
+    // Started by a lock whatever is open: what the vault's lists left goes once the jobs that
+    // still held it have ended.
+    Scheduler::TimerID lockRelease_ = 0;
     bool surfacesOpen_ = false;
 
     // Last, so background jobs are waited for before anything they report to goes away.

@@ -304,8 +304,11 @@ void ClipboardController::lock() {
     deps_.previewCache.clear();
     endScreenshotTool();
     closeVault();
+    // What was last copied, held for capture: nothing the user copied stays behind the lock.
+    deps_.pasteboard.forgetContent();
     // Queued on the key manager before anything a later unlock asks of it.
     keyManager_->lock();
+    scheduleMemoryRelease(lockRelease_);
 }
 
 void ClipboardController::closeVault() {

@@ -17,7 +17,7 @@ PACKAGES=(
   xvfb xauth xclip xdotool openbox x11-utils x11-xserver-utils xcompmgr xterm scrot
   gsettings-desktop-schemas
   bootstrap-icons desktop-file-utils
-  trayer
+  trayer gdb
   gnome-keyring dbus dbus-x11 libsecret-tools
   sqlite3
 )

@@ -18,14 +18,6 @@
 
 namespace tovra::bench {
 
-// User and system CPU time of every thread of the program so far.
-inline double processCpuMs() {
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-    return ms(use.ru_utime) + ms(use.ru_stime);
-}
-
 // The reads a surface started, counted while they run, so that a figure is taken once every
 // read its action started has ended. Main thread only.
 class RunningReads {

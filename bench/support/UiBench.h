@@ -6,7 +6,6 @@
 #include <QTimer>
 
 #include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +23,7 @@
 #include "crypto/VaultKeyManager.h"
 #include "database/DatabaseLibraryTuning.h"
 #include "platform/UnavailableSecureEnclave.h"
+#include "ui/chrome/MainThreadHeartbeat.h"
 #include "vault/Vault.h"
 
 namespace tovra::bench {
@@ -57,13 +57,6 @@ inline void printLoadAverage() {
 
 inline double elapsedMs(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
 
-// The calling thread's own CPU time: what it worked, whatever else ran on the machine.
-inline qint64 threadCpuMicroseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<qint64>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
-
 // User and system CPU time of every thread of the program so far.
 inline double processCpuMs() {
     rusage use{};
@@ -72,60 +65,8 @@ inline double processCpuMs() {
     return ms(use.ru_utime) + ms(use.ru_stime);
 }
 
-// How long the main thread goes without turning its event loop: a precise 1 ms timer ticks on
-// it, and each gap between two ticks is a stall. Keeps the longest gap with the thread's own
-// CPU time in it (which other work on the machine does not lengthen) and the phase it fell
-// in, and apart from it the most CPU time of any gap.
-class Heartbeat {
-public:
-    struct Stall {
-        double ms = 0;
-        double cpuMs = 0;
-        std::string where;
-    };
-
-    Heartbeat() {
-        ticker_.setTimerType(Qt::PreciseTimer);
-        ticker_.setInterval(1);
-        QObject::connect(&ticker_, &QTimer::timeout, [this] { tick(); });
-    }
-    void start() {
-        longest_ = {};
-        mostCpuMs_ = 0;
-        gap_.start();
-        cpuAtTick_ = threadCpuMicroseconds();
-        ticker_.start();
-    }
-    // Names what the main thread does from now on; the gap up to here goes to the last phase.
-    void phase(std::string name) {
-        tick();
-        phase_ = std::move(name);
-    }
-    void stop() {
-        tick();
-        ticker_.stop();
-    }
-    const Stall& longest() const { return longest_; }
-    double mostCpuMs() const { return mostCpuMs_; }
-
-private:
-    void tick() {
-        const double gap = static_cast<double>(gap_.nsecsElapsed()) / 1e6;
-        const qint64 cpu = threadCpuMicroseconds();
-        const double cpuMs = static_cast<double>(cpu - cpuAtTick_) / 1000.0;
-        if (gap > longest_.ms) longest_ = {gap, cpuMs, phase_};
-        mostCpuMs_ = std::max(mostCpuMs_, cpuMs);
-        gap_.restart();
-        cpuAtTick_ = cpu;
-    }
-
-    QTimer ticker_;
-    QElapsedTimer gap_;
-    qint64 cpuAtTick_ = 0;
-    Stall longest_;
-    double mostCpuMs_ = 0;
-    std::string phase_;
-};
+// The main thread's stalls (see MainThreadHeartbeat).
+using Heartbeat = MainThreadHeartbeat;
 
 // The vault sizes a panel's benchmark measures: 10,000 and 100,000 clips, or 2,000 and
 // 10,000 with TOVRA_BENCH_QUICK set.

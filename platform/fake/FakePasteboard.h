@@ -36,6 +36,9 @@ public:
     std::optional<std::size_t> leftOutOverLimit() override { return leftOutOverLimit_; }
     std::uint64_t ownerHandle() override { return owner_; }
     void whenRead(std::function<void(PasteboardContent)> done) override;
+    // Counted only: the content here is the clipboard itself, not a copy held of it.
+    void forgetContent() override { ++forgets_; }
+    int forgets() const { return forgets_; }
     // whenRead calls so far.
     int readWaits() const { return readWaits_; }
 
@@ -70,6 +73,7 @@ private:
     int changeCountReads_ = 0;
     int itemReads_ = 0;
     int failedWrites_ = 0;
+    int forgets_ = 0;
     bool readFails_ = false;
     bool writeFails_ = false;
 };

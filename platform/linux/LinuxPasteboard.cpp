@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/AllocatorTuning.h"
 #include "platform/linux/MimeTypeMapping.h"
 
 namespace tovra {
@@ -17,6 +18,8 @@ LinuxPasteboard::LinuxPasteboard(QClipboard* clipboard, ReadMode mode, X11Select
               (mode == ReadMode::automatic && QGuiApplication::platformName() == QLatin1String("xcb"))),
       limits_(limits) {
     pool_.setMaxThreadCount(2);
+    // A reading thread keeps freed blocks of what it read for its own reuse until it ends.
+    pool_.setExpiryTimeout(int(std::chrono::milliseconds(workerThreadLifetime).count()));
     connect(clipboard_, &QClipboard::changed, this, &LinuxPasteboard::onChanged);
     // Whatever is there already is the starting content, not a change.
     startRead(false);
@@ -74,6 +77,7 @@ LinuxPasteboard::Read LinuxPasteboard::mapped(std::optional<std::vector<OfferedT
 void LinuxPasteboard::apply(std::uint64_t sequence, Read read, bool countsAsChange) {
     if (sequence != sequence_) return;  // a newer change or our own write came first
     std::optional<std::vector<PasteboardItem>>& items = read.items;
+    forgotten_ = false;
     snapshot_ = items ? std::make_shared<const std::vector<PasteboardItem>>(std::move(*items)) : nullptr;
     leftOutOverLimit_ = read.overLimit ? std::optional(limits_.maxBytes) : std::nullopt;
     owner_ = read.owner;
@@ -89,11 +93,19 @@ void LinuxPasteboard::contentIsCurrent() {
 }
 
 void LinuxPasteboard::whenRead(std::function<void(PasteboardContent)> done) {
+    // What was let go of is read again; a read under way brings it anyway.
+    if (forgotten_ && current_) startRead(false);
     if (current_) {
         done(snapshot_);
         return;
     }
     waitingForRead_.push_back(std::move(done));
+}
+
+void LinuxPasteboard::forgetContent() {
+    // A read under way still counts as its change and keeps what it brings.
+    snapshot_ = std::make_shared<const std::vector<PasteboardItem>>();
+    forgotten_ = true;
 }
 
 std::optional<std::vector<OfferedTarget>> LinuxPasteboard::readInProcess() const {
@@ -124,6 +136,7 @@ bool LinuxPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     // Any read of an earlier owner is moot now.
     if (cancelCurrent_) cancelCurrent_->store(true);
     ++sequence_;
+    forgotten_ = false;
     ownData_ = data;
     snapshot_ = std::make_shared<const std::vector<PasteboardItem>>(items);
     leftOutOverLimit_.reset();

@@ -44,6 +44,7 @@ public:
     bool writeItems(const std::vector<PasteboardItem>& items) override;
     void whenRead(std::function<void(PasteboardContent)> done) override;
     std::optional<std::size_t> leftOutOverLimit() override { return leftOutOverLimit_; }
+    void forgetContent() override;
 
     // Whether a read of another owner's content is under way.
     bool isReading() const { return readsInFlight_ > 0; }
@@ -73,7 +74,8 @@ private:
     std::uint64_t sequence_ = 0;
     std::int64_t changeCount_ = 0;
     int readsInFlight_ = 0;
-    bool current_ = true;  // the snapshot holds the latest change's content
+    bool current_ = true;     // the snapshot holds the latest change's content
+    bool forgotten_ = false;  // forgetContent() let it go; nothing was read since
     std::vector<std::function<void(PasteboardContent)>> waitingForRead_;
     PasteboardContent snapshot_ = std::make_shared<const std::vector<PasteboardItem>>();
     std::optional<std::size_t> leftOutOverLimit_;  // of snapshot_

@@ -567,11 +567,30 @@ TEST_F(ClipboardLifecycleTest, LockClearsThePublishedStateAndThePreviewCache) {
     EXPECT_EQ(previewCache.size(), 0);
     EXPECT_NE(previewCache.cacheGeneration(), cacheGeneration);
     EXPECT_FALSE(keyManagerHoldsKey(*controller));
+    EXPECT_EQ(pasteboard.forgets(), 1) << "what was copied last is not held behind the lock";
 
     // The first copy after the next unlock is never taken for a repeat.
     unlock(*controller);
     copyAndWaitForToast("something");
     EXPECT_EQ(test::previews(controller->recentClips()), (std::vector<std::string>{"something", "something"}));
+}
+
+// The lock is often pressed in the popover, which stays open: what the vault's lists and the
+// clipboard left in freed memory goes back after the quiet spell all the same.
+TEST_F(ClipboardLifecycleTest, ALockGivesMemoryBackAfterTheQuietSpellWhateverIsOpen) {
+    using namespace std::chrono_literals;
+    auto controller = make();
+    unlock(*controller);
+    controller->setSurfacesOpen(true);
+    QSignalSpy released(controller.get(), &ClipboardController::idleMemoryReleased);
+
+    controller->lock();
+    scheduler.advance(ClipboardController::memoryReleaseDelay - 1ms);
+    EXPECT_EQ(released.count(), 0) << "not while the jobs that held the vault may still run";
+    controller->setSurfacesOpen(false);
+    controller->setSurfacesOpen(true);
+    scheduler.advance(1ms);
+    EXPECT_EQ(released.count(), 1);
 }
 
 }  // namespace

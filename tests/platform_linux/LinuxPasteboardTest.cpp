@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <tuple>
+
 #include "platform/linux/LinuxPasteboard.h"
 #include "tests/support/BytesOf.h"
 
@@ -51,6 +53,36 @@ TEST(LinuxPasteboardTest, ContentIsSharedAndKeptAsItWasAfterAChange) {
     ASSERT_TRUE(pasteboard.writeItems({{{"public.utf8-plain-text", b("ours")}}}));
     EXPECT_EQ(*first, (std::vector<PasteboardItem>{{{"public.utf8-plain-text", b("first")}}}));
     EXPECT_NE(pasteboard.sharedItems(), first);
+}
+
+// At a lock the copy held of the clipboard goes; nothing changed, so nothing counts, and a read
+// asked for afterwards (a snippet's clipboard text) reads it again, ours as well as another's.
+TEST(LinuxPasteboardTest, ForgottenContentIsReadAgainWhenAskedAndCountsNoChange) {
+    copyElsewhere({{"text/plain", "copied before the lock"}});
+    LinuxPasteboard pasteboard(QGuiApplication::clipboard(), LinuxPasteboard::ReadMode::inProcess);
+    const std::int64_t count = pasteboard.changeCount();
+    const std::vector<PasteboardItem> theirs{{{"public.utf8-plain-text", b("copied before the lock")}}};
+    const std::vector<PasteboardItem> ours{{{"public.utf8-plain-text", b("pasted by us")}}};
+    for (const auto& [name, write, content] :
+         {std::tuple{"another's", false, theirs}, std::tuple{"ours", true, ours}}) {
+        SCOPED_TRACE(name);
+        if (write) ASSERT_TRUE(pasteboard.writeItems(ours));
+        const std::int64_t before = pasteboard.changeCount();
+        pasteboard.forgetContent();
+        EXPECT_EQ(pasteboard.items(), std::vector<PasteboardItem>{});
+        EXPECT_EQ(pasteboard.changeCount(), before);
+        PasteboardContent heard;
+        pasteboard.whenRead([&](PasteboardContent read) { heard = std::move(read); });
+        ASSERT_TRUE(heard);
+        EXPECT_EQ(*heard, content);
+        EXPECT_EQ(pasteboard.changeCount(), before);
+    }
+    EXPECT_EQ(pasteboard.changeCount(), count + 1) << "only our write counted";
+
+    pasteboard.forgetContent();
+    copyElsewhere({{"text/plain", "copied after"}});
+    EXPECT_EQ(pasteboard.changeCount(), count + 2);
+    EXPECT_EQ(pasteboard.items(), (std::vector<PasteboardItem>{{{"public.utf8-plain-text", b("copied after")}}}));
 }
 
 TEST(LinuxPasteboardTest, OwnWriteCountsOnceAndIsOnTheClipboard) {

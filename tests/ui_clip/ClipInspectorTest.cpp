@@ -107,6 +107,31 @@ TEST_F(ClipInspectorTest, LockClearsWhatIsShown) {
     EXPECT_EQ(inspector.previewCard(), Card::unavailable);
 }
 
+// Nothing of the clip stays in the pane behind a lock (the library keeps it, hidden, while the
+// vault is locked); after the unlock the library gives the same clip again and it loads anew.
+TEST_F(ClipInspectorTest, ALockLeavesNothingOfTheClipAndItLoadsAgainAfterTheUnlock) {
+    ClipInspector inspector(context);
+    Clip text = clipOf(ClipKind::text);
+    text.sourceAppName = "Text Editor";
+    const QString words = QString::fromStdString(text.preview);
+    inspector.setClip(text);
+    ASSERT_TRUE(waitFor([&] { return inspector.text() == words; }));
+
+    controller->lock();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(inspector.clip().has_value());
+    EXPECT_TRUE(inspector.informationRows().empty());
+    EXPECT_EQ(inspector.textView(), nullptr);
+    for (const QString& shown : shownTexts(inspector)) {
+        EXPECT_FALSE(shown.contains(words) || shown.contains(QStringLiteral("Text Editor"))) << shown.toStdString();
+    }
+
+    ControllerHarness::unlock(*controller);
+    inspector.setClip(text);
+    EXPECT_TRUE(waitFor([&] { return inspector.text() == words && inspector.textView(); }));
+    EXPECT_NE(widgetShowing(inspector, QStringLiteral("Text Editor")), nullptr);
+}
+
 TEST_F(ClipInspectorTest, ColourClipShowsSwatchHexAndRgb) {
     ClipInspector inspector(context);
     inspector.setClip(clipOf(ClipKind::color));

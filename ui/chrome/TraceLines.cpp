@@ -10,6 +10,11 @@ bool TraceLines::requested(QStringView kind) {
     if (!qEnvironmentVariableIsSet(variable)) return false;
     const QString value = qEnvironmentVariable(variable).trimmed();
     if (value.isEmpty() || value == QLatin1String("1") || value == QLatin1String("all")) return true;
+    return named(kind);
+}
+
+bool TraceLines::named(QStringView kind) {
+    const QString value = qEnvironmentVariable(variable);
     for (QStringView wanted : QStringView(value).split(u',', Qt::SkipEmptyParts)) {
         if (wanted.trimmed() == kind) return true;
     }

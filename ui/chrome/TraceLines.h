@@ -18,6 +18,9 @@ public:
 
     // Whether the environment asks for lines of `kind` (their first word).
     static bool requested(QStringView kind);
+    // Whether the environment names `kind` itself ("1" and "all" do not): for a trace that
+    // costs the program work of its own.
+    static bool named(QStringView kind);
     // Writes each of `lines` (each starting with its kind) behind the prefix, then flushes.
     static void write(const QStringList& lines);
     static void write(const QString& line) { write(QStringList{line}); }

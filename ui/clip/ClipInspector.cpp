@@ -148,10 +148,9 @@ ClipInspector::~ClipInspector() {
 
 void ClipInspector::setClip(const Clip& clip) {
     // After a lock even the same clip loads again: the lock threw away what it had.
-    const bool sameClip = clip_ && clip_->id == clip.id && !clearedByLock_;
+    const bool sameClip = clip_ && clip_->id == clip.id;
     clip_ = clip;
     if (!sameClip) {
-        clearedByLock_ = false;
         // Another clip: nothing of the last one's state or loads may survive.
         resetState();
         load();
@@ -261,10 +260,22 @@ void ClipInspector::automaticPreviewsChanged() {
 }
 
 void ClipInspector::locked() {
-    // Loads still on their way belong to the vault as it was: their token goes with it.
+    // Loads still on their way belong to the vault as it was: their token goes with it. Nothing
+    // of the clip stays behind the lock; the library gives it again after the unlock.
     resetState();
-    clearedByLock_ = true;
-    changed();
+    clip_.reset();
+    shownCard_.reset();
+    previewButton_ = nullptr;
+    textView_ = nullptr;
+    if (previewContent_) {
+        cardLayout_->removeWidget(previewContent_);
+        previewContent_->hide();
+        previewContent_->deleteLater();
+    }
+    rebuildInformation();
+    sourceBadge_->clear();
+    sourceName_->setText(QString());
+    sourceName_->setToolTip(QString());
 }
 
 ClipInspector::PreviewCard ClipInspector::previewCard() const {

@@ -98,8 +98,6 @@ private:
     ClipViewContext& context_;
     std::optional<Clip> clip_;
     quint64 token_ = 0;
-    // A lock emptied the pane: the same clip given again loads anew.
-    bool clearedByLock_ = false;
 
     std::optional<QImage> image_;
     QString text_;

@@ -46,10 +46,18 @@ SourceBadgeWidget::SourceBadgeWidget(AppIconCache& icons, int size, QWidget* par
 }
 
 void SourceBadgeWidget::setClip(const Clip& clip) {
-    clip_ = clip;
+    // Only its source and kind are drawn: the text stays with the views that show it.
+    clip_ = clip.with(std::string());
     const QString label = SourceAppIcon::label(qtext(clip.sourceAppName));
     setToolTip(label);
     setAccessibleName(label);
+    update();
+}
+
+void SourceBadgeWidget::clear() {
+    clip_.reset();
+    setToolTip(QString());
+    setAccessibleName(QString());
     update();
 }
 

@@ -39,6 +39,8 @@ class SourceBadgeWidget final : public QWidget {
 public:
     SourceBadgeWidget(AppIconCache& icons, int size, QWidget* parent = nullptr);
     void setClip(const Clip& clip);
+    // Draws nothing until the next clip.
+    void clear();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -18,6 +18,7 @@
 //   launcher  "launcher list <ns> rows=<n> chars=<n>", "launcher keyboard <ns>",
 //             "launcher closed <ns>" (app/LauncherPaintTrace.h).
 //   state     "state <label> <key> <value>" (TraceLines::state).
+//   stall     "stall <ms> cpu=<ms> end=<ns>": a main-thread stall (app/StallTrace.h).
 // A part is "<kind> <x> <y> <width> <height> <name>" in global coordinates; a frame holds the
 // parts of one window or panel as it was at one moment.
 //
