@@ -193,7 +193,7 @@ void ClipboardController::handle(CapturedCopy copy, std::shared_ptr<Vault> vault
                 finished();  // locked meanwhile: the row stays, nothing is shown
                 return;
             }
-            Result result = attempted.value.value_or(Result{Outcome::failed, {}, attempted.error, std::nullopt});
+            Result result = attempted.value.value_or(Result{Outcome::failed, {}, attempted.error, 0, std::nullopt});
             switch (result.outcome) {
             case Outcome::repeated:
                 break;

@@ -103,11 +103,7 @@ QFuture<std::vector<Clip>> ClipboardController::libraryClipsLimited(const ClipFi
 QFuture<std::vector<Clip>> ClipboardController::libraryClipsAmong(std::vector<std::int64_t> ids,
                                                                   const std::string& search) {
     return readVault<std::vector<Clip>>(
-        pools_.userInitiated, [ids = std::move(ids), search, detector = detector_](const Vault& vault) {
-            std::vector<Clip> clips = vault.clipsAmong(ids, search);
-            redactPreviews(clips, vault, detector);
-            return clips;
-        });
+        pools_.userInitiated, [ids = std::move(ids), search](const Vault& vault) { return vault.clipsAmong(ids, search); });
 }
 
 void ClipboardController::interruptWhenCancelled(const QFuture<std::vector<Clip>>& answer,

@@ -66,7 +66,9 @@ TEST(LinuxPasteboardTest, ForgottenContentIsReadAgainWhenAskedAndCountsNoChange)
     for (const auto& [name, write, content] :
          {std::tuple{"another's", false, theirs}, std::tuple{"ours", true, ours}}) {
         SCOPED_TRACE(name);
-        if (write) ASSERT_TRUE(pasteboard.writeItems(ours));
+        if (write) {
+            ASSERT_TRUE(pasteboard.writeItems(ours));
+        }
         const std::int64_t before = pasteboard.changeCount();
         pasteboard.forgetContent();
         EXPECT_EQ(pasteboard.items(), std::vector<PasteboardItem>{});

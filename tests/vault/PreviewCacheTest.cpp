@@ -94,7 +94,7 @@ protected:
             ++maskings[clip.id];
             if (onMask) onMask();
             auto text = read.primaryTextPrefix(clip.id, 16);
-            return Vault::MaskedPreview{"masked " + (text ? text->text : clip.preview), lasting};
+            return Vault::MaskedPreview{"masked " + (text ? text->text : clip.preview), lasting, std::nullopt};
         });
     }
 
