@@ -16,8 +16,10 @@ Usage: program_figures.py <build folder>   (run it under scripts/run-x11.sh)
    The floor of the start: START_RUNS launches on a home whose vault holds no clip (made
    the same way, so everything but the clips is alike) and the vault's own read of the
    newest 1,000 clips on the large vault (tovra_search_floor, tovra stopped). After the idle
-   figures the launcher and the gallery are opened with their shortcuts and closed again;
-   VmRSS RELEASE_SECONDS later is the memory back at rest.
+   figures tovra is started again on it (with the geometry and state traces) and a user's walk
+   opens, searches and closes the popover, the launcher, the library and the gallery;
+   VmRSS RELEASE_SECONDS after the last closed is the memory back at rest, against VmRSS once
+   the start settled.
 4. A third fresh home: one 40 MiB text copy (Base64 lines, flagged as holding secrets), the
    time until its row is committed and the peak resident memory (VmHWM) above the idle
    VmRSS before it; then small copies, whose lists now hold the large clip.
