@@ -343,6 +343,23 @@ class PanelWalk:
         if not wait_for(lambda: not self.shown(name, size)):
             raise RuntimeError(f"{name} did not close")
 
+    def traced(self, window, kind, name):
+        """Waits for the traced part's centre; raises when it never shows."""
+        found = []
+        if not wait_for(lambda: found.append(traced_part(self.tovra.error_text(), window, kind, name)) or
+                        found[-1] is not None):
+            raise RuntimeError(f"{window} never showed its {kind} {name}")
+        return found[-1]
+
+    def by_shortcut(self, surface, chord, window, settle):
+        """Opens a panel with its shortcut, searches in it and closes it with Escape."""
+        self.xdotool("key", "--clearmodifiers", chord)
+        if not wait_for(lambda: self.shown(window)):
+            raise RuntimeError(f"the {surface} never opened")
+        time.sleep(settle)
+        self.search(PANEL_SEARCHES[surface])
+        self.close_with("Escape", window)
+
     def popover(self):
         self.open_popover()
         time.sleep(1.0)
@@ -350,36 +367,19 @@ class PanelWalk:
         self.close_with("Escape", "Tovra", lambda width, _: width == 372)
 
     def launcher(self):
-        self.xdotool("key", "--clearmodifiers", "shift+super+v")
-        if not wait_for(lambda: self.shown("Tovra Quick Paste")):
-            raise RuntimeError("the launcher never opened")
-        time.sleep(1.0)
-        self.search(PANEL_SEARCHES["launcher"])
-        self.close_with("Escape", "Tovra Quick Paste")
+        self.by_shortcut("launcher", "shift+super+v", "Tovra Quick Paste", 1.0)
 
     def library(self):
         self.open_popover()
-        link = []
-        if not wait_for(lambda: link.append(traced_part(self.tovra.error_text(), "Tovra", "button", "Library")) or
-                        link[-1] is not None):
-            raise RuntimeError("no Library link in the popover")
-        self.click(link[-1])
-        field = []
-        if not wait_for(lambda: field.append(traced_part(self.tovra.error_text(), "Tovra Library", "field",
-                                                         "LibrarySearch")) or field[-1] is not None):
-            raise RuntimeError("the library never showed its search field")
+        self.click(self.traced("Tovra", "button", "Library"))
+        field = self.traced("Tovra Library", "field", "LibrarySearch")
         time.sleep(PANEL_OPEN_SECONDS)
-        self.click(field[-1])
+        self.click(field)
         self.search(PANEL_SEARCHES["library"])
         self.close_with("alt+F4", "Tovra Library")
 
     def gallery(self):
-        self.xdotool("key", "--clearmodifiers", "alt+super+v")
-        if not wait_for(lambda: self.shown("Tovra Gallery")):
-            raise RuntimeError("the gallery never opened")
-        time.sleep(1.5)
-        self.search(PANEL_SEARCHES["gallery"])
-        self.close_with("Escape", "Tovra Gallery")
+        self.by_shortcut("gallery", "alt+super+v", "Tovra Gallery", 1.5)
 
 
 def memory_after_panels(build, root, environment):
@@ -419,13 +419,20 @@ def memory_after_panels(build, root, environment):
     except (RuntimeError, subprocess.TimeoutExpired) as problem:
         log(f"the walk through the surfaces stopped: {problem}")
     finally:
-        status = tovra.stop()
-        if tray is not None:
-            tray.terminate()
-            tray.wait()
-        if status != 0:
-            log(f"tovra (surfaces walked) exited with {status}:\n" + tovra.error_text())
+        stop_with_tray(tovra, tray, "surfaces walked")
     return measured
+
+
+def stop_with_tray(tovra, tray, what):
+    """Stops tovra, then its tray host; False (with tovra's errors in the log) when tovra
+    did not exit cleanly."""
+    status = tovra.stop()
+    if tray is not None:
+        tray.terminate()
+        tray.wait()
+    if status != 0:
+        log(f"tovra ({what}) exited with {status}:\n" + tovra.error_text())
+    return status == 0
 
 
 def panels_figure(measured):
@@ -622,13 +629,7 @@ def main():
                     large["cpu"] = idle_cpu_percent(tovra)
                     large.update(memory_kib(tovra.pid))
             finally:
-                status = tovra.stop()
-                if tray is not None:
-                    tray.terminate()
-                    tray.wait()
-                if status != 0:
-                    log(f"tovra ({LARGE_VAULT_CLIPS} clips) exited with {status}:\n" + tovra.error_text())
-                    failed = True
+                failed = not stop_with_tray(tovra, tray, f"{LARGE_VAULT_CLIPS} clips") or failed
             # Started again, with the trace that finds the popover's Library link.
             panels = memory_after_panels(build, root, environment)
 
