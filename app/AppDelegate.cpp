@@ -133,6 +133,10 @@ bool AppDelegate::clipSurfaceOpen() const {
            (library_ && library_->window() && library_->window()->isVisible());
 }
 
+void AppDelegate::letClosedSurfacesGo() {
+    if (library_) library_->letGoWhileClosed();
+}
+
 void AppDelegate::closeKeyboardPanels() {
     quickPaste().hide();
     notchShelf().hide();

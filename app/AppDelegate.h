@@ -92,6 +92,9 @@ public:
     // Whether a surface that lists clips is open: the popover, the launcher, the gallery, the
     // shelf or the library window (Quick Look opens above one of them). Creates no owner.
     bool clipSurfaceOpen() const;
+    // The memory went back after a quiet spell: a closed window that kept what it listed (the
+    // library) lets go of it too. Creates no owner.
+    void letClosedSurfacesGo();
 
     // Closes the launcher, the gallery, the popover and Quick Look: the panels that may hold
     // the keyboard (before a paste that must reach the user's application).

@@ -54,7 +54,9 @@ bool TovraApp::launch() {
                      controller.terminationProblem().toUtf8().constData());
     });
     qApp->installEventFilter(this);
+    // Emitted before the free pages go back, so what the closed windows let go of goes with them.
     connect(&delegate_.controller(), &ClipboardController::idleMemoryReleased, this, [this] {
+        delegate_.letClosedSurfacesGo();
         releaseHiddenBackingStores();
         // The end-to-end tests look at the program's memory once it was given back.
         TraceLines::state(QStringLiteral("memory"), QStringLiteral("released"), QString::number(++memoryReleases_));

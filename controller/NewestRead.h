@@ -35,6 +35,11 @@ public:
     }
     // No answer on its way may land any more, and the read stops (a lock, a close).
     void drop() { begin(); }
+    // The same, and the read's answer is let go of too (the future holds it).
+    void forget() {
+        begin();
+        read_ = {};
+    }
 
     bool isCurrent(const QUuid& token) const { return token == token_; }
     const QUuid& token() const { return token_; }

@@ -16,8 +16,10 @@ Usage: program_figures.py <build folder>   (run it under scripts/run-x11.sh)
    The floor of the start: START_RUNS launches on a home whose vault holds no clip (made
    the same way, so everything but the clips is alike) and the vault's own read of the
    newest 1,000 clips on the large vault (tovra_search_floor, tovra stopped). After the idle
-   figures the launcher and the gallery are opened with their shortcuts and closed again;
-   VmRSS RELEASE_SECONDS later is the memory back at rest.
+   figures tovra is started again on it (with the geometry and state traces) and a user's walk
+   opens, searches and closes the popover, the launcher, the library and the gallery;
+   VmRSS RELEASE_SECONDS after the last closed is the memory back at rest, against VmRSS once
+   the start settled.
 4. A third fresh home: one 40 MiB text copy (Base64 lines, flagged as holding secrets), the
    time until its row is committed and the peak resident memory (VmHWM) above the idle
    VmRSS before it; then small copies, whose lists now hold the large clip.
@@ -26,6 +28,7 @@ Prints "FIGURE|figure|value|reference|ratio|target|met" lines (bench/app/figures
 gathers them); progress goes to stderr. Every process started here is ended here.
 """
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -48,15 +51,22 @@ LARGE_COPIES_AFTER = 10
 LARGE_CAPTURE_TARGET_MS = 5000.0
 LARGE_PEAK_FACTOR = 4.0
 START_RUNS = int(os.environ.get("TOVRA_BENCH_START_RUNS", "7"))
-# TOVRA_BENCH_ONLY=start measures only the start on the large vault, with its floor.
+# TOVRA_BENCH_ONLY=start measures only the start on the large vault, with its floor; =panels
+# only the memory after the surfaces on it.
 ONLY = os.environ.get("TOVRA_BENCH_ONLY", "")
 # Start on the large vault: at most the start on an empty one plus this many of the vault's
 # own newest-clips read (what the first refresh before capture cannot go below).
 START_READ_FACTOR = 1.2
 FLOOR_REPEATS = 5
-PANEL_SHORTCUTS = (("launcher", "shift+super+v"), ("gallery", "alt+super+v"))
-PANEL_OPEN_SECONDS = 2.0
-RELEASE_SECONDS = 10.0  # memory taken by an open panel is given back within this after it closes
+# What each surface is searched for: common words of the generated clips, so each search lists
+# many of them.
+PANEL_SEARCHES = {"popover": "the", "launcher": "an", "library": "com", "gallery": "the"}
+PANEL_OPEN_SECONDS = 2.0  # for a search's answer (or a window's first screen) to show
+RELEASE_SECONDS = 10.0  # memory taken by an open surface is given back within this after it closes
+PANELS_TARGET_FACTOR = 1.25
+# A tovra window in `xwininfo -root -tree`: id, name, size, position.
+WINDOW_LINE = re.compile(r'^\s*(0x[0-9a-f]+) "(.*)": \("tovra" "Tovra"\)\s+(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+'
+                         r'\+(-?\d+)\+(-?\d+)')
 
 
 def log(message):
@@ -240,22 +250,203 @@ def seed(build, vault, clips):
     return seeded.returncode == 0
 
 
-def rss_after_panels(tovra, environment):
-    """VmRSS (KiB) RELEASE_SECONDS after the launcher and the gallery were opened with their
-    shortcuts and closed with Escape; None when xdotool is missing or tovra went away."""
-    if shutil.which("xdotool") is None:
-        log("xdotool is not installed; no memory figure after the panels")
-        return None
-    for name, chord in PANEL_SHORTCUTS:
-        log(f"opening the {name} ({chord}) and closing it")
-        subprocess.run(["xdotool", "key", chord], env=environment, timeout=30)
+def window_centres(name, environment):
+    """Centres and sizes of the viewable tovra windows named `name`, from xwininfo."""
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], env=environment, capture_output=True, text=True,
+                          timeout=30).stdout
+    found = []
+    for line in tree.splitlines():
+        match = WINDOW_LINE.match(line)
+        if not match or match.group(2) != name:
+            continue
+        details = subprocess.run(["xwininfo", "-id", match.group(1)], env=environment, capture_output=True,
+                                 text=True, timeout=30).stdout
+        if "IsViewable" not in details:
+            continue
+        width, height, left, top = (int(match.group(index)) for index in (3, 4, 5, 6))
+        found.append((left + width // 2, top + height // 2, width, height))
+    return found
+
+
+def traced_part(error_text, window, kind, name):
+    """The centre of the newest traced geometry part `kind` whose name starts with `name` in
+    `window` (tovra runs with TOVRA_TRACE naming "geometry"), or None."""
+    newest, current = [], None
+    for line in error_text.splitlines():
+        if not line.startswith("tovra-trace: geometry "):
+            continue
+        rest = line[len("tovra-trace: geometry "):]
+        if rest == f"begin {window}":
+            current = []
+        elif rest == f"end {window}":
+            if current is not None:
+                newest = current
+            current = None
+        elif current is not None:
+            fields = rest.split(" ", 5)
+            if len(fields) == 6:
+                current.append((fields[0], int(fields[1]), int(fields[2]), int(fields[3]), int(fields[4]), fields[5]))
+    for part_kind, left, top, width, height, part_name in newest:
+        if part_kind == kind and part_name.startswith(name):
+            return left + width // 2, top + height // 2
+    return None
+
+
+def wait_for(condition, seconds=30.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.05)
+    return False
+
+
+class PanelWalk:
+    """A user's walk through tovra's four surfaces with xdotool: the popover (a click on the tray
+    icon), the launcher and the gallery (their shortcuts) and the library (the popover's Library
+    link), each searched and closed as a user closes it."""
+
+    def __init__(self, tovra, environment):
+        self.tovra = tovra
+        self.environment = environment
+
+    def xdotool(self, *arguments):
+        subprocess.run(["xdotool", *arguments], env=self.environment, capture_output=True, timeout=30)
+
+    def click(self, at):
+        # From elsewhere, as a hand comes: a pointer resting on the tray icon shows its tooltip.
+        self.xdotool("mousemove", str(at[0] + 1), str(at[1] + 1))
+        self.xdotool("mousemove", "--sync", str(at[0]), str(at[1]), "click", "1")
+
+    def shown(self, name, size=None):
+        return any(size is None or size(width, height) for _, _, width, height in window_centres(name, self.environment))
+
+    def popover_shown(self):
+        return self.shown("Tovra", lambda width, _: width == 372)
+
+    def open_popover(self):
+        icons = []
+        if not wait_for(lambda: icons.extend((x, y) for x, y, width, height in window_centres("Tovra", self.environment)
+                                             if width <= 64 and height <= 64) or icons):
+            raise RuntimeError("no tray icon")
+        self.xdotool("mousemove", "100", "400")
+        self.click(icons[0])
+        if not wait_for(self.popover_shown):
+            raise RuntimeError("the popover never opened")
+
+    def search(self, text):
+        self.xdotool("type", "--delay", "60", text)
         time.sleep(PANEL_OPEN_SECONDS)
-        subprocess.run(["xdotool", "key", "Escape"], env=environment, timeout=30)
-        time.sleep(0.5)
-    time.sleep(RELEASE_SECONDS)
-    if not tovra.alive():
-        return None
-    return memory_kib(tovra.pid).get("VmRSS")
+
+    def close_with(self, key, name, size=None):
+        self.xdotool("key", key)
+        if not wait_for(lambda: not self.shown(name, size)):
+            raise RuntimeError(f"{name} did not close")
+
+    def traced(self, window, kind, name):
+        """Waits for the traced part's centre; raises when it never shows."""
+        found = []
+        if not wait_for(lambda: found.append(traced_part(self.tovra.error_text(), window, kind, name)) or
+                        found[-1] is not None):
+            raise RuntimeError(f"{window} never showed its {kind} {name}")
+        return found[-1]
+
+    def by_shortcut(self, surface, chord, window, settle):
+        """Opens a panel with its shortcut, searches in it and closes it with Escape."""
+        self.xdotool("key", "--clearmodifiers", chord)
+        if not wait_for(lambda: self.shown(window)):
+            raise RuntimeError(f"the {surface} never opened")
+        time.sleep(settle)
+        self.search(PANEL_SEARCHES[surface])
+        self.close_with("Escape", window)
+
+    def popover(self):
+        self.open_popover()
+        time.sleep(1.0)
+        self.search(PANEL_SEARCHES["popover"])
+        self.close_with("Escape", "Tovra", lambda width, _: width == 372)
+
+    def launcher(self):
+        self.by_shortcut("launcher", "shift+super+v", "Tovra Quick Paste", 1.0)
+
+    def library(self):
+        self.open_popover()
+        self.click(self.traced("Tovra", "button", "Library"))
+        field = self.traced("Tovra Library", "field", "LibrarySearch")
+        time.sleep(PANEL_OPEN_SECONDS)
+        self.click(field)
+        self.search(PANEL_SEARCHES["library"])
+        self.close_with("alt+F4", "Tovra Library")
+
+    def gallery(self):
+        self.by_shortcut("gallery", "alt+super+v", "Tovra Gallery", 1.5)
+
+
+def memory_after_panels(build, root, environment):
+    """tovra started with a tray host on the home of `environment`: VmRSS (KiB) once its start
+    has settled (its first release of idle memory, SETTLE_SECONDS after capturing at the
+    latest), then after each surface was opened, searched and closed, and RELEASE_SECONDS after
+    the last one closed. Answers {"start": …, "after": …} (absent when not measured)."""
+    if shutil.which("xdotool") is None or shutil.which("xwininfo") is None:
+        log("xdotool or xwininfo is missing; no memory figure after the surfaces")
+        return {}
+    config = os.path.join(environment["XDG_CONFIG_HOME"], "Tovra")
+    os.makedirs(config, exist_ok=True)
+    # A user past the first run and this release's notes: no window is up after the start.
+    with open(os.path.join(config, "Tovra.conf"), "w") as settings:
+        settings.write("[General]\ndidOnboard=true\nlastReleaseAcknowledged=2.1.0\n")
+    traced = dict(environment, TOVRA_TRACE="geometry,state")
+    tray = start_tray_host(root)
+    tovra = Tovra(build, root, traced)
+    measured = {}
+    try:
+        if not tovra.wait_until_capturing():
+            return measured
+        released = lambda: "tovra-trace: state memory released" in tovra.error_text()
+        wait_for(released, SETTLE_SECONDS + 25.0)
+        time.sleep(SETTLE_SECONDS)
+        measured["start"] = memory_kib(tovra.pid).get("VmRSS")
+        log(f"VmRSS after the start settled: {mb(measured['start']):.1f} MB")
+        walk = PanelWalk(tovra, traced)
+        for name in ("popover", "launcher", "library", "gallery"):
+            log(f"the {name}: opened, searched for {PANEL_SEARCHES[name]!r}, closed")
+            getattr(walk, name)()
+            log(f"VmRSS after the {name} closed: {mb(memory_kib(tovra.pid).get('VmRSS', 0)):.1f} MB")
+        time.sleep(RELEASE_SECONDS)
+        if tovra.alive():
+            measured["after"] = memory_kib(tovra.pid).get("VmRSS")
+            log(f"VmRSS {RELEASE_SECONDS:.0f} s later: {mb(measured['after']):.1f} MB")
+    except (RuntimeError, subprocess.TimeoutExpired) as problem:
+        log(f"the walk through the surfaces stopped: {problem}")
+    finally:
+        stop_with_tray(tovra, tray, "surfaces walked")
+    return measured
+
+
+def stop_with_tray(tovra, tray, what):
+    """Stops tovra, then its tray host; False (with tovra's errors in the log) when tovra
+    did not exit cleanly."""
+    status = tovra.stop()
+    if tray is not None:
+        tray.terminate()
+        tray.wait()
+    if status != 0:
+        log(f"tovra ({what}) exited with {status}:\n" + tovra.error_text())
+    return status == 0
+
+
+def panels_figure(measured):
+    """Prints the memory figure after the surfaces; False when it was not measured."""
+    name = (f"resident memory (VmRSS) {RELEASE_SECONDS:.0f} s after the popover, the launcher, the library "
+            f"and the gallery were opened, searched and closed, {LARGE_VAULT_CLIPS:,} clips")
+    target = f"<= {PANELS_TARGET_FACTOR}x after the start"
+    if measured.get("after") is None or measured.get("start") is None:
+        figure(name, "not measured", target=target, met=False)
+        return False
+    ratio = measured["after"] / measured["start"]
+    figure(name, f"{mb(measured['after']):.1f} MB", f"after the start {mb(measured['start']):.1f} MB",
+           f"{ratio:.2f}x", target, ratio <= PANELS_TARGET_FACTOR)
+    return True
 
 
 def start_tray_host(root):
@@ -302,19 +493,23 @@ def mb(kib):
     return kib * 1024 / 1e6
 
 
+def seeded_home(build, roots, prefix, clips):
+    """A fresh home (added to `roots`) whose vault holds `clips` generated clips: its folder, its
+    environment and whether the vault was made."""
+    root = tempfile.mkdtemp(prefix=prefix)
+    roots.append(root)
+    environment = fresh_environment(root)
+    return root, environment, seed(build, os.path.join(environment["XDG_DATA_HOME"], "Tovra"), clips)
+
+
 def starts_and_floor(build, roots):
     """The starts on the large vault, the median start on an empty one and the newest read on
     the large vault (each empty or None when it failed), and whether every vault was made."""
-    root = tempfile.mkdtemp(prefix="tovra-bench-start-empty-")
-    roots.append(root)
-    empty_environment = fresh_environment(root)
-    empty_seeded = seed(build, os.path.join(empty_environment["XDG_DATA_HOME"], "Tovra"), 0)
-    root = tempfile.mkdtemp(prefix="tovra-bench-large-")
-    roots.append(root)
-    environment = fresh_environment(root)
-    vault = os.path.join(environment["XDG_DATA_HOME"], "Tovra")
+    _, empty_environment, empty_seeded = seeded_home(build, roots, "tovra-bench-start-empty-", 0)
     log(f"generating a vault of {LARGE_VAULT_CLIPS} clips")
-    if not seed(build, vault, LARGE_VAULT_CLIPS):
+    root, environment, seeded = seeded_home(build, roots, "tovra-bench-large-", LARGE_VAULT_CLIPS)
+    vault = os.path.join(environment["XDG_DATA_HOME"], "Tovra")
+    if not seeded:
         return [], None, None, False, root, environment
     if empty_seeded:
         log(f"start to capturing with no clips and with {LARGE_VAULT_CLIPS} clips, {START_RUNS} launches "
@@ -382,6 +577,13 @@ def main():
         finally:
             clean_up(roots, bus)
         return 0 if start_figure(starts, empty_start, newest_read) else 1
+    if ONLY == "panels":
+        try:
+            root, environment, seeded = seeded_home(build, roots, "tovra-bench-large-", LARGE_VAULT_CLIPS)
+            panels = memory_after_panels(build, root, environment) if seeded else {}
+        finally:
+            clean_up(roots, bus)
+        return 0 if panels_figure(panels) else 1
     try:
         # 1. The hand-off reference, before tovra takes part in every copy.
         log(f"clipboard hand-off between two X clients, {COPIES} copies")
@@ -412,6 +614,7 @@ def main():
         # 3. A vault of LARGE_VAULT_CLIPS clips, and the floor of its start: the start on a
         # home alike in all but its clips, and the vault's own read of the newest clips.
         large = {}
+        panels = {}
         starts, empty_start, newest_read, empty_seeded, root, environment = starts_and_floor(build, roots)
         failed = failed or not empty_seeded
         if not starts:
@@ -425,15 +628,10 @@ def main():
                     log(f"tovra idle with {LARGE_VAULT_CLIPS} clips for {IDLE_SECONDS:.0f} s")
                     large["cpu"] = idle_cpu_percent(tovra)
                     large.update(memory_kib(tovra.pid))
-                    large["after_panels"] = rss_after_panels(tovra, environment)
             finally:
-                status = tovra.stop()
-                if tray is not None:
-                    tray.terminate()
-                    tray.wait()
-                if status != 0:
-                    log(f"tovra ({LARGE_VAULT_CLIPS} clips) exited with {status}:\n" + tovra.error_text())
-                    failed = True
+                failed = not stop_with_tray(tovra, tray, f"{LARGE_VAULT_CLIPS} clips") or failed
+            # Started again, with the trace that finds the popover's Library link.
+            panels = memory_after_panels(build, root, environment)
 
         # 4. One large copy into a fresh vault.
         root = tempfile.mkdtemp(prefix="tovra-bench-copy-")
@@ -513,17 +711,7 @@ def main():
         figure(name, f"{value:.1f} MB", f"empty vault {reference:.1f} MB" if reference else "-",
                f"{value / reference:.2f}x" if reference else "-", f"<= {RSS_TARGET_MB:.0f} MB",
                value <= RSS_TARGET_MB)
-    name = (f"resident memory (VmRSS) {RELEASE_SECONDS:.0f} s after the launcher and the gallery closed, "
-            f"{clips} clips")
-    if large.get("after_panels") is None:
-        figure(name, "not measured", target=f"<= {RSS_TARGET_MB:.0f} MB", met=False)
-        failed = True
-    else:
-        value = mb(large["after_panels"])
-        reference = mb(large["VmRSS"]) if "VmRSS" in large else None
-        figure(name, f"{value:.1f} MB", f"tray idle before {reference:.1f} MB" if reference else "-",
-               f"{value / reference:.2f}x" if reference else "-", f"<= {RSS_TARGET_MB:.0f} MB",
-               value <= RSS_TARGET_MB)
+    failed = not panels_figure(panels) or failed
     copy_bytes = LARGE_COPY_MIB << 20
     name = f"capture of one {LARGE_COPY_MIB} MiB text copy (xclip to committed row)"
     if "large_ms" not in big:

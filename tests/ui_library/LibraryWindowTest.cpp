@@ -22,6 +22,7 @@
 #include "tests/support/qt/MnemonicWatch.h"
 #include "tests/ui_library/LibraryFixture.h"
 #include "ui/chrome/LockedView.h"
+#include "ui/clip/ClipInspector.h"
 #include "ui/library/LibraryClipModel.h"
 #include "ui/library/LibraryDrag.h"
 #include "ui/library/LibraryScreenshots.h"
@@ -550,6 +551,44 @@ TEST_F(LibraryWindowTest, AClosedLibraryReadsNothingAndComesBackFreshWhereItWasL
     std::sort(calls.begin(), calls.end());
     EXPECT_EQ(calls, (std::vector<std::string>{"clips:", "collections", "sources"}));
     EXPECT_EQ(win.state().selected(), std::set<std::int64_t>{chosen.id});
+    EXPECT_EQ(bar.value(), 10);
+}
+
+// Closed for a quiet spell, the library lets go of its clips, their pictures and the
+// inspected clip (an open window keeps them); the next opening lists them again with the
+// entry, the search, the chosen clip and the place in the list as the user left them.
+TEST_F(LibraryWindowTest, AClosedLibraryLetsGoOfItsClipsAndComesBackWhereItWasLeft) {
+    for (int i = 0; i < 40; ++i) storeText("clip " + std::to_string(i));
+    LibraryWindowController owner(services(loads.get()));
+    owner.show();
+    LibraryWindow& win = *owner.window();
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 40; }));
+    win.searchField().setText("clip");
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 40 && win.state().search() == "clip"; }));
+    const Clip chosen = win.state().clips()[20];
+    win.state().setSelected({chosen.id});
+    ASSERT_TRUE(win.inspector().clip().has_value());
+    QScrollBar& bar = *win.listView().verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 10);
+    bar.setValue(10);
+    settleFor(std::chrono::milliseconds(50));
+
+    owner.letGoWhileClosed();  // open: kept
+    EXPECT_EQ(win.state().clips().size(), 40u);
+    win.close();
+    owner.letGoWhileClosed();
+    EXPECT_TRUE(win.state().clips().empty());
+    EXPECT_EQ(win.listView().model()->rowCount(), 0);
+    EXPECT_FALSE(win.inspector().clip().has_value());
+
+    owner.show();
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 40 && !win.state().clipsPartial(); }));
+    settleFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(win.state().search(), "clip");
+    EXPECT_EQ(win.searchField().text(), "clip");
+    EXPECT_EQ(win.state().selected(), std::set<std::int64_t>{chosen.id});
+    ASSERT_TRUE(win.inspector().clip().has_value());
+    EXPECT_EQ(win.inspector().clip()->id, chosen.id);
     EXPECT_EQ(bar.value(), 10);
 }
 

@@ -134,7 +134,7 @@ ClipInspector::ClipInspector(ClipViewContext& context, QWidget* parent) : QWidge
         if (clip_) context_.controller.deleteClip(*clip_);
     });
     connect(&context_.controller, &ClipboardController::isUnlockedChanged, this, [this] {
-        if (!context_.controller.isUnlocked()) locked();
+        if (!context_.controller.isUnlocked()) forgetClip();
     });
     connect(&context_.settings, &Settings::changed, this, [this](const QString& key) {
         if (key == QLatin1String("richLinkPreviewsEnabled")) automaticPreviewsChanged();
@@ -259,7 +259,7 @@ void ClipInspector::automaticPreviewsChanged() {
     }
 }
 
-void ClipInspector::locked() {
+void ClipInspector::forgetClip() {
     // Loads still on their way belong to the vault as it was: their token goes with it. Nothing
     // of the clip stays behind the lock; the library gives it again after the unlock.
     resetState();

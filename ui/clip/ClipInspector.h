@@ -47,6 +47,9 @@ public:
 
     void setClip(const Clip& clip);
     const std::optional<Clip>& clip() const { return clip_; }
+    // Drops the clip and everything shown or loading for it (a lock; a closed window letting
+    // go of its memory); the next setClip loads it again.
+    void forgetClip();
 
     // The card that fits what is loaded now: the secret's card before anything else, links
     // by kind, then a decoded picture, a parsed colour, text for every kind but pictures.
@@ -85,7 +88,6 @@ private:
     void resetState();
     void load();
     void automaticPreviewsChanged();
-    void locked();
     bool current(quint64 token) const;
     void rebuild();
     void changed();  // something the card shows arrived or changed state

@@ -135,12 +135,14 @@ LibraryCardGrid::LibraryCardGrid(ClipViewContext& context, LibraryClipModel& mod
     });
     connect(&model, &LibraryClipModel::clipsAboutToChange, this, &LibraryCardGrid::aboutToChange);
     connect(&model, &LibraryClipModel::clipsChanged, this, &LibraryCardGrid::changed);
-    // A lock forgets every card's state, so the cards shown after the unlock load their
-    // pictures as on a fresh start.
-    connect(&context.controller, &ClipboardController::isUnlockedChanged, this, [this, pictures, &context] {
-        if (context.controller.isUnlocked()) return;
+    forgetPictures_ = [this, pictures] {
         store_->clear();
         pictures->clear();
+    };
+    // A lock forgets every card's state, so the cards shown after the unlock load their
+    // pictures as on a fresh start.
+    connect(&context.controller, &ClipboardController::isUnlockedChanged, this, [this, &context] {
+        if (!context.controller.isUnlocked()) forgetPictures();
     });
     connect(store_, &CardPreviewStore::changed, this, [pictures](qint64 id) { pictures->forget(id); });
     // The outer margin: the viewport's own plus the cells' half spacing.

@@ -52,6 +52,8 @@ public:
     QRectF cardRect(int row) const;
     int columns() const;
     CardPreviewStore& previews() { return *store_; }
+    // Drops every card's state and picture: the cards painted next load theirs anew.
+    void forgetPictures() { forgetPictures_(); }
     // Whether every card is drawn at rest (none hovered, none still fading or bouncing).
     bool cardsAtRest() const;
     // The cards' hover and favourite motions (which card is hovered or still settling).
@@ -88,6 +90,7 @@ private:
     ClipViewContext& context_;
     LibraryClipModel& model_;
     DragClip dragClip_;
+    std::function<void()> forgetPictures_;
     CardPreviewStore* store_ = nullptr;
     ClipCardDelegate* cards_ = nullptr;
     QPoint pressedAt_;

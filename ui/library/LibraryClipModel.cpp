@@ -22,6 +22,8 @@ namespace tovra {
 void LibraryClipModel::setClips(const std::vector<Clip>& clips) {
     emit clipsAboutToChange();
     applySteps(clips);
+    // An emptied list (a lock, a closed window letting go) keeps no room for its rows.
+    if (clips_.empty()) std::vector<Clip>().swap(clips_);
     reindex();
     emit clipsChanged();
 }

@@ -239,10 +239,10 @@ void LibraryState::applyClips(std::vector<Clip> clips) {
         }
     } else {
         // The first whole list after an unlock selects again what was selected before the lock.
-        if (kept.empty()) kept = listedOf(keptThroughLock_);
+        if (kept.empty()) kept = listedOf(keptUnlisted_);
         if (kept.empty() && !clips_.empty()) kept.insert(clips_.front().id);
     }
-    keptThroughLock_.clear();
+    keptUnlisted_.clear();
     std::erase_if(deleting_, [this](std::int64_t id) { return !listed(id); });
     emit clipsChanged();
     changeSelected(std::move(kept));
@@ -255,31 +255,44 @@ void LibraryState::applyFirstClips(std::vector<Clip> clips) {
     clipsPartial_ = true;
     emit clipsChanged();
     if (!selected_.empty() || clips_.empty()) return;
-    if (keptThroughLock_.empty()) {
+    if (keptUnlisted_.empty()) {
         // The whole list starts with these clips, so its first one is chosen already now.
         changeSelected({clips_.front().id});
     } else {
         // What the lock kept, when it is among the first; else the whole list decides.
-        changeSelected(listedOf(keptThroughLock_));
+        changeSelected(listedOf(keptUnlisted_));
     }
 }
 
 void LibraryState::onLocked() {
     // Kept for the unlock; a second lock before it keeps the first one's.
-    if (!selected_.empty()) keptThroughLock_ = selected_;
+    if (!selected_.empty()) keptUnlisted_ = selected_;
     deleting_.clear();
-    reads_.drop();
-    appliedRead_ = QUuid();
     ++listsRun_;
     runs_.forget();
-    clips_.clear();
-    clipsAnswered_ = true;
-    clipsPartial_ = false;
     collections_.clear();
     sources_.clear();
-    emit clipsChanged();
+    forgetClips(true);
     emit listsChanged();
     changeSelected({});
+}
+
+void LibraryState::letGoOfClips() {
+    if (open_ || clips_.empty()) return;
+    // The next opening lists them again and selects what was selected, as after an unlock.
+    if (!selected_.empty()) keptUnlisted_ = selected_;
+    forgetClips(false);
+    changeSelected({});
+}
+
+void LibraryState::forgetClips(bool answered) {
+    reads_.forget();
+    appliedRead_ = QUuid();
+    lastRead_ = {};
+    std::vector<Clip>().swap(clips_);
+    clipsAnswered_ = answered;
+    clipsPartial_ = false;
+    emit clipsChanged();
 }
 
 // ---- actions

@@ -82,6 +82,10 @@ public:
     // the next opening reloads everything (and the list keeps the user's place).
     bool isOpen() const { return open_; }
     void setOpen(bool open);
+    // While closed: lets go of the listed clips (they are read again at the next opening,
+    // which selects again what was selected); the entry, the search and the sidebar's lists
+    // stay.
+    void letGoOfClips();
 
     // Toolbar. Delete leaves the clips selected until the reload that no longer lists them;
     // the clip that followed them (else the one before) is then selected and revealed.
@@ -120,6 +124,9 @@ private:
     // in the same order (applyClips), and no selection is dropped meanwhile.
     void applyFirstClips(std::vector<Clip> clips);
     void onLocked();
+    // Empties the list and forgets its reads, so the next reload reads it whole; `answered`:
+    // whether the empty list is an answer (a lock) rather than not read yet.
+    void forgetClips(bool answered);
     std::set<std::int64_t> listedOf(const std::set<std::int64_t>& ids) const;
     void changeSelected(std::set<std::int64_t> ids);
     // Reloads everything after an edit made through the controller that began when
@@ -164,8 +171,9 @@ private:
     ReloadRuns runs_;  // the reloadAll runs, and the changes of the vault's clips seen
     bool open_ = true;
     std::set<std::int64_t> selected_;
-    // The selection when the vault locked, chosen again once the unlock lists its clips.
-    std::set<std::int64_t> keptThroughLock_;
+    // The selection when the vault locked (or the clips of a closed window were let go),
+    // chosen again once the unlock (the next opening) lists its clips.
+    std::set<std::int64_t> keptUnlisted_;
     // Clips deleted (asked for here, or announced by the controller) that the list may still
     // hold: a selection of them that leaves the list passes to their neighbour.
     std::set<std::int64_t> deleting_;

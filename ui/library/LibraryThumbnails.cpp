@@ -10,10 +10,13 @@ LibraryThumbnails::LibraryThumbnails(ClipViewContext& context, int size, QObject
     : QObject(parent), context_(context), size_(size) {
     // A lock forgets every loader: the rows shown after the unlock load their pictures anew.
     connect(&context_.controller, &ClipboardController::isUnlockedChanged, this, [this] {
-        if (context_.controller.isUnlocked()) return;
-        entries_.clear();
-        order_.clear();
+        if (!context_.controller.isUnlocked()) clear();
     });
+}
+
+void LibraryThumbnails::clear() {
+    entries_.clear();
+    order_.clear();
 }
 
 LibraryThumbnails::~LibraryThumbnails() = default;

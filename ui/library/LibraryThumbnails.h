@@ -27,6 +27,8 @@ public:
 
     // The clip's loader, starting its load the first time.
     const ThumbnailLoader& loader(const Clip& clip);
+    // Drops every loader and its picture: the rows painted next load theirs anew.
+    void clear();
 
 signals:
     void changed(qint64 clipID);

@@ -367,6 +367,15 @@ QString LibraryWindow::inspectorTitle() const {
     return inspector_->currentIndex() == 0 ? placeholderTitle_->text() : QString();
 }
 
+void LibraryWindow::letGoWhileClosed() {
+    if (isVisible() || state_->clips().empty()) return;
+    if (!keptPlace_) keptPlace_ = placeNow();
+    state_->letGoOfClips();
+    thumbnails_->clear();
+    grid_->forgetPictures();
+    inspectorView_->forgetClip();
+}
+
 void LibraryWindow::syncClips() {
     // A lock empties the list: where it was is kept for the unlock, whose first screen may be
     // shorter than the place (a list on screen keeps its place on its own).

@@ -62,6 +62,9 @@ public:
     ~LibraryWindow() override;
 
     LibraryState& state() { return *state_; }
+    // While closed: lets go of the listed clips, their pictures and the inspected clip, which
+    // the next opening reads and loads again, at the place the list was.
+    void letGoWhileClosed();
     LibrarySidebar& sidebar() { return *sidebar_; }
     QListView& listView() { return *list_; }
     LibraryCardGrid& gridView() { return *grid_; }

@@ -33,6 +33,10 @@ void LibraryWindowController::show() {
     presentWindow(*window_);
 }
 
+void LibraryWindowController::letGoWhileClosed() {
+    if (window_) window_->letGoWhileClosed();
+}
+
 void LibraryWindowController::build(const std::function<void(LibraryState&)>& beforeWidgets) {
     window_ = std::make_unique<LibraryWindow>(services_, nullptr, beforeWidgets);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);  // closing only hides it

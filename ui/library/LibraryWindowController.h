@@ -24,6 +24,7 @@ public:
 
     void show() override;
     LibraryWindow* window() const override { return window_.get(); }
+    void letGoWhileClosed() override;
 
 private:
     void build(const std::function<void(LibraryState&)>& beforeWidgets);

@@ -59,6 +59,8 @@ public:
     // Builds the window the first time, brings it to the front and activates it.
     virtual void show() = 0;
     virtual QWidget* window() const = 0;
+    // While the window is closed: lets go of what its next opening can read again.
+    virtual void letGoWhileClosed() {}
 };
 
 // The first-run flow: its window exists until the user finishes the flow.
