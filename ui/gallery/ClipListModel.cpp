@@ -18,12 +18,12 @@ bool isSubsequence(const std::vector<Clip>& part, const std::vector<Clip>& whole
 
 }  // namespace
 
-void ClipListModel::setClips(std::vector<Clip> clips) {
+void ClipListModel::setClips(const std::vector<Clip>& clips) {
     const bool sameIDs = clips.size() == clips_.size() &&
                          std::equal(clips.begin(), clips.end(), clips_.begin(),
                                     [](const Clip& a, const Clip& b) { return a.id == b.id; });
     if (sameIDs) {
-        clips_ = std::move(clips);
+        clips_ = clips;
         if (!clips_.empty()) emit dataChanged(index(0), index(int(clips_.size()) - 1));
         return;
     }
@@ -33,7 +33,7 @@ void ClipListModel::setClips(std::vector<Clip> clips) {
         std::equal(clips_.begin(), clips_.end(), clips.begin(), [](const Clip& a, const Clip& b) { return a == b; })) {
         const int first = int(clips_.size());
         beginInsertRows({}, first, int(clips.size()) - 1);
-        clips_ = std::move(clips);
+        clips_ = clips;
         endInsertRows();
         return;
     }
@@ -69,12 +69,12 @@ void ClipListModel::setClips(std::vector<Clip> clips) {
         }
     } else {
         beginResetModel();
-        clips_ = std::move(clips);
+        clips_ = clips;
         endResetModel();
         return;
     }
     // The rows that stayed may have changed (a pin, a preview).
-    clips_ = std::move(clips);
+    clips_ = clips;
     if (!clips_.empty()) emit dataChanged(index(0), index(int(clips_.size()) - 1));
 }
 

@@ -16,8 +16,9 @@ public:
     using QAbstractListModel::QAbstractListModel;
     // Clips that joined or left an otherwise unchanged list are inserted or removed as rows;
     // any other change of the ids resets; otherwise the rows only repaint (a pin or a preview
-    // changed).
-    void setClips(std::vector<Clip> clips);
+    // changed). Taken by reference: a list that changed by a card copies that card, and the
+    // rows it keeps take their fields over in place.
+    void setClips(const std::vector<Clip>& clips);
     const std::vector<Clip>& clips() const { return clips_; }
     const Clip* clipAt(const QModelIndex& index) const;
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -100,6 +100,8 @@ void GalleryState::disappear() {
 
 std::vector<Clip> GalleryState::shown() const { return selection_.shown(allClips_, favoritesOnly_); }
 
+bool GalleryState::showsAllLoaded() const { return selection_.which() == GallerySelection::Case::all && !favoritesOnly_; }
+
 std::vector<SmartCategory> GalleryState::activeCategories() const { return tovra::activeCategories(allClips_); }
 
 QString GalleryState::emptyTitle() const {

@@ -123,6 +123,8 @@ public:
 
     // The clips of the card strip and the categories that get a pill.
     std::vector<Clip> shown() const;
+    // Whether shown() is every loaded clip (All, without Favorites Only).
+    bool showsAllLoaded() const;
     std::vector<SmartCategory> activeCategories() const;
     QString emptyTitle() const;
     Content content() const;

@@ -164,7 +164,7 @@ ListChangeMotion::Layout GalleryStrip::layoutNow() const {
     return layout;
 }
 
-void GalleryStrip::setClips(std::vector<Clip> clips) {
+void GalleryStrip::setClips(const std::vector<Clip>& clips) {
     const auto sameID = [](const Clip& a, const Clip& b) { return a.id == b.id; };
     const bool reset = clips.size() != model_->clips().size() ||
                        !std::equal(clips.begin(), clips.end(), model_->clips().begin(), sameID);
@@ -172,7 +172,7 @@ void GalleryStrip::setClips(std::vector<Clip> clips) {
     const bool extends = !model_->clips().empty() && clips.size() > model_->clips().size() &&
                          std::equal(model_->clips().begin(), model_->clips().end(), clips.begin(), sameID);
     if (!reset || extends) {
-        model_->setClips(std::move(clips));
+        model_->setClips(clips);
         return;
     }
     const bool animate = appeared_ && !context_.accessibility.reduceMotion();
@@ -185,7 +185,7 @@ void GalleryStrip::setClips(std::vector<Clip> clips) {
                 nearby.emplace(model_->clips()[std::size_t(row)].id, model_->clips()[std::size_t(row)]);
         }
     }
-    model_->setClips(std::move(clips));
+    model_->setClips(clips);
     doItemsLayout();
     if (!animate) {
         motion_.clear();

@@ -64,7 +64,7 @@ public:
     GalleryStrip(ClipViewContext& context, ActionsFor actionsFor, QWidget* parent = nullptr);
     ~GalleryStrip() override;
 
-    void setClips(std::vector<Clip> clips);
+    void setClips(const std::vector<Clip>& clips);
     const std::vector<Clip>& clips() const { return model_->clips(); }
     // Starts the cards' entry (once per gallery view).
     void startEntry();

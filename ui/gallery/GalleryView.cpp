@@ -505,8 +505,11 @@ void GalleryView::syncContent(GalleryState::Content content) {
         widgetsPage_ = nullptr;
         widgetsPageKey_.clear();
     }
-    // The strip follows the filter even while hidden, so switching back shows it at once.
-    strip_->setClips(state_->shown());
+    // The strip follows the filter even while hidden, so switching back shows it at once. All
+    // that is loaded is handed over as it stands: a filtered copy of 5,000 clips for every copy
+    // stored cost more than the copy.
+    if (state_->showsAllLoaded()) strip_->setClips(state_->allClips());
+    else strip_->setClips(state_->shown());
 }
 
 void GalleryView::syncWidgetsPage() {

@@ -43,9 +43,9 @@ TypeTile::TypeTile(const AccessibilityPreferences& preferences, SmartCategory ca
     PressableButtonStyle::attach(*this, preferences);
 }
 
-void TypeTile::setClips(std::vector<Clip> clips) {
+void TypeTile::setClips(const std::vector<Clip>& clips) {
     if (clips == clips_) return;
-    clips_ = std::move(clips);
+    clips_ = clips;
     update();
 }
 

@@ -42,7 +42,7 @@ public:
     SmartCategory category() const { return category_; }
     const std::vector<Clip>& clips() const { return clips_; }
     // The category's clips after a reload; the tile (and its hover) stays.
-    void setClips(std::vector<Clip> clips);
+    void setClips(const std::vector<Clip>& clips);
     bool hovering() const { return hover_.hovering(); }
 
     QSize sizeHint() const override { return {168, height}; }

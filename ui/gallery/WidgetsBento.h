@@ -34,7 +34,7 @@ public:
     ~WidgetsBento() override;
 
     // The gallery's list after a reload (its search applies to "Palette" and "By type" only).
-    void setAllClips(std::vector<Clip> clips) { presenter_->setAllClips(std::move(clips)); }
+    void setAllClips(const std::vector<Clip>& clips) { presenter_->setAllClips(clips); }
     void setCollections(std::vector<Collection> collections) { presenter_->setCollections(std::move(collections)); }
 
     WidgetsBentoPresenter& presenter() { return *presenter_; }

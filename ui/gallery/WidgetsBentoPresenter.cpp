@@ -35,9 +35,10 @@ void WidgetsBentoPresenter::disappear() {
     ++token_;  // a load on its way lands nowhere
 }
 
-void WidgetsBentoPresenter::setAllClips(std::vector<Clip> clips) {
+void WidgetsBentoPresenter::setAllClips(const std::vector<Clip>& clips) {
     if (clips == inputs_.allClips) return;
-    inputs_.allClips = std::move(clips);
+    // Assigned in place: the rows it held take the fields over in their own memory.
+    inputs_.allClips = clips;
     emit listChanged();
 }
 

@@ -96,7 +96,7 @@ public:
     void disappear();
 
     // The gallery reloaded its list or its collections.
-    void setAllClips(std::vector<Clip> clips);
+    void setAllClips(const std::vector<Clip>& clips);
     void setCollections(std::vector<Collection> collections);
 
     const std::vector<Clip>& allClips() const { return inputs_.allClips; }
