@@ -211,8 +211,19 @@ void AppDelegate::showQuitAlert() {
     alert->setInformativeText(controller_.status() + quitAlertSuffix());
     alert->setAttribute(Qt::WA_DeleteOnClose);
     quitAlert_ = alert;
+    present(alert);
+}
+
+void AppDelegate::present(QMessageBox* alert) {
+    // A panel holding the keyboard (the quit may come from the launcher's Ctrl+Q) would cover
+    // the alert and keep its keys: it closes first.
+    closeKeyboardPanels();
+    // A shortcut arrives while another program is in front: the alert comes forward over it.
+    alert->setWindowFlag(Qt::WindowStaysOnTopHint);
     // Shown without a nested event loop; the program goes on while it is up.
     alert->open();
+    alert->raise();
+    alert->activateWindow();
 }
 
 void AppDelegate::confirmPanicWipe() {
@@ -234,11 +245,7 @@ void AppDelegate::confirmPanicWipe() {
         if (alert->clickedButton() == wipe) controller_.panicWipe();
     });
     panicWipeAlert_ = alert;
-    // A shortcut arrives while another program is in front: the alert comes forward over it.
-    alert->setWindowFlag(Qt::WindowStaysOnTopHint);
-    alert->open();
-    alert->raise();
-    alert->activateWindow();
+    present(alert);
 }
 
 void AppDelegate::toggleGallery() {

@@ -144,6 +144,8 @@ private:
     bool popoverShown() const;
     void activate();
     void showQuitAlert();
+    // Shows an alert over every window, the panels that hold the keyboard closed.
+    void present(QMessageBox* alert);
 
     template <typename Owner>
     Owner& lazy(std::unique_ptr<Owner>& owner, const std::function<std::unique_ptr<Owner>()>& make) {

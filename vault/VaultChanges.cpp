@@ -55,13 +55,6 @@ void deleteWholeFullTextIndex(Connection& db) {
     db.execute("INSERT INTO clip_fts (clip_fts, rank) VALUES ('secure-delete', 1)");
 }
 
-std::optional<std::string> clipUuid(Connection& db, std::int64_t id) {
-    auto select = db.prepare("SELECT uuid FROM clip WHERE id = ?");
-    select.bindAll(id);
-    if (!select.step()) return std::nullopt;
-    return select.optionalText(0);
-}
-
 std::vector<ClipRecord> expiredClips(Connection& db, Timestamp now) {
     auto select = db.prepare("SELECT * FROM clip WHERE expiresAt IS NOT NULL AND expiresAt < ? AND pinned = 0");
     select.bindAll(formatDateText(now));

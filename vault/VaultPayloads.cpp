@@ -10,13 +10,6 @@
 namespace tovra {
 namespace {
 
-std::optional<std::string> clipUuid(Connection& db, std::int64_t clipID) {
-    auto statement = db.prepare("SELECT uuid FROM clip WHERE id = ?");
-    statement.bindAll(clipID);
-    if (!statement.step()) return std::nullopt;
-    return statement.text(0);
-}
-
 std::vector<RepresentationRecord> representationRows(Connection& db, const char* sql, std::int64_t clipID) {
     auto statement = db.prepare(sql);
     statement.bindAll(clipID);

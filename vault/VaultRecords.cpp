@@ -163,6 +163,13 @@ std::vector<SnippetRecord> fetchSnippetRecords(Statement& statement) {
     return rows;
 }
 
+std::optional<std::string> clipUuid(Connection& db, std::int64_t id) {
+    auto select = db.prepare("SELECT uuid FROM clip WHERE id = ?");
+    select.bindAll(id);
+    if (!select.step()) return std::nullopt;
+    return select.optionalText(0);
+}
+
 bool deleteSnippetRecord(Connection& db, std::int64_t id) {
     db.prepare("DELETE FROM snippet WHERE id = ?").bindAll(id).execute();
     return db.changes() > 0;

@@ -111,6 +111,9 @@ std::vector<ClipRecord> fetchClipRecords(Statement& statement);
 std::vector<RepresentationRecord> fetchRepresentationRecords(Statement& statement);
 std::vector<SnippetRecord> fetchSnippetRecords(Statement& statement);
 
+// The uuid of the clip with that id; none when there is no such clip.
+std::optional<std::string> clipUuid(Connection& db, std::int64_t id);
+
 // Deletes the snippet row with that id; true when a row was deleted.
 bool deleteSnippetRecord(Connection& db, std::int64_t id);
 

@@ -274,6 +274,8 @@ TEST_F(AppDelegateTest, AFailedClearOnQuitShowsTheAlertAndKeepsRunning) {
     controller->lock();
     protector->setRefusesPrompt(true);  // the vault cannot be opened to clear it
 
+    // Quit from the launcher (its Ctrl+Q): the alert is not left under the panel that holds the keys.
+    delegate->quickPaste().show();
     QSignalSpy cancelled(delegate.get(), &AppDelegate::quitCancelled);
     delegate->applicationShouldTerminate();
     ASSERT_TRUE(test::waitFor([&] { return cancelled.count() == 1; }));
@@ -281,6 +283,8 @@ TEST_F(AppDelegateTest, AFailedClearOnQuitShowsTheAlertAndKeepsRunning) {
     QMessageBox* alert = delegate->quitAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(surfaces.quickPaste->panel(), nullptr) << "the launcher covers the alert";
+    EXPECT_TRUE(alert->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(alert->text(), "Couldn't clear session history");
     EXPECT_EQ(alert->informativeText(),
               "Unlock to clear history before quitting. Unlock your vault and try again.");

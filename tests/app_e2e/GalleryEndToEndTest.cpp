@@ -23,9 +23,9 @@ using test::runTool;
 using test::waitUntil;
 using test::windowShown;
 
-const QString kGallery = QStringLiteral("Tovra Gallery");
+using test::kGallery;
+using test::kLauncher;
 const QString kShelf = QStringLiteral("Tovra Pinned Shelf");
-const QString kLauncher = QStringLiteral("Tovra Quick Paste");
 
 // One control as the program traced it: its class as the kind, where it is drawn, its name.
 using Control = test::TracedPart;

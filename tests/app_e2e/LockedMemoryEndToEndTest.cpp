@@ -25,10 +25,10 @@ using test::runTool;
 using test::waitUntil;
 using test::windowShown;
 
-const QString kPopover = QStringLiteral("Tovra");
-const QString kLibrary = QStringLiteral("Tovra Library");
-const QString kLauncher = QStringLiteral("Tovra Quick Paste");
-const QString kGallery = QStringLiteral("Tovra Gallery");
+using test::kGallery;
+using test::kLauncher;
+using test::kLibrary;
+using test::kPopover;
 
 // `count` characters of `alphabet`, drawn anew for every run: no copy of them exists anywhere
 // but where the copy put it.

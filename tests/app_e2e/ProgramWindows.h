@@ -11,6 +11,12 @@
 
 namespace tovra::test {
 
+// The titles of the program's windows, as the trace and the window manager name them.
+inline const QString kPopover = QStringLiteral("Tovra");
+inline const QString kLibrary = QStringLiteral("Tovra Library");
+inline const QString kLauncher = QStringLiteral("Tovra Quick Paste");
+inline const QString kGallery = QStringLiteral("Tovra Gallery");
+
 class ProgramTrace;
 
 // One of our windows on screen.

@@ -355,6 +355,11 @@ TEST_F(ClipCardTest, ASecretBearingLinksCardNamesTheHostOfItsUrl) {
         QString title;
         for (const ClipCard::TextLine& line : lines) title += line.text;
         EXPECT_EQ(title.toStdString(), host);
+        // Listed again, from the masked preview kept of the first list: the host comes along.
+        const std::optional<std::string> first = listed.linkHost;
+        QFuture<void> again = controller->refresh();
+        ASSERT_TRUE(waitFor([&] { return again.isFinished(); }));
+        EXPECT_EQ(controller->recentClips().front().linkHost, first);
     }
 }
 

@@ -32,6 +32,20 @@ protected:
         EXPECT_TRUE(red.save(&buffer, "PNG"));
         return storeItems({test::itemOf("public.png", std::string_view(png.constData(), std::size_t(png.size())))});
     }
+    // Answers every read held but the clips' (the sidebar's lists), until none comes for a while.
+    void answerAllButClipReads() {
+        for (int quiet = 0; quiet < 5;) {
+            QTest::qWait(10);
+            bool released = false;
+            for (std::size_t i = 0; i < loads->pending.size(); ++i) {
+                if (loads->pending[i] && loads->pendingCalls[i] != "clips:") {
+                    loads->release(i);
+                    released = true;
+                }
+            }
+            quiet = released ? 0 : quiet + 1;
+        }
+    }
 };
 
 TEST_F(LibraryLockTest, AnUnlockBringsBackThumbnailsInspectorSelectionAndScroll) {
@@ -113,17 +127,7 @@ TEST_F(LibraryLockTest, AnUnlockKeepsTheUsersPlaceInALongList) {
     controller->lock();
     loads->holding = true;
     unlock(*controller);
-    for (int quiet = 0; quiet < 5;) {  // the sidebar's lists answer; the clips' reads wait
-        QTest::qWait(10);
-        bool released = false;
-        for (std::size_t i = 0; i < loads->pending.size(); ++i) {
-            if (loads->pending[i] && loads->pendingCalls[i] != "clips:") {
-                loads->release(i);
-                released = true;
-            }
-        }
-        quiet = released ? 0 : quiet + 1;
-    }
+    answerAllButClipReads();
     ASSERT_FALSE(loads->heads.empty());
     QFuture<std::vector<Clip>> listed = controller->libraryClips(ClipFilters::none, {});
     ASSERT_TRUE(test::settle(listed));
@@ -152,18 +156,8 @@ TEST_F(LibraryLockTest, ASelectionBelowTheFirstScreenSurvivesTheFirstClipsAfterA
     controller->lock();
     loads->holding = true;
     unlock(*controller);
-    // The sidebar's lists answer; the clips' reads wait, the newest with its first screen.
-    for (int quiet = 0; quiet < 5;) {
-        QTest::qWait(10);
-        bool released = false;
-        for (std::size_t i = 0; i < loads->pending.size(); ++i) {
-            if (loads->pending[i] && loads->pendingCalls[i] != "clips:") {
-                loads->release(i);
-                released = true;
-            }
-        }
-        quiet = released ? 0 : quiet + 1;
-    }
+    // The clips' reads wait, the newest with its first screen.
+    answerAllButClipReads();
     ASSERT_FALSE(loads->heads.empty());
     loads->heads.back().deliver({all[0]});
     EXPECT_EQ(idsOf(library.clips()), idsOf({all[0]}));
