@@ -190,7 +190,12 @@ void ClipboardController::handle(CapturedCopy copy, std::shared_ptr<Vault> vault
         [this, generation, source = copy.source(), finished](Attempt<Result> attempted) {
             noteVaultActivity();
             if (generation != generation_ || !isUnlocked_) {
-                finished();  // locked meanwhile: the row stays, nothing is shown
+                // Locked meanwhile: the row stays, nothing is shown for it. Unlocked again
+                // since: the lists that unlock read may have come before the row, so they are
+                // read again (quietly; the copy was made before the lock).
+                const bool stored = attempted.value && attempted.value->outcome == Outcome::stored;
+                if (stored && isUnlocked_ && !isTerminating()) refreshAfterStore(std::nullopt);
+                finished();
                 return;
             }
             Result result = attempted.value.value_or(Result{Outcome::failed, {}, attempted.error, 0, std::nullopt});

@@ -1,6 +1,9 @@
 #include "platform/linux/X11ClipboardWatchers.h"
 
 #include <QCoreApplication>
+#include <QMimeData>
+
+#include <utility>
 
 #include <xcb/xcb.h>
 
@@ -15,7 +18,12 @@ X11ClipboardWatchers::X11ClipboardWatchers(std::shared_ptr<X11Connection> x11, Q
     }
     if (clipboard_) {
         connect(clipboard_, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-            if (mode == QClipboard::Clipboard && clipboard_->ownsClipboard()) ++content_;
+            if (mode != QClipboard::Clipboard || !clipboard_->ownsClipboard()) return;
+            // Our own data: its formats are what Qt lists to requestors.
+            ClipboardListings::Formats formats;
+            if (const QMimeData* data = clipboard_->mimeData(QClipboard::Clipboard))
+                for (const QString& format : data->formats()) formats.insert(format.toStdString());
+            listings_.contentChanged(std::move(formats));
         });
     }
     if (auto* app = QCoreApplication::instance()) app->installNativeEventFilter(this);
@@ -26,27 +34,17 @@ X11ClipboardWatchers::~X11ClipboardWatchers() {
 }
 
 bool X11ClipboardWatchers::listsAreCurrent() const {
-    const auto now = std::chrono::steady_clock::now();
-    for (auto it = listings_.begin(); it != listings_.end(); ++it) {
-        if (it->second.content != content_ && now - it->second.at < listLifetime) return false;
-    }
-    return true;
+    return listings_.listsAreCurrent(ClipboardListings::Clock::now());
 }
 
 bool X11ClipboardWatchers::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (clipboardAtom_ == 0 || content_ == 0 || eventType != "xcb_generic_event_t") return false;
+    if (clipboardAtom_ == 0 || !listings_.hasContent() || eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST) return false;
     const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
     if (request->selection != clipboardAtom_ || request->target != targetsAtom_ || !clipboard_->ownsClipboard())
         return false;
-    const auto now = std::chrono::steady_clock::now();
-    listings_[request->requestor] = Listing{content_, now};
-    // Lists too old to matter are forgotten, so the map stays as small as the programs
-    // pasting right now.
-    for (auto it = listings_.begin(); it != listings_.end();) {
-        it = now - it->second.at >= listLifetime ? listings_.erase(it) : std::next(it);
-    }
+    listings_.listed(request->requestor, ClipboardListings::Clock::now());
     return false;  // Qt answers the request as always
 }
 

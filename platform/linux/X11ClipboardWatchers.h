@@ -3,11 +3,10 @@
 #include <QClipboard>
 #include <QObject>
 
-#include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
 
+#include "platform/linux/ClipboardListings.h"
 #include "platform/linux/X11Connection.h"
 
 namespace tovra {
@@ -20,38 +19,27 @@ namespace tovra {
 // clip written within that time makes it request a format of the previous clip: a plain text
 // after an HTML clip fails with "Requested clipboard format is not available", an HTML clip
 // after a text one is pasted as bare text. The paste keystroke therefore waits
-// (X11SyntheticKeyboard) until every list given out for earlier content of ours is at least
-// listLifetime old, unless its program has asked again since the clipboard got its current
-// content.
+// (X11SyntheticKeyboard) until every list given out for earlier content of ours that names
+// other formats than the current content offers is out of use (ClipboardListings decides).
 //
 // Thread: main thread only. Ownership: installs itself as a native event filter of the
 // application for its lifetime; does not own the clipboard, which must outlive it.
 class X11ClipboardWatchers final : public QObject, public QAbstractNativeEventFilter {
 public:
-    // How long a list stays in use: LibreOffice counts whole seconds, so a list taken at any
-    // moment of one second is dropped two seconds on at the latest.
-    static constexpr std::chrono::milliseconds listLifetime{2100};
-
     X11ClipboardWatchers(std::shared_ptr<X11Connection> x11, QClipboard* clipboard, QObject* parent = nullptr);
     ~X11ClipboardWatchers() override;
 
     // Whether no program may still paste our current content from a list made for earlier
-    // content.
+    // content that names other formats.
     bool listsAreCurrent() const;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    struct Listing {
-        std::uint64_t content = 0;
-        std::chrono::steady_clock::time_point at;
-    };
-
     QClipboard* clipboard_;
     std::uint32_t clipboardAtom_ = 0;
     std::uint32_t targetsAtom_ = 0;
-    std::uint64_t content_ = 0;  // counts our writes
-    std::map<std::uint32_t, Listing> listings_;  // requestor window -> its latest list request
+    ClipboardListings listings_;
 };
 
 }  // namespace tovra

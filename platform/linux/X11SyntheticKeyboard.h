@@ -26,8 +26,8 @@ namespace tovra {
 //
 // Programs that keep their own list of the clipboard's formats for a while (LibreOffice) paste
 // a new clip in a format of the previous one; given clipboard watchers, the keystroke also
-// waits, for at most watcherWait, until no such list of an earlier clip of ours is still in
-// use (see X11ClipboardWatchers).
+// waits, for at most watcherWait, until no list of an earlier clip of ours that names other
+// formats than the clip's is still in use (see X11ClipboardWatchers).
 //
 // Trusted exactly when there is an X11 connection with the XTEST extension; request and
 // settings do nothing (X11 has no such permission).

@@ -404,7 +404,8 @@ TEST_F(ClipboardCaptureTest, ALockDuringAStoreKeepsTheRowButShowsNothing) {
 
 // A lock and an unlock while a large copy is still being written: the unlock neither waits
 // for that store nor fails because of it ("database is locked"), and once the store ends its
-// clip is there whole, although the unlock swept leftover payload folders meanwhile.
+// clip is there whole, although the unlock swept leftover payload folders meanwhile, and the
+// lists show it without anyone asking for them again.
 TEST_F(ClipboardCaptureTest, AnUnlockWhileAStoreIsWritingNeitherWaitsForItNorLosesItsClip) {
     writer->gate.close();
     const std::string large(70'000, 'w');
@@ -419,9 +420,9 @@ TEST_F(ClipboardCaptureTest, AnUnlockWhileAStoreIsWritingNeitherWaitsForItNorLos
     QTest::qWait(300);  // the unlock's sweep of payload folders runs meanwhile
 
     writer->gate.open();
-    ASSERT_TRUE(settle(controller->prepareForTermination()));  // waits for the store
-    ASSERT_TRUE(settle(controller->refresh()));
-    ASSERT_EQ(controller->recentClips().size(), 1u);
+    ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 1u; }))
+        << "the lists the unlock read never showed the clip stored after it";
+    EXPECT_TRUE(toasts.shown.empty()) << "a copy made before the lock is stored quietly";
     auto data = controller->loadData(controller->recentClips()[0]);
     ASSERT_TRUE(settle(data));
     EXPECT_EQ(data.result(), bytes(large));

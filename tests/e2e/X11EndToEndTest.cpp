@@ -338,6 +338,17 @@ TEST_F(X11EndToEndTest, APasteWaitsUntilProgramsDropTheListOfThePreviousClip) {
     action->writeToPasteboard("public.utf8-plain-text", b("plain"), false);
     EXPECT_EQ(paste(), "pasted UTF8_STRING plain") << target->standardOutput().toStdString();
     EXPECT_EQ(listings(), 2);
+
+    // Another plain text right after: the program's list names the formats it offers, so the
+    // keystroke goes out at once and the program gets the new text from its old list.
+    action->writeToPasteboard("public.utf8-plain-text", b("plain again"), false);
+    std::optional<KeystrokeOutcome> outcome;
+    const auto before = pastes().size();
+    keyboard->postPaste([&](KeystrokeOutcome o) { outcome = o; });
+    EXPECT_EQ(outcome, KeystrokeOutcome::posted) << "the keystroke waited";
+    ASSERT_TRUE(waitUntil([&] { return pastes().size() > before; }));
+    EXPECT_EQ(pastes().value(before).toStdString(), "pasted UTF8_STRING plain again");
+    EXPECT_EQ(listings(), 2);
 }
 
 // A paste called off while the keystroke waits for the modifiers (a lock, say) posts nothing.
