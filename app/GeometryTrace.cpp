@@ -6,12 +6,14 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QWidget>
 
 #include <utility>
+#include <vector>
 
 #include "ui/chrome/TraceLines.h"
 
@@ -53,6 +55,51 @@ QString shownText(const QWidget& widget) {
     return widget.accessibleName().simplified();
 }
 
+// The rows of `view` whose cells meet its viewport, in order. A list lays its rows out in
+// order, so those on screen are one run: a row found under the viewport (probed on a coarse
+// grid) and its neighbours out to the first off screen. Walking every row instead would cost
+// the traced program a layout query per row for each frame (5,000 rows in the gallery and
+// the library), and the stalls it is traced for would be the trace's own.
+std::vector<std::pair<int, QRect>> visibleRows(QAbstractItemView& view) {
+    QAbstractItemModel& model = *view.model();
+    const QModelIndex root = view.rootIndex();
+    const int rows = model.rowCount(root);
+    const QRect area = view.viewport()->rect();
+    const auto hidden = [&](int row) {
+        const auto* list = qobject_cast<QListView*>(&view);
+        return list && list->isRowHidden(row);
+    };
+    const auto cell = [&](int row) { return view.visualRect(model.index(row, 0, root)) & area; };
+    std::vector<std::pair<int, QRect>> shown;
+    int found = -1;
+    constexpr int step = 16;
+    for (int y = area.top(); found < 0 && y <= area.bottom(); y += step) {
+        for (int x = area.left(); found < 0 && x <= area.right(); x += step) {
+            const QModelIndex at = view.indexAt(QPoint(x, y));
+            if (at.isValid() && at.parent() == root) found = at.row();
+        }
+    }
+    if (found < 0) {
+        // Nothing under the probes (no rows, or rows drawn away from their places): every row.
+        for (int row = 0; row < rows; ++row) {
+            if (const QRect rect = cell(row); !rect.isEmpty()) shown.emplace_back(row, rect);
+        }
+        return shown;
+    }
+    int first = found;
+    while (first > 0 && (hidden(first - 1) || !cell(first - 1).isEmpty())) --first;
+    for (int row = first; row < rows; ++row) {
+        if (hidden(row)) continue;
+        const QRect rect = cell(row);
+        if (rect.isEmpty()) {
+            if (row > found) break;
+            continue;
+        }
+        shown.emplace_back(row, rect);
+    }
+    return shown;
+}
+
 // Shown on screen, not hidden behind its own parents.
 bool showing(const QWidget& widget) { return widget.isVisible() && !widget.visibleRegion().isEmpty(); }
 
@@ -89,10 +136,7 @@ QStringList GeometryTrace::describe(QWidget& window) {
                 lines << QStringLiteral("moving %1 %2").arg(rectText(*view, view->rect()), object);
             }
             QWidget* port = view->viewport();
-            const QRect area = port->rect();
-            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
-                const QRect cell = view->visualRect(view->model()->index(row, 0, view->rootIndex())) & area;
-                if (cell.isEmpty()) continue;
+            for (const auto& [row, cell] : visibleRows(*view)) {
                 lines << QStringLiteral("item %1 %2 %3").arg(rectText(*port, cell), object).arg(row);
             }
         } else if (!object.isEmpty() && !qobject_cast<QAbstractItemView*>(widget)) {
