@@ -3,7 +3,7 @@
 #
 # Runs every benchmark program built under <build>/bench-bin, then the running program's
 # figures under a private Xvfb display (bench/app/program_figures.py, then the launcher's
-# bench/app/launcher_figures.py, then the hostile copies' tovra_hostile_copies_bench), keeps
+# bench/app/launcher_figures.py, then bench/app/opening_stalls.py, then the hostile copies' tovra_hostile_copies_bench), keeps
 # each output in <build>/bench-results/ and ends with one table of every figure beside its reference
 # (bench/app/figures_table.py). Exits non-zero when a program failed or stated no figures,
 # after printing the table; missed targets are counted under it.
@@ -36,6 +36,10 @@ if [ -x "$build/app/tovra" ] && [ -x "$build/bench-tools/tovra_capture_probe" ];
   "$root/scripts/run-x11.sh" python3 "$here/app/launcher_figures.py" "$build" 2>&1 | tee "$results/launcher.txt"
   if [ "${PIPESTATUS[0]}" -ne 0 ]; then echo "bench: the launcher figures failed" >&2; status=1; fi
   outputs+=("$results/launcher.txt")
+  echo "== the surfaces' first openings in the running program, under Xvfb"
+  "$root/scripts/run-x11.sh" python3 "$here/app/opening_stalls.py" "$build" 2>&1 | tee "$results/openings.txt"
+  if [ "${PIPESTATUS[0]}" -ne 0 ]; then echo "bench: the opening stalls failed" >&2; status=1; fi
+  outputs+=("$results/openings.txt")
 else
   echo "bench: $build/app/tovra not built; no figures of the running program" >&2
   status=1
