@@ -7,20 +7,21 @@ TOVRA_BENCH_PROGRAM names another tovra to measure (a build from before a change
 
 A fresh home whose vault tovra_seed_vault fills, a tray host (trayer) for tovra's icon, and
 tovra started with TOVRA_TRACE=geometry,stall: its 1 ms main-thread heartbeat writes every gap
-of 16 ms or more as "stall <ms> cpu=<ms> end=<CLOCK_MONOTONIC ns>" (app/StallTrace), and the
+of 8 ms or more as "stall <ms> cpu=<ms> end=<CLOCK_MONOTONIC ns>" (app/StallTrace), and the
 geometry lines say where its buttons are. Then, twice in the same session, as a user opens
 them with xdotool: the popover (a click on the tray icon), the launcher (Shift+Super+V), the
 library (the popover's Library button), the selected link's "Load website preview" (or
-"Retry preview" where a load went before), and the gallery (Alt+Super+V); each is left 2.5 s and
-closed. An opening's figure is the longest stall that ended from its click or key to the end
-of that time, with the main thread's own CPU time in it (what other work on the machine does
-not lengthen). Reference: the longest stall over the same time with tovra at rest before
-anything opened. Target: no stall of 50 ms or more.
+"Retry preview" where a load went before), and the gallery (Alt+Super+V); each is left
+2.5-3 s and closed. An opening's figure is the longest stall that ended from its click or key
+to the end of that time, with the main thread's own CPU time in it (what other work on the
+machine does not lengthen). Three sessions (TOVRA_BENCH_SESSIONS), each a fresh start on a
+fresh copy of the vault and settings; a figure is the median session's, the worst beside it.
+Reference: the longest stall over the same time with tovra at rest before anything opened.
+Target: no stall of 50 ms or more.
 
 Prints "FIGURE|figure|value|reference|ratio|target|met" lines; progress goes to stderr. Every
 process started here is ended here; the home is removed.
 """
-import http.server
 import os
 import re
 import shutil
@@ -28,7 +29,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -40,23 +40,6 @@ TARGET_MS = 50.0
 
 def log(message):
     print(f"opening stalls: {message}", file=sys.stderr, flush=True)
-
-
-class Page(http.server.BaseHTTPRequestHandler):
-    """A small article page, as a link's site would answer it."""
-
-    def do_GET(self):
-        body = (f"<html><head><title>Article {self.path}</title>"
-                f"<meta property='og:description' content='A page for the preview'></head>"
-                f"<body><p>Text</p></body></html>").encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
 
 
 class Session:
@@ -176,7 +159,7 @@ class Session:
                 clip.wait()
 
 
-def openings(session, port, rounds=2):
+def openings(session, rounds=2):
     """{(surface, round): (ms, cpu ms)} over `rounds` openings of each surface."""
     measured = {}
     for round in range(1, rounds + 1):
@@ -230,6 +213,37 @@ NAMES = {
 }
 
 
+def one_session(program, environment, root, seeded):
+    """One start of tovra on a fresh copy of the vault: ({(surface, round): (ms, cpu)}, at rest)
+    or (None, None) when it failed."""
+    for folder in ("data", "config", "cache"):
+        shutil.rmtree(os.path.join(root, folder), ignore_errors=True)
+    shutil.copytree(seeded, os.path.join(root, "data", "Tovra"))
+    os.makedirs(os.path.join(root, "config", "Tovra"))
+    with open(os.path.join(root, "config", "Tovra", "Tovra.conf"), "w") as settings:
+        settings.write("[General]\ndidOnboard=true\nlastReleaseAcknowledged=2.1.0\nlibraryViewMode=list\n")
+    tray = start_tray_host(root)
+    session = Session(program, environment, root)
+    try:
+        if not session.wait(lambda: "capturing into" in session.text(), 300):
+            log("tovra did not start capturing:\n" + session.text()[-2000:])
+            return None, None
+        if not session.wait(lambda: session.icon() is not None, 30):
+            log("no tray icon:\n" + session.text()[-2000:])
+            return None, None
+        time.sleep(5)
+        rest = session.measure(lambda: None)
+        return openings(session), rest
+    except RuntimeError as error:
+        log(str(error))
+        return None, None
+    finally:
+        session.stop()
+        if tray:
+            tray.terminate()
+            tray.wait()
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     program = os.environ.get("TOVRA_BENCH_PROGRAM") or os.path.join(build, "app", "tovra")
@@ -237,46 +251,38 @@ def main():
     root = tempfile.mkdtemp(prefix="tovra-openings-")
     environment = fresh_environment(root)
     environment["TOVRA_TRACE"] = "geometry,stall"
-    os.makedirs(os.path.join(root, "config", "Tovra"))
-    with open(os.path.join(root, "config", "Tovra", "Tovra.conf"), "w") as settings:
-        settings.write("[General]\ndidOnboard=true\nlastReleaseAcknowledged=2.1.0\nlibraryViewMode=list\n")
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Page)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    tray = None
-    session = None
-    status = 1
+    seeded = os.path.join(root, "seeded")
+    sessions = int(os.environ.get("TOVRA_BENCH_SESSIONS", "3"))
+    results, rests = [], []
+    status = 0
     try:
         log(f"seeding {clips} clips")
-        if not seed(build, os.path.join(root, "data", "Tovra"), clips):
+        if not seed(build, seeded, clips):
             return 1
-        tray = start_tray_host(root)
-        session = Session(program, environment, root)
-        if not session.wait(lambda: "capturing into" in session.text(), 300):
-            log("tovra did not start capturing:\n" + session.text()[-2000:])
-            return 1
-        if not session.wait(lambda: session.icon() is not None, 30):
-            log("no tray icon")
-            return 1
-        time.sleep(5)
-        rest = session.measure(lambda: None)
-        measured = openings(session, server.server_address[1])
+        for number in range(sessions):
+            log(f"session {number + 1} of {sessions}")
+            measured, rest = one_session(program, environment, root, seeded)
+            if measured is None:
+                status = 1
+                break
+            results.append(measured)
+            rests.append(rest)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    if status == 0:
+        # The median session of each figure (by the stall's length), with the worst beside it.
+        def median(values):
+            return sorted(values)[len(values) // 2]
+        rest = median(rests)
         reference = f"at rest {rest[0]:.0f} ms (CPU {rest[1]:.0f} ms)"
         for round, which in ((1, "first"), (2, "second")):
             for surface, name in NAMES.items():
-                ms, cpu = measured[(surface, round)]
-                figure(f"longest main-thread stall, {which} opening of {name}, {clips} clips",
-                       f"{ms:.0f} ms (its CPU {cpu:.0f} ms)", reference, "-", "< 50 ms", ms < TARGET_MS)
-        status = 0
-    except RuntimeError as error:
-        log(str(error))
-    finally:
-        if session:
-            session.stop()
-        if tray:
-            tray.terminate()
-            tray.wait()
-        server.shutdown()
-        shutil.rmtree(root, ignore_errors=True)
+                values = [measured[(surface, round)] for measured in results]
+                ms, cpu = median(values)
+                worst = max(values)
+                figure(f"longest main-thread stall, {which} opening of {name}, {clips} clips, median of {len(values)} sessions",
+                       f"{ms:.0f} ms (its CPU {cpu:.0f} ms; worst {worst[0]:.0f} ms, CPU {worst[1]:.0f} ms)", reference, "-",
+                       "< 50 ms", ms < TARGET_MS)
     load = open("/proc/loadavg").read().split()[:3]
     log(f"load average at the end: {' '.join(load)}")
     return status
