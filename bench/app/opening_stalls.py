@@ -162,6 +162,14 @@ class Session:
 def openings(session, rounds=2):
     """{(surface, round): (ms, cpu ms)} over `rounds` openings of each surface."""
     measured = {}
+    def by_shortcut(keys, window):
+        """The stall of opening a panel with its shortcut; the panel is then closed with Escape."""
+        stall = session.measure(lambda: session.xdo("key", "--clearmodifiers", keys))
+        session.xdo("key", "Escape")
+        session.wait(lambda: not session.shown(window), 10)
+        time.sleep(0.5)
+        return stall
+
     for round in range(1, rounds + 1):
         session.copy(f"https://example.com/tovra-openings/{round}")
         time.sleep(1.5)  # the copy is captured (the clipboard is polled every 200 ms) and listed
@@ -172,11 +180,7 @@ def openings(session, rounds=2):
         session.wait(lambda: not session.popover_open(), 10)
         time.sleep(0.5)
 
-        measured[("launcher", round)] = session.measure(
-            lambda: session.xdo("key", "--clearmodifiers", "shift+super+v"))
-        session.xdo("key", "Escape")
-        session.wait(lambda: not session.shown("Tovra Quick Paste"), 10)
-        time.sleep(0.5)
+        measured[("launcher", round)] = by_shortcut("shift+super+v", "Tovra Quick Paste")
 
         session.click(session.icon())
         if not session.wait(lambda: session.part("Tovra", "button", "Library") is not None, 20):
@@ -196,11 +200,7 @@ def openings(session, rounds=2):
             raise RuntimeError("the library did not close")
         time.sleep(0.5)
 
-        measured[("gallery", round)] = session.measure(
-            lambda: session.xdo("key", "--clearmodifiers", "alt+super+v"))
-        session.xdo("key", "Escape")
-        session.wait(lambda: not session.shown("Tovra Gallery"), 10)
-        time.sleep(0.5)
+        measured[("gallery", round)] = by_shortcut("alt+super+v", "Tovra Gallery")
     return measured
 
 
