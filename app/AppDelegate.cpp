@@ -220,8 +220,11 @@ void AppDelegate::showQuitAlert() {
 
 void AppDelegate::present(QMessageBox* alert) {
     // A panel holding the keyboard (the quit may come from the launcher's Ctrl+Q) would cover
-    // the alert and keep its keys: it closes first.
-    closeKeyboardPanels();
+    // the alert and keep its keys: it closes first. Panels never made stay unmade.
+    if (quickPaste_) quickPaste_->hide();
+    if (notchShelf_) notchShelf_->hide();
+    hidePopover();
+    quickLook_.hide();
     // A shortcut arrives while another program is in front: the alert comes forward over it.
     alert->setWindowFlag(Qt::WindowStaysOnTopHint);
     // Shown without a nested event loop; the program goes on while it is up.

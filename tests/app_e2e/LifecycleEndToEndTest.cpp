@@ -54,13 +54,8 @@ TEST_F(LifecycleEndToEnd, APanicWipeAndATermSignalWhileALargeCopyIsStoredLeaveNo
     ASSERT_TRUE(fs::exists(home.vaultFolder() / "vault.sqlite"));
     ASSERT_FALSE(filesUnder(home.vaultFolder() / "keys").empty());
 
-    // The store of a copy this large takes seconds. It has begun once the program holds the
-    // copy twice: as read from the clipboard, and as the clip being stored.
-    const long before = residentKiB(tovra->pid());
-    copyElsewhere(QByteArray(60'000'000, 'w'));
-    ASSERT_TRUE(waitUntil([&] { return residentKiB(tovra->pid()) > before + 100'000; }, kDeadline))
-        << "the copy was never stored";
-
+    // The alert is up first: a shortcut pressed while the X server carries the 60 MB copy is
+    // not what this test is about.
     test::ProgramTrace trace(*tovra, kDeadline);
     runTool("xdotool", {"key", "--clearmodifiers", "ctrl+alt+shift+w"});
     const QString alert = QStringLiteral("Tovra");
@@ -70,6 +65,13 @@ TEST_F(LifecycleEndToEnd, APanicWipeAndATermSignalWhileALargeCopyIsStoredLeaveNo
     const std::optional<test::TracedPart> wipe =
         trace.find(alert, QStringLiteral("button"), QStringLiteral("Wipe Everything"));
     ASSERT_TRUE(wipe.has_value());
+
+    // The store of a copy this large takes seconds. It has begun once the program holds the
+    // copy twice: as read from the clipboard, and as the clip being stored.
+    const long before = residentKiB(tovra->pid());
+    copyElsewhere(QByteArray(60'000'000, 'w'));
+    ASSERT_TRUE(waitUntil([&] { return residentKiB(tovra->pid()) > before + 100'000; }, kDeadline))
+        << "the copy was never stored";
     click(wipe->rect.center());
     ASSERT_TRUE(waitUntil([&] { return trace.parts(alert).empty(); }, kDeadline))
         << "the alert stayed";
