@@ -32,7 +32,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from program_figures import figure, fresh_environment, seed, start_tray_host  # noqa: E402
+from program_figures import figure, fresh_environment, seed, start_tray_host, traced_frame  # noqa: E402
 
 SETTLE_S = 2.5
 TARGET_MS = 50.0
@@ -77,23 +77,7 @@ class Session:
 
     def frame(self, window):
         """The last complete geometry frame of `window`: (kind, x, y, width, height, name)."""
-        last, current = [], None
-        for line in self.text().splitlines():
-            if not line.startswith("tovra-trace: geometry "):
-                continue
-            rest = line[len("tovra-trace: geometry "):]
-            if rest == f"begin {window}":
-                current = []
-            elif rest == f"end {window}":
-                if current is not None:
-                    last = current
-                current = None
-            elif current is not None:
-                parts = rest.split(" ", 5)
-                if len(parts) >= 5 and parts[1].lstrip("-").isdigit():
-                    current.append((parts[0], int(parts[1]), int(parts[2]), int(parts[3]), int(parts[4]),
-                                    parts[5] if len(parts) > 5 else ""))
-        return last
+        return traced_frame(self.text(), window)
 
     def part(self, window, kind, name):
         for k, x, y, w, h, n in self.frame(window):

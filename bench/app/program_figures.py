@@ -268,9 +268,9 @@ def window_centres(name, environment):
     return found
 
 
-def traced_part(error_text, window, kind, name):
-    """The centre of the newest traced geometry part `kind` whose name starts with `name` in
-    `window` (tovra runs with TOVRA_TRACE naming "geometry"), or None."""
+def traced_frame(error_text, window):
+    """The newest complete geometry frame of `window` in tovra's trace (TOVRA_TRACE naming
+    "geometry"): its parts as (kind, x, y, width, height, name)."""
     newest, current = [], None
     for line in error_text.splitlines():
         if not line.startswith("tovra-trace: geometry "):
@@ -284,9 +284,16 @@ def traced_part(error_text, window, kind, name):
             current = None
         elif current is not None:
             fields = rest.split(" ", 5)
-            if len(fields) == 6:
-                current.append((fields[0], int(fields[1]), int(fields[2]), int(fields[3]), int(fields[4]), fields[5]))
-    for part_kind, left, top, width, height, part_name in newest:
+            if len(fields) >= 5 and fields[1].lstrip("-").isdigit():
+                current.append((fields[0], int(fields[1]), int(fields[2]), int(fields[3]), int(fields[4]),
+                                fields[5] if len(fields) > 5 else ""))
+    return newest
+
+
+def traced_part(error_text, window, kind, name):
+    """The centre of the newest traced geometry part `kind` whose name starts with `name` in
+    `window`, or None."""
+    for part_kind, left, top, width, height, part_name in traced_frame(error_text, window):
         if part_kind == kind and part_name.startswith(name):
             return left + width // 2, top + height // 2
     return None
