@@ -513,6 +513,10 @@ TEST_F(X11EndToEndTest, MisbehavingOwnerNeitherStallsNorHidesTheNextCopy) {
 // pasteboard says it was left out for its size, whether it came in one answer or in pieces;
 // the next copy that fits clears that.
 TEST_F(X11EndToEndTest, ACopyOverTheSizeLimitIsToldApart) {
+    // One reader, as in the program: xclip serves one transfer at a time, so the fixture's own
+    // reader of the 3 MB copy made this one's requests wait past their deadline.
+    action.reset();
+    pasteboard.reset();
     X11SelectionReader::Limits limits;
     limits.maxBytes = 2048;
     LinuxPasteboard limited(QGuiApplication::clipboard(), LinuxPasteboard::ReadMode::x11, limits);
