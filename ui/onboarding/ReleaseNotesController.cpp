@@ -29,10 +29,11 @@ void ReleaseNotesController::showIfNeeded() {
     std::unique_ptr<ReleaseNotesWindow> window = makeWindow_([self] {
         if (self) self->close();
     });
+    // Acknowledged as it opens, however the window is later closed; stored before it shows, so
+    // whoever sees the window finds it acknowledged.
+    settings_.setValue(kAcknowledgedKey, version_);
     if (window) window->present();
     window_ = std::move(window);
-    // Acknowledged as soon as it opens, however the window is later closed.
-    settings_.setValue(kAcknowledgedKey, version_);
 }
 
 void ReleaseNotesController::close() { dropWindow(); }
