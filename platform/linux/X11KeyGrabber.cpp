@@ -122,7 +122,10 @@ void X11KeyGrabber::readModifierMasks() {
 KeyGrabResult X11KeyGrabber::grab(const KeyChord& chord, std::function<void()> onRelease) {
     if (!isAvailable()) return {0, KeyGrabError::unavailable};
     Grab entry{chord, std::move(onRelease), {}, modifierMask(chord.modifiers)};
-    if (const KeyGrabError error = take(entry); error != KeyGrabError::none) return {0, error};
+    const KeyGrabError error = take(entry);
+    // Taking the grab waited for the server's answers: what came with them is only in xcb's queue.
+    readEventsSoon();
+    if (error != KeyGrabError::none) return {0, error};
     const GrabID id = nextID_++;
     grabs_.emplace(id, std::move(entry));
     return {id, KeyGrabError::none};
@@ -172,16 +175,27 @@ void X11KeyGrabber::ungrab(GrabID id) {
 }
 
 void X11KeyGrabber::readEvents() {
-    // Everything queued first, so an auto-repeat's release can be told by the press that
-    // follows it with the same time stamp.
-    std::deque<xcb_generic_event_t*> events;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(x11_->xcb())) events.push_back(event);
-    while (!events.empty()) {
-        xcb_generic_event_t* event = events.front();
-        events.pop_front();
-        handle(event, events);
-        std::free(event);
+    // Handling a mapping change waits for the server's answers, and xcb reads the events that
+    // came with them into its own queue, where the socket the notifier watches no longer shows
+    // them: a combination pressed meanwhile would wait for the next key. So read until the
+    // queue stays empty.
+    for (;;) {
+        // Everything queued first, so an auto-repeat's release can be told by the press that
+        // follows it with the same time stamp.
+        std::deque<xcb_generic_event_t*> events;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(x11_->xcb())) events.push_back(event);
+        if (events.empty()) return;
+        while (!events.empty()) {
+            xcb_generic_event_t* event = events.front();
+            events.pop_front();
+            handle(event, events);
+            std::free(event);
+        }
     }
+}
+
+void X11KeyGrabber::readEventsSoon() {
+    QMetaObject::invokeMethod(this, [this] { readEvents(); }, Qt::QueuedConnection);
 }
 
 void X11KeyGrabber::handle(xcb_generic_event_t* event, std::deque<xcb_generic_event_t*>& rest) {

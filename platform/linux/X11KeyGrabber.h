@@ -63,6 +63,7 @@ private:
     // Ungrabs `grab` in the lock states of the Num Lock bit it was taken with.
     void release(const Grab& grab, std::uint16_t numLock);
     void readEvents();
+    void readEventsSoon();
     void handle(xcb_generic_event_t* event, std::deque<xcb_generic_event_t*>& rest);
     void remap();
 

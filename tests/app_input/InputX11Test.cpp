@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
 
@@ -111,6 +112,20 @@ TEST_F(InputX11Test, AGrabbedCombinationActsOnTheReleaseOfItsKey) {
     xdotool({"key", "super+shift+F9"});
     ASSERT_TRUE(waitUntil([&] { return sentinel == 3; }));
     EXPECT_EQ(fired, 3) << "acted after ungrab";
+}
+
+// Taking a grab waits for the server's answer, and the events that come with it land in xcb's
+// own queue rather than the socket the event loop watches (so does a keyboard mapping change,
+// which the server announces when xdotool's keyboard starts typing).
+TEST_F(InputX11Test, ACombinationPressedWhileAnotherIsTakenStillActsAtOnce) {
+    X11KeyGrabber grabber("xcb");
+    ASSERT_TRUE(grabber.isAvailable());
+    int fired = 0;
+    ASSERT_EQ(grabber.grab({Qt::Key_V, kShiftSuper}, [&] { ++fired; }).error, KeyGrabError::none);
+    // Run without the event loop, so nothing reads our connection meanwhile.
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "super+shift+v"}), 0);
+    ASSERT_EQ(grabber.grab({Qt::Key_F9, kShiftSuper}, [] {}).error, KeyGrabError::none);
+    EXPECT_TRUE(waitUntil([&] { return fired == 1; })) << "the combination waited for the next key";
 }
 
 TEST_F(InputX11Test, ACombinationAnotherClientHoldsIsRefusedAndReported) {
