@@ -26,6 +26,7 @@
 #include "capture/CaptureEngine.h"
 #include "core/Clip.h"
 #include "core/ClipDraft.h"
+#include "core/ClipList.h"
 #include "crypto/VaultKeyManager.h"
 #include "detect/SecretDetector.h"
 #include "paste/PasteAction.h"
@@ -236,6 +237,9 @@ public:
         std::function<void(std::vector<Clip>)> deliver;
     };
     QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search, ClipListHead head);
+    // The same list made once and shared by whoever holds it (the answer, a surface's state
+    // and its model): a list of thousands of clips is never copied on its way.
+    QFuture<ClipList> sharedLibraryClips(const ClipFilters& filters, const std::string& search, ClipListHead head);
     QFuture<std::vector<Clip>> query(const std::string& text, std::optional<ClipKind> kind, ClipListHead head);
     // The clips among `ids` that libraryClips(ClipFilters::none, search) lists (its limit
     // aside), in its order and with its previews, read by id: whether clips just stored belong
@@ -413,6 +417,10 @@ private:
     void forgetCaptureOf(const std::vector<std::int64_t>& ids);
     QFuture<std::vector<Clip>> libraryClipsLimited(const ClipFilters& filters, const std::string& search,
                                                    std::size_t limit, ClipListHead head);
+    // The read of both: `made` turns the list read into the answer, on the reader.
+    template <typename T, typename Made>
+    QFuture<T> readClipList(const ClipFilters& filters, const std::string& search, std::size_t limit,
+                            ClipListHead head, Made made);
     // The vault answered: the memory it and the lists used goes back once it has been quiet
     // for memoryReleaseDelay with no surface open.
     void noteVaultActivity();
@@ -424,7 +432,7 @@ private:
     // vault's idle caches first, when one is open).
     void releaseIdleMemory();
     // Stops the read behind `answer` when its holder cancels it.
-    void interruptWhenCancelled(const QFuture<std::vector<Clip>>& answer, std::shared_ptr<ReadInterrupt> interrupt);
+    void interruptWhenCancelled(const QFuture<void>& answer, std::shared_ptr<ReadInterrupt> interrupt);
 
     // Screenshots (ClipboardScreenshots.cpp).
     void finishScreenshot(const std::filesystem::path& file, Completion<void> done);

@@ -57,13 +57,26 @@ QFuture<std::vector<Clip>> ClipboardController::libraryClips(const ClipFilters& 
     return libraryClipsLimited(filters, search, libraryLimit, std::move(head));
 }
 
+QFuture<ClipList> ClipboardController::sharedLibraryClips(const ClipFilters& filters, const std::string& search,
+                                                          ClipListHead head) {
+    return readClipList<ClipList>(filters, search, libraryLimit, std::move(head),
+                                  [](std::vector<Clip> clips) { return makeClipList(std::move(clips)); });
+}
+
 QFuture<std::vector<Clip>> ClipboardController::libraryClipsLimited(const ClipFilters& filters,
                                                                     const std::string& search, std::size_t limit,
                                                                     ClipListHead head) {
+    return readClipList<std::vector<Clip>>(filters, search, limit, std::move(head),
+                                           [](std::vector<Clip> clips) { return clips; });
+}
+
+template <typename T, typename Made>
+QFuture<T> ClipboardController::readClipList(const ClipFilters& filters, const std::string& search,
+                                             std::size_t limit, ClipListHead head, Made made) {
     // A caller that cancels the answer (a newer keystroke) stops the read on its reader, so
     // the next search never waits behind one nobody wants.
     auto interrupt = std::make_shared<ReadInterrupt>();
-    auto answer = std::make_shared<QFuture<std::vector<Clip>>>();
+    auto answer = std::make_shared<QFuture<T>>();
     std::function<void(std::vector<Clip>)> handOver;
     if (head.count > 0 && head.deliver && head.context) {
         // Made here, read on the main thread only: the worker merely carries it along.
@@ -80,9 +93,9 @@ QFuture<std::vector<Clip>> ClipboardController::libraryClipsLimited(const ClipFi
                 Qt::QueuedConnection);
         };
     }
-    *answer = readVault<std::vector<Clip>>(
+    *answer = readVault<T>(
         pools_.userInitiated,
-        [filters, search, limit, interrupt, handOver, headCount = head.count](const Vault& vault) {
+        [filters, search, limit, interrupt, handOver, made, headCount = head.count](const Vault& vault) {
             const std::string trimmed = trimmedOfWhitespaceAndNewlines(search);
             const auto count = static_cast<std::int64_t>(limit);
             Vault::ListHead listHead;
@@ -94,9 +107,9 @@ QFuture<std::vector<Clip>> ClipboardController::libraryClipsLimited(const ClipFi
             std::vector<Clip> clips = trimmed.empty() ? vault.recent(filters, count, interrupt.get(), withHead)
                                                       : vault.search(trimmed, filters, count, interrupt.get(), withHead);
             interrupt->throwIfInterrupted();
-            return clips;
+            return made(std::move(clips));
         });
-    interruptWhenCancelled(*answer, std::move(interrupt));
+    interruptWhenCancelled(QFuture<void>(*answer), std::move(interrupt));
     return *answer;
 }
 
@@ -106,10 +119,9 @@ QFuture<std::vector<Clip>> ClipboardController::libraryClipsAmong(std::vector<st
         pools_.userInitiated, [ids = std::move(ids), search](const Vault& vault) { return vault.clipsAmong(ids, search); });
 }
 
-void ClipboardController::interruptWhenCancelled(const QFuture<std::vector<Clip>>& answer,
-                                                 std::shared_ptr<ReadInterrupt> interrupt) {
+void ClipboardController::interruptWhenCancelled(const QFuture<void>& answer, std::shared_ptr<ReadInterrupt> interrupt) {
     if (answer.isFinished()) return;
-    auto* watcher = new QFutureWatcher<std::vector<Clip>>(this);
+    auto* watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcherBase::canceled, watcher, [interrupt] { interrupt->interrupt(); });
     connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
     watcher->setFuture(answer);

@@ -138,7 +138,7 @@ Openings measureOpenings(Program& program) {
         owner.reset();
         QCoreApplication::processEvents();
 
-        const double query = timed(program.controller->libraryClips(ClipFilters{}, ""));
+        const double query = timed(program.controller->sharedLibraryClips(ClipFilters{}, "", {}));
         const double read = timed(program.controller->query("", std::nullopt));
         if (i >= 2) {
             out.queries.push_back(query);

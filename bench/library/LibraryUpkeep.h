@@ -12,11 +12,11 @@ class CountedLoads final : public LibraryLoads {
 public:
     explicit CountedLoads(ClipboardController& controller) : real_(controller) {}
 
-    QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search) override {
+    QFuture<ClipList> libraryClips(const ClipFilters& filters, const std::string& search) override {
         return reads_.track(real_.libraryClips(filters, search));
     }
-    QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search,
-                                            ClipboardController::ClipListHead head) override {
+    QFuture<ClipList> libraryClips(const ClipFilters& filters, const std::string& search,
+                                   ClipboardController::ClipListHead head) override {
         return reads_.track(real_.libraryClips(filters, search, std::move(head)));
     }
     QFuture<std::vector<Collection>> loadCollections() override { return reads_.track(real_.loadCollections()); }

@@ -25,14 +25,14 @@ class HeldLoads final : public LibraryLoads {
 public:
     explicit HeldLoads(ClipboardController& controller) : real_(controller) {}
 
-    QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search) override {
+    QFuture<ClipList> libraryClips(const ClipFilters& filters, const std::string& search) override {
         calls.push_back("clips:" + search);
         clipReads.push_back(pass(real_.libraryClips(filters, search)));
         return clipReads.back();
     }
     // Keeps the head asked for (the test hands it its first clips); the list as above.
-    QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search,
-                                            ClipboardController::ClipListHead head) override {
+    QFuture<ClipList> libraryClips(const ClipFilters& filters, const std::string& search,
+                                   ClipboardController::ClipListHead head) override {
         heads.push_back(std::move(head));
         return libraryClips(filters, search);
     }
@@ -66,7 +66,7 @@ public:
     bool holding = false;
     std::vector<std::string> calls;
     std::vector<ClipboardController::ClipListHead> heads;  // of every clip read with a head argument
-    std::vector<QFuture<std::vector<Clip>>> clipReads;     // what every clip read answered with
+    std::vector<QFuture<ClipList>> clipReads;              // what every clip read answered with
     std::vector<std::function<void()>> pending;
     std::vector<std::string> pendingCalls;  // the call each held answer belongs to
 

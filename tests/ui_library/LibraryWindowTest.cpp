@@ -592,6 +592,31 @@ TEST_F(LibraryWindowTest, AClosedLibraryLetsGoOfItsClipsAndComesBackWhereItWasLe
     EXPECT_EQ(bar.value(), 10);
 }
 
+// The listed clips are held once: the read's answer is the state's list, the list view's rows
+// are its clips, and once a closed window lets go of them nothing holds them.
+TEST_F(LibraryWindowTest, AnOpenLibraryHoldsItsClipsOnce) {
+    for (int i = 0; i < 30; ++i) storeText("clip " + std::to_string(i));
+    LibraryWindowController owner(services(loads.get()));
+    owner.show();
+    LibraryWindow& win = *owner.window();
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 30 && loads->clipReads.back().isFinished(); }));
+    storeText("one more");  // a reload replaces the list in place
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 31 && loads->clipReads.back().isFinished(); }));
+    settleFor(std::chrono::milliseconds(50));
+
+    const ClipList& listed = win.state().clipList();
+    EXPECT_EQ(listed.get(), loads->clipReads.back().result().get());
+    const auto& model = static_cast<const LibraryClipModel&>(*win.listView().model());
+    ASSERT_EQ(model.rowCount(), 31);
+    for (int row = 0; row < model.rowCount(); ++row) EXPECT_EQ(&model.clip(row), &listed->at(std::size_t(row)));
+
+    const std::weak_ptr<const std::vector<Clip>> held = listed;
+    win.close();
+    owner.letGoWhileClosed();
+    loads->clipReads.clear();  // the test's own record of the answers
+    EXPECT_TRUE(held.expired());
+}
+
 TEST_F(LibraryWindowTest, NewCollectionRowSubmitsAndEscapes) {
     LibraryWindow& win = loadedWindow();
     LibrarySidebar& sidebar = win.sidebar();

@@ -230,7 +230,7 @@ QPoint LibraryCardGrid::firstCell() const {
 ListChangeMotion::Layout LibraryCardGrid::layoutNow() const {
     ListChangeMotion::Layout layout;
     layout.ids.reserve(std::size_t(model_.rowCount()));
-    for (const Clip& clip : model_.clips()) layout.ids.push_back(clip.id);
+    for (int row = 0; row < model_.rowCount(); ++row) layout.ids.push_back(model_.clip(row).id);
     layout.origin = firstCell().y();
     layout.extent = gridSize().height();
     layout.viewport = viewport()->height();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "ui/chrome/ClipFormat.h"
 #include "ui/chrome/RowHighlight.h"
@@ -19,11 +20,20 @@
 
 namespace tovra {
 
-void LibraryClipModel::setClips(const std::vector<Clip>& clips) {
+void LibraryClipModel::setClips(ClipList clips) {
     emit clipsAboutToChange();
-    applySteps(clips);
+    static const std::vector<Clip> none;
+    const std::vector<Clip>& next = clips ? *clips : none;
+    // The list before stays alive while its rows are replaced step by step.
+    const ClipList before = std::exchange(list_, std::move(clips));
+    applySteps(next);
+    // Every row now stands where its clip stands in the new list.
+    for (std::size_t row = 0; row < rows_.size(); ++row) rows_[row] = &next[row];
     // An emptied list (a lock, a closed window letting go) keeps no room for its rows.
-    if (clips_.empty()) std::vector<Clip>().swap(clips_);
+    if (rows_.empty()) {
+        std::vector<const Clip*>().swap(rows_);
+        list_.reset();
+    }
     reindex();
     emit clipsChanged();
 }
@@ -39,46 +49,50 @@ void LibraryClipModel::applySteps(const std::vector<Clip>& next) {
         const int last = row;
         while (row > 0 && !wanted.contains(clip(row - 1).id)) --row;
         beginRemoveRows({}, row, last);
-        clips_.erase(clips_.begin() + row, clips_.begin() + last + 1);
+        rows_.erase(rows_.begin() + row, rows_.begin() + last + 1);
         endRemoveRows();
         ++steps;
     }
     // Now every listed clip is wanted: walk the new order, moving and inserting.
     std::unordered_set<qint64> listed;
-    listed.reserve(clips_.size());
-    for (const Clip& kept : clips_) listed.insert(kept.id);
+    listed.reserve(rows_.size());
+    for (const Clip* kept : rows_) listed.insert(kept->id);
     int firstChanged = -1, lastChanged = -1;
     for (int row = 0; row < static_cast<int>(next.size()) && steps <= maxSteps; ++row) {
         const Clip& wantedClip = next[std::size_t(row)];
         if (row >= rowCount() || clip(row).id != wantedClip.id) {
-            const auto at = std::find_if(clips_.begin() + row, clips_.end(),
-                                         [&](const Clip& kept) { return kept.id == wantedClip.id; });
-            if (at == clips_.end()) {
+            const auto at = std::find_if(rows_.begin() + row, rows_.end(),
+                                         [&](const Clip* kept) { return kept->id == wantedClip.id; });
+            if (at == rows_.end()) {
                 // A block of clips that are new here.
                 int end = row + 1;
                 while (end < static_cast<int>(next.size()) && !listed.contains(next[std::size_t(end)].id)) ++end;
                 beginInsertRows({}, row, end - 1);
-                clips_.insert(clips_.begin() + row, next.begin() + row, next.begin() + end);
+                std::vector<const Clip*> added;
+                added.reserve(std::size_t(end - row));
+                for (int from = row; from < end; ++from) added.push_back(&next[std::size_t(from)]);
+                rows_.insert(rows_.begin() + row, added.begin(), added.end());
                 endInsertRows();
                 row = end - 1;
                 ++steps;
                 continue;
             }
-            const int from = static_cast<int>(at - clips_.begin());
+            const int from = static_cast<int>(at - rows_.begin());
             beginMoveRows({}, from, from, {}, row);
-            std::rotate(clips_.begin() + row, at, at + 1);
+            std::rotate(rows_.begin() + row, at, at + 1);
             endMoveRows();
             ++steps;
         }
         if (clip(row) != wantedClip) {
-            clips_[std::size_t(row)] = wantedClip;
+            rows_[std::size_t(row)] = &wantedClip;
             if (firstChanged < 0) firstChanged = row;
             lastChanged = row;
         }
     }
     if (steps > maxSteps) {
         beginResetModel();
-        clips_ = next;
+        rows_.clear();
+        for (const Clip& clip : next) rows_.push_back(&clip);
         endResetModel();
         return;
     }
@@ -86,17 +100,17 @@ void LibraryClipModel::applySteps(const std::vector<Clip>& next) {
 }
 
 void LibraryClipModel::reindex() {
-    rows_.clear();
-    rows_.reserve(static_cast<qsizetype>(clips_.size()));
-    for (std::size_t row = 0; row < clips_.size(); ++row) rows_.insert(clips_[row].id, static_cast<int>(row));
+    rowOfID_.clear();
+    rowOfID_.reserve(static_cast<qsizetype>(rows_.size()));
+    for (std::size_t row = 0; row < rows_.size(); ++row) rowOfID_.insert(rows_[row]->id, static_cast<int>(row));
 }
 
 int LibraryClipModel::rowOf(std::int64_t id) const {
-    return rows_.value(id, -1);
+    return rowOfID_.value(id, -1);
 }
 
 int LibraryClipModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(clips_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 QVariant LibraryClipModel::data(const QModelIndex& index, int role) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Clip.h"
+#include "core/ClipList.h"
 #include "core/Types.h"
 
 namespace tovra {
@@ -18,6 +19,8 @@ class LibraryThumbnails;
 // selection, current row, hover and scroll position; a list that changed beyond a handful
 // of moves starts over. Its own drag data is the dragged clips' references only; the views
 // start their drags through LibraryDragSource, which adds a single clip's content.
+// The rows are the clips of the list it was given, which it shares with who made it: an open
+// library holds its thousands of clips once.
 class LibraryClipModel final : public QAbstractListModel {
     Q_OBJECT
 
@@ -26,9 +29,9 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    void setClips(const std::vector<Clip>& clips);
-    const std::vector<Clip>& clips() const { return clips_; }
-    const Clip& clip(int row) const { return clips_[static_cast<std::size_t>(row)]; }
+    // `clips` may be null: no rows.
+    void setClips(ClipList clips);
+    const Clip& clip(int row) const { return *rows_[static_cast<std::size_t>(row)]; }
     int rowOf(std::int64_t id) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -50,8 +53,11 @@ private:
     void applySteps(const std::vector<Clip>& clips);
     void reindex();
 
-    std::vector<Clip> clips_;
-    QHash<qint64, int> rows_;
+    // The list shown; while a new one is applied, rows of the one before and of the new one
+    // stand side by side, and all point into the new one once it is applied.
+    ClipList list_;
+    std::vector<const Clip*> rows_;
+    QHash<qint64, int> rowOfID_;
 };
 
 // Paints one list row: the clip's thumbnail, the preview over "<app> · <age>", then the

@@ -10,15 +10,15 @@ namespace tovra {
 
 // The reads the library makes: its reloads' three, and a dragged clip's payload. The window
 // uses the controller's; tests put a seam here that holds answers back so that their order
-// can be chosen.
+// can be chosen. A list of clips is answered shared: the state and the model show it as read.
 class LibraryLoads {
 public:
     virtual ~LibraryLoads() = default;
-    virtual QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search) = 0;
+    virtual QFuture<ClipList> libraryClips(const ClipFilters& filters, const std::string& search) = 0;
     // The same list, whose first clips may come early through `head` (a seam that has no
     // early part only answers the whole).
-    virtual QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search,
-                                                    ClipboardController::ClipListHead /*head*/) {
+    virtual QFuture<ClipList> libraryClips(const ClipFilters& filters, const std::string& search,
+                                           ClipboardController::ClipListHead /*head*/) {
         return libraryClips(filters, search);
     }
     virtual QFuture<std::vector<Collection>> loadCollections() = 0;
@@ -29,12 +29,12 @@ public:
 class ControllerLoads final : public LibraryLoads {
 public:
     explicit ControllerLoads(ClipboardController& controller) : controller_(controller) {}
-    QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search) override {
-        return controller_.libraryClips(filters, search);
+    QFuture<ClipList> libraryClips(const ClipFilters& filters, const std::string& search) override {
+        return controller_.sharedLibraryClips(filters, search, {});
     }
-    QFuture<std::vector<Clip>> libraryClips(const ClipFilters& filters, const std::string& search,
-                                            ClipboardController::ClipListHead head) override {
-        return controller_.libraryClips(filters, search, std::move(head));
+    QFuture<ClipList> libraryClips(const ClipFilters& filters, const std::string& search,
+                                   ClipboardController::ClipListHead head) override {
+        return controller_.sharedLibraryClips(filters, search, std::move(head));
     }
     QFuture<std::vector<Collection>> loadCollections() override { return controller_.loadCollections(); }
     QFuture<std::vector<SourceSummary>> loadSources() override { return controller_.loadSources(); }

@@ -74,8 +74,8 @@ void LibraryState::setViewMode(LibraryViewMode mode) {
     settings_.setLibraryViewMode(mode);
     if (mode == LibraryViewMode::grid) {
         changeSelected({});
-    } else if (selected_.empty() && !clips_.empty()) {
-        changeSelected({clips_.front().id});
+    } else if (selected_.empty() && !clips().empty()) {
+        changeSelected({clips().front().id});
     }
     emit viewModeChanged();
 }
@@ -96,7 +96,7 @@ QString LibraryState::selectionTitle() const {
     return LibraryPresenter::selectionTitle(selection_, sources_, collections_);
 }
 
-QString LibraryState::subtitle() const { return LibraryPresenter::subtitle(clips_.size()); }
+QString LibraryState::subtitle() const { return LibraryPresenter::subtitle(clips().size()); }
 
 std::optional<Clip> LibraryState::inspectedClip() const {
     if (selected_.size() != 1) return std::nullopt;
@@ -104,9 +104,15 @@ std::optional<Clip> LibraryState::inspectedClip() const {
     return std::nullopt;
 }
 
+const std::vector<Clip>& LibraryState::clips() const {
+    static const std::vector<Clip> none;
+    return clips_ ? *clips_ : none;
+}
+
 const Clip* LibraryState::listed(std::int64_t id) const {
-    const auto found = std::find_if(clips_.begin(), clips_.end(), [id](const Clip& clip) { return clip.id == id; });
-    return found == clips_.end() ? nullptr : &*found;
+    const std::vector<Clip>& shown = clips();
+    const auto found = std::find_if(shown.begin(), shown.end(), [id](const Clip& clip) { return clip.id == id; });
+    return found == shown.end() ? nullptr : &*found;
 }
 
 // ---- reloads
@@ -142,7 +148,7 @@ QFuture<void> LibraryState::reloadAll(bool shareClipRead) {
     if (shareClipRead && sharesLastRead() && !reads_.read().isFinished()) {
         // Watched, not continued: a future runs one continuation, the clip reload's own. A
         // read stopped by a newer one finishes too.
-        auto* opening = new QFutureWatcher<std::vector<Clip>>(this);
+        auto* opening = new QFutureWatcher<ClipList>(this);
         connect(opening, &QFutureWatcherBase::finished, this, [opening, loadLists] {
             opening->deleteLater();
             loadLists();
@@ -185,9 +191,9 @@ QFuture<void> LibraryState::reloadClips(bool shareClipRead) {
         // With nothing listed yet (an opening, a lock before), the first screen is painted from
         // the list's head while the rest is made; a list on screen is only ever replaced whole.
         ClipboardController::ClipListHead head;
-        if (clips_.empty()) {
+        if (clips().empty()) {
             head = {firstScreenClips, this, [this, read = token](std::vector<Clip> first) {
-                        if (awaitedRead_ == read && controller_.isUnlocked() && clips_.empty()) {
+                        if (awaitedRead_ == read && controller_.isUnlocked() && clips().empty()) {
                             applyFirstClips(std::move(first));
                         }
                     }};
@@ -200,7 +206,7 @@ QFuture<void> LibraryState::reloadClips(bool shareClipRead) {
     Completion<void> done;
     whenEnded(
         reads_.read(), this,
-        [this, token, read = lastRead_.id, done](std::vector<Clip> clips) {
+        [this, token, read = lastRead_.id, done](ClipList clips) {
             // A newer run, a lock or a changed entry makes this answer stale.
             if (reads_.isCurrent(token) && controller_.isUnlocked()) {
                 applyClips(std::move(clips));
@@ -224,8 +230,10 @@ std::set<std::int64_t> LibraryState::listedOf(const std::set<std::int64_t>& ids)
     return kept;
 }
 
-void LibraryState::applyClips(std::vector<Clip> clips) {
-    const std::vector<Clip> before = std::exchange(clips_, std::move(clips));
+void LibraryState::applyClips(ClipList list) {
+    static const std::vector<Clip> none;
+    // The list before, while the neighbour of a deleted clip is looked for.
+    const ClipList before = std::exchange(clips_, std::move(list));
     clipsAnswered_ = true;
     clipsPartial_ = false;
     std::set<std::int64_t> kept = listedOf(selected_);
@@ -234,13 +242,13 @@ void LibraryState::applyClips(std::vector<Clip> clips) {
     if (deleted) {
         // Never the first clip, which may lie far from where the user is (and a second Delete
         // would take it unseen): the neighbour of what went, or nothing.
-        if (const std::optional<std::int64_t> next = LibraryPresenter::neighbourAfterRemoval(before, clips_, deleting_)) {
+        if (const std::optional<std::int64_t> next = LibraryPresenter::neighbourAfterRemoval(before ? *before : none, clips(), deleting_)) {
             kept.insert(*next);
         }
     } else {
         // The first whole list after an unlock selects again what was selected before the lock.
         if (kept.empty()) kept = listedOf(keptUnlisted_);
-        if (kept.empty() && !clips_.empty()) kept.insert(clips_.front().id);
+        if (kept.empty() && !clips().empty()) kept.insert(clips().front().id);
     }
     keptUnlisted_.clear();
     std::erase_if(deleting_, [this](std::int64_t id) { return !listed(id); });
@@ -249,15 +257,15 @@ void LibraryState::applyClips(std::vector<Clip> clips) {
     if (deleted && !selected_.empty()) emit revealSelected();
 }
 
-void LibraryState::applyFirstClips(std::vector<Clip> clips) {
-    clips_ = std::move(clips);
+void LibraryState::applyFirstClips(std::vector<Clip> first) {
+    clips_ = makeClipList(std::move(first));
     clipsAnswered_ = true;
     clipsPartial_ = true;
     emit clipsChanged();
-    if (!selected_.empty() || clips_.empty()) return;
+    if (!selected_.empty() || clips().empty()) return;
     if (keptUnlisted_.empty()) {
         // The whole list starts with these clips, so its first one is chosen already now.
-        changeSelected({clips_.front().id});
+        changeSelected({clips().front().id});
     } else {
         // What the lock kept, when it is among the first; else the whole list decides.
         changeSelected(listedOf(keptUnlisted_));
@@ -278,7 +286,7 @@ void LibraryState::onLocked() {
 }
 
 void LibraryState::letGoOfClips() {
-    if (open_ || clips_.empty()) return;
+    if (open_ || clips().empty()) return;
     // The next opening lists them again and selects what was selected, as after an unlock.
     if (!selected_.empty()) keptUnlisted_ = selected_;
     forgetClips(false);
@@ -289,7 +297,7 @@ void LibraryState::forgetClips(bool answered) {
     reads_.forget();
     appliedRead_ = QUuid();
     lastRead_ = {};
-    std::vector<Clip>().swap(clips_);
+    clips_.reset();
     clipsAnswered_ = answered;
     clipsPartial_ = false;
     emit clipsChanged();
@@ -350,10 +358,11 @@ QFuture<void> LibraryState::pinDrop(const std::vector<ClipRef>& refs) {
     controller_.setPinned(ids, true).then(this, [this, ids, unlocked, before, done] {
         ClipFilters pinned;
         pinned.pinnedOnly = true;
-        loads_.libraryClips(pinned, {}).then(this, [this, ids, unlocked, before, done](std::vector<Clip> favourites) {
+        loads_.libraryClips(pinned, {}).then(this, [this, ids, unlocked, before, done](const ClipList& favourites) {
             std::size_t applied = 0;
-            for (std::int64_t id : ids) {
-                applied += std::any_of(favourites.begin(), favourites.end(), [id](const Clip& clip) { return clip.id == id; });
+            // No list (locked meanwhile, a failed read): none counted.
+            for (std::int64_t id : favourites ? ids : std::vector<std::int64_t>{}) {
+                applied += std::any_of(favourites->begin(), favourites->end(), [id](const Clip& clip) { return clip.id == id; });
             }
             reloadSince(before).then(this, [this, applied, unlocked, done] {
                 if (unlocked && controller_.isUnlocked()) toasts_.show(LibraryPresenter::pinnedToast(applied), pinSymbol);

@@ -16,6 +16,7 @@
 #include "controller/ReloadRuns.h"
 #include "controller/Settings.h"
 #include "controller/ToastCenter.h"
+#include "core/ClipList.h"
 #include "ui/library/LibraryLoads.h"
 #include "ui/library/LibrarySelection.h"
 
@@ -44,7 +45,9 @@ public:
     void setSelection(std::optional<LibrarySelection> selection);
     const QString& search() const { return search_; }
     void setSearch(const QString& search);
-    const std::vector<Clip>& clips() const { return clips_; }
+    const std::vector<Clip>& clips() const;
+    // The same list, shared (null while nothing is listed): a view shows it without a copy.
+    const ClipList& clipList() const { return clips_; }
     // Whether `clips` is an answer (of a read, or a lock's nothing) rather than not read yet:
     // only an answer that is empty shows the empty state.
     bool clipsAnswered() const { return clipsAnswered_; }
@@ -119,10 +122,10 @@ signals:
     void revealSelected();
 
 private:
-    void applyClips(std::vector<Clip> clips);
+    void applyClips(ClipList list);
     // The first clips of a list while nothing is listed yet: painted at once, the rest follows
     // in the same order (applyClips), and no selection is dropped meanwhile.
-    void applyFirstClips(std::vector<Clip> clips);
+    void applyFirstClips(std::vector<Clip> first);
     void onLocked();
     // Empties the list and forgets its reads, so the next reload reads it whole; `answered`:
     // whether the empty list is an answer (a lock) rather than not read yet.
@@ -149,11 +152,11 @@ private:
 
     std::optional<LibrarySelection> selection_ = LibrarySelection::all();
     QString search_;
-    std::vector<Clip> clips_;
+    ClipList clips_;
     // The token of the newest clip reload and the read it waits for (reads_.read()), which a
     // later reload may share (see reloadClips); `changes` counts the vault's changes seen
     // (runs_), so a read begun before one is never shared.
-    NewestRead<std::vector<Clip>> reads_;
+    NewestRead<ClipList> reads_;
     struct ClipRead {
         QUuid id;
         ClipFilters filters;

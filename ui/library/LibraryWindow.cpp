@@ -381,7 +381,7 @@ void LibraryWindow::syncClips() {
     // shorter than the place (a list on screen keeps its place on its own).
     if (state_->clips().empty() && !services_.controller.isUnlocked() && !keptPlace_) keptPlace_ = placeNow();
     syncing_ = true;
-    model_->setClips(state_->clips());
+    model_->setClips(state_->clipList());
     syncing_ = false;
     syncSelected();
     syncViewMode();
