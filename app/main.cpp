@@ -18,6 +18,7 @@
 #include "app/SelfTest.h"
 #include "app/SingleInstance.h"
 #include "app/StallTrace.h"
+#include "app/SurfaceWarmup.h"
 #include "app/SurfaceRegistry.h"
 #include "ui/popover/MenuBarPopover.h"
 #include "ui/popover/RowThumbnail.h"
@@ -173,12 +174,16 @@ int main(int argc, char** argv) {
         std::perror("tovra: cannot install the signal handlers");
         return 1;
     }
+    // Once the start's own work is done: what the surfaces' first openings would load.
+    auto warmup = std::make_unique<SurfaceWarmup>(clipViews->pool());
+    warmup->start(3000);
 
     const int status = app.exec();
 
     const bool demo = controller->isDemo();
     const std::filesystem::path demoFolder = controller->vaultDirectory();
     shell.reset();
+    warmup.reset();
     clipViews.reset();
     controller.reset();
     if (demo) {

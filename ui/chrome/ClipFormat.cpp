@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace tovra {
@@ -68,26 +69,58 @@ std::unique_ptr<icu::DateFormat> makeFormat(DateStyle style, const icu::Locale& 
     return format;
 }
 
-// The default locale's format of a style. Building one (the locale's pattern generator and
-// date format) costs a millisecond or more, and lists ask for an age on every row they
-// paint: one is kept per thread (ICU formats are not shared between threads) and made again
-// only when the default locale or time zone changes.
+// What a format is built for: the default locale and time zone as they are now.
+struct FormatKey {
+    std::string locale;
+    icu::UnicodeString zone;
+    friend bool operator==(const FormatKey&, const FormatKey&) = default;
+};
+
+FormatKey currentKey() {
+    FormatKey key{icu::Locale::getDefault().getName(), {}};
+    const std::unique_ptr<icu::TimeZone> defaultZone(icu::TimeZone::createDefault());
+    defaultZone->getID(key.zone);
+    return key;
+}
+
+// The style's format for `key`, built once for the whole process: building one (the locale's
+// data and its pattern generator) costs milliseconds, copying one does not. Never used to
+// format, only copied (an ICU format is not for two threads at once). Built outside the lock,
+// so no thread waits for another's build.
+std::shared_ptr<const icu::DateFormat> sharedFormat(DateStyle style, const FormatKey& key) {
+    struct Shared {
+        FormatKey key;
+        std::shared_ptr<const icu::DateFormat> format;
+    };
+    static std::mutex mutex;
+    static Shared shared[static_cast<int>(DateStyle::count)];
+    Shared& slot = shared[static_cast<int>(style)];
+    {
+        const std::lock_guard lock(mutex);
+        if (slot.format && slot.key == key) return slot.format;
+    }
+    std::shared_ptr<const icu::DateFormat> built = makeFormat(style, icu::Locale(key.locale.c_str()));
+    if (!built) return nullptr;
+    const std::lock_guard lock(mutex);
+    slot = {key, std::move(built)};
+    return slot.format;
+}
+
+// The default locale's format of a style for this thread. Lists ask for an age on every row
+// they paint: one is kept per thread, copied from the shared one, and copied again only when
+// the default locale or time zone changes.
 const icu::DateFormat* defaultFormat(DateStyle style) {
     struct Cached {
-        std::string locale;
-        icu::UnicodeString zone;
+        FormatKey key;
         std::unique_ptr<icu::DateFormat> format;
     };
     thread_local Cached cache[static_cast<int>(DateStyle::count)];
     Cached& cached = cache[static_cast<int>(style)];
-    const icu::Locale& locale = icu::Locale::getDefault();
-    const std::unique_ptr<icu::TimeZone> defaultZone(icu::TimeZone::createDefault());
-    icu::UnicodeString zone;
-    defaultZone->getID(zone);
-    if (cached.format && cached.locale == locale.getName() && cached.zone == zone) return cached.format.get();
-    cached.format = makeFormat(style, locale);
-    cached.locale = locale.getName();
-    cached.zone = zone;
+    FormatKey key = currentKey();
+    if (cached.format && cached.key == key) return cached.format.get();
+    const std::shared_ptr<const icu::DateFormat> shared = sharedFormat(style, key);
+    cached.format.reset(shared ? shared->clone() : nullptr);
+    cached.key = std::move(key);
     return cached.format.get();
 }
 
@@ -113,5 +146,10 @@ QString ClipFormat::relativeTime(Timestamp date, Timestamp now) {
 }
 
 QString ClipFormat::dateAndTime(Timestamp date) { return formatted(DateStyle::dateAndTime, date); }
+
+void ClipFormat::prepareDateFormats() {
+    const FormatKey key = currentKey();
+    for (int style = 0; style < static_cast<int>(DateStyle::count); ++style) sharedFormat(DateStyle(style), key);
+}
 
 }  // namespace tovra

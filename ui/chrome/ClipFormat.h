@@ -21,6 +21,9 @@ QString relativeTime(Timestamp date, Timestamp now);
 // The abbreviated date and the short time in the current locale and time zone: "Dec 13, 2026,
 // 4:40 PM", "13. Dez. 2026, 16:40", "2026年12月13日 16:40". Pure; any thread.
 QString dateAndTime(Timestamp date);
+// Builds the current locale's date formats for the whole process, so that a thread's first
+// date above only copies them: meant for a pool soon after start. Any thread.
+void prepareDateFormats();
 }  // namespace ClipFormat
 
 }  // namespace tovra

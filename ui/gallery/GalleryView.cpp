@@ -18,6 +18,7 @@
 #include "controller/ShortcutBindings.h"
 #include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/FrostedSurface.h"
+#include "ui/chrome/KeptPictureEffect.h"
 #include "ui/chrome/LockedView.h"
 #include "ui/chrome/Motion.h"
 #include "ui/chrome/SymbolIcon.h"
@@ -172,9 +173,9 @@ private:
 // Draws the card in its entry pose while it appears: scaled about its top centre, faded and
 // moved up. The card is drawn once into a picture and that picture is laid down, so its
 // overlapping children fade as one. Only while the entry runs; at rest it is removed.
-class GalleryEntryEffect final : public QGraphicsEffect {
+class GalleryEntryEffect final : public KeptPictureEffect {
 public:
-    using QGraphicsEffect::QGraphicsEffect;
+    using KeptPictureEffect::KeptPictureEffect;
     void setPose(const GalleryEntryPose& pose) {
         if (pose == pose_) return;
         pose_ = pose;
@@ -184,8 +185,7 @@ public:
 protected:
     void draw(QPainter* painter) override {
         if (pose_.opacity <= 0) return;
-        QPoint offset;
-        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        const QImage& picture = sourcePicture(*painter);
         const QRectF bounds = sourceBoundingRect(Qt::LogicalCoordinates);
         const QPointF anchor(bounds.center().x(), bounds.top());
         painter->save();
@@ -194,7 +194,7 @@ protected:
         painter->translate(anchor.x(), anchor.y() + pose_.offsetY);
         painter->scale(pose_.scale, pose_.scale);
         painter->translate(-anchor);
-        painter->drawPixmap(offset, picture);
+        painter->drawImage(QPointF(0, 0), picture);
         painter->restore();
     }
 
@@ -266,7 +266,7 @@ GalleryView::GalleryView(GalleryServices services, QSize size, std::function<voi
     entry_ = new QVariantAnimation(this);
     if (!clipViews.accessibility.reduceMotion()) {
         // Until it appears the card waits in its entry pose.
-        entryEffect_ = new GalleryEntryEffect(surface_);
+        entryEffect_ = new GalleryEntryEffect(*surface_);
         surface_->setGraphicsEffect(entryEffect_);
     }
     connect(entry_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {

@@ -2,21 +2,47 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
+#include <QPainter>
 
 #include <algorithm>
 
+#include "ui/chrome/KeptPictureEffect.h"
+
 namespace tovra {
+
+// The viewport drawn through its mask: what it paints, kept where the mask is opaque.
+class ScrollEdgeFade::MaskEffect final : public KeptPictureEffect {
+public:
+    using KeptPictureEffect::KeptPictureEffect;
+    void setMask(const QBrush& mask) {
+        mask_ = mask;
+        update();
+    }
+
+protected:
+    void draw(QPainter* painter) override {
+        QImage& picture = sourcePicture(*painter);
+        {
+            QPainter masking(&picture);
+            masking.setRenderHints(painter->renderHints());
+            masking.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            masking.fillRect(QRectF(QPointF(0, 0), picture.deviceIndependentSize()), mask_);
+        }
+        painter->drawImage(QPointF(0, 0), picture);
+    }
+
+private:
+    QBrush mask_{Qt::black};
+};
 
 ScrollEdgeFade* ScrollEdgeFade::apply(QAbstractScrollArea& view) {
     return new ScrollEdgeFade(*view.viewport());
 }
 
 ScrollEdgeFade::ScrollEdgeFade(QWidget& viewport) : QObject(&viewport), viewport_(viewport) {
-    auto* effect = new QGraphicsOpacityEffect(&viewport);
-    effect->setOpacity(1);
-    viewport.setGraphicsEffect(effect);
+    effect_ = new MaskEffect(viewport);
+    viewport.setGraphicsEffect(effect_);
     viewport.installEventFilter(this);
     refresh();
 }
@@ -34,8 +60,7 @@ bool ScrollEdgeFade::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ScrollEdgeFade::refresh() {
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(viewport_.graphicsEffect());
-    if (!effect) return;
+    if (!effect_) return;
     const qreal w = std::max(1, viewport_.width());
     const qreal stop = std::min<qreal>(width, w / 2) / w;
     QLinearGradient mask(0, 0, w, 0);
@@ -43,7 +68,7 @@ void ScrollEdgeFade::refresh() {
     mask.setColorAt(stop, Qt::black);
     mask.setColorAt(1 - stop, Qt::black);
     mask.setColorAt(1, Qt::transparent);
-    effect->setOpacityMask(QBrush(mask));
+    effect_->setMask(QBrush(mask));
 }
 
 }  // namespace tovra

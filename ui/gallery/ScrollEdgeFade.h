@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 
 class QAbstractScrollArea;
 
@@ -22,10 +23,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class MaskEffect;
+
     explicit ScrollEdgeFade(QWidget& viewport);
     void refresh();
 
     QWidget& viewport_;
+    QPointer<MaskEffect> effect_;
 };
 
 }  // namespace tovra
