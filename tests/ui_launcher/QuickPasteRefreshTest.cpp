@@ -252,6 +252,21 @@ TEST_F(QuickPasteRefreshTest, LockingEmptiesTheListsClosesThePaletteAndTheLaunch
     EXPECT_FALSE(stateBefore->paletteClip().has_value());
 }
 
+// A closed launcher keeps no copy of what its last search found: not in its rows, nor in the
+// search's answer it listed them from.
+TEST_F(QuickPasteRefreshTest, AClosedLauncherHoldsNothingOfItsLastSearch) {
+    storeTexts({"alpha one", "alpha two", "beta"});
+    open(3);
+    type("alpha");
+    ASSERT_TRUE(waitFor([&] { return state().answered() && state().results().size() == 2; }));
+    ASSERT_TRUE(state().holdsLastAnswer());
+    QuickPasteState* closed = &state();
+    launcher->hide();
+    EXPECT_TRUE(closed->results().empty());
+    EXPECT_FALSE(closed->holdsLastAnswer());
+    open(3);
+}
+
 // Opened while locked, the launcher says the vault is locked (not "start typing"), and keys do
 // nothing; its Unlock brings the clips.
 TEST_F(QuickPasteRefreshTest, OpeningWhileLockedSaysSoAndKeysDoNothing) {

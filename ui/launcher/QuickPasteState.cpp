@@ -39,8 +39,9 @@ void QuickPasteState::reset() {
     ++opening_;
     appeared_ = false;
     answered_ = false;
-    // Every answer still on its way is stale now; the running read is stopped.
-    reads_.drop();
+    // Every answer still on its way is stale now; the running read is stopped, and the last
+    // one's answer (a copy of every clip it found) is let go of with the rows.
+    reads_.forget();
     searching_ = false;
     query_.clear();
     category_.reset();

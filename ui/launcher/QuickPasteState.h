@@ -48,6 +48,8 @@ public:
     std::optional<SmartCategory> category() const { return category_; }
     const QUuid& requestID() const { return reads_.token(); }
     const std::vector<Clip>& results() const { return results_; }
+    // Whether the last search's answer is still held beside the rows (none once closed).
+    bool holdsLastAnswer() const { return reads_.read().resultCount() > 0; }
     int selection() const { return selection_; }
     // Whether the last selection change glides there: only the arrow keys move it with
     // motion; a category change, a click or a refresh puts it in place.
