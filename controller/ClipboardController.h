@@ -488,6 +488,9 @@ private:
     std::optional<RunningApplication> pasteTarget_;
     Permissions permissions_;
     RunningTasks wipes_;  // a quit answers once none runs
+    // The wipe whose steps run; a second waits its turn, since one wipe's vault work can make
+    // a folder again that the other has just removed and then finds there.
+    RunningTasks wipeInTurn_;
     std::set<Scheduler::TimerID> pendingWaits_;
     std::uint64_t refreshSequence_ = 0;  // the newest refresh started
     bool editToAnnounce_ = false;         // set by refreshAfterEdit until a list is applied

@@ -43,7 +43,15 @@ QFuture<bool> ClipboardController::panicWipe() {
     std::shared_ptr<Vault> oldVault = vault_;
     lock();
     // Stores already under way finish against the old vault before it is emptied.
-    waitForStores([this, oldVault, done, ended] { wipeKeys(oldVault, done, ended); });
+    waitForStores([this, oldVault, done, ended] {
+        wipeInTurn_.whenEmpty([this, oldVault, done, ended] {
+            std::function<void()> turnEnded = wipeInTurn_.begin();
+            wipeKeys(oldVault, done, [ended, turnEnded] {
+                turnEnded();
+                ended();
+            });
+        });
+    });
     return done.future();
 }
 

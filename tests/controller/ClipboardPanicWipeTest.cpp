@@ -153,7 +153,7 @@ TEST_F(ClipboardPanicWipeTest, WipesAndQuitsRacingAStoreAreEachAnsweredWipesFirs
         for (Ask ask : c.asks) {
             if (ask == Ask::wipe) {
                 answers.push_back(controller->panicWipe().then(QtFuture::Launch::Sync, [&](bool wiped) {
-                    EXPECT_TRUE(wiped);
+                    EXPECT_TRUE(wiped) << controller->status().toStdString();
                     answered.push_back("wipe");
                 }));
                 continue;
