@@ -19,7 +19,11 @@ void MenuBarExtra::show(std::function<void(QRect)> onClick, std::function<void()
     icon_->setToolTip(QStringLiteral("Tovra"));
     connect(icon_.get(), &QSystemTrayIcon::activated, this,
             [this, onClick = std::move(onClick)](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger) onClick(icon_->geometry());
+                // A click soon after the one before, at the same spot, comes as a double click
+                // alone: it is a click all the same (the popover it opened may have closed since).
+                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+                    onClick(icon_->geometry());
+                }
             });
     QAction* settings = menu_.addAction(QStringLiteral("Settings…"));
     settings->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
