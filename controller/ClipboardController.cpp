@@ -8,6 +8,7 @@
 #include "controller/ToastCenter.h"
 #include "controller/WebsitePreviewCache.h"
 #include "core/AllocatorTuning.h"
+#include "core/ClipOrder.h"
 #include "crypto/FileSecretStore.h"
 #include "crypto/InMemorySecretStore.h"
 #include "crypto/SoftwareKeyProtector.h"
@@ -129,9 +130,13 @@ void ClipboardController::setOnDidCapture(std::function<void()> hook) {
 void ClipboardController::setRecentClips(std::vector<Clip> clips) {
     // After an edit the surfaces reload even when the newest clips stayed the same: what
     // changed may lie beyond them, where the library and the searches still show it.
-    const bool edited = std::exchange(editToAnnounce_, false);
-    if (recentClips_ == clips && !edited) return;
+    if (recentClips_ == clips && !editToAnnounce_) return;
     recentClips_ = std::move(clips);
+    announceRecentClips();
+}
+
+void ClipboardController::announceRecentClips() {
+    const bool edited = std::exchange(editToAnnounce_, false);
     announced_ = std::exchange(pendingChanges_, {});
     // A list that changed with no edit announced (an unlock's, a lock's) says nothing of what.
     if (!edited) announced_.others = true;
@@ -173,7 +178,19 @@ QFuture<void> ClipboardController::refreshAfterEdit() {
 QFuture<void> ClipboardController::refreshAfterStore(std::optional<Clip> stored) {
     if (!stored) return refreshAfterEdit();
     editToAnnounce_ = true;
-    pendingChanges_.stored.push_back(std::move(*stored));
+    pendingChanges_.stored.push_back(*stored);
+    // Reading the newest thousand clips again for every copy costs more the more clips they
+    // hold; the list the last read published is what a read would give but for the new clip,
+    // which joins it where that read would list it. Not so while a read of it runs (begun
+    // before the store, its answer would replace the list without the clip), while an import
+    // adds clips of its own, or when that list is only the unlock's head or a failed read's.
+    if (recentListed_ && !refreshRunning_ && importStops_.empty() && vault_ && isUnlocked_) {
+        insertListed(recentClips_, {std::move(*stored)}, recentLimit);
+        // Announced even when the list stayed the same (as many pinned clips as it holds):
+        // the new clip still shows in searches and the library.
+        announceRecentClips();
+        return completedFuture();
+    }
     return refresh();
 }
 
@@ -190,25 +207,32 @@ QFuture<void> ClipboardController::refreshWith(std::size_t limit, bool passing) 
     const QUuid generation = generation_;
     // Overlapping refreshes may answer in any order; only the newest one's list is shown.
     const std::uint64_t sequence = ++refreshSequence_;
+    refreshRunning_ = true;
     std::shared_ptr<Vault> vault = vault_;
     runInBackground(
         pools_.utility, this,
         [vault, limit, passing] { return readNewest(*vault, limit, passing); },
-        [this, generation, sequence, done](Attempt<std::vector<Clip>> result) {
+        [this, generation, sequence, limit, done](Attempt<std::optional<std::vector<Clip>>> result) {
             noteVaultActivity();
-            if (generation == generation_ && sequence == refreshSequence_ && isUnlocked_)
-                setRecentClips(result.value.value_or(std::vector<Clip>{}));
+            if (sequence == refreshSequence_) refreshRunning_ = false;
+            if (generation == generation_ && sequence == refreshSequence_ && isUnlocked_) {
+                std::optional<std::vector<Clip>> read =
+                    result.value ? std::move(*result.value) : std::optional<std::vector<Clip>>();
+                recentListed_ = read && limit >= recentLimit;
+                // A failed query publishes an empty list.
+                setRecentClips(read ? std::move(*read) : std::vector<Clip>{});
+            }
             done.finish();
         });
     return done.future();
 }
 
-std::vector<Clip> ClipboardController::readNewest(const Vault& vault, std::size_t limit, bool passing) {
+std::optional<std::vector<Clip>> ClipboardController::readNewest(const Vault& vault, std::size_t limit, bool passing) {
     try {
         const auto rows = static_cast<std::int64_t>(limit);
         return passing ? vault.recentPassing(rows) : vault.recent(ClipFilters::none, rows);
     } catch (...) {
-        return {};  // a failed query publishes an empty list
+        return std::nullopt;
     }
 }
 

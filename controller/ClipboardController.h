@@ -307,11 +307,15 @@ private:
 
     // Published-field writers: silent when the value is unchanged.
     void setRecentClips(std::vector<Clip> clips);
+    // Announces recentClips_ as it is now, with what changed since the announcement before.
+    void announceRecentClips();
     // Refreshes after the vault's clips were changed: recentClipsChanged follows even when the
     // newest clips are the same.
     QFuture<void> refreshAfterEdit();
     // The same after a capture stored `stored` (absent: it could not be read back, and the
-    // announcement says that something else changed).
+    // announcement says that something else changed). The clip joins the published list
+    // without a read when that list is whole and no read of it runs; the future is then
+    // finished on return.
     QFuture<void> refreshAfterStore(std::optional<Clip> stored);
     void setIsUnlocked(bool value);
     void setIsUnlocking(bool value);
@@ -335,8 +339,9 @@ private:
     // Ends an unlock whose generation moved meanwhile; false when it is still current.
     bool abandonIfStale(QUuid generation, const Completion<void>& done, bool keyHeld = false);
     // Publishes the vault and `head` (its newest clips, read by sweepLeftovers; none for the
-    // demo vault, which reads them after seeding), then starts capture.
-    void finishUnlock(std::shared_ptr<Vault> opened, std::vector<Clip> head, Completion<void> done);
+    // demo vault, which reads them after seeding, or when `headRead` is false: the read
+    // failed), then starts capture.
+    void finishUnlock(std::shared_ptr<Vault> opened, std::vector<Clip> head, bool headRead, Completion<void> done);
     void stopCaptureForTermination();
     // Calls `then` once every store in flight (captures, imports, screenshots, a vault being
     // opened) has finished, stores begun meanwhile included.
@@ -400,8 +405,8 @@ private:
     QFuture<void> refreshOpened(std::size_t limit);
     QFuture<void> refreshWith(std::size_t limit, bool passing);
     // The newest `limit` clips as the lists show them (secrets masked), read with `passing`
-    // as refreshOpened does; none when the read fails. Runs on any thread.
-    static std::vector<Clip> readNewest(const Vault& vault, std::size_t limit, bool passing);
+    // as refreshOpened does; nothing when the read fails. Runs on any thread.
+    static std::optional<std::vector<Clip>> readNewest(const Vault& vault, std::size_t limit, bool passing);
 
     // The read pattern of the queries: empty when there is no vault, the job throws, the
     // generation moved, the vault closed or the caller cancelled.
@@ -493,6 +498,10 @@ private:
     RunningTasks wipeInTurn_;
     std::set<Scheduler::TimerID> pendingWaits_;
     std::uint64_t refreshSequence_ = 0;  // the newest refresh started
+    bool refreshRunning_ = false;         // the newest refresh has not answered yet
+    // recentClips_ is the newest recentLimit clips as a read listed them (with the copies
+    // stored since): not an unlock's head with more behind it, nor a failed read's empty list.
+    bool recentListed_ = false;
     bool editToAnnounce_ = false;         // set by refreshAfterEdit until a list is applied
     ClipChanges pendingChanges_;          // what the next announcement stands for
     ClipChanges announced_;

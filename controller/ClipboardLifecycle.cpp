@@ -210,11 +210,12 @@ void ClipboardController::sweepLeftovers(std::shared_ptr<Vault> opened, QUuid ge
         pools_.utility, this,
         [importsIdle, temporary, opened, readHead] {
             if (importsIdle) PrivateStoreCopy::removeStale(temporary);
-            return readHead ? readNewest(*opened, unlockHeadLimit, true) : std::vector<Clip>{};
+            return readHead ? readNewest(*opened, unlockHeadLimit, true) : std::optional<std::vector<Clip>>();
         },
-        [this, opened, generation, done](Attempt<std::vector<Clip>> head) {
+        [this, opened, generation, done](Attempt<std::optional<std::vector<Clip>>> head) {
             if (abandonIfStale(generation, done, true)) return;
-            finishUnlock(opened, head.value.value_or(std::vector<Clip>{}), done);
+            std::optional<std::vector<Clip>> read = head.value ? std::move(*head.value) : std::nullopt;
+            finishUnlock(opened, read ? std::move(*read) : std::vector<Clip>{}, read.has_value(), done);
         });
 }
 
@@ -260,7 +261,7 @@ void ClipboardController::failUnlock(const std::string& message, Completion<void
     done.finish();
 }
 
-void ClipboardController::finishUnlock(std::shared_ptr<Vault> opened, std::vector<Clip> head,
+void ClipboardController::finishUnlock(std::shared_ptr<Vault> opened, std::vector<Clip> head, bool headRead,
                                        Completion<void> done) {
     vault_ = opened;
     setIsUnlocked(true);
@@ -283,6 +284,8 @@ void ClipboardController::finishUnlock(std::shared_ptr<Vault> opened, std::vecto
     // Read before any refresh of this vault could start: one started meanwhile (by a handler
     // of the unlock) answers later, and its list then follows.
     noteVaultActivity();
+    // A head shorter than its limit lists every clip the vault holds.
+    recentListed_ = headRead && head.size() < unlockHeadLimit;
     setRecentClips(std::move(head));
     // Only on the vault this unlock opened: a lock from a handler of the new list keeps
     // capture off.
@@ -321,6 +324,7 @@ void ClipboardController::closeVault() {
     setIsUnlocked(false);
     setIsCapturing(false);
     pendingChanges_ = {};  // what was stored before the lock is no news for the next unlock
+    recentListed_ = false;
     setRecentClips({});
     lastCaptureDigest_.reset();
     lastCaptureClip_.reset();

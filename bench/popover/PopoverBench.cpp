@@ -329,7 +329,8 @@ int main(int argc, char** argv) {
     if (only != "stores") {
         for (int count : bench::secretVaultSizes()) measureOverSecrets(count);
     }
-    measureStores(bench::secretVaultSizes().front());
+    const int storeClips = qEnvironmentVariableIntValue("TOVRA_BENCH_STORE_CLIPS");
+    measureStores(storeClips > 0 ? storeClips : bench::secretVaultSizes().front());
     bench::printLoadAverage();
     std::printf("NOTE|popover: offscreen platform, rows with the shared clip thumbnails; show() builds the popover "
                 "and paints it once it lists clips (at once from the controller's published newest clips), then waits "

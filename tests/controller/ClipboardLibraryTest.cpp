@@ -47,6 +47,19 @@ protected:
         writer = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
         ASSERT_GE(writer, 0);
     }
+
+    // A rich-text secret, stored beside the controller (as the vault of before a lock goes on
+    // storing), so that the next refresh is the first list to mask it: its preview is redacted
+    // on the document's text, which only its payload file holds (plain texts are read from
+    // their full-text row instead).
+    Clip storeSecretDocumentBeside() {
+        Vault beside(vaultDirectory(), keyManager()->unlock(ClipboardController::unlockReason).get());
+        const std::string document = "{\\rtf1\\ansi " + kAccessKey + " " + std::string(70000, 's') + "}";
+        beside.insert(ClipDraft(ClipKind::richText, {Representation("public.rtf", Payload::classify(test::bytesOf(document)), 0)},
+                                std::nullopt, std::nullopt, clock.now(), false),
+                      true, std::nullopt);
+        return beside.recent(ClipFilters::none, 1).at(0);
+    }
 };
 
 // How many open descriptors of this process name the file.
@@ -61,19 +74,7 @@ int descriptorsOf(const fs::path& file) {
 
 TEST_F(ClipboardLibraryTest, OverlappingRefreshesPublishOnlyTheNewestAnswer) {
     storeText("plain");
-    // A rich-text secret, stored beside the controller (as the vault of before a lock goes on
-    // storing), so that the next refresh is the first list to mask it: its preview is redacted
-    // on the document's text, which only its payload file holds (plain texts are read from
-    // their full-text row instead).
-    Clip secret;
-    {
-        Vault beside(vaultDirectory(), keyManager()->unlock(ClipboardController::unlockReason).get());
-        const std::string document = "{\\rtf1\\ansi " + kAccessKey + " " + std::string(70000, 's') + "}";
-        beside.insert(ClipDraft(ClipKind::richText, {Representation("public.rtf", Payload::classify(test::bytesOf(document)), 0)},
-                                std::nullopt, std::nullopt, clock.now(), false),
-                      true, std::nullopt);
-        secret = beside.recent(ClipFilters::none, 1).at(0);
-    }
+    const Clip secret = storeSecretDocumentBeside();
     ASSERT_TRUE(secret.containedSecret);
 
     // The secret's payload file becomes a pipe whose writer we hold: a list read that redacts
@@ -91,6 +92,34 @@ TEST_F(ClipboardLibraryTest, OverlappingRefreshesPublishOnlyTheNewestAnswer) {
     ASSERT_TRUE(settle(older));
     EXPECT_EQ(previews(controller->recentClips()), std::vector<std::string>{"plain"})
         << "an older answer arriving last replaced the newer one";
+}
+
+// A copy stored while a read of the newest clips runs: that read began before the store, so its
+// answer lacks the copy, and yet the copy is listed once both have ended.
+TEST_F(ClipboardLibraryTest, ACopyStoredWhileARefreshRunsStaysListed) {
+    storeText("plain");
+    const Clip secret = storeSecretDocumentBeside();
+    fs::path file;
+    int writer = -1;
+    ASSERT_NO_FATAL_FAILURE(payloadAsPipe(secret, file, writer));
+
+    QFuture<void> running = controller->refresh();
+    ASSERT_TRUE(waitFor([&] { return descriptorsOf(file) == 2; })) << "the read reached the secret";
+    copy("copied meanwhile");
+    // Announced at once, or once a read of its own (which reaches the secret too) ends.
+    ASSERT_TRUE(waitFor([&] { return !toasts.shown.empty() || descriptorsOf(file) == 3; }));
+    ::close(writer);
+    ASSERT_TRUE(settle(running));
+    ASSERT_TRUE(waitFor([&] { return !toasts.shown.empty(); }));
+    EXPECT_EQ(toasts.shown.back().message, "Saved to Tovra");
+    // No later list waits on a pipe that nobody writes.
+    fs::remove(file);
+
+    const std::vector<Clip>& listed = controller->recentClips();
+    ASSERT_EQ(listed.size(), 3u) << testing::PrintToString(previews(listed));
+    EXPECT_EQ(listed[0].preview, "copied meanwhile");
+    EXPECT_EQ(listed[1].id, secret.id);
+    EXPECT_EQ(listed[2].preview, "plain");
 }
 
 // Each announcement of the recent clips says what it stands for: a copy's clip as the lists
@@ -514,6 +543,41 @@ TEST_F(ClipboardLongHistoryTest, ACopyBeyondAListOfPinnedClipsStillReloadsTheSur
     EXPECT_EQ(previews(controller->announcedChanges().stored), std::vector<std::string>{"zephyr after the pins"});
     EXPECT_EQ(previews(resultOf(controller->query("zephyr", std::nullopt))),
               std::vector<std::string>{"zephyr after the pins"});
+}
+
+// After each copy the published newest clips are what a read lists: the copy among them where
+// the read's order puts it (after the pinned clips, by its time when the clock stood back),
+// masked as the read masks it, the list's last clip given up for it, and the list unchanged
+// when the copy comes after its last clip.
+TEST_F(ClipboardLongHistoryTest, EachCopyIsPublishedWhereAReadWouldListIt) {
+    // The oldest clip, pinned, comes back into the list; a pinned one inside it moves up.
+    const std::vector<Clip> middle = resultOf(controller->query("clip 500", std::nullopt));
+    ASSERT_EQ(middle.size(), 1u);
+    ASSERT_TRUE(settle(controller->setPinned({oldest().id, middle.front().id}, true)));
+    ASSERT_EQ(controller->recentClips(), resultOf(controller->query("", std::nullopt)));
+
+    const Timestamp imported = Timestamp{} + std::chrono::hours(400000);  // clip i at i hours after
+    const Timestamp now = clock.now();
+    struct Case {
+        std::string name;
+        std::string text;
+        Timestamp at;
+    };
+    const std::vector<Case> cases{
+        {"a copy", "first copy", now},
+        {"a long secret, masked", "key " + kAccessKey + " " + std::string(70000, 'k'), now + 1min},
+        {"a short secret, masked", "token " + kAccessKey, now + 2min},
+        {"a copy whose clock stood among the listed clips", "back in time", imported + 700h + 30min},
+        {"a copy whose clock stood before every listed clip", "long ago", imported - 1h},
+        {"an earlier copy's text again", "first copy", now + 3min},
+    };
+    for (const Case& c : cases) {
+        clock.setWallTime(c.at);
+        storeText(c.text);
+        const std::vector<Clip> read = resultOf(controller->query("", std::nullopt));
+        ASSERT_EQ(read.size(), ClipboardController::recentLimit) << c.name;
+        EXPECT_EQ(controller->recentClips(), read) << c.name;
+    }
 }
 
 // The page caches a surface's reads filled stay while a surface is open, so its next read is

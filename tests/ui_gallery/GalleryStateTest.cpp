@@ -8,6 +8,7 @@
 #include <numeric>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/controller/ControllerHarness.h"
@@ -46,6 +47,9 @@ struct HeldLoads {
     std::deque<Call> calls;
     std::vector<Collection> collections;
     int collectionReads = 0;
+    // Collection reads wait until releaseCollections() while set.
+    bool holdCollections = false;
+    std::vector<std::shared_ptr<QPromise<std::vector<Collection>>>> heldCollections;
 
     // `withHeads`: the reads can hand over their first clips early, as the controller's do.
     GalleryLoads loads(bool withHeads = false) {
@@ -57,7 +61,11 @@ struct HeldLoads {
         };
         loads.collections = [this] {
             ++collectionReads;
-            return QtFuture::makeReadyFuture(collections);
+            if (!holdCollections) return QtFuture::makeReadyFuture(collections);
+            auto promise = std::make_shared<QPromise<std::vector<Collection>>>();
+            promise->start();
+            heldCollections.push_back(promise);
+            return promise->future();
         };
         if (withHeads) {
             loads.clipsWithHead = [this](const std::string& search, ClipboardController::ClipListHead head) {
@@ -74,6 +82,13 @@ struct HeldLoads {
     void answer(std::size_t index, std::vector<Clip> clips) {
         calls.at(index).clips->addResult(std::move(clips));
         calls.at(index).clips->finish();
+    }
+    void releaseCollections() {
+        holdCollections = false;
+        for (const auto& promise : std::exchange(heldCollections, {})) {
+            promise->addResult(collections);
+            promise->finish();
+        }
     }
 };
 
@@ -303,6 +318,29 @@ TEST_F(GalleryStateFixture, ACopyDuringAReloadOrBeforeTheFirstAnswerReadsAgain) 
     held.answer(3, {clip(3, ClipKind::text), clip(2, ClipKind::text)});
     ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 2; }));
     EXPECT_EQ(ids(state->allClips()), (std::vector<std::int64_t>{3, 2}));
+}
+
+// A copy announced once a reload's clips answered but before the reload was applied (its
+// collections still on their way): that answer, read before the copy was stored, would replace
+// the card added for it, so the gallery reads again.
+TEST_F(GalleryStateFixture, ACopyBeforeAReloadIsAppliedReadsAgain) {
+    state->appear();
+    held.answer(0, {clip(100, ClipKind::text)});
+    ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 1; }));
+
+    held.holdCollections = true;
+    const QFuture<void> reloading = state->reload();
+    held.answer(1, {clip(100, ClipKind::text)});
+    ASSERT_TRUE(waitFor([&] { return held.calls[1].clips->future().isFinished(); }));
+    h.copyAndWaitForToast("copied meanwhile");
+    const std::vector<Clip> stored = controller->announcedChanges().stored;
+    ASSERT_EQ(stored.size(), 1u);
+    ASSERT_EQ(held.calls.size(), 3u) << "the copy was added to a list about to be replaced";
+    held.answer(2, {stored.front(), clip(100, ClipKind::text)});
+    held.releaseCollections();
+    ASSERT_TRUE(settle(reloading));
+    ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 2; }));
+    EXPECT_EQ(ids(state->allClips()), (std::vector<std::int64_t>{stored.front().id, 100}));
 }
 
 // An opening shows the list's first cards at once and the rest after them in the same order;

@@ -257,6 +257,7 @@ QFuture<void> GalleryState::reload() {
                 if (reads_.isCurrent(token) && controller_.isUnlocked()) {
                     allClips_ = std::move(loaded);
                     collections_ = std::move(all);
+                    applied_ = token;
                     ++revision_;
                     emit changed();
                 } else if (reads_.isCurrent(token) && revision_ == 0) {
@@ -280,7 +281,9 @@ void GalleryState::onClipsChanged() {
 }
 
 bool GalleryState::addStored(const std::vector<Clip>& stored) {
-    if (closing_ || revision_ == 0 || !reads_.read().isFinished()) return false;
+    // Until the newest reload is applied, what it read (perhaps before the clips were stored)
+    // would replace them again: its clips may be in, its collections not yet.
+    if (closing_ || !reads_.isCurrent(applied_)) return false;
     const std::string search = search_.toStdString();
     if (search.empty()) {
         insertClips(stored);

@@ -188,7 +188,8 @@ private:
     // (read by id for a search), anything else reloads.
     void onClipsChanged();
     // Adds the clips just stored; false when the list must be read again instead (nothing
-    // answered yet, or a reload on its way that may have been read before they were stored).
+    // answered yet, or a reload not yet applied that may have been read before they were
+    // stored).
     bool addStored(const std::vector<Clip>& stored);
     void insertClips(const std::vector<Clip>& clips);
     // Awaits an edit made through the controller, then reloads; joins the reload the edit's
@@ -201,6 +202,7 @@ private:
     std::vector<Clip> allClips_;
     // The newest reload's token and its clip read, stopped when a newer reload replaces it.
     NewestRead<std::vector<Clip>> reads_;
+    QUuid applied_;  // the token of the last reload whose answer was applied in full
     ReloadRuns runs_;  // the reloads, and the changes of the vault's clips seen
     bool closing_ = false;
     std::vector<Collection> collections_;
