@@ -15,6 +15,11 @@ wm=""
 cleanup() {
   for pid in $wm $server; do
     kill "$pid" 2>/dev/null || true
+    # A window manager signalled while it starts can stay up (seen on a loaded machine, its
+    # handler run, its main loop never left): it gets a moment, then is killed outright, so
+    # the script never waits for it forever.
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   rm -rf "$work"
