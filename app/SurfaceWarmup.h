@@ -17,8 +17,6 @@ public:
 
     // Starts the warm-up `delayMs` from now (after the start's own work).
     void start(int delayMs);
-    // Whether every step ran.
-    bool finished() const { return next_ >= stepCount; }
 
 private:
     static constexpr int stepCount = 3;

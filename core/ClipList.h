@@ -15,4 +15,10 @@ inline ClipList makeClipList(std::vector<Clip> clips) {
     return std::make_shared<const std::vector<Clip>>(std::move(clips));
 }
 
+// The clips of `list`; none for a null list.
+inline const std::vector<Clip>& clipsOf(const ClipList& list) {
+    static const std::vector<Clip> none;
+    return list ? *list : none;
+}
+
 }  // namespace tovra

@@ -175,23 +175,23 @@ void X11KeyGrabber::ungrab(GrabID id) {
 }
 
 void X11KeyGrabber::readEvents() {
+    // Everything queued first, so an auto-repeat's release can be told by the press that
+    // follows it with the same time stamp.
+    std::deque<xcb_generic_event_t*> events;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(x11_->xcb())) events.push_back(event);
+    if (events.empty()) return;
+    while (!events.empty()) {
+        xcb_generic_event_t* event = events.front();
+        events.pop_front();
+        handle(event, events);
+        std::free(event);
+    }
     // Handling a mapping change waits for the server's answers, and xcb reads the events that
     // came with them into its own queue, where the socket the notifier watches no longer shows
-    // them: a combination pressed meanwhile would wait for the next key. So read until the
-    // queue stays empty.
-    for (;;) {
-        // Everything queued first, so an auto-repeat's release can be told by the press that
-        // follows it with the same time stamp.
-        std::deque<xcb_generic_event_t*> events;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(x11_->xcb())) events.push_back(event);
-        if (events.empty()) return;
-        while (!events.empty()) {
-            xcb_generic_event_t* event = events.front();
-            events.pop_front();
-            handle(event, events);
-            std::free(event);
-        }
-    }
+    // them: a combination pressed meanwhile would wait for the next key. So look again, after
+    // the other events of this moment (a client that keeps changing the mapping never holds
+    // the main thread here).
+    readEventsSoon();
 }
 
 void X11KeyGrabber::readEventsSoon() {

@@ -63,6 +63,7 @@ private:
     // Ungrabs `grab` in the lock states of the Num Lock bit it was taken with.
     void release(const Grab& grab, std::uint16_t numLock);
     void readEvents();
+    // readEvents() once the events of this moment were handled.
     void readEventsSoon();
     void handle(xcb_generic_event_t* event, std::deque<xcb_generic_event_t*>& rest);
     void remap();

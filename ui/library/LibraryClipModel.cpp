@@ -22,8 +22,7 @@ namespace tovra {
 
 void LibraryClipModel::setClips(ClipList clips) {
     emit clipsAboutToChange();
-    static const std::vector<Clip> none;
-    const std::vector<Clip>& next = clips ? *clips : none;
+    const std::vector<Clip>& next = clipsOf(clips);
     // The list before stays alive while its rows are replaced step by step.
     const ClipList before = std::exchange(list_, std::move(clips));
     applySteps(next);

@@ -104,10 +104,7 @@ std::optional<Clip> LibraryState::inspectedClip() const {
     return std::nullopt;
 }
 
-const std::vector<Clip>& LibraryState::clips() const {
-    static const std::vector<Clip> none;
-    return clips_ ? *clips_ : none;
-}
+const std::vector<Clip>& LibraryState::clips() const { return clipsOf(clips_); }
 
 const Clip* LibraryState::listed(std::int64_t id) const {
     const std::vector<Clip>& shown = clips();
@@ -231,7 +228,6 @@ std::set<std::int64_t> LibraryState::listedOf(const std::set<std::int64_t>& ids)
 }
 
 void LibraryState::applyClips(ClipList list) {
-    static const std::vector<Clip> none;
     // The list before, while the neighbour of a deleted clip is looked for.
     const ClipList before = std::exchange(clips_, std::move(list));
     clipsAnswered_ = true;
@@ -242,7 +238,7 @@ void LibraryState::applyClips(ClipList list) {
     if (deleted) {
         // Never the first clip, which may lie far from where the user is (and a second Delete
         // would take it unseen): the neighbour of what went, or nothing.
-        if (const std::optional<std::int64_t> next = LibraryPresenter::neighbourAfterRemoval(before ? *before : none, clips(), deleting_)) {
+        if (const std::optional<std::int64_t> next = LibraryPresenter::neighbourAfterRemoval(clipsOf(before), clips(), deleting_)) {
             kept.insert(*next);
         }
     } else {
