@@ -181,10 +181,8 @@ QFuture<void> ClipboardController::refreshAfterStore(std::optional<Clip> stored)
     pendingChanges_.stored.push_back(*stored);
     // Reading the newest thousand clips again for every copy costs more the more clips they
     // hold; the list the last read published is what a read would give but for the new clip,
-    // which joins it where that read would list it. Not so while a read of it runs (begun
-    // before the store, its answer would replace the list without the clip), while an import
-    // adds clips of its own, or when that list is only the unlock's head or a failed read's.
-    if (recentListed_ && !refreshRunning_ && importStops_.empty() && vault_ && isUnlocked_) {
+    // which joins it where that read would list it.
+    if (publishedAsRead()) {
         insertListed(recentClips_, {std::move(*stored)}, recentLimit);
         // Announced even when the list stayed the same (as many pinned clips as it holds):
         // the new clip still shows in searches and the library.
@@ -192,6 +190,13 @@ QFuture<void> ClipboardController::refreshAfterStore(std::optional<Clip> stored)
         return completedFuture();
     }
     return refresh();
+}
+
+bool ClipboardController::publishedAsRead() const {
+    // Not while a read of it runs (begun before a store, its answer replaces the list without
+    // the stored clip), while an import adds clips of its own, or when the list is only the
+    // unlock's head or a failed read's.
+    return recentListed_ && !refreshRunning_ && importStops_.empty() && vault_ && isUnlocked_;
 }
 
 QFuture<void> ClipboardController::refresh() { return refreshWith(recentLimit, false); }

@@ -317,6 +317,8 @@ private:
     // without a read when that list is whole and no read of it runs; the future is then
     // finished on return.
     QFuture<void> refreshAfterStore(std::optional<Clip> stored);
+    // recentClips_ is what reading the newest clips would give now.
+    bool publishedAsRead() const;
     void setIsUnlocked(bool value);
     void setIsUnlocking(bool value);
     void setIsCapturing(bool value);

@@ -93,10 +93,17 @@ QFuture<T> ClipboardController::readClipList(const ClipFilters& filters, const s
                 Qt::QueuedConnection);
         };
     }
+    const std::string trimmedSearch = trimmedOfWhitespaceAndNewlines(search);
+    if (handOver && !filters.isActive() && trimmedSearch.empty() && head.count < limit &&
+        recentClips_.size() > head.count && publishedAsRead()) {
+        // The newest clips published are the first this read lists, and more follow: the first
+        // screen waits for no scan of the vault, however many clips it holds.
+        handOver(std::vector<Clip>(recentClips_.begin(), recentClips_.begin() + static_cast<std::ptrdiff_t>(head.count)));
+        handOver = nullptr;
+    }
     *answer = readVault<T>(
         pools_.userInitiated,
-        [filters, search, limit, interrupt, handOver, made, headCount = head.count](const Vault& vault) {
-            const std::string trimmed = trimmedOfWhitespaceAndNewlines(search);
+        [filters, trimmed = trimmedSearch, limit, interrupt, handOver, made, headCount = head.count](const Vault& vault) {
             const auto count = static_cast<std::int64_t>(limit);
             Vault::ListHead listHead;
             if (handOver) {

@@ -97,7 +97,7 @@ struct ThreadUse {
 // whole list of 5,000 populated and painted. The references, measured right after each
 // opening once every read it started has ended (its sidebar's lists follow the rows): the
 // controller's read of the newest 1,000 clips (the least any first screen waits for) and its
-// own query for the library's 5,000.
+// own query for the library's 5,000, each warm.
 struct Openings {
     std::vector<double> firsts, opens, queries, newest;
 };
@@ -138,8 +138,15 @@ Openings measureOpenings(Program& program) {
         owner.reset();
         QCoreApplication::processEvents();
 
-        const double query = timed(program.controller->sharedLibraryClips(ClipFilters{}, "", {}));
-        const double read = timed(program.controller->query("", std::nullopt));
+        // Each reference read twice, the second measured: a read's figure depends on what the
+        // read before it left in its reader's page cache (the library's 5,000 clips push out
+        // much of a 100,000-clip table), so each is taken warm, its least.
+        auto warm = [&timed](auto read) {
+            timed(read());
+            return timed(read());
+        };
+        const double query = warm([&] { return program.controller->sharedLibraryClips(ClipFilters{}, "", {}); });
+        const double read = warm([&] { return program.controller->query("", std::nullopt); });
         if (i >= 2) {
             out.queries.push_back(query);
             out.newest.push_back(read);

@@ -326,6 +326,37 @@ TEST_F(ClipboardLibraryTest, TheFirstClipsOfALibraryListComeBeforeTheWhole) {
     EXPECT_TRUE(locked.heads.empty());
 }
 
+// The newest clips published are the first screen of a list of them: it comes at once, while
+// the list's own read still waits (here on a secret's payload, which a clip stored beside the
+// controller makes it read), and the whole list follows.
+TEST_F(ClipboardLibraryTest, TheFirstClipsOfTheNewestComeFromThePublishedListWithoutWaitingForTheRead) {
+    storeText("older");
+    clock.advance(1s);
+    storeText("newer");
+    const std::vector<Clip> published = controller->recentClips();
+    ASSERT_EQ(published.size(), 2u);
+    const Clip secret = storeSecretDocumentBeside();
+    fs::path file;
+    int writer = -1;
+    ASSERT_NO_FATAL_FAILURE(payloadAsPipe(secret, file, writer));
+
+    QObject context;
+    auto head = std::make_shared<std::vector<std::vector<Clip>>>();
+    const QFuture<std::vector<Clip>> whole = controller->libraryClips(
+        ClipFilters::none, " ", {1, &context, [head](std::vector<Clip> clips) { head->push_back(std::move(clips)); }});
+    ASSERT_TRUE(waitFor([&] { return descriptorsOf(file) == 2; })) << "the read reached the secret";
+    ASSERT_TRUE(waitFor([&] { return !head->empty(); })) << "the first screen waited for the read";
+    EXPECT_FALSE(whole.isFinished());
+    EXPECT_EQ(*head, std::vector<std::vector<Clip>>{{published.front()}});
+
+    ::close(writer);
+    const std::vector<Clip> all = resultOf(whole);
+    fs::remove(file);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].id, secret.id);
+    EXPECT_EQ(head->size(), 1u) << "the read handed a first screen over again";
+}
+
 TEST_F(ClipboardLibraryTest, FullTextOfEveryKindOfPrimaryRepresentation) {
     struct Case {
         const char* name;
