@@ -9,6 +9,7 @@
 // clips are secret-bearing texts of 62 KB, beside the same vault without them.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QListView>
 #include <QScrollBar>
 #include <QThreadPool>
 
@@ -101,6 +102,21 @@ struct ThreadUse {
 struct Openings {
     std::vector<double> firsts, opens, queries, newest;
 };
+
+// Whether the list's viewport was painted with rows in it.
+class RowsPainted : public QObject {
+public:
+    explicit RowsPainted(LibraryWindow& window) : window_(window) { window.listView().viewport()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && window_.listView().isVisible() && window_.listView().model()->rowCount() > 0)
+            seen = true;
+        return QObject::eventFilter(watched, event);
+    }
+    bool seen = false;
+
+private:
+    LibraryWindow& window_;
+};
 Openings measureOpenings(Program& program) {
     bench::CountedLoads loads(*program.controller);
     Openings out;
@@ -117,9 +133,12 @@ Openings measureOpenings(Program& program) {
         owner->show();
         LibraryWindow& window = *owner->window();
         const double shown = elapsedMs(timer);
+        // The first screen is on it once the list's rows are painted: by the window's first
+        // paint when they came before it, else by one more.
+        RowsPainted rowsPainted(window);
         spinUntil([&] { return !window.state().clips().empty() && window.page() == LibraryWindow::Page::list; });
         const double headListed = elapsedMs(timer);
-        window.repaint();
+        if (!rowsPainted.seen) window.repaint();
         const double first = elapsedMs(timer);
         const std::size_t firstRows = window.state().clips().size();
         spinUntil([&] { return window.state().clips().size() == listed && window.page() == LibraryWindow::Page::list; });
