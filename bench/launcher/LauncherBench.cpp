@@ -207,7 +207,7 @@ int run(int clips) {
 int runOverSecrets(int clips) {
     QTemporaryDir dir;
     const std::filesystem::path folder = dir.path().toStdString();
-    bench::seedVault(folder / "plain", clips);
+    bench::seedPlainVault(folder / "plain", clips);
     bench::seedSecretVault(folder / "secrets", clips);
     Samples plain, secrets;
     for (Samples* samples : {&plain, &secrets, &secrets, &plain})

@@ -205,7 +205,7 @@ void measureOpeningOverSecrets(int clips) {
     fs::remove_all(folder);
     std::printf("seeding %d clips, and again with secret-bearing texts…\n", clips);
     std::fflush(stdout);
-    bench::seedVault(folder / "plain", clips);
+    bench::seedPlainVault(folder / "plain", clips);
     bench::seedSecretVault(folder / "secrets", clips);
     // In the order plain, secrets, secrets, plain: the machine's drift and what a first program
     // leaves to a second fall on both alike.

@@ -239,7 +239,7 @@ void measureOverSecrets(int count) {
     const fs::path secretFolder = benchFolder(std::to_string(count) + "-secrets");
     std::printf("seeding %d clips, and again with secret-bearing texts…\n", count);
     std::fflush(stdout);
-    bench::seedVault(plainFolder, count);
+    bench::seedPlainVault(plainFolder, count);
     bench::seedSecretVault(secretFolder, count);
     // Both open at once, shown in turn: each show of one is measured beside one of the other.
     std::unique_ptr<Program> plainProgram = openProgram(plainFolder);

@@ -76,10 +76,13 @@ inline std::vector<int> vaultSizes() {
 }
 
 // The surfaces' figures over clips that held secrets: a vault of seedVault's whose first 300
-// listed clips are secret-bearing texts of 62 KB, beside the same vault without them, at
-// 20,000 and 100,000 clips (20,000 alone with TOVRA_BENCH_QUICK set).
+// listed clips are secret-bearing texts of 62 KB, beside the same vault with short plain texts
+// of the same words in their place, at 20,000 and 100,000 clips (20,000 alone with
+// TOVRA_BENCH_QUICK set).
 inline constexpr int secretTexts = 300;
 inline constexpr std::size_t secretTextBytes = 62 * 1024;
+// The short texts in their place in the plain vault.
+inline constexpr std::size_t plainTextBytes = 300;
 inline std::vector<int> secretVaultSizes() {
     if (!qEnvironmentVariableIsEmpty("TOVRA_BENCH_QUICK")) return {20000};
     return {20000, 100000};
@@ -183,27 +186,39 @@ inline void seedVault(const std::filesystem::path& folder, int count) {
 }
 
 // The vault of seedVault(folder, count) whose first `secretTexts` clips as its lists show them
-// (pinned ones first, then the newest) are replaced by secret-bearing texts of
-// `secretTextBytes` (VaultCorpus::secretText), each in the place of the clip it replaces
-// (capture time, pin): every list shows them where it showed those, and every search of the
-// corpus's query words finds them.
-inline void seedSecretVault(const std::filesystem::path& folder, int count) {
+// (pinned ones first, then the newest) are replaced by texts of `bytes` that `corpus` makes
+// (`text`), each in the place of the clip it replaces (capture time, pin): every list shows
+// them where it showed those, and every search of the corpus's query words finds them.
+inline void seedReplacedVault(const std::filesystem::path& folder, int count,
+                              const std::function<std::string(VaultCorpus&)>& text) {
     seedVault(folder, count);
     VaultKeyManager keys(std::make_shared<ResilientKeyProtector>(std::make_shared<UnavailableSecureEnclave>()),
                          std::make_shared<FileSecretStore>(folder / "keys"));
-    Vault vault(folder, keys.unlock("secret texts").get());
+    Vault vault(folder, keys.unlock("replaced texts").get());
     VaultCorpus corpus(13);
     for (const Clip& clip : vault.recent(ClipFilters::none, secretTexts)) {
         vault.deleteClip(clip.id);
-        const std::string text = corpus.secretText(secretTextBytes);
+        const std::string made = text(corpus);
         const std::int64_t id = vault.insert(
             ClipDraft(ClipKind::text,
-                      {Representation("public.utf8-plain-text", Payload::classify(Bytes(text.begin(), text.end())), 0)},
+                      {Representation("public.utf8-plain-text", Payload::classify(Bytes(made.begin(), made.end())), 0)},
                       clip.sourceBundleID, clip.sourceAppName, clip.capturedAt, false),
             true, std::nullopt);
         if (clip.pinned) vault.setPinned(id, true);
     }
     vault.dbPool()->writeWithoutTransaction([](Connection& db) { db.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
+}
+
+// Those texts secret-bearing, of `secretTextBytes` (VaultCorpus::secretText).
+inline void seedSecretVault(const std::filesystem::path& folder, int count) {
+    seedReplacedVault(folder, count, [](VaultCorpus& corpus) { return corpus.secretText(secretTextBytes); });
+}
+
+// The plain vault the secret one is measured against: the same clips in the same places, those
+// texts short and with no secret (VaultCorpus::queriedText), so that every list and search of
+// either holds as many clips and only what those clips hold differs.
+inline void seedPlainVault(const std::filesystem::path& folder, int count) {
+    seedReplacedVault(folder, count, [](VaultCorpus& corpus) { return corpus.queriedText(plainTextBytes); });
 }
 
 }  // namespace tovra::bench

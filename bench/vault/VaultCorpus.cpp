@@ -57,7 +57,12 @@ std::string VaultCorpus::words(int count) {
 }
 
 std::string VaultCorpus::secretText(std::size_t bytes) {
-    std::string text = "Deploy notes: aws_access_key_id AKIAQW3RTZ8UV5XY2BND for the release. ";
+    return textOfQueries("Deploy notes: aws_access_key_id AKIAQW3RTZ8UV5XY2BND for the release. ", bytes);
+}
+
+std::string VaultCorpus::queriedText(std::size_t bytes) { return textOfQueries("Deploy notes for the release. ", bytes); }
+
+std::string VaultCorpus::textOfQueries(std::string text, std::size_t bytes) {
     for (const auto& query : selectiveQueries()) text += query + " ";
     for (const auto& query : broadQueries()) text += query + " ";
     while (text.size() < bytes) text += words(40) + "\n";

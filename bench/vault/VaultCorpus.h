@@ -23,9 +23,10 @@ public:
     void fill(Vault& vault, int count);
 
     // Texts of about `bytes` bytes of the corpus's prose: a plain text that holds an access key
-    // near its start and every word of the queries below (so that every search lists it), an
-    // HTML page and an RTF document.
+    // near its start and every word of the queries below (so that every search lists it), the
+    // same without the key, an HTML page and an RTF document.
     std::string secretText(std::size_t bytes);
+    std::string queriedText(std::size_t bytes);
     std::string htmlPage(std::size_t bytes);
     std::string rtfDocument(std::size_t bytes);
 
@@ -36,6 +37,7 @@ public:
     static std::string sampleBundleID() { return "com.example.app0"; }
 
 private:
+    std::string textOfQueries(std::string text, std::size_t bytes);
     std::string words(int count);
     std::string codeSnippet();
     std::string link();
