@@ -83,17 +83,17 @@ TEST_F(WidgetsBentoTest, SectionsFollowTheListAndTheFavourites) {
         EXPECT_EQ(p->sections(), c.sections) << c.name;
     }
 
-    // Type tiles: category order, whatever the list order; each with its clips in list order.
+    // Type tiles: category order, whatever the list order; each with its count of clips and
+    // the first one's preview in list order.
     auto p = presenter({file, link, rich, red, text, redAgain}, {});
     const std::vector<BentoTypeTile> tiles = p->typeTiles();
     ASSERT_EQ(tiles.size(), 4u);
-    EXPECT_EQ(tiles[0], (BentoTypeTile{SmartCategory::text, {rich, text}}));
-    EXPECT_EQ(tiles[1], (BentoTypeTile{SmartCategory::links, {link}}));
-    EXPECT_EQ(tiles[2], (BentoTypeTile{SmartCategory::colors, {red, redAgain}}));
-    EXPECT_EQ(tiles[3], (BentoTypeTile{SmartCategory::files, {file}}));
-    EXPECT_EQ(TypeTile::countText(tiles[0].clips), QStringLiteral("2"));
-    EXPECT_EQ(TypeTile::previewText(tiles[0].clips), QStringLiteral("rich"));
-    EXPECT_EQ(TypeTile::previewText({}), QString());
+    EXPECT_EQ(tiles[0], (BentoTypeTile{SmartCategory::text, 2, rich.preview}));
+    EXPECT_EQ(tiles[1], (BentoTypeTile{SmartCategory::links, 1, link.preview}));
+    EXPECT_EQ(tiles[2], (BentoTypeTile{SmartCategory::colors, 2, red.preview}));
+    EXPECT_EQ(tiles[3], (BentoTypeTile{SmartCategory::files, 1, file.preview}));
+    EXPECT_EQ(rich.preview, "rich");
+    EXPECT_EQ(TypeTile::countText(tiles[0].count), QStringLiteral("2"));
     EXPECT_EQ(p->palette(), (std::vector<Clip>{red, redAgain}));
 }
 
@@ -222,8 +222,8 @@ TEST_F(WidgetsBentoTest, AReloadKeepsTheChipsAndTilesThatStayWithTheirColourAndH
     EXPECT_TRUE(palette.hovering(red.id));
     ASSERT_EQ(bento.tiles().size(), 2u);
     EXPECT_EQ(bento.tiles()[0], textTile);
-    EXPECT_EQ(TypeTile::countText(textTile->clips()), QStringLiteral("2"));
-    EXPECT_EQ(TypeTile::previewText(textTile->clips()), QStringLiteral("more words"));
+    EXPECT_EQ(TypeTile::countText(textTile->shown().count), QStringLiteral("2"));
+    EXPECT_EQ(textTile->shown().preview, "more words");
     ASSERT_TRUE(waitFor([&] { return bento.settled(); }));
 
     // A search that leaves out blue and the texts: their chip and tile go, red stays.

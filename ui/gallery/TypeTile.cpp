@@ -26,26 +26,21 @@ TypeTile::Look TypeTile::look(qreal hover) {
     return {whiteAt(between(0.05, 0.08, h)), whiteAt(between(0.08, 0.14, h)), between(1, 1.015, h)};
 }
 
-QString TypeTile::countText(const std::vector<Clip>& clips) { return QString::number(clips.size()); }
+QString TypeTile::countText(std::size_t count) { return QString::number(count); }
 
-QString TypeTile::previewText(const std::vector<Clip>& clips) {
-    return clips.empty() ? QString() : QString::fromStdString(clips.front().preview);
-}
-
-TypeTile::TypeTile(const AccessibilityPreferences& preferences, SmartCategory category, std::vector<Clip> clips,
-                   QWidget* parent)
-    : QAbstractButton(parent), category_(category), clips_(std::move(clips)), hover_([this] { update(); }) {
+TypeTile::TypeTile(const AccessibilityPreferences& preferences, const BentoTypeTile& shown, QWidget* parent)
+    : QAbstractButton(parent), shown_(shown), hover_([this] { update(); }) {
     setFixedHeight(height);
     setMinimumWidth(120);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleName(QString::fromUtf8(title(category_).data(), static_cast<qsizetype>(title(category_).size())));
+    setAccessibleName(QString::fromUtf8(title(shown_.category).data(), static_cast<qsizetype>(title(shown_.category).size())));
     PressableButtonStyle::attach(*this, preferences);
 }
 
-void TypeTile::setClips(const std::vector<Clip>& clips) {
-    if (clips == clips_) return;
-    clips_ = clips;
+void TypeTile::setShown(const BentoTypeTile& shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
     update();
 }
 
@@ -77,7 +72,7 @@ void TypeTile::paintEvent(QPaintEvent*) {
     QPainterPath badgeShape;
     badgeShape.addRoundedRect(badge, 7, 7);
     painter.fillPath(badgeShape, withOpacity(Theme::accent(), 0.14));
-    const QString symbol = QString::fromUtf8(symbolName(category_).data(), static_cast<qsizetype>(symbolName(category_).size()));
+    const QString symbol = QString::fromUtf8(symbolName(shown_.category).data(), static_cast<qsizetype>(symbolName(shown_.category).size()));
     SymbolIcon::paint(painter, QRectF(badge.center() - QPointF(5.5, 5.5), QSizeF(11, 11)), symbol, Theme::accent());
 
     const QFont titleFont = pixelFont(13, QFont::DemiBold);
@@ -85,14 +80,14 @@ void TypeTile::paintEvent(QPaintEvent*) {
     painter.setPen(Theme::primaryText());
     const QRectF titleRect(badge.right() + 8, badge.top(), content.width() - 24 - 8 - 40, 24);
     painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     QString::fromUtf8(title(category_).data(), static_cast<qsizetype>(title(category_).size())));
+                     QString::fromUtf8(title(shown_.category).data(), static_cast<qsizetype>(title(shown_.category).size())));
 
     // The count fades out and the chevron fades in from the leading side as the pointer enters.
     QFont countFont = pixelFont(12, QFont::Medium);
     painter.setFont(countFont);
     painter.setPen(withOpacity(Theme::secondaryText(), 1 - hover));
     const QRectF trailing(content.right() - 40, badge.top(), 40, 24);
-    painter.drawText(trailing, Qt::AlignRight | Qt::AlignVCenter, countText(clips_));
+    painter.drawText(trailing, Qt::AlignRight | Qt::AlignVCenter, countText(shown_.count));
     if (hover > 0) {
         const qreal shift = (1 - hover) * -6;
         painter.save();
@@ -102,7 +97,7 @@ void TypeTile::paintEvent(QPaintEvent*) {
         painter.restore();
     }
 
-    const QString preview = previewText(clips_);
+    const QString preview = QString::fromStdString(shown_.preview);
     if (!preview.isEmpty()) {
         const QFont previewFont = pixelFont(12, QFont::Normal);
         painter.setFont(previewFont);

@@ -3,11 +3,9 @@
 #include <QColor>
 #include <QString>
 
-#include <vector>
-
-#include "core/Clip.h"
 #include "core/SmartCategory.h"
 #include "ui/gallery/TileHover.h"
+#include "ui/gallery/WidgetsBentoPresenter.h"
 
 namespace tovra {
 
@@ -32,17 +30,15 @@ public:
     };
     static Look look(qreal hover);
     // The count as shown: the number of clips in plain decimal.
-    static QString countText(const std::vector<Clip>& clips);
-    // The preview line: the first clip's preview; empty without clips.
-    static QString previewText(const std::vector<Clip>& clips);
+    static QString countText(std::size_t count);
 
-    TypeTile(const AccessibilityPreferences& preferences, SmartCategory category, std::vector<Clip> clips,
-             QWidget* parent = nullptr);
+    TypeTile(const AccessibilityPreferences& preferences, const BentoTypeTile& shown, QWidget* parent = nullptr);
 
-    SmartCategory category() const { return category_; }
-    const std::vector<Clip>& clips() const { return clips_; }
-    // The category's clips after a reload; the tile (and its hover) stays.
-    void setClips(const std::vector<Clip>& clips);
+    SmartCategory category() const { return shown_.category; }
+    // The count and the preview line (the first clip's preview; none without clips).
+    const BentoTypeTile& shown() const { return shown_; }
+    // The category's figures after a reload; the tile (and its hover) stays.
+    void setShown(const BentoTypeTile& shown);
     bool hovering() const { return hover_.hovering(); }
 
     QSize sizeHint() const override { return {168, height}; }
@@ -53,8 +49,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    SmartCategory category_;
-    std::vector<Clip> clips_;
+    BentoTypeTile shown_;
     TileHover hover_;
 };
 

@@ -359,12 +359,12 @@ void WidgetsBento::showList() {
         const auto kept = std::find_if(hadTiles.begin(), hadTiles.end(),
                                        [&](const TypeTile* tile) { return tile->category() == entry.category; });
         if (kept != hadTiles.end()) {
-            (*kept)->setClips(entry.clips);
+            (*kept)->setShown(entry);
             tiles.push_back(*kept);
             hadTiles.erase(kept);
             continue;
         }
-        auto* tile = new TypeTile(context_.accessibility, entry.category, entry.clips, grid);
+        auto* tile = new TypeTile(context_.accessibility, entry, grid);
         const SmartCategory category = entry.category;
         connect(tile, &QAbstractButton::clicked, this, [presenter, category] {
             if (presenter) presenter->selectCategory(category);

@@ -74,7 +74,11 @@ std::vector<SmartCategory> WidgetsBentoPresenter::activeCategories() const {
 
 std::vector<BentoTypeTile> WidgetsBentoPresenter::typeTiles() const {
     std::vector<BentoTypeTile> tiles;
-    for (SmartCategory category : activeCategories()) tiles.push_back({category, filter(inputs_.allClips, category)});
+    const std::vector<Clip>& all = inputs_.allClips;
+    for (SmartCategory category : activeCategories()) {
+        const auto first = std::find_if(all.begin(), all.end(), [category](const Clip& clip) { return contains(category, clip); });
+        tiles.push_back({category, count(all, category), first == all.end() ? std::string() : first->preview});
+    }
     return tiles;
 }
 

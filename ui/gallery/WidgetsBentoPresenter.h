@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/Clip.h"
@@ -54,10 +55,12 @@ struct BentoSection {
     bool operator==(const BentoSection&) const = default;
 };
 
-// One "By type" tile: the category and the clips of the list it contains, in list order.
+// One "By type" tile: the category, how many clips of the list it contains and the first of
+// them's preview (a tile shows no more, and the list may hold thousands).
 struct BentoTypeTile {
     SmartCategory category;
-    std::vector<Clip> clips;
+    std::size_t count = 0;
+    std::string preview;
     bool operator==(const BentoTypeTile&) const = default;
 };
 
