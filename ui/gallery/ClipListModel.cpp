@@ -1,22 +1,10 @@
 #include "ui/gallery/ClipListModel.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_set>
 
 namespace tovra {
-
-namespace {
-
-// Whether the ids of `part` appear in `whole` in the same order (others may lie between).
-bool isSubsequence(const std::vector<Clip>& part, const std::vector<Clip>& whole) {
-    if (part.size() > whole.size()) return false;
-    std::size_t next = 0;
-    for (const Clip& clip : whole) {
-        if (next < part.size() && part[next].id == clip.id) ++next;
-    }
-    return next == part.size();
-}
-
-}  // namespace
 
 void ClipListModel::setClips(const std::vector<Clip>& clips) {
     const bool sameIDs = clips.size() == clips_.size() &&
@@ -37,45 +25,59 @@ void ClipListModel::setClips(const std::vector<Clip>& clips) {
         endInsertRows();
         return;
     }
-    // Clips that joined or left a list otherwise as it was (a copy stored, a clip deleted):
-    // rows go in or out where they are, so the others keep their hover and the view its place.
-    if (isSubsequence(clips_, clips)) {
-        std::size_t row = 0;
-        for (std::size_t i = 0; i < clips.size();) {
-            if (row < clips_.size() && clips_[row].id == clips[i].id) {
-                ++row, ++i;
-                continue;
-            }
-            std::size_t end = i;
-            while (end < clips.size() && (row >= clips_.size() || clips[end].id != clips_[row].id)) ++end;
-            beginInsertRows({}, int(row), int(row + end - i) - 1);
-            clips_.insert(clips_.begin() + std::ptrdiff_t(row), clips.begin() + std::ptrdiff_t(i), clips.begin() + std::ptrdiff_t(end));
-            endInsertRows();
-            row += end - i;
-            i = end;
+    // Clips that joined or left a list otherwise as it was (a copy stored, a clip deleted, the
+    // last clip of a full list pushed out by a copy): rows go out, then in, where they are, so
+    // the others keep their hover and the view its place. A list in another order resets.
+    std::unordered_set<std::int64_t> listed;
+    listed.reserve(clips.size());
+    for (const Clip& clip : clips) listed.insert(clip.id);
+    std::size_t next = 0;
+    for (const Clip& clip : clips_) {
+        if (!listed.contains(clip.id)) continue;
+        while (next < clips.size() && clips[next].id != clip.id) ++next;
+        if (next == clips.size()) {
+            beginResetModel();
+            clips_ = clips;
+            endResetModel();
+            return;
         }
-    } else if (isSubsequence(clips, clips_)) {
-        std::size_t kept = 0;
-        for (std::size_t row = 0; row < clips_.size();) {
-            if (kept < clips.size() && clips_[row].id == clips[kept].id) {
-                ++row, ++kept;
-                continue;
-            }
-            std::size_t end = row;
-            while (end < clips_.size() && (kept >= clips.size() || clips_[end].id != clips[kept].id)) ++end;
-            beginRemoveRows({}, int(row), int(end) - 1);
-            clips_.erase(clips_.begin() + std::ptrdiff_t(row), clips_.begin() + std::ptrdiff_t(end));
-            endRemoveRows();
-        }
-    } else {
-        beginResetModel();
-        clips_ = clips;
-        endResetModel();
-        return;
+        ++next;
     }
-    // The rows that stayed may have changed (a pin, a preview).
-    clips_ = clips;
-    if (!clips_.empty()) emit dataChanged(index(0), index(int(clips_.size()) - 1));
+    for (std::size_t gone = 0; gone < clips_.size();) {
+        if (listed.contains(clips_[gone].id)) {
+            ++gone;
+            continue;
+        }
+        std::size_t end = gone;
+        while (end < clips_.size() && !listed.contains(clips_[end].id)) ++end;
+        beginRemoveRows({}, int(gone), int(end) - 1);
+        clips_.erase(clips_.begin() + std::ptrdiff_t(gone), clips_.begin() + std::ptrdiff_t(end));
+        endRemoveRows();
+    }
+    std::size_t row = 0;
+    for (std::size_t i = 0; i < clips.size();) {
+        if (row < clips_.size() && clips_[row].id == clips[i].id) {
+            ++row, ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < clips.size() && (row >= clips_.size() || clips[end].id != clips_[row].id)) ++end;
+        beginInsertRows({}, int(row), int(row + end - i) - 1);
+        clips_.insert(clips_.begin() + std::ptrdiff_t(row), clips.begin() + std::ptrdiff_t(i), clips.begin() + std::ptrdiff_t(end));
+        endInsertRows();
+        row += end - i;
+        i = end;
+    }
+    // The rows that stayed may have changed (a pin, a preview): only those take the new fields
+    // and repaint, not every row of a list of thousands that one copy joined.
+    int first = -1, last = -1;
+    for (std::size_t at = 0; at < clips_.size(); ++at) {
+        if (clips_[at] == clips[at]) continue;
+        clips_[at] = clips[at];
+        if (first < 0) first = int(at);
+        last = int(at);
+    }
+    if (first >= 0) emit dataChanged(index(first), index(last));
 }
 
 const Clip* ClipListModel::clipAt(const QModelIndex& index) const {
