@@ -20,11 +20,17 @@ namespace tovra {
 
 namespace {
 
+bool samePill(const GalleryPill& x, const GalleryPill& y) {
+    return x.kind == y.kind && x.title == y.title && x.count == y.count && x.isOn == y.isOn && x.selection == y.selection;
+}
+
 bool samePills(const std::vector<GalleryPill>& a, const std::vector<GalleryPill>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const GalleryPill& x, const GalleryPill& y) {
-        return x.kind == y.kind && x.title == y.title && x.count == y.count && x.isOn == y.isOn &&
-               x.selection == y.selection;
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), samePill);
+}
+
+// Whether a button stands for the pill: it keeps its place in the row while one does.
+bool standsFor(const GalleryPillButton* button, const GalleryPill& pill) {
+    return button->pill().kind == pill.kind && button->pill().selection == pill.selection;
 }
 
 // The new-collection name: a capsule with the accent outline around a plain field.
@@ -135,17 +141,27 @@ GalleryPillsRow::GalleryPillsRow(const AccessibilityPreferences& preferences, QW
 void GalleryPillsRow::setPills(std::vector<GalleryPill> pills) {
     if (samePills(pills, pills_)) return;
     pills_ = std::move(pills);
+    const bool animate = !preferences_.reduceMotion();
+    if (std::equal(buttons_.begin(), buttons_.end(), pills_.begin(), pills_.end(), standsFor)) {
+        // The same pills in the same order (a copy changed counts): only the pills that changed
+        // update, and the row is not laid out anew from its first pill.
+        for (std::size_t i = 0; i < pills_.size(); ++i) {
+            if (!samePill(buttons_[i]->pill(), pills_[i])) buttons_[i]->setPill(pills_[i], animate);
+        }
+        layout_->activate();
+        row_->adjustSize();
+        placeHighlight();
+        return;
+    }
     // A pill keeps its button while it stays (same kind, same choice), so a changed count rolls
     // to its new number; pills that go leave the row at once and are deleted later, as one of
     // them may be running its own click.
     std::vector<GalleryPillButton*> old = std::move(buttons_);
     buttons_.clear();
-    const bool animate = !preferences_.reduceMotion();
     int at = 0;
     for (const GalleryPill& pill : pills_) {
-        const auto kept = std::find_if(old.begin(), old.end(), [&pill](GalleryPillButton* b) {
-            return b->pill().kind == pill.kind && b->pill().selection == pill.selection;
-        });
+        const auto kept =
+            std::find_if(old.begin(), old.end(), [&pill](const GalleryPillButton* b) { return standsFor(b, pill); });
         GalleryPillButton* button = nullptr;
         if (kept != old.end()) {
             button = *kept;
