@@ -57,7 +57,10 @@ inline double copiesCpuMs(BenchController& program, const std::string& tag, int 
         const int saved = program.toasts.saved;
         program.pasteboard.copyFromOtherApplication(
             {{{std::string(PasteAction::plainTextType), Bytes(text.begin(), text.end())}}});
-        const bool stored = spinUntil([&] { return program.toasts.saved > saved; });
+        // Woken by events only (the capture's poll, the store's answer): a timer polling the
+        // condition would run the event loop a thousand times a second, and what the open
+        // surfaces' event filters do on each of those wakes is the bench's, not the copy's.
+        const bool stored = spinUntil([&] { return program.toasts.saved > saved; }, 60000, true);
         if (!stored) std::fprintf(stderr, "bench: \"%s\" was not stored\n", text.c_str());
     }
     if (!spinUntil(settled)) std::fprintf(stderr, "bench: the copies of \"%s\" never settled\n", tag.c_str());
