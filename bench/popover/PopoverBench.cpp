@@ -279,8 +279,9 @@ void measureStores(int count) {
             timer.start();
             const double before = bench::processCpuMs();
             program.pasteboard.copyFromOtherApplication({{{std::string(PasteAction::plainTextType), Bytes(text.begin(), text.end())}}});
-            // Announced once stored and published.
-            if (!spinUntil([&] { return program.toasts.saved > saved; })) {
+            // Announced once stored and published; woken by events only, so that the CPU time
+            // is the program's and not a polling timer's.
+            if (!spinUntil([&] { return program.toasts.saved > saved; }, 60000, true)) {
                 std::fprintf(stderr, "popover bench: copy %d was not stored\n", i);
                 std::exit(1);
             }
