@@ -6,6 +6,7 @@
 #include "ui/chrome/PressableButtonStyle.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/chrome/ViewText.h"
 #include "ui/gallery/GalleryWidgets.h"
 #include "ui/gallery/TileTextLines.h"
 
@@ -34,7 +35,7 @@ TypeTile::TypeTile(const AccessibilityPreferences& preferences, const BentoTypeT
     setMinimumWidth(120);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleName(QString::fromUtf8(title(shown_.category).data(), static_cast<qsizetype>(title(shown_.category).size())));
+    setAccessibleName(viewText(title(shown_.category)));
     PressableButtonStyle::attach(*this, preferences);
 }
 
@@ -72,7 +73,7 @@ void TypeTile::paintEvent(QPaintEvent*) {
     QPainterPath badgeShape;
     badgeShape.addRoundedRect(badge, 7, 7);
     painter.fillPath(badgeShape, withOpacity(Theme::accent(), 0.14));
-    const QString symbol = QString::fromUtf8(symbolName(shown_.category).data(), static_cast<qsizetype>(symbolName(shown_.category).size()));
+    const QString symbol = viewText(symbolName(shown_.category));
     SymbolIcon::paint(painter, QRectF(badge.center() - QPointF(5.5, 5.5), QSizeF(11, 11)), symbol, Theme::accent());
 
     const QFont titleFont = pixelFont(13, QFont::DemiBold);
@@ -80,7 +81,7 @@ void TypeTile::paintEvent(QPaintEvent*) {
     painter.setPen(Theme::primaryText());
     const QRectF titleRect(badge.right() + 8, badge.top(), content.width() - 24 - 8 - 40, 24);
     painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     QString::fromUtf8(title(shown_.category).data(), static_cast<qsizetype>(title(shown_.category).size())));
+                     viewText(title(shown_.category)));
 
     // The count fades out and the chevron fades in from the leading side as the pointer enters.
     QFont countFont = pixelFont(12, QFont::Medium);

@@ -8,11 +8,11 @@
 #include <unordered_map>
 
 #include "ui/chrome/ClipFormat.h"
+#include "ui/chrome/ViewText.h"
 
 namespace tovra::LauncherText {
 
 namespace {
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 const std::array<std::optional<SmartCategory>, 10>& cycle() {
     static const std::array<std::optional<SmartCategory>, 10> entries{
@@ -27,7 +27,7 @@ std::vector<CategoryChip> categoryChips(std::optional<SmartCategory> chosen) {
     std::vector<CategoryChip> chips;
     chips.push_back({QStringLiteral("All"), QStringLiteral("square.grid.2x2"), std::nullopt, !chosen.has_value()});
     for (SmartCategory category : SmartCategories::allCases)
-        chips.push_back({qs(title(category)), qs(symbolName(category)), category, chosen == category});
+        chips.push_back({viewText(title(category)), viewText(symbolName(category)), category, chosen == category});
     return chips;
 }
 
@@ -194,7 +194,7 @@ std::vector<PaletteRow> paletteRows(const Clip& clip) {
     };
     if (offersTransforms(clip.kind))
         for (Transform transform : Transforms::allCases)
-            rows.push_back({QStringLiteral("Transform \u00B7 ") + qs(title(transform)), QStringLiteral("wand.and.stars"),
+            rows.push_back({QStringLiteral("Transform \u00B7 ") + viewText(title(transform)), QStringLiteral("wand.and.stars"),
                             PaletteCommand::transform, transform, false, {}});
     rows.push_back({QStringLiteral("Delete"), QStringLiteral("trash"), PaletteCommand::remove, std::nullopt, true,
                     QStringLiteral("Ctrl+Del")});

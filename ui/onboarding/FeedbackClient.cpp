@@ -14,6 +14,7 @@
 
 #include <buildvalues/BuildValues.h>
 
+#include "ui/chrome/ViewText.h"
 #include "ui/clip/NetworkReplies.h"
 
 namespace tovra {
@@ -21,8 +22,6 @@ namespace {
 
 // A lookup answer is a tiny JSON object.
 constexpr qint64 kLookupAnswerCap = 64 * 1024;
-
-QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Connection-level failures (no connection, TLS, timeout, cancellation, proxy): no answer came.
 bool failedInTransit(const QNetworkReply& reply) {
@@ -81,7 +80,7 @@ void capAnswer(QNetworkReply* reply, qint64 cap, std::shared_ptr<QByteArray> kee
 }  // namespace
 
 FeedbackEndpoint FeedbackEndpoint::fromBuild() {
-    return FeedbackEndpoint{fromView(build::feedbackBase), fromView(build::feedbackProjectKey)};
+    return FeedbackEndpoint{viewText(build::feedbackBase), viewText(build::feedbackProjectKey)};
 }
 
 FeedbackClient::FeedbackClient(QObject* parent) : FeedbackClient(FeedbackEndpoint::fromBuild(), Options{}, parent) {}

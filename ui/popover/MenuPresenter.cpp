@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "ui/chrome/ViewText.h"
+
 namespace tovra::MenuPresenter {
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 FooterItem link(FooterAction action, const char* symbol, const char* title, const QString& help) {
     FooterItem item;
@@ -30,7 +30,7 @@ FooterItem icon(FooterAction action, const char* symbol, const QString& help) {
 }  // namespace
 
 QString searchKey(const QString& searchText, std::optional<SmartCategory> category) {
-    return searchText + QLatin1Char('|') + (category ? qs(rawValue(*category)) : QStringLiteral("all"));
+    return searchText + QLatin1Char('|') + (category ? viewText(rawValue(*category)) : QStringLiteral("all"));
 }
 
 std::vector<Clip> filtered(std::vector<Clip> clips, std::optional<SmartCategory> category) {
@@ -41,7 +41,7 @@ std::vector<Clip> filtered(std::vector<Clip> clips, std::optional<SmartCategory>
 
 QString emptyMessage(const QString& searchText, std::optional<SmartCategory> category) {
     if (!searchText.isEmpty()) return QStringLiteral("No matches for \u201C%1\u201D").arg(searchText);
-    if (category) return QStringLiteral("No %1 yet").arg(qs(title(*category)).toLower());
+    if (category) return QStringLiteral("No %1 yet").arg(viewText(title(*category)).toLower());
     return QStringLiteral("Nothing captured yet \u2014 copy something");
 }
 
@@ -59,7 +59,7 @@ std::vector<Pill> pills(const std::vector<Clip>& recentClips, std::optional<Smar
     if (active.empty()) return out;
     out.push_back({std::nullopt, QStringLiteral("all"), QStringLiteral("All"), !selected.has_value()});
     for (SmartCategory category : active) {
-        out.push_back({category, qs(id(category)), qs(title(category)), selected == category});
+        out.push_back({category, viewText(id(category)), viewText(title(category)), selected == category});
     }
     return out;
 }
