@@ -221,8 +221,7 @@ QFuture<void> ClipboardController::refreshWith(std::size_t limit, bool passing) 
             noteVaultActivity();
             if (sequence == refreshSequence_) refreshRunning_ = false;
             if (generation == generation_ && sequence == refreshSequence_ && isUnlocked_) {
-                std::optional<std::vector<Clip>> read =
-                    result.value ? std::move(*result.value) : std::optional<std::vector<Clip>>();
+                std::optional<std::vector<Clip>> read = std::move(result.value).value_or(std::nullopt);
                 recentListed_ = read && limit >= recentLimit;
                 // A failed query publishes an empty list.
                 setRecentClips(read ? std::move(*read) : std::vector<Clip>{});

@@ -214,7 +214,7 @@ void ClipboardController::sweepLeftovers(std::shared_ptr<Vault> opened, QUuid ge
         },
         [this, opened, generation, done](Attempt<std::optional<std::vector<Clip>>> head) {
             if (abandonIfStale(generation, done, true)) return;
-            std::optional<std::vector<Clip>> read = head.value ? std::move(*head.value) : std::nullopt;
+            std::optional<std::vector<Clip>> read = std::move(head.value).value_or(std::nullopt);
             finishUnlock(opened, read ? std::move(*read) : std::vector<Clip>{}, read.has_value(), done);
         });
 }
