@@ -15,19 +15,10 @@ void ClipListModel::setClips(const std::vector<Clip>& clips) {
         if (!clips_.empty()) emit dataChanged(index(0), index(int(clips_.size()) - 1));
         return;
     }
-    // The rest of a list whose first clips are shown already: added after them, so the cards
-    // on screen stay where they are.
-    if (!clips_.empty() && clips.size() > clips_.size() &&
-        std::equal(clips_.begin(), clips_.end(), clips.begin(), [](const Clip& a, const Clip& b) { return a == b; })) {
-        const int first = int(clips_.size());
-        beginInsertRows({}, first, int(clips.size()) - 1);
-        clips_ = clips;
-        endInsertRows();
-        return;
-    }
-    // Clips that joined or left a list otherwise as it was (a copy stored, a clip deleted, the
-    // last clip of a full list pushed out by a copy): rows go out, then in, where they are, so
-    // the others keep their hover and the view its place. A list in another order resets.
+    // Clips that joined or left a list otherwise as it was (the rest of a list whose first clips
+    // are shown, a copy stored, a clip deleted, the last clip of a full list pushed out by a
+    // copy): rows go out, then in, where they are, so the others keep their hover and the view
+    // its place. A list in another order resets.
     std::unordered_set<std::int64_t> listed;
     listed.reserve(clips.size());
     for (const Clip& clip : clips) listed.insert(clip.id);
