@@ -4,7 +4,8 @@
 //  - reference: the controller's bare search for the same text (the floor a keystroke waits on);
 //  - the main thread's CPU time per keystroke (load on other threads does not count);
 //  - show() and keystrokes over a vault whose first 300 listed clips are secret-bearing texts of
-//    62 KB, beside the same vault without them, at 20,000 and 100,000 clips.
+//    62 KB, beside the same vault with short plain texts of the same words in their place, at
+//    20,000 and 100,000 clips.
 // Offscreen; the vault is filled by the vault benchmark's generator under a software key.
 #include <QApplication>
 #include <QElapsedTimer>

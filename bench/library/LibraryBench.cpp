@@ -6,7 +6,8 @@
 //    grid moves by one wheel step and the whole viewport is painted) over the whole grid.
 // The reference is the controller's own query for the same 5,000 clips, measured in the same
 // run: what the window adds is the ratio. Also the opening over a vault whose first 300 listed
-// clips are secret-bearing texts of 62 KB, beside the same vault without them.
+// clips are secret-bearing texts of 62 KB, beside the same vault with short plain texts of the
+// same words in their place.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListView>
