@@ -55,6 +55,10 @@ TEST(ClipListModelTest, RowsGoInAndOutWhereTheyAreAndOnlyAReorderResets) {
         {"the rest after the first clips", {3, 2}, {3, 2, 1}, 1, 0, false},
         {"another order", {3, 2, 1}, {1, 2, 3}, 0, 0, true},
         {"another order and a new clip", {3, 2, 1}, {2, 3, 4}, 0, 0, true},
+        {"the last clip of a full list to the top", {3, 2, 1}, {1, 3, 2}, 0, 0, true},
+        {"two copies at the top of a full list", {4, 3, 2, 1}, {6, 5, 4, 3}, 2, 2, false},
+        {"a copy at the top and a delete below", {4, 3, 2, 1}, {5, 4, 2, 1}, 1, 1, false},
+        {"the first clip deleted", {3, 2, 1}, {2, 1}, 0, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -318,14 +318,15 @@ TEST_F(GalleryViewTest, TheDashboardTakesAReloadInPlaceInsteadOfBeingRebuilt) {
     QTest::mouseClick(pill(QStringLiteral("Widgets")), Qt::LeftButton);
     auto* bento = qobject_cast<WidgetsBento*>(view->widgetsPage());
     ASSERT_NE(bento, nullptr);
-    EXPECT_EQ(bento->presenter().allClips().size(), controller->recentClips().size());
+    EXPECT_EQ(bento->presenter().listed(), controller->recentClips().size());
 
     QTest::keyClicks(&view->searchField(), "article");
     ASSERT_TRUE(waitFor([&] { return view->state().allClips().size() == 1; }));
     EXPECT_EQ(view->widgetsPage(), bento) << "the same dashboard, so its reveal does not replay";
     EXPECT_EQ(built, 1);
-    ASSERT_EQ(bento->presenter().allClips().size(), 1u);
-    EXPECT_EQ(bento->presenter().allClips()[0].id, view->state().allClips()[0].id);
+    EXPECT_EQ(bento->presenter().listed(), 1u);
+    ASSERT_EQ(bento->presenter().typeTiles().size(), 1u);
+    EXPECT_EQ(bento->presenter().typeTiles()[0].preview, view->state().allClips()[0].preview);
 }
 
 TEST_F(GalleryViewTest, CardsEnterOneAfterAnotherAndNotAtAllUnderReduceMotion) {

@@ -2,9 +2,34 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <unordered_set>
 
 namespace tovra {
+
+namespace {
+
+// How many clips `after` adds before the clips of `before`, when that is all that changed
+// besides a tail cut off: a copy stored into a full list. Told by ids alone, without the set
+// of every id the general alignment builds (a copy into 5,000 cards hashed them all).
+std::optional<std::size_t> prependedCount(const std::vector<Clip>& before, const std::vector<Clip>& after) {
+    constexpr std::size_t mostAdded = 16;
+    if (before.empty()) return std::nullopt;
+    std::size_t added = 0;
+    while (added < after.size() && added <= mostAdded && after[added].id != before.front().id) ++added;
+    if (added == after.size() || added > mostAdded) return std::nullopt;
+    const std::size_t kept = after.size() - added;
+    if (kept > before.size()) return std::nullopt;
+    for (std::size_t i = 0; i < kept; ++i)
+        if (after[added + i].id != before[i].id) return std::nullopt;
+    // A clip from the cut tail brought to the top is a reorder.
+    for (std::size_t i = 0; i < added; ++i)
+        for (std::size_t gone = kept; gone < before.size(); ++gone)
+            if (before[gone].id == after[i].id) return std::nullopt;
+    return added;
+}
+
+}  // namespace
 
 void ClipListModel::setClips(const std::vector<Clip>& clips) {
     const bool sameIDs = clips.size() == clips_.size() &&
@@ -15,10 +40,40 @@ void ClipListModel::setClips(const std::vector<Clip>& clips) {
         if (!clips_.empty()) emit dataChanged(index(0), index(int(clips_.size()) - 1));
         return;
     }
-    // Clips that joined or left a list otherwise as it was (the rest of a list whose first clips
-    // are shown, a copy stored, a clip deleted, the last clip of a full list pushed out by a
-    // copy): rows go out, then in, where they are, so the others keep their hover and the view
-    // its place. A list in another order resets.
+    if (const std::optional<std::size_t> added = prependedCount(clips_, clips)) {
+        const std::size_t kept = clips.size() - *added;
+        if (kept < clips_.size()) {
+            beginRemoveRows({}, int(kept), int(clips_.size()) - 1);
+            clips_.erase(clips_.begin() + std::ptrdiff_t(kept), clips_.end());
+            endRemoveRows();
+        }
+        if (*added > 0) {
+            beginInsertRows({}, 0, int(*added) - 1);
+            clips_.insert(clips_.begin(), clips.begin(), clips.begin() + std::ptrdiff_t(*added));
+            endInsertRows();
+        }
+    } else if (!alignRows(clips)) {
+        beginResetModel();
+        clips_ = clips;
+        endResetModel();
+        return;
+    }
+    // The rows that stayed may have changed (a pin, a preview): only those take the new fields
+    // and repaint, not every row of a list of thousands that one copy joined.
+    int first = -1, last = -1;
+    for (std::size_t at = 0; at < clips_.size(); ++at) {
+        if (clips_[at] == clips[at]) continue;
+        clips_[at] = clips[at];
+        if (first < 0) first = int(at);
+        last = int(at);
+    }
+    if (first >= 0) emit dataChanged(index(first), index(last));
+}
+
+bool ClipListModel::alignRows(const std::vector<Clip>& clips) {
+    // Clips that joined or left a list otherwise as it was (a clip deleted, the rest of a list
+    // whose first clips are shown, clips in between): rows go out, then in, where they are, so
+    // the others keep their hover and the view its place. A list in another order resets.
     std::unordered_set<std::int64_t> listed;
     listed.reserve(clips.size());
     for (const Clip& clip : clips) listed.insert(clip.id);
@@ -26,12 +81,7 @@ void ClipListModel::setClips(const std::vector<Clip>& clips) {
     for (const Clip& clip : clips_) {
         if (!listed.contains(clip.id)) continue;
         while (next < clips.size() && clips[next].id != clip.id) ++next;
-        if (next == clips.size()) {
-            beginResetModel();
-            clips_ = clips;
-            endResetModel();
-            return;
-        }
+        if (next == clips.size()) return false;
         ++next;
     }
     for (std::size_t gone = 0; gone < clips_.size();) {
@@ -59,16 +109,7 @@ void ClipListModel::setClips(const std::vector<Clip>& clips) {
         row += end - i;
         i = end;
     }
-    // The rows that stayed may have changed (a pin, a preview): only those take the new fields
-    // and repaint, not every row of a list of thousands that one copy joined.
-    int first = -1, last = -1;
-    for (std::size_t at = 0; at < clips_.size(); ++at) {
-        if (clips_[at] == clips[at]) continue;
-        clips_[at] = clips[at];
-        if (first < 0) first = int(at);
-        last = int(at);
-    }
-    if (first >= 0) emit dataChanged(index(first), index(last));
+    return true;
 }
 
 const Clip* ClipListModel::clipAt(const QModelIndex& index) const {

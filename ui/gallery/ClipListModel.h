@@ -28,6 +28,10 @@ protected:
     virtual QVariant roleData(const Clip& clip, int role) const = 0;
 
 private:
+    // Moves rows out and in until the ids are those of `clips`; false (nothing moved) when the
+    // clips both lists hold stand in another order.
+    bool alignRows(const std::vector<Clip>& clips);
+
     std::vector<Clip> clips_;
 };
 

@@ -516,6 +516,7 @@ void GalleryView::syncWidgetsPage() {
     if (!services_.widgetsPage) return;
     // Rebuilt when what it shows reloaded: the loaded clips and the collections.
     std::vector<qint64> key;
+    key.reserve(2 * (state_->allClips().size() + state_->collections().size()) + 1);
     for (const Clip& clip : state_->allClips()) key.push_back(clip.id), key.push_back(clip.pinned);
     key.push_back(-1);
     for (const Collection& c : state_->collections()) key.push_back(c.id), key.push_back(c.count);

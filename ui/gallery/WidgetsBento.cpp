@@ -225,6 +225,10 @@ struct WidgetsBento::Section {
     QLabel* title = nullptr;
     CountBadge* badge = nullptr;
     RevealEffect* reveal = nullptr;
+    // What its title label was last drawn with.
+    QString drawnTitle, drawnSymbol;
+    qreal drawnRatio = 0;
+    QColor drawnColor;
 };
 
 WidgetsBento::WidgetsBento(ClipViewContext& context, WidgetsBentoPresenter::Inputs inputs, QWidget* parent)
@@ -389,23 +393,33 @@ void WidgetsBento::refreshSections() {
                                         [&](const BentoSection& s) { return s.kind == section->kind; });
         section->frame->setVisible(found != shown.end());
         if (found == shown.end()) continue;
-        section->title->setText(QString());
-        section->title->setPixmap({});
-        // The symbol and the title as one label: the symbol drawn before the text.
-        const int size = headerTextSize;
-        QPixmap label(QSize(size + 6 + QFontMetrics(section->title->font()).horizontalAdvance(found->title), size + 6) *
-                      devicePixelRatioF());
-        label.setDevicePixelRatio(devicePixelRatioF());
-        label.fill(Qt::transparent);
-        {
-            QPainter painter(&label);
-            painter.setRenderHint(QPainter::Antialiasing);
-            SymbolIcon::paint(painter, QRectF(0, 3, size, size), found->symbol, Theme::secondaryText());
-            painter.setFont(section->title->font());
-            painter.setPen(Theme::secondaryText());
-            painter.drawText(QRectF(size + 6, 0, label.width(), size + 6), Qt::AlignLeft | Qt::AlignVCenter, found->title);
+        // Drawn again only when its title or symbol changed: a copy stored changes a count.
+        const qreal ratio = devicePixelRatioF();
+        const QColor color = Theme::secondaryText();
+        if (section->drawnTitle != found->title || section->drawnSymbol != found->symbol ||
+            section->drawnRatio != ratio || section->drawnColor != color) {
+            section->drawnTitle = found->title;
+            section->drawnSymbol = found->symbol;
+            section->drawnRatio = ratio;
+            section->drawnColor = color;
+            section->title->setText(QString());
+            section->title->setPixmap({});
+            // The symbol and the title as one label: the symbol drawn before the text.
+            const int size = headerTextSize;
+            QPixmap label(QSize(size + 6 + QFontMetrics(section->title->font()).horizontalAdvance(found->title), size + 6) *
+                          ratio);
+            label.setDevicePixelRatio(ratio);
+            label.fill(Qt::transparent);
+            {
+                QPainter painter(&label);
+                painter.setRenderHint(QPainter::Antialiasing);
+                SymbolIcon::paint(painter, QRectF(0, 3, size, size), found->symbol, color);
+                painter.setFont(section->title->font());
+                painter.setPen(color);
+                painter.drawText(QRectF(size + 6, 0, label.width(), size + 6), Qt::AlignLeft | Qt::AlignVCenter, found->title);
+            }
+            section->title->setPixmap(label);
         }
-        section->title->setPixmap(label);
         section->title->setAccessibleName(found->title);
         section->badge->setVisible(found->count.has_value());
         if (found->count) section->badge->setCount(*found->count);

@@ -9,8 +9,21 @@
 
 namespace tovra {
 
+BentoListSummary BentoListSummary::of(const std::vector<Clip>& clips) {
+    BentoListSummary summary;
+    summary.listed = clips.size();
+    for (const Clip& clip : clips)
+        if (clip.kind == ClipKind::color) summary.colors.push_back(clip);
+    for (SmartCategory category : activeCategories(clips)) {
+        const auto first = std::find_if(clips.begin(), clips.end(), [category](const Clip& clip) { return contains(category, clip); });
+        summary.tiles.push_back({category, count(clips, category), first->preview});
+    }
+    return summary;
+}
+
 WidgetsBentoPresenter::WidgetsBentoPresenter(ClipboardController& controller, Inputs inputs, QObject* parent)
-    : QObject(parent), controller_(controller), inputs_(std::move(inputs)) {
+    : QObject(parent), controller_(controller), inputs_(std::move(inputs)), list_(BentoListSummary::of(inputs_.allClips)) {
+    inputs_.allClips = {};
     if (!inputs_.favorites) {
         inputs_.favorites = [&controller] {
             ClipFilters filters;
@@ -36,9 +49,9 @@ void WidgetsBentoPresenter::disappear() {
 }
 
 void WidgetsBentoPresenter::setAllClips(const std::vector<Clip>& clips) {
-    if (clips == inputs_.allClips) return;
-    // Assigned in place: the rows it held take the fields over in their own memory.
-    inputs_.allClips = clips;
+    BentoListSummary list = BentoListSummary::of(clips);
+    if (list == list_) return;
+    list_ = std::move(list);
     emit listChanged();
 }
 
@@ -60,39 +73,14 @@ void WidgetsBentoPresenter::loadFavorites() {
     });
 }
 
-std::vector<Clip> WidgetsBentoPresenter::palette() const {
-    std::vector<Clip> colors;
-    for (const Clip& clip : inputs_.allClips) {
-        if (clip.kind == ClipKind::color) colors.push_back(clip);
-    }
-    return colors;
-}
-
-std::vector<SmartCategory> WidgetsBentoPresenter::activeCategories() const {
-    return tovra::activeCategories(inputs_.allClips);
-}
-
-std::vector<BentoTypeTile> WidgetsBentoPresenter::typeTiles() const {
-    std::vector<BentoTypeTile> tiles;
-    const std::vector<Clip>& all = inputs_.allClips;
-    for (SmartCategory category : activeCategories()) {
-        const auto first = std::find_if(all.begin(), all.end(), [category](const Clip& clip) { return contains(category, clip); });
-        tiles.push_back({category, count(all, category), first == all.end() ? std::string() : first->preview});
-    }
-    return tiles;
-}
-
 std::vector<BentoSection> WidgetsBentoPresenter::sections() const {
     std::vector<BentoSection> sections{{BentoSection::Kind::favorite, QStringLiteral("Favorite"),
                                         QStringLiteral("star.fill"), static_cast<int>(pinned_.size()), 0}};
-    // Counted, not copied: the list may hold thousands of colours.
-    const auto colors = std::count_if(inputs_.allClips.begin(), inputs_.allClips.end(),
-                                      [](const Clip& clip) { return clip.kind == ClipKind::color; });
-    if (colors > 0) {
+    if (!list_.colors.empty()) {
         sections.push_back({BentoSection::Kind::palette, QStringLiteral("Palette"), QStringLiteral("paintpalette.fill"),
-                            static_cast<int>(colors), 1});
+                            static_cast<int>(list_.colors.size()), 1});
     }
-    if (!activeCategories().empty()) {
+    if (!list_.tiles.empty()) {
         sections.push_back({BentoSection::Kind::byType, QStringLiteral("By type"), QStringLiteral("square.grid.2x2.fill"),
                             std::nullopt, 2});
     }

@@ -74,8 +74,20 @@ inline const QString hintSymbol = QStringLiteral("star");
 // put a seam here that holds answers.
 using BentoFavoritesLoad = std::function<QFuture<std::vector<Clip>>()>;
 
+// What the dashboard shows of the gallery's list, derived once per list: it keeps no copy of
+// the list (up to 5,000 clips, which every copy stored would copy again), only its colour
+// clips and its type tiles.
+struct BentoListSummary {
+    std::size_t listed = 0;
+    std::vector<Clip> colors;  // in list order (equal colours each keep their chip)
+    std::vector<BentoTypeTile> tiles;
+    bool operator==(const BentoListSummary&) const = default;
+
+    static BentoListSummary of(const std::vector<Clip>& clips);
+};
+
 // What the widgets dashboard shows: the favourites it loads itself, and the palette and type
-// tiles derived from the gallery's list on every call (nothing cached). The favourites reload
+// tiles summed up from the gallery's list. The favourites reload
 // whenever the controller's recent clips change, but for clips only stored (never pinned);
 // an answer applies only while its load is the newest one started, so a slow older answer
 // never replaces a newer list. Main thread only.
@@ -102,7 +114,8 @@ public:
     void setAllClips(const std::vector<Clip>& clips);
     void setCollections(std::vector<Collection> collections);
 
-    const std::vector<Clip>& allClips() const { return inputs_.allClips; }
+    // How many clips the gallery's list holds.
+    std::size_t listed() const { return list_.listed; }
     const std::vector<Collection>& collections() const { return inputs_.collections; }
     const std::vector<Clip>& pinned() const { return pinned_; }
     std::uint64_t favoritesLoadsStarted() const { return token_; }
@@ -110,9 +123,8 @@ public:
     bool favoritesLoaded() const { return answered_ == token_ && token_ > 0; }
 
     // Colour clips of the list, in list order (equal colours each keep their chip).
-    std::vector<Clip> palette() const;
-    std::vector<SmartCategory> activeCategories() const;
-    std::vector<BentoTypeTile> typeTiles() const;
+    const std::vector<Clip>& palette() const { return list_.colors; }
+    const std::vector<BentoTypeTile>& typeTiles() const { return list_.tiles; }
     std::vector<BentoSection> sections() const;
 
     // A favourite card's actions: a click closes the gallery, then pastes; copy, favourite
@@ -129,7 +141,8 @@ private:
     void loadFavorites();
 
     ClipboardController& controller_;
-    Inputs inputs_;
+    Inputs inputs_;  // but its list, summed up in list_ and dropped
+    BentoListSummary list_;
     std::vector<Clip> pinned_;
     bool appeared_ = false;
     std::uint64_t token_ = 0;
