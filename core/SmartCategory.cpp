@@ -77,6 +77,21 @@ std::size_t count(const std::vector<Clip>& clips, SmartCategory category) {
         clips.begin(), clips.end(), [category](const Clip& clip) { return contains(category, clip); }));
 }
 
+std::array<std::size_t, SmartCategories::allCases.size()> countsByCategory(const std::vector<Clip>& clips) {
+    std::array<std::size_t, SmartCategories::allCases.size()> counts{};
+    // Clips of a kind come in runs: the category is looked up again only where the kind changes.
+    std::optional<ClipKind> kind;
+    std::size_t at = 0;
+    for (const Clip& clip : clips) {
+        if (clip.kind != kind) {
+            kind = clip.kind;
+            at = static_cast<std::size_t>(smartCategory(clip.kind));
+        }
+        ++counts[at];
+    }
+    return counts;
+}
+
 std::vector<SmartCategory> activeCategories(const std::vector<Clip>& clips) {
     std::vector<SmartCategory> active;
     for (SmartCategory category : SmartCategories::allCases) {

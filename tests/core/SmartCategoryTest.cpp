@@ -102,6 +102,21 @@ TEST(SmartCategoryTest, FilterAndCountKeepListOrder) {
     EXPECT_EQ(count(list, SmartCategory::files), 0u);
 }
 
+// The one-pass counts agree with counting each category alone, over runs of one kind and
+// kinds of one category side by side.
+TEST(SmartCategoryTest, CountsByCategoryAgreeWithEachCount) {
+    std::vector<Clip> list;
+    for (ClipKind kind : ClipKinds::allCases) list.push_back(clipOf(kind));
+    for (ClipKind kind : {ClipKind::text, ClipKind::text, ClipKind::richText, ClipKind::image, ClipKind::svg,
+                          ClipKind::svg, ClipKind::text})
+        list.push_back(clipOf(kind));
+    for (const std::vector<Clip>& clips : {std::vector<Clip>{}, list}) {
+        const auto counts = countsByCategory(clips);
+        for (SmartCategory category : SmartCategories::allCases)
+            EXPECT_EQ(counts[static_cast<std::size_t>(category)], count(clips, category)) << rawValue(category);
+    }
+}
+
 TEST(SmartCategoryTest, HashFollowsRawValue) {
     std::unordered_set<SmartCategory> set(SmartCategories::allCases.begin(), SmartCategories::allCases.end());
     EXPECT_EQ(set.size(), 9u);

@@ -58,6 +58,8 @@ TEST(ClipListModelTest, RowsGoInAndOutWhereTheyAreAndOnlyAReorderResets) {
         {"the last clip of a full list to the top", {3, 2, 1}, {1, 3, 2}, 0, 0, true},
         {"two copies at the top of a full list", {4, 3, 2, 1}, {6, 5, 4, 3}, 2, 2, false},
         {"a copy at the top and a delete below", {4, 3, 2, 1}, {5, 4, 2, 1}, 1, 1, false},
+        {"a copy after the pinned clips of a full list", {9, 8, 3, 2, 1}, {9, 8, 4, 3, 2}, 1, 1, false},
+        {"a clip of the cut tail after the pinned clips", {9, 8, 3, 2, 1}, {9, 8, 1, 3, 2}, 0, 0, true},
         {"the first clip deleted", {3, 2, 1}, {2, 1}, 0, 1, false},
     };
     for (const Case& c : cases) {

@@ -9,24 +9,30 @@ namespace tovra {
 
 namespace {
 
-// How many clips `after` adds before the clips of `before`, when that is all that changed
-// besides a tail cut off: a copy stored into a full list. Told by ids alone, without the set
-// of every id the general alignment builds (a copy into 5,000 cards hashed them all).
-std::optional<std::size_t> prependedCount(const std::vector<Clip>& before, const std::vector<Clip>& after) {
+// Where `after` adds clips to `before`, and how many, when that is all that changed besides a
+// tail cut off: a copy stored into a full list (after its pinned clips). Told by ids alone,
+// without the set of every id the general alignment builds (a copy into 5,000 cards hashed
+// them all).
+struct Added {
+    std::size_t at = 0, count = 0;
+};
+std::optional<Added> addedBetween(const std::vector<Clip>& before, const std::vector<Clip>& after) {
     constexpr std::size_t mostAdded = 16;
-    if (before.empty()) return std::nullopt;
-    std::size_t added = 0;
-    while (added < after.size() && added <= mostAdded && after[added].id != before.front().id) ++added;
-    if (added == after.size() || added > mostAdded) return std::nullopt;
-    const std::size_t kept = after.size() - added;
-    if (kept > before.size()) return std::nullopt;
+    std::size_t at = 0;
+    while (at < before.size() && at < after.size() && before[at].id == after[at].id) ++at;
+    if (at == before.size()) return std::nullopt;
+    std::size_t count = 0;
+    while (at + count < after.size() && count <= mostAdded && after[at + count].id != before[at].id) ++count;
+    if (at + count == after.size() || count > mostAdded) return std::nullopt;
+    const std::size_t kept = after.size() - at - count;  // of before's clips from `at` on
+    if (kept > before.size() - at) return std::nullopt;
     for (std::size_t i = 0; i < kept; ++i)
-        if (after[added + i].id != before[i].id) return std::nullopt;
-    // A clip from the cut tail brought to the top is a reorder.
-    for (std::size_t i = 0; i < added; ++i)
-        for (std::size_t gone = kept; gone < before.size(); ++gone)
+        if (after[at + count + i].id != before[at + i].id) return std::nullopt;
+    // A clip from the cut tail brought forward is a reorder.
+    for (std::size_t i = at; i < at + count; ++i)
+        for (std::size_t gone = at + kept; gone < before.size(); ++gone)
             if (before[gone].id == after[i].id) return std::nullopt;
-    return added;
+    return Added{at, count};
 }
 
 }  // namespace
@@ -40,16 +46,17 @@ void ClipListModel::setClips(const std::vector<Clip>& clips) {
         if (!clips_.empty()) emit dataChanged(index(0), index(int(clips_.size()) - 1));
         return;
     }
-    if (const std::optional<std::size_t> added = prependedCount(clips_, clips)) {
-        const std::size_t kept = clips.size() - *added;
-        if (kept < clips_.size()) {
-            beginRemoveRows({}, int(kept), int(clips_.size()) - 1);
-            clips_.erase(clips_.begin() + std::ptrdiff_t(kept), clips_.end());
+    if (const std::optional<Added> added = addedBetween(clips_, clips)) {
+        const std::size_t end = clips.size() - added->count;  // rows kept
+        if (end < clips_.size()) {
+            beginRemoveRows({}, int(end), int(clips_.size()) - 1);
+            clips_.erase(clips_.begin() + std::ptrdiff_t(end), clips_.end());
             endRemoveRows();
         }
-        if (*added > 0) {
-            beginInsertRows({}, 0, int(*added) - 1);
-            clips_.insert(clips_.begin(), clips.begin(), clips.begin() + std::ptrdiff_t(*added));
+        if (added->count > 0) {
+            const auto from = clips.begin() + std::ptrdiff_t(added->at);
+            beginInsertRows({}, int(added->at), int(added->at + added->count) - 1);
+            clips_.insert(clips_.begin() + std::ptrdiff_t(added->at), from, from + std::ptrdiff_t(added->count));
             endInsertRows();
         }
     } else if (!alignRows(clips)) {

@@ -27,13 +27,16 @@ std::vector<GalleryPill> galleryPills(const std::vector<Clip>& allClips, const s
                      .selection = GallerySelection::all(),
                      .acceptsClipDrops = false,
                      .hasDeleteMenu = false});
-    for (SmartCategory category : activeCategories(allClips)) {
+    const auto counts = countsByCategory(allClips);
+    for (SmartCategory category : SmartCategories::allCases) {
+        const std::size_t counted = counts[static_cast<std::size_t>(category)];
+        if (counted == 0) continue;
         const GallerySelection chosen = GallerySelection::category(category);
         const std::string_view name = title(category);
         pills.push_back({.kind = GalleryPill::Kind::category,
                          .title = QString::fromUtf8(name.data(), qsizetype(name.size())),
                          .symbol = {},
-                         .count = qint64(count(allClips, category)),
+                         .count = qint64(counted),
                          .isOn = selection == chosen,
                          .gradient = false,
                          .selection = chosen,

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <array>
 
 #include "controller/ClipboardController.h"
 #include "core/ClipFilters.h"
@@ -12,11 +13,19 @@ namespace tovra {
 BentoListSummary BentoListSummary::of(const std::vector<Clip>& clips) {
     BentoListSummary summary;
     summary.listed = clips.size();
-    for (const Clip& clip : clips)
+    const auto counts = countsByCategory(clips);
+    std::array<const Clip*, SmartCategories::allCases.size()> first{};
+    std::size_t found = 0, active = 0;
+    for (std::size_t counted : counts) active += counted > 0 ? 1 : 0;
+    for (const Clip& clip : clips) {
         if (clip.kind == ClipKind::color) summary.colors.push_back(clip);
-    for (SmartCategory category : activeCategories(clips)) {
-        const auto first = std::find_if(clips.begin(), clips.end(), [category](const Clip& clip) { return contains(category, clip); });
-        summary.tiles.push_back({category, count(clips, category), first->preview});
+        if (found == active) continue;
+        const Clip*& firstOf = first[static_cast<std::size_t>(smartCategory(clip.kind))];
+        if (!firstOf) firstOf = &clip, ++found;
+    }
+    for (SmartCategory category : SmartCategories::allCases) {
+        const auto at = static_cast<std::size_t>(category);
+        if (counts[at] > 0) summary.tiles.push_back({category, counts[at], first[at]->preview});
     }
     return summary;
 }
