@@ -4,6 +4,7 @@
 #include "controller/ClipRef.h"
 #include "tests/ui_gallery/GalleryViewFixture.h"
 #include "ui/chrome/LockedView.h"
+#include "ui/clip/CardPictures.h"
 #include "ui/gallery/WidgetsBento.h"
 
 namespace tovra::test {
@@ -56,6 +57,40 @@ TEST_F(GalleryViewTest, ACopyIsOneCardMoreAndTheOthersKeepTheirRows) {
     EXPECT_EQ(removed.count(), 1);
     EXPECT_EQ(hovered.row(), 1);
     EXPECT_EQ(resets.count(), 0);
+}
+
+// The cards at rest are copied from pictures made once, and those pictures follow their clips:
+// after a copy moved them and after a pin changed one, the strip looks as it does with every
+// picture made afresh. A lock drops them.
+TEST_F(GalleryViewTest, CardPicturesShowTheClipsAsTheyAreNow) {
+    open();
+    GalleryStrip& strip = view->strip();
+    const auto drawn = [&] { return strip.viewport()->grab().toImage(); };
+    const auto afresh = [&] {
+        strip.cardPictures().forgetAll();
+        return drawn();
+    };
+    const QImage opened = drawn();
+    EXPECT_GT(strip.cardPictures().count(), 0);
+    EXPECT_EQ(opened, afresh());
+
+    copyText("a copy landing");
+    ASSERT_TRUE(waitFor([&] { return strip.clips().front().preview == "a copy landing"; }));
+    const QImage copied = drawn();
+    EXPECT_NE(copied, opened);
+    EXPECT_EQ(copied, afresh());
+
+    // The first card stays first once pinned: its row changes in place.
+    controller->togglePin(strip.clips().front());
+    ASSERT_TRUE(waitFor([&] { return strip.clips().front().pinned; }));
+    EXPECT_EQ(strip.clips().front().preview, "a copy landing");
+    const QImage pinned = drawn();
+    EXPECT_NE(pinned, copied);
+    EXPECT_EQ(pinned, afresh());
+
+    controller->lock();
+    ASSERT_TRUE(waitFor([&] { return !controller->isUnlocked(); }));
+    EXPECT_EQ(strip.cardPictures().count(), 0);
 }
 
 // Opened while the vault is locked, the gallery says so in the popover's words instead of

@@ -15,6 +15,7 @@
 #include "ui/chrome/Motion.h"
 #include "ui/chrome/SidewaysWheel.h"
 #include "ui/clip/AppIconCache.h"
+#include "ui/clip/CardPictures.h"
 #include "ui/clip/ClipCardDelegate.h"
 #include "ui/clip/ClipViewContext.h"
 #include "ui/gallery/GalleryWidgets.h"
@@ -90,7 +91,7 @@ public:
         painter->translate(centre.x() + pose.shiftX, centre.y());
         painter->scale(pose.scale, pose.scale);
         painter->translate(-centre.x(), -centre.y());
-        cards_.paint(painter, inner, index);
+        pictures_.paint(*painter, cards_, inner, index, *clip);
         painter->restore();
     }
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -102,9 +103,14 @@ public:
         return cards_.helpEvent(event, view, cardOption(option), index);
     }
 
+    // A copy stored moves every card on screen by one place: cards at rest are copied from
+    // their pictures.
+    CardPictures& pictures() const { return pictures_; }
+
 private:
     GalleryStrip& strip_;
     ClipCardDelegate& cards_;
+    mutable CardPictures pictures_{GSL::pictureCards};
 };
 
 // ---- view
@@ -120,6 +126,8 @@ GalleryStrip::GalleryStrip(ClipViewContext& context, ActionsFor actionsFor, QWid
     delegate_ = new Delegate(*this, *cards_);
     setModel(model_);
     setItemDelegate(delegate_);
+    delegate_->pictures().follow(*this, *model_, store_, context_,
+                                 [this](const QModelIndex& index) { return model_->clipAt(index); });
     setFlow(QListView::LeftToRight);
     setWrapping(false);
     setMovement(QListView::Static);
@@ -275,6 +283,8 @@ void GalleryStrip::paintOverlay(QPainter& painter, bool ghosts) {
             delegate_->paint(&painter, option, model_->index(row));
         });
 }
+
+CardPictures& GalleryStrip::cardPictures() const { return delegate_->pictures(); }
 
 QRect GalleryStrip::cardRect(int row) const {
     const QRect item = visualRect(model_->index(row));

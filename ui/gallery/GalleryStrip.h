@@ -16,6 +16,7 @@
 
 namespace tovra {
 
+class CardPictures;
 class ClipCardDelegate;
 struct ClipViewContext;
 
@@ -28,6 +29,8 @@ inline constexpr double entryShift = 20;   // cards slide in from the right
 inline constexpr double entryDelayStep = 0.03;
 inline constexpr int entryDelayCap = 8;    // positions beyond this start together
 inline constexpr double insertScale = 0.96;
+// Cards at rest kept as pictures: a screenful of a wide screen, and more.
+inline constexpr int pictureCards = 24;
 
 // How far the card at `position` is shifted and how opaque it is, `elapsed` seconds after
 // the gallery appeared (the smooth spring delayed by min(position, 8) × 0.03 s). At rest
@@ -74,6 +77,8 @@ public:
     // The card's rectangle of a row, in viewport coordinates.
     QRect cardRect(int row) const;
     CardPreviewStore& previews() { return store_; }
+    // The pictures the cards at rest are copied from.
+    CardPictures& cardPictures() const;
 
     // How a card is drawn now: its entry pose and insertion scale.
     struct CardPose {

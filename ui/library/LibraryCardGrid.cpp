@@ -13,12 +13,10 @@
 #include "controller/ClipboardController.h"
 #include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/LayeredScrollBar.h"
-#include "ui/chrome/PixelCopy.h"
-#include "ui/clip/AppIconCache.h"
 #include "ui/clip/CardPreviewStore.h"
 #include "ui/clip/ClipCardDelegate.h"
 #include "ui/clip/ClipViewContext.h"
-#include "ui/library/CardPictures.h"
+#include "ui/clip/CardPictures.h"
 #include "ui/library/LibraryClipModel.h"
 
 namespace tovra {
@@ -58,28 +56,7 @@ public:
     }
 
     void paintAtRest(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-        const QStyleOptionViewItem inner = inset(option);
-        const Clip& clip = model_.clip(index.row());
-        const qint64 id = clip.id;
-        // A hovered card, or one still fading its hover or bouncing its star, is drawn live:
-        // a picture of it would keep that look after the pointer left.
-        if (option.state.testFlag(QStyle::State_MouseOver) || cards_.animations().tracks(id)) {
-            cards_.paint(painter, inner, index);
-            return;
-        }
-        const CardPictures::Look look{inner.rect.size(), painter->device()->devicePixelRatioF(),
-                                      ClipCard::ageText(clip.capturedAt)};
-        const QPixmap* cached = pictures_.find(id, look);
-        if (!cached) {
-            QPixmap& made = pictures_.make(id, look);
-            QPainter onto(&made);
-            QStyleOptionViewItem at(inner);
-            at.rect = QRect(QPoint(0, 0), inner.rect.size());
-            cards_.paint(&onto, at, index);
-            onto.end();
-            cached = &made;
-        }
-        PixelCopy::draw(*painter, inner.rect.topLeft(), *cached);
+        pictures_.paint(*painter, cards_, inset(option), index, model_.clip(index.row()));
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override { return option.rect.size(); }
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -91,9 +68,7 @@ public:
         return cards_.helpEvent(event, view, inset(option), index);
     }
 
-    void forget(qint64 clipID) { pictures_.forget(clipID); }
-    void forgetAll() { pictures_.forgetAll(); }
-    void clear() { pictures_.clear(); }
+    CardPictures& pictures() const { return pictures_; }
     static QStyleOptionViewItem inset(const QStyleOptionViewItem& option) {
         QStyleOptionViewItem inner(option);
         inner.rect = option.rect.adjusted(cellInset, cellInset, -cellInset, -cellInset);
@@ -119,20 +94,15 @@ LibraryCardGrid::LibraryCardGrid(ClipViewContext& context, LibraryClipModel& mod
     // Pictures are kept at twice the widest card, sharp on a doubled display.
     store_ = new CardPreviewStore(context, 2 * maxCardWidth, this);
     LibraryClipModel* clips = &model;
-    cards_ = new ClipCardDelegate(
-        context, *store_,
-        [clips](const QModelIndex& index) -> const Clip* {
-            return index.isValid() && index.row() < clips->rowCount() ? &clips->clip(index.row()) : nullptr;
-        },
-        std::move(actionsFor), cardHeight, true, this);
-    auto* pictures = new InsetCards(*cards_, model, [this](qint64 id) { return pose(id); }, this);
-    setItemDelegate(pictures);
+    const ClipCardDelegate::ClipAt clipAt = [clips](const QModelIndex& index) -> const Clip* {
+        return index.isValid() && index.row() < clips->rowCount() ? &clips->clip(index.row()) : nullptr;
+    };
+    cards_ = new ClipCardDelegate(context, *store_, clipAt, std::move(actionsFor), cardHeight, true, this);
+    auto* inset = new InsetCards(*cards_, model, [this](qint64 id) { return pose(id); }, this);
+    setItemDelegate(inset);
     setModel(&model);
-    // A new list may change any card (pinned, filed, another clip under an id).
-    connect(&model, &QAbstractItemModel::modelReset, this, [pictures] { pictures->forgetAll(); });
-    connect(&model, &QAbstractItemModel::dataChanged, this, [pictures, clips](const QModelIndex& top, const QModelIndex& bottom) {
-        for (int row = top.row(); row <= bottom.row() && row < clips->rowCount(); ++row) pictures->forget(clips->clip(row).id);
-    });
+    CardPictures* pictures = &inset->pictures();
+    pictures->follow(*this, model, *store_, context, clipAt);
     connect(&model, &LibraryClipModel::clipsAboutToChange, this, &LibraryCardGrid::aboutToChange);
     connect(&model, &LibraryClipModel::clipsChanged, this, &LibraryCardGrid::changed);
     forgetPictures_ = [this, pictures] {
@@ -144,7 +114,6 @@ LibraryCardGrid::LibraryCardGrid(ClipViewContext& context, LibraryClipModel& mod
     connect(&context.controller, &ClipboardController::isUnlockedChanged, this, [this, &context] {
         if (!context.controller.isUnlocked()) forgetPictures();
     });
-    connect(store_, &CardPreviewStore::changed, this, [pictures](qint64 id) { pictures->forget(id); });
     // The outer margin: the viewport's own plus the cells' half spacing.
     const int edge = margin - spacing / 2;
     setViewportMargins(edge, edge, 0, edge);
@@ -169,10 +138,6 @@ LibraryCardGrid::LibraryCardGrid(ClipViewContext& context, LibraryClipModel& mod
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     connect(store_, &CardPreviewStore::changed, this, &LibraryCardGrid::cardChanged);
-    connect(&context.appIcons, &AppIconCache::iconFound, this, [this, pictures] {
-        pictures->forgetAll();
-        viewport()->update();
-    });
     tick_.setInterval(16);
     connect(&tick_, &QTimer::timeout, this, [this] {
         viewport()->update();

@@ -6,7 +6,18 @@
 #include <list>
 #include <unordered_map>
 
+#include "ui/clip/ClipCardDelegate.h"
+
+class QAbstractItemModel;
+class QAbstractItemView;
+class QPainter;
+class QStyleOptionViewItem;
+
 namespace tovra {
+
+struct Clip;
+struct ClipViewContext;
+class CardPreviewStore;
 
 // The pictures of cards at rest, painted once and then only copied while the grid scrolls,
 // each made for one look of its card: its size, the device's pixel ratio and its age text.
@@ -33,6 +44,17 @@ public:
     void forgetAll();
     // Drops every picture and its pixels (what a locked vault must not leave in memory).
     void clear();
+
+    // Paints the card of `clip` at `inner` (its cell in a view) through `cards`: a card at
+    // rest from its picture, made now when it has none for this look; a hovered card, or one
+    // still fading its hover or bouncing its star, live (a picture would keep that look).
+    void paint(QPainter& painter, ClipCardDelegate& cards, const QStyleOptionViewItem& inner, const QModelIndex& index,
+               const Clip& clip);
+    // Keeps the pictures to what the cards of `view` show: a card whose row or preview changed
+    // is painted again, a new list or another source icon paints them all again, and a lock
+    // drops them. `clipAt` tells the clip of a row of `model`.
+    void follow(QAbstractItemView& view, const QAbstractItemModel& model, CardPreviewStore& store,
+                ClipViewContext& context, ClipCardDelegate::ClipAt clipAt);
 
     int count() const { return static_cast<int>(byID_.size()); }
     int capacity() const { return capacity_; }

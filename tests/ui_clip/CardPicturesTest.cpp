@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "ui/library/CardPictures.h"
+#include "ui/clip/CardPictures.h"
 
 namespace tovra {
 namespace {
