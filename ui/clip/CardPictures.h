@@ -19,8 +19,9 @@ struct Clip;
 struct ClipViewContext;
 class CardPreviewStore;
 
-// The pictures of cards at rest, painted once and then only copied while the grid scrolls,
-// each made for one look of its card: its size, the device's pixel ratio and its age text.
+// The pictures of cards at rest, painted once and then only copied while a grid scrolls or a
+// strip's cards move along for a clip that joined it, each made for one look of its card: its
+// size, the device's pixel ratio and its age text.
 // At most `capacity` are kept; a new one takes over the pixels of the one drawn longest ago,
 // so scrolling through thousands of cards neither allocates nor touches fresh memory once
 // the cache is full. Main thread only.
