@@ -7,10 +7,12 @@
 #include <QPixmap>
 #include <QThreadPool>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/AllocatorTuning.h"
 #include "core/EnvironmentValue.h"
 #include "crypto/FileSecretStore.h"
 #include "crypto/ResilientKeyProtector.h"
@@ -39,6 +41,9 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
       input_(settings_, scheduler_, clock_, keyGrabber_, keyboardHold_, pointer_),
       shortcutLayer_(input_.shortcuts()),
       loginItem_(QCoreApplication::applicationFilePath()) {
+    // A burst of lookups (a list's sources) starts a thread each; they end soon after, with
+    // what they kept for reuse, rather than waiting out Qt's half minute.
+    iconPool_.setExpiryTimeout(int(std::chrono::milliseconds(workerThreadLifetime).count()));
     // The first toast about an application asks for its icon; the toast takes it when it arrives.
     QObject::connect(&appIcons_, &AppIconCache::iconFound, &panelToasts_, &PanelToastCenter::appIconsChanged);
     keyboard_.setClipboardWatchers(&clipboardWatchers_);

@@ -1,8 +1,10 @@
 // The composition root: the self-test, the single-instance check, the X server, then the
 // platform services, the controller and the shell.
 #include <QApplication>
+#include <QThreadPool>
 
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -84,6 +86,11 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("app.tovra"));
     QApplication::setQuitOnLastWindowClosed(false);
     Theme::applyTo(app);
+    // Qt runs some work of its own (the scaling of a large picture among it) on its pool's
+    // threads, up to one per core: they end soon after, with what they kept for reuse, rather
+    // than half a minute later.
+    QThreadPool::globalInstance()->setExpiryTimeout(
+        int(std::chrono::milliseconds(workerThreadLifetime).count()));
     // Where the clickable parts are, for the end-to-end tests that drive the pointer.
     if (GeometryTrace::requested()) new GeometryTrace(&app);
     // How long the main thread stalls, for the benchmarks that drive the program.
