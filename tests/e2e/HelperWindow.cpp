@@ -2,6 +2,7 @@
 // WM_CLASS, title and desktop file name the test chooses, optionally owning the clipboard.
 // It reports on standard output, one line each:
 //   "ready <pid>"              once the window is shown
+//   "focused"                  whenever one of its windows gets the keyboard focus
 //   "text <text>"              whenever the line edit's text changes
 //   "key <modifiers> <key>"    every key press it receives (Qt values, hexadecimal)
 //   "owned"                    once its clipboard content is set
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTimer>
+#include <QWindow>
 
 #include <unistd.h>
 
@@ -85,6 +87,9 @@ int main(int argc, char** argv) {
     edit.setWindowTitle(title);
     edit.resize(400, 40);
     QObject::connect(&edit, &QLineEdit::textChanged, [](const QString& text) { say("text " + text); });
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [](QWindow* window) {
+        if (window) say(QStringLiteral("focused"));
+    });
     edit.show();
     edit.activateWindow();
     edit.setFocus();

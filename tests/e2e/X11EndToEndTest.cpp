@@ -92,6 +92,9 @@ protected:
             front = frontmost->frontmostApplication();
             return front && front->processID == child->pid();
         })) << "helper never became frontmost";
+        // In front by the window manager's word is not yet focused: keys sent in between (on a
+        // busy machine) reached no window. A user's application has its focus long before a paste.
+        EXPECT_TRUE(child->waitForLine([](const QString& l) { return l == "focused"; })) << "helper never got the focus";
         if (app) *app = front;
         return child;
     }
