@@ -87,10 +87,10 @@ struct BentoListSummary {
 };
 
 // What the widgets dashboard shows: the favourites it loads itself, and the palette and type
-// tiles summed up from the gallery's list. The favourites reload
-// whenever the controller's recent clips change, but for clips only stored (never pinned);
-// an answer applies only while its load is the newest one started, so a slow older answer
-// never replaces a newer list. Main thread only.
+// tiles summed up from the gallery's list. The favourites reload whenever the controller's
+// recent clips change, but for clips only stored (never pinned); an answer applies only while
+// its load is the newest one started, so a slow older answer never replaces a newer list.
+// Main thread only.
 class WidgetsBentoPresenter final : public QObject {
     Q_OBJECT
 public:
