@@ -1,6 +1,7 @@
 #include "ui/gallery/GalleryPills.h"
 
 #include "core/SmartCategory.h"
+#include "ui/chrome/ViewText.h"
 
 #include <algorithm>
 
@@ -32,9 +33,8 @@ std::vector<GalleryPill> galleryPills(const std::vector<Clip>& allClips, const s
         const std::size_t counted = counts[static_cast<std::size_t>(category)];
         if (counted == 0) continue;
         const GallerySelection chosen = GallerySelection::category(category);
-        const std::string_view name = title(category);
         pills.push_back({.kind = GalleryPill::Kind::category,
-                         .title = QString::fromUtf8(name.data(), qsizetype(name.size())),
+                         .title = viewText(title(category)),
                          .symbol = {},
                          .count = qint64(counted),
                          .isOn = selection == chosen,

@@ -149,7 +149,7 @@ QString metaLine(const Clip& clip) {
 }
 
 QString oneLine(const std::string& text) {
-    QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QString line = viewText(text);
     for (QChar& c : line)
         if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u' ';
     return line;

@@ -16,15 +16,12 @@
 
 #include "ui/chrome/FrostedSurface.h"
 #include "ui/chrome/Theme.h"
+#include "ui/chrome/ViewText.h"
 #include "ui/onboarding/FeedbackSpinner.h"
 #include "ui/onboarding/SurfaceWidgets.h"
 
 namespace tovra {
 namespace {
-
-QString fromBuild(std::string_view value) {
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
 
 // A segmented picker: checkable buttons in a row, one exclusive group, with its label before it.
 QWidget* segmented(const QString& label, const QStringList& titles, QButtonGroup* group) {
@@ -59,13 +56,13 @@ QWidget* segmented(const QString& label, const QStringList& titles, QButtonGroup
 
 FeedbackSheet::FeedbackSheet(FeedbackTransport& transport, AccessibilityPreferences& preferences,
                              WindowSystem& windowSystem, QWidget* parent)
-    : FeedbackSheet(transport, preferences, windowSystem, fromBuild(build::supportEmail), parent) {}
+    : FeedbackSheet(transport, preferences, windowSystem, viewText(build::supportEmail), parent) {}
 
 FeedbackSheet::FeedbackSheet(FeedbackTransport& transport, AccessibilityPreferences& preferences,
                              WindowSystem& windowSystem, QString supportEmail, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       // The build is this program's bundle: its version is the one a report names.
-      model_(transport, std::move(supportEmail), fromBuild(build::applicationVersion)) {
+      model_(transport, std::move(supportEmail), viewText(build::applicationVersion)) {
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Feedback"));
     FrostedSurface* backdrop = surface::frostedWindow(*this, QSize(470, 540), preferences, windowSystem);

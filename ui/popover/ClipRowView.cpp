@@ -20,6 +20,7 @@
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
 #include "ui/chrome/TraceLines.h"
+#include "ui/chrome/ViewText.h"
 #include "ui/popover/PopoverStyle.h"
 #include "ui/popover/SymbolButton.h"
 
@@ -294,9 +295,7 @@ std::unique_ptr<QMenu> ClipRowView::makeContextMenu() {
         } else if (item.type == Type::submenu) {
             QMenu* sub = menu->addMenu(MenuText::literal(item.title));
             for (Transform transform : item.transforms) {
-                const std::string_view name = title(transform);
-                const QString shown = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-                QAction* action = sub->addAction(MenuText::literal(shown));
+                QAction* action = sub->addAction(MenuText::literal(viewText(title(transform))));
                 action->setData(QString::fromLatin1(id(transform).data(), static_cast<qsizetype>(id(transform).size())));
                 connect(action, &QAction::triggered, this, [this, clip, transform] {
                     if (callbacks_.onTransform) callbacks_.onTransform(clip, transform);
