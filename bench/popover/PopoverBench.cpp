@@ -5,7 +5,8 @@
 // controller on platform fakes. The reference is the controller's own query for the same
 // text, measured in the same run: what the popover adds is the ratio. Also the shows over a
 // vault whose first 300 listed clips are secret-bearing texts of 62 KB beside the same vault
-// with short plain texts of the same words in their place, and the program's CPU for 300 such texts copied one after another.
+// with short plain texts of the same words in their place, and the program's CPU for 300 such
+// texts copied one after another.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>

@@ -13,15 +13,13 @@ namespace tovra {
 BentoListSummary BentoListSummary::of(const std::vector<Clip>& clips) {
     BentoListSummary summary;
     summary.listed = clips.size();
-    const auto counts = countsByCategory(clips);
+    // One pass: each category's count and first clip.
+    std::array<std::size_t, SmartCategories::allCases.size()> counts{};
     std::array<const Clip*, SmartCategories::allCases.size()> first{};
-    std::size_t found = 0, active = 0;
-    for (std::size_t counted : counts) active += counted > 0 ? 1 : 0;
     for (const Clip& clip : clips) {
         if (clip.kind == ClipKind::color) summary.colors.push_back(clip);
-        if (found == active) continue;
-        const Clip*& firstOf = first[static_cast<std::size_t>(smartCategory(clip.kind))];
-        if (!firstOf) firstOf = &clip, ++found;
+        const auto at = static_cast<std::size_t>(smartCategory(clip.kind));
+        if (counts[at]++ == 0) first[at] = &clip;
     }
     for (SmartCategory category : SmartCategories::allCases) {
         const auto at = static_cast<std::size_t>(category);
