@@ -109,5 +109,37 @@ TEST(ScrollEdgeFade, FadesTheContentAtBothEdgesOnly) {
     EXPECT_EQ(drawn().pixelColor(100, 20), QColor(0, 0, 255)) << "each frame shows the content as it is now";
 }
 
+// A window repaints only what changed (a card added, a pill's count): the fade then draws just
+// that region, and it comes out as the whole strip drawn at once shows it there, at the edges and
+// between them, on a plain screen and on one of two device pixels per point.
+TEST(ScrollEdgeFade, DrawsARepaintedRegionAsTheWholeShowsIt) {
+    QScrollArea strip;
+    strip.setFrameShape(QFrame::NoFrame);
+    strip.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new Stripes;
+    strip.setWidget(content);
+    strip.resize(300, 60);
+    ScrollEdgeFade::apply(strip);
+    const auto drawn = [&](qreal ratio, const QRegion& region) {
+        QImage picture((QSizeF(strip.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(QColor(255, 0, 0));
+        strip.render(&picture, region.isEmpty() ? QPoint() : region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+        return picture;
+    };
+    const QRect parts[] = {QRect(0, 0, 300, 60),   QRect(120, 10, 45, 30), QRect(3, 0, 8, 60),
+                           QRect(281, 20, 19, 9),   QRect(10, 5, 280, 50),  QRect(13, 0, 3, 60)};
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QImage whole = drawn(ratio, QRegion());
+        for (const QRect& part : parts) {
+            const QImage region = drawn(ratio, QRegion(part));
+            const QRect pixels(part.topLeft() * ratio, part.size() * ratio);
+            EXPECT_EQ(largestDifference(region.copy(pixels), whole.copy(pixels)), 0)
+                << "ratio " << ratio << ", region " << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tovra

@@ -1,6 +1,8 @@
 #pragma once
 #include <QGraphicsEffect>
 #include <QImage>
+#include <QRect>
+#include <QRegion>
 
 class QPainter;
 class QWidget;
@@ -18,10 +20,17 @@ public:
     explicit KeptPictureEffect(QWidget& source);
 
 protected:
-    // `source` as it paints now, as sourcePixmap() would give it (its children, no window
-    // background; from its top left in logical coordinates), in device pixels of the device
-    // `painter` draws on. Valid until the next call.
-    QImage& sourcePicture(const QPainter& painter);
+    // `part` of `source` (all of it by default) as it paints now, as sourcePixmap() would give
+    // it (its children, no window background), with the part's top left at the picture's, in
+    // device pixels of the device `painter` draws on. Valid until the next call.
+    QImage& sourcePicture(const QPainter& painter, const QRect& part = {});
+
+    // What of `source` this frame repaints, in its logical coordinates: the region the window
+    // asked to have drawn (one changed card of a strip, say), or all of it when the painter
+    // does not tell. Drawing outside it is wasted: it is clipped away.
+    QRegion paintedRegion(const QPainter& painter) const;
+
+    QWidget& source() const { return source_; }
 
 private:
     QWidget& source_;

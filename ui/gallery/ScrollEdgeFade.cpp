@@ -11,7 +11,10 @@
 
 namespace tovra {
 
-// The viewport drawn through its mask: what it paints, kept where the mask is opaque.
+// The viewport drawn through its mask. Only its two edges fade: they go through a picture the
+// mask is laid on, and what lies between them is drawn straight, as if there were no effect,
+// and only where the window repaints. A card added to a strip of thousands redraws the cards
+// in view, not a picture of the whole viewport masked as a whole.
 class ScrollEdgeFade::MaskEffect final : public KeptPictureEffect {
 public:
     using KeptPictureEffect::KeptPictureEffect;
@@ -22,14 +25,24 @@ public:
 
 protected:
     void draw(QPainter* painter) override {
-        QImage& picture = sourcePicture(*painter);
-        {
-            QPainter masking(&picture);
-            masking.setRenderHints(painter->renderHints());
-            masking.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            masking.fillRect(QRectF(QPointF(0, 0), picture.deviceIndependentSize()), mask_);
+        const QRect all = source().rect();
+        const QRegion painted = paintedRegion(*painter);
+        const int fade = std::min(ScrollEdgeFade::width, all.width() / 2);
+        const QRegion straight = painted & all.adjusted(fade, 0, -fade, 0);
+        if (!straight.isEmpty())
+            source().render(painter, straight.boundingRect().topLeft(), straight, QWidget::DrawChildren);
+        for (const QRect& edge : {QRect(0, 0, fade, all.height()), QRect(all.width() - fade, 0, fade, all.height())}) {
+            if (edge.isEmpty() || !painted.intersects(edge)) continue;
+            QImage& picture = sourcePicture(*painter, edge);
+            {
+                QPainter masking(&picture);
+                masking.setRenderHints(painter->renderHints());
+                masking.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                masking.translate(-edge.topLeft());
+                masking.fillRect(edge, mask_);
+            }
+            painter->drawImage(edge.topLeft(), picture);
         }
-        painter->drawImage(QPointF(0, 0), picture);
     }
 
 private:
