@@ -4,7 +4,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 
+#include <map>
 #include <numeric>
+#include <optional>
 
 #include "tests/ui_gallery/GalleryViewFixture.h"
 #include "ui/chrome/CountRoll.h"
@@ -359,6 +361,36 @@ TEST_F(GalleryMotionTest, APillCountRollsToItsNewNumberAndSettlesThere) {
     EXPECT_FALSE(history->countRolling());
 }
 
+
+// A copy changes a count or two: those pills are drawn again, the rest of the row is not (under
+// the fade, a repaint of the row redrew every pill on every copy).
+TEST_F(GalleryMotionTest, ACopyRedrawsOnlyThePillsWhoseCountChanged) {
+    open();
+    struct Paints final : QObject {
+        std::map<QObject*, int> counted;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++counted[watched];
+            return false;
+        }
+    } paints;
+    ASSERT_TRUE(waitFor([&] { return view->isVisible() && view->window()->windowHandle()->isExposed(); }));
+    QApplication::processEvents();
+    std::map<QString, std::optional<qint64>> before;
+    for (GalleryPillButton* button : view->pillsRow().pillButtons()) {
+        button->installEventFilter(&paints);
+        before[button->pill().title] = button->pill().count;
+    }
+    copyText("a few plain words");
+    ASSERT_TRUE(waitFor([&] { return view->strip().clips().size() == controller->recentClips().size(); }));
+    GalleryPillButton* text = pill(QStringLiteral("Text"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(waitFor([&] { return paints.counted[text] > 0; })) << "the text pill shows its new count";
+    QApplication::processEvents();
+    for (GalleryPillButton* button : view->pillsRow().pillButtons()) {
+        const bool changed = before[button->pill().title] != button->pill().count;
+        EXPECT_EQ(paints.counted[button] > 0, changed) << button->pill().title.toStdString();
+    }
+}
 
 // ---- the paste stack's chips
 

@@ -76,6 +76,7 @@ public:
     QRectF from;
     qreal progress = 1;
     bool gradient = false;
+    QRectF painted;  // where the highlight was last drawn
 
     QRectF current() const {
         if (!target) return {};
@@ -89,6 +90,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         const QRectF at = current();
+        painted = at;
         if (at.isEmpty()) return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -205,9 +207,11 @@ bool GalleryPillsRow::countsRolling() const {
 void GalleryPillsRow::placeHighlight() {
     const auto on = std::find_if(buttons_.begin(), buttons_.end(), [](GalleryPillButton* b) { return b->pill().isOn; });
     GalleryPillButton* const chosen = on == buttons_.end() ? nullptr : *on;
-    // The same pill still on (its count changed): the highlight stays with it, mid-slide or not.
+    // The same pill still on (a count changed): the highlight stays with it, mid-slide or not,
+    // and only where it was and where it is now is drawn again, not the whole row of pills.
     if (chosen && chosen == row_->target) {
-        row_->update();
+        const QRectF now = row_->current();
+        if (now != row_->painted) row_->update((now | row_->painted).toAlignedRect().adjusted(-1, -1, 1, 1));
         return;
     }
     const QRectF from = row_->current();
