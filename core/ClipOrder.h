@@ -16,4 +16,14 @@ bool listedBefore(const Clip& a, const Clip& b);
 // list changed.
 bool insertListed(std::vector<Clip>& list, const std::vector<Clip>& clips, std::size_t limit);
 
+// What insertListed changed, so a copy of the list can follow without comparing the two: the
+// list afterwards is the one before without the clips of `cut` (its last ones), with the added
+// clips at `rows`.
+struct ListedInsertion {
+    std::vector<std::size_t> rows;  // where the added clips are now, ascending
+    std::vector<Clip> cut;          // the clips of the list before cut off its tail, in list order
+    bool changed() const { return !rows.empty(); }
+};
+ListedInsertion insertListedWhere(std::vector<Clip>& list, const std::vector<Clip>& clips, std::size_t limit);
+
 }  // namespace tovra

@@ -30,29 +30,48 @@ std::vector<std::int64_t> ids(const std::vector<Clip>& clips) {
 // 20: the higher id first), 5 (minute 10).
 std::vector<Clip> listed() { return {clip(1, 5, true), clip(4, 30), clip(3, 20), clip(2, 20), clip(5, 10)}; }
 
-// Clips added to a list land where reading the list again would put them.
+// Clips added to a list land where reading the list again would put them; what changed is
+// told as the rows they took and the clips cut off the tail, enough to turn the list before
+// into the list after without comparing the two.
 TEST(ClipOrderTest, InsertedClipsTakeTheirPlaceInTheListsOrder) {
     struct Case {
         std::string name;
         std::vector<Clip> added;
         std::size_t limit;
         std::vector<std::int64_t> expected;
-        bool changed;
+        std::vector<std::size_t> rows;
+        std::vector<std::int64_t> cut;
     };
     const std::vector<Case> cases{
-        {"a copy goes after the pinned clips", {clip(9, 40)}, 100, {1, 9, 4, 3, 2, 5}, true},
-        {"an import of an older time goes by its time", {clip(9, 15)}, 100, {1, 4, 3, 2, 9, 5}, true},
-        {"a tie of times goes by id", {clip(9, 20)}, 100, {1, 4, 9, 3, 2, 5}, true},
-        {"a pinned clip goes among the pinned ones", {clip(9, 1, true)}, 100, {1, 9, 4, 3, 2, 5}, true},
-        {"several, in any order", {clip(8, 1), clip(9, 40)}, 100, {1, 9, 4, 3, 2, 5, 8}, true},
-        {"a clip listed already stays as it is", {clip(3, 50)}, 100, {1, 4, 3, 2, 5}, false},
-        {"a full list gives up its last clip", {clip(9, 40)}, 5, {1, 9, 4, 3, 2}, true},
-        {"a clip after the last of a full list is left out", {clip(9, 1)}, 5, {1, 4, 3, 2, 5}, false},
+        {"a copy goes after the pinned clips", {clip(9, 40)}, 100, {1, 9, 4, 3, 2, 5}, {1}, {}},
+        {"an import of an older time goes by its time", {clip(9, 15)}, 100, {1, 4, 3, 2, 9, 5}, {4}, {}},
+        {"a tie of times goes by id", {clip(9, 20)}, 100, {1, 4, 9, 3, 2, 5}, {2}, {}},
+        {"a pinned clip goes among the pinned ones", {clip(9, 1, true)}, 100, {1, 9, 4, 3, 2, 5}, {1}, {}},
+        {"several, in any order", {clip(8, 1), clip(9, 40)}, 100, {1, 9, 4, 3, 2, 5, 8}, {1, 6}, {}},
+        {"a clip listed already stays as it is", {clip(3, 50)}, 100, {1, 4, 3, 2, 5}, {}, {}},
+        {"a full list gives up its last clip", {clip(9, 40)}, 5, {1, 9, 4, 3, 2}, {1}, {5}},
+        {"a clip after the last of a full list is left out", {clip(9, 1)}, 5, {1, 4, 3, 2, 5}, {}, {}},
+        {"two copies into a full list cut two", {clip(9, 40), clip(10, 50)}, 5, {1, 10, 9, 4, 3}, {1, 2}, {2, 5}},
+        {"a clip added, then pushed out by the next", {clip(8, 15), clip(9, 40)}, 5, {1, 9, 4, 3, 2}, {1}, {5}},
+        {"a copy into an over-full list", {clip(9, 40)}, 3, {1, 9, 4, 3, 2}, {1}, {5}},
     };
     for (const Case& c : cases) {
-        std::vector<Clip> list = listed();
-        EXPECT_EQ(insertListed(list, c.added, c.limit), c.changed) << c.name;
-        EXPECT_EQ(ids(list), c.expected) << c.name;
+        SCOPED_TRACE(c.name);
+        const std::vector<Clip> before = listed();
+        std::vector<Clip> list = before;
+        const ListedInsertion change = insertListedWhere(list, c.added, c.limit);
+        EXPECT_EQ(ids(list), c.expected);
+        EXPECT_EQ(change.rows, c.rows);
+        EXPECT_EQ(ids(change.cut), c.cut);
+        EXPECT_EQ(change.changed(), !c.rows.empty());
+        // The change replayed on the list before gives the list after.
+        std::vector<Clip> replayed(before.begin(), before.end() - std::ptrdiff_t(change.cut.size()));
+        for (std::size_t row : change.rows) replayed.insert(replayed.begin() + std::ptrdiff_t(row), list.at(row));
+        EXPECT_EQ(ids(replayed), c.expected);
+
+        std::vector<Clip> again = before;
+        EXPECT_EQ(insertListed(again, c.added, c.limit), change.changed());
+        EXPECT_EQ(ids(again), c.expected);
     }
     std::vector<Clip> empty;
     EXPECT_TRUE(insertListed(empty, {clip(9, 40)}, 100));
