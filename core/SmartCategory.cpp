@@ -77,8 +77,8 @@ std::size_t count(const std::vector<Clip>& clips, SmartCategory category) {
         clips.begin(), clips.end(), [category](const Clip& clip) { return contains(category, clip); }));
 }
 
-std::array<std::size_t, SmartCategories::allCases.size()> countsByCategory(const std::vector<Clip>& clips) {
-    std::array<std::size_t, SmartCategories::allCases.size()> counts{};
+CategoryCounts countsByCategory(const std::vector<Clip>& clips) {
+    CategoryCounts counts{};
     // Clips of a kind come in runs: the category is looked up again only where the kind changes.
     std::optional<ClipKind> kind;
     std::size_t at = 0;

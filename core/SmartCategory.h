@@ -47,7 +47,8 @@ std::vector<Clip> filter(const std::vector<Clip>& clips, SmartCategory category)
 std::size_t count(const std::vector<Clip>& clips, SmartCategory category);
 // How many clips of `clips` each category contains, indexed by the category, in one pass
 // over them.
-std::array<std::size_t, SmartCategories::allCases.size()> countsByCategory(const std::vector<Clip>& clips);
+using CategoryCounts = std::array<std::size_t, SmartCategories::allCases.size()>;
+CategoryCounts countsByCategory(const std::vector<Clip>& clips);
 
 // The categories, in declaration order, that contain at least one clip of `clips`; independent
 // of the list's order, empty for an empty list.

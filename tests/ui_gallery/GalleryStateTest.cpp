@@ -455,6 +455,46 @@ TEST_F(GalleryStateFixture, LockEmptiesStripAndStackClosesAndDropsLateAnswers) {
     EXPECT_TRUE(state->allClips().empty()) << "a reload finishing after the lock applies nothing";
 }
 
+// A copy into a full list is told, for the one revision it made, as the row it took and the
+// clip cut off the tail; the categories are counted as clips join and leave, as a count over
+// the list would. A reload or a lock is no such change.
+TEST_F(GalleryStateFixture, ACopyIsToldAsItsRowAndTheCutTailAndItsCategoryCountedIn) {
+    std::vector<Clip> full{clip(9'000'000, ClipKind::color, true)};
+    for (std::int64_t id = 8'000'000; full.size() < ClipboardController::libraryLimit; --id)
+        full.push_back(clip(id, ClipKind::text));
+    full.back().kind = ClipKind::image;  // the only picture, the clip a copy cuts
+    const std::int64_t last = full.back().id;
+    load(full);
+    const quint64 loaded = state->revision();
+    EXPECT_EQ(state->insertedSince(loaded - 1), nullptr) << "a reload";
+    EXPECT_EQ(state->categoryCounts(), countsByCategory(state->allClips()));
+
+    h.copyAndWaitForToast("a copy landing");
+    ASSERT_TRUE(waitFor([&] { return state->revision() == loaded + 1; }));
+    ASSERT_EQ(state->allClips().size(), ClipboardController::libraryLimit);
+    EXPECT_EQ(state->allClips().at(1).preview, "a copy landing");
+    const ListedInsertion* copied = state->insertedSince(loaded);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->rows, std::vector<std::size_t>{1});
+    EXPECT_EQ(ids(copied->cut), std::vector<std::int64_t>{last});
+    EXPECT_EQ(state->categoryCounts(), countsByCategory(state->allClips()));
+    EXPECT_EQ(state->activeCategories(), (std::vector<SmartCategory>{SmartCategory::text, SmartCategory::colors}));
+
+    h.copyAndWaitForToast("https://test.example/next");
+    ASSERT_TRUE(waitFor([&] { return state->revision() == loaded + 2; }));
+    EXPECT_EQ(state->insertedSince(loaded), nullptr) << "two changes since";
+    ASSERT_NE(state->insertedSince(loaded + 1), nullptr);
+    EXPECT_EQ(state->categoryCounts(), countsByCategory(state->allClips()));
+
+    load(state->allClips());
+    EXPECT_EQ(state->insertedSince(state->revision() - 1), nullptr) << "a reload";
+    EXPECT_EQ(state->categoryCounts(), countsByCategory(state->allClips()));
+    controller->lock();
+    ASSERT_TRUE(waitFor([&] { return state->allClips().empty(); }));
+    EXPECT_EQ(state->insertedSince(state->revision() - 1), nullptr) << "a lock";
+    EXPECT_TRUE(state->activeCategories().empty());
+}
+
 TEST(GalleryStateOpenedLockedTest, StaysOpenWithNothingLoaded) {
     ControllerHarness h;
     auto controller = h.make();

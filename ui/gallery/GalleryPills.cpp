@@ -9,6 +9,11 @@ namespace tovra {
 
 std::vector<GalleryPill> galleryPills(const std::vector<Clip>& allClips, const std::vector<Collection>& collections,
                                       const GallerySelection& selection) {
+    return galleryPills(allClips.size(), countsByCategory(allClips), collections, selection);
+}
+
+std::vector<GalleryPill> galleryPills(std::size_t loaded, const CategoryCounts& counts,
+                                      const std::vector<Collection>& collections, const GallerySelection& selection) {
     std::vector<GalleryPill> pills;
     pills.push_back({.kind = GalleryPill::Kind::widgets,
                      .title = GalleryHeaderText::widgetsTitle,
@@ -22,13 +27,12 @@ std::vector<GalleryPill> galleryPills(const std::vector<Clip>& allClips, const s
     pills.push_back({.kind = GalleryPill::Kind::history,
                      .title = GalleryHeaderText::historyTitle,
                      .symbol = {},
-                     .count = qint64(allClips.size()),
+                     .count = qint64(loaded),
                      .isOn = selection == GallerySelection::all(),
                      .gradient = false,
                      .selection = GallerySelection::all(),
                      .acceptsClipDrops = false,
                      .hasDeleteMenu = false});
-    const auto counts = countsByCategory(allClips);
     for (SmartCategory category : SmartCategories::allCases) {
         const std::size_t counted = counts[static_cast<std::size_t>(category)];
         if (counted == 0) continue;

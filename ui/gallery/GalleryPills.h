@@ -6,6 +6,7 @@
 
 #include "core/Clip.h"
 #include "core/GallerySelection.h"
+#include "core/SmartCategory.h"
 
 namespace tovra {
 
@@ -49,6 +50,10 @@ struct GalleryPill {
 // a collection that is gone.
 std::vector<GalleryPill> galleryPills(const std::vector<Clip>& allClips, const std::vector<Collection>& collections,
                                       const GallerySelection& selection);
+// The same from the number of loaded clips and their counts by category, kept as the list
+// changes instead of counted over it again.
+std::vector<GalleryPill> galleryPills(std::size_t loaded, const CategoryCounts& counts,
+                                      const std::vector<Collection>& collections, const GallerySelection& selection);
 
 // The collection name as it is created: spaces and tabs trimmed from both ends, line breaks kept.
 QString trimmedCollectionName(const QString& name);

@@ -102,7 +102,16 @@ std::vector<Clip> GalleryState::shown() const { return selection_.shown(allClips
 
 bool GalleryState::showsAllLoaded() const { return selection_.which() == GallerySelection::Case::all && !favoritesOnly_; }
 
-std::vector<SmartCategory> GalleryState::activeCategories() const { return tovra::activeCategories(allClips_); }
+std::vector<SmartCategory> GalleryState::activeCategories() const {
+    std::vector<SmartCategory> active;
+    for (SmartCategory category : SmartCategories::allCases)
+        if (categoryCounts_[static_cast<std::size_t>(category)] > 0) active.push_back(category);
+    return active;
+}
+
+const ListedInsertion* GalleryState::insertedSince(quint64 revision) const {
+    return inserted_ && revision + 1 == revision_ ? &*inserted_ : nullptr;
+}
 
 QString GalleryState::emptyTitle() const {
     // Only a truly empty text counts as no search: spaces are quoted like any other text.
@@ -241,8 +250,7 @@ QFuture<void> GalleryState::reload() {
                                          {firstScreenClips, this, [this, token, readCollections](std::vector<Clip> first) {
                                               if (!reads_.isCurrent(token) || !controller_.isUnlocked() || !allClips_.empty())
                                                   return;
-                                              allClips_ = std::move(first);
-                                              ++revision_;
+                                              replaceClips(std::move(first));
                                               emit changed();
                                               readCollections();
                                           }}));
@@ -255,13 +263,13 @@ QFuture<void> GalleryState::reload() {
         [this, token, readCollections, end](std::vector<Clip> loaded) mutable {
             readCollections().then(this, [this, token, end, loaded = std::move(loaded)](std::vector<Collection> all) mutable {
                 if (reads_.isCurrent(token) && controller_.isUnlocked()) {
-                    allClips_ = std::move(loaded);
                     collections_ = std::move(all);
                     applied_ = token;
-                    ++revision_;
+                    replaceClips(std::move(loaded));
                     emit changed();
                 } else if (reads_.isCurrent(token) && revision_ == 0) {
                     // Locked: nothing is applied, but the empty state may now say so.
+                    inserted_.reset();
                     ++revision_;
                     emit changed();
                 }
@@ -301,9 +309,21 @@ bool GalleryState::addStored(const std::vector<Clip>& stored) {
 }
 
 void GalleryState::insertClips(const std::vector<Clip>& clips) {
-    if (!insertListed(allClips_, clips, ClipboardController::libraryLimit)) return;
+    ListedInsertion change = insertListedWhere(allClips_, clips, ClipboardController::libraryLimit);
+    if (!change.changed()) return;
+    // Only the clips that came and went are counted: a copy into 5,000 clips counted them all.
+    for (std::size_t row : change.rows) ++categoryCounts_[static_cast<std::size_t>(smartCategory(allClips_[row].kind))];
+    for (const Clip& gone : change.cut) --categoryCounts_[static_cast<std::size_t>(smartCategory(gone.kind))];
+    inserted_ = std::move(change);
     ++revision_;
     emit changed();
+}
+
+void GalleryState::replaceClips(std::vector<Clip> clips) {
+    allClips_ = std::move(clips);
+    categoryCounts_ = countsByCategory(allClips_);
+    inserted_.reset();
+    ++revision_;
 }
 
 QFuture<void> GalleryState::commitCollection() {
@@ -376,8 +396,7 @@ void GalleryState::onUnlockedChanged() {
         return;
     }
     // Nothing of the vault stays on screen while the panel fades out.
-    allClips_.clear();
-    ++revision_;
+    replaceClips({});
     stack_.clear();
     emit changed();
     emit closeRequested();

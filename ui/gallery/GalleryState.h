@@ -13,6 +13,7 @@
 #include "controller/NewestRead.h"
 #include "controller/ReloadRuns.h"
 #include "core/Clip.h"
+#include "core/ClipOrder.h"
 #include "core/GallerySelection.h"
 #include "core/SmartCategory.h"
 
@@ -120,6 +121,12 @@ public:
     // view redraws what derives from them only when they changed. Still 0: nothing has
     // answered yet, and an empty strip means "not read yet", not "nothing there".
     quint64 revision() const { return revision_; }
+    // How the loaded clips changed from `revision` to revision(), when that was one change that
+    // only added stored clips (and cut the list's tail): a view that drew the list at `revision`
+    // follows it row by row. Null for any other change (a reload, a lock), or several.
+    const ListedInsertion* insertedSince(quint64 revision) const;
+    // How many loaded clips each category holds, kept as clips join and leave.
+    const CategoryCounts& categoryCounts() const { return categoryCounts_; }
 
     // The clips of the card strip and the categories that get a pill.
     std::vector<Clip> shown() const;
@@ -192,6 +199,8 @@ private:
     // stored).
     bool addStored(const std::vector<Clip>& stored);
     void insertClips(const std::vector<Clip>& clips);
+    // Every other change of the loaded clips: replaced as a whole, counted again.
+    void replaceClips(std::vector<Clip> clips);
     // Awaits an edit made through the controller, then reloads; joins the reload the edit's
     // own announcement started (see ReloadRuns).
     QFuture<void> reloadAfter(QFuture<void> operation);
@@ -200,6 +209,9 @@ private:
     ToastCenter& toasts_;
     GalleryLoads loads_;
     std::vector<Clip> allClips_;
+    CategoryCounts categoryCounts_{};
+    // The change that made revision_, when it only added stored clips.
+    std::optional<ListedInsertion> inserted_;
     // The newest reload's token and its clip read, stopped when a newer reload replaces it.
     NewestRead<std::vector<Clip>> reads_;
     QUuid applied_;  // the token of the last reload whose answer was applied in full

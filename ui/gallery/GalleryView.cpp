@@ -467,7 +467,8 @@ void GalleryView::sync() {
                         content == GalleryState::Content::locked};
     if (!synced_ || !(*synced_ == key)) {
         synced_ = key;
-        pills_->setPills(galleryPills(state_->allClips(), state_->collections(), state_->selection()));
+        pills_->setPills(galleryPills(state_->allClips().size(), state_->categoryCounts(), state_->collections(),
+                                      state_->selection()));
         syncContent(content);
     }
     pills_->setAdding(state_->addingCollection(), state_->newCollectionName());
