@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ClipOrder.h"
 #include "ui/gallery/ClipListModel.h"
 
 namespace tovra {
@@ -99,6 +100,49 @@ TEST(ClipListModelTest, AChangedClipRepaintsItsOwnRow) {
     model.setClips(copied);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(idsOf(model), (std::vector<std::int64_t>{6, 5, 4, 3}));
+}
+
+// Clips stored into the list the rows hold go in by the rows the insertion names, and the cut
+// tail goes out, without a reset or a repaint of the other rows; a change made of another list
+// than the rows hold (or none that fits them) ends the same as setClips.
+TEST(ClipListModelTest, StoredClipsGoInWhereTheInsertionPutThem) {
+    struct Case {
+        const char* name;
+        std::vector<std::int64_t> shown, listed, added;  // rows, the list the change was made of
+        std::size_t limit;
+        int inserted, removed;
+    };
+    const std::vector<Case> cases = {
+        {"a copy at the top", {3, 2, 1}, {3, 2, 1}, {4}, 10, 1, 0},
+        {"a copy into a full list", {3, 2, 1}, {3, 2, 1}, {4}, 3, 1, 1},
+        {"copies apart, the tail cut twice", {9, 7, 5, 3, 1}, {9, 7, 5, 3, 1}, {8, 4}, 5, 2, 2},
+        {"copies side by side", {9, 5, 1}, {9, 5, 1}, {7, 6}, 10, 2, 0},
+        {"a copy pushed out again by the next", {9, 7, 5, 3}, {9, 7, 5, 3}, {4, 8}, 4, 1, 1},
+        {"a copy after the last row", {9, 7}, {9, 7}, {5}, 10, 1, 0},
+        {"rows of another list", {3, 1}, {3, 2, 1}, {4}, 3, 0, 0},
+        {"rows of another list as long", {6, 5, 4}, {3, 2, 1}, {4}, 3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IdModel model;
+        model.setClips(clips(c.shown));
+        std::vector<Clip> list = clips(c.listed);
+        const ListedInsertion change = insertListedWhere(list, clips(c.added), c.limit);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.insertClips(list, change);
+        EXPECT_EQ(model.clips(), list);
+        if (c.shown != c.listed) continue;
+        int rowsIn = 0, rowsOut = 0;
+        for (const auto& signal : inserted) rowsIn += signal.at(2).toInt() - signal.at(1).toInt() + 1;
+        for (const auto& signal : removed) rowsOut += signal.at(2).toInt() - signal.at(1).toInt() + 1;
+        EXPECT_EQ(rowsIn, c.inserted);
+        EXPECT_EQ(rowsOut, c.removed);
+        EXPECT_EQ(reset.count(), 0);
+        EXPECT_EQ(changed.count(), 0);
+    }
 }
 
 }  // namespace

@@ -59,6 +59,68 @@ TEST_F(GalleryViewTest, ACopyIsOneCardMoreAndTheOthersKeepTheirRows) {
     EXPECT_EQ(resets.count(), 0);
 }
 
+// Copies into a full strip go in row by row, the cut card out, and the strip keeps showing
+// the loaded list (or its filter), also after a pin read the list again. The pills follow the
+// clips that came and went.
+TEST_F(GalleryViewTest, CopiesIntoAFullStripLeaveItShowingTheLoadedList) {
+    std::vector<Clip> listed;
+    for (std::int64_t id = 9'000'000; listed.size() < ClipboardController::libraryLimit; --id) {
+        Clip c;
+        c.id = id;
+        c.preview = "listed " + std::to_string(id);
+        listed.push_back(c);
+    }
+    listed.front().pinned = true;
+    listed.front().kind = ClipKind::color;
+    listed.back().kind = ClipKind::image;  // the only picture, the card a copy cuts
+    GalleryServices withLoads = services();
+    GalleryLoads loads;
+    loads.clips = [&listed](const std::string&) { return QtFuture::makeReadyFuture(listed); };
+    loads.collections = [] { return QtFuture::makeReadyFuture(std::vector<Collection>{}); };
+    withLoads.loads = loads;
+    view = std::make_unique<GalleryView>(withLoads, QSize(940, 348), [] {});
+    view->show();
+    GalleryStrip& strip = view->strip();
+    GalleryState& state = view->state();
+    ASSERT_TRUE(waitFor([&] { return strip.clips().size() == listed.size(); }));
+    QSignalSpy resets(strip.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(strip.model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(strip.model(), &QAbstractItemModel::rowsRemoved);
+
+    copyText("a copy landing");
+    ASSERT_TRUE(waitFor([&] { return state.allClips().at(1).preview == "a copy landing"; }));
+    EXPECT_EQ(strip.clips(), state.allClips());
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 1);
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.at(0).at(1).toInt(), int(listed.size()) - 1);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(pill(QStringLiteral("Images")), nullptr) << "its only clip was cut";
+    ASSERT_NE(pill(QStringLiteral("Text")), nullptr);
+    EXPECT_EQ(pill(QStringLiteral("Text"))->pill().count, qint64(listed.size()) - 1);
+    EXPECT_EQ(pill(QStringLiteral("History"))->pill().count, qint64(listed.size()));
+
+    state.select(GallerySelection::category(SmartCategory::colors));
+    copyText("#123456");
+    ASSERT_TRUE(waitFor([&] { return state.allClips().at(1).preview == "#123456"; }));
+    EXPECT_EQ(strip.clips(), state.shown());
+    EXPECT_EQ(strip.clips().size(), 2u);
+    state.select(GallerySelection::all());
+    EXPECT_EQ(strip.clips(), state.allClips());
+    EXPECT_EQ(resets.count(), 0);
+
+    // A pin reads the list again: a card moves up among the pinned ones.
+    listed = state.allClips();
+    listed.at(3).pinned = true;
+    std::rotate(listed.begin() + 1, listed.begin() + 3, listed.begin() + 4);
+    ASSERT_TRUE(test::settle(state.reload()));
+    EXPECT_EQ(strip.clips(), state.allClips());
+    EXPECT_TRUE(strip.clips().at(1).pinned);
+    copyText("after the pin");
+    ASSERT_TRUE(waitFor([&] { return state.allClips().at(2).preview == "after the pin"; }));
+    EXPECT_EQ(strip.clips(), state.allClips());
+}
+
 // The cards at rest are copied from pictures made once, and those pictures follow their clips:
 // after a copy moved them and after a pin changed one, the strip looks as it does with every
 // picture made afresh. A lock drops them.

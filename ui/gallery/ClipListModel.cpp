@@ -77,6 +77,39 @@ void ClipListModel::setClips(const std::vector<Clip>& clips) {
     if (first >= 0) emit dataChanged(index(first), index(last));
 }
 
+bool ClipListModel::fits(const std::vector<Clip>& clips, const ListedInsertion& change) const {
+    if (change.cut.size() > clips_.size() || clips_.size() - change.cut.size() + change.rows.size() != clips.size())
+        return false;
+    if (!change.rows.empty() && change.rows.back() >= clips.size()) return false;
+    // The rows' tail is the clips cut.
+    const std::size_t kept = clips_.size() - change.cut.size();
+    for (std::size_t i = 0; i < change.cut.size(); ++i)
+        if (clips_[kept + i].id != change.cut[i].id) return false;
+    return true;
+}
+
+void ClipListModel::insertClips(const std::vector<Clip>& clips, const ListedInsertion& change) {
+    if (!fits(clips, change)) return setClips(clips);
+    if (!change.cut.empty()) {
+        const int kept = int(clips_.size() - change.cut.size());
+        beginRemoveRows({}, kept, int(clips_.size()) - 1);
+        clips_.erase(clips_.begin() + kept, clips_.end());
+        endRemoveRows();
+    }
+    // Ascending, so the rows before each run of added clips are in place already.
+    for (std::size_t i = 0; i < change.rows.size();) {
+        std::size_t end = i + 1;
+        while (end < change.rows.size() && change.rows[end] == change.rows[end - 1] + 1) ++end;
+        const auto first = std::ptrdiff_t(change.rows[i]), count = std::ptrdiff_t(end - i);
+        beginInsertRows({}, int(first), int(first + count) - 1);
+        clips_.insert(clips_.begin() + first, clips.begin() + first, clips.begin() + first + count);
+        endInsertRows();
+        i = end;
+    }
+    Q_ASSERT(std::equal(clips.begin(), clips.end(), clips_.begin(), clips_.end(),
+                        [](const Clip& a, const Clip& b) { return a.id == b.id; }));
+}
+
 bool ClipListModel::alignRows(const std::vector<Clip>& clips) {
     // Clips that joined or left a list otherwise as it was (a clip deleted, the rest of a list
     // whose first clips are shown, clips in between): rows go out, then in, where they are, so

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Clip.h"
+#include "core/ClipOrder.h"
 
 namespace tovra {
 
@@ -19,6 +20,14 @@ public:
     // changed). Taken by reference: a list that changed by a card copies that card, and the
     // rows it keeps take their fields over in place.
     void setClips(const std::vector<Clip>& clips);
+    // `clips` is the list the rows hold made over by `change` (clips stored into it): the cut
+    // tail's rows go, the added clips' rows come in, and no other row is compared or repaints.
+    // A change that does not fit the rows (they hold another list) compares as setClips does.
+    void insertClips(const std::vector<Clip>& clips, const ListedInsertion& change);
+    // Whether `change` may have made `clips` of the rows: the lengths agree and the rows' tail
+    // is the clips cut. A cheap check, not a comparison of the lists: the caller knows which
+    // list the rows hold.
+    bool fits(const std::vector<Clip>& clips, const ListedInsertion& change) const;
     const std::vector<Clip>& clips() const { return clips_; }
     const Clip* clipAt(const QModelIndex& index) const;
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -183,6 +183,19 @@ void GalleryStrip::setClips(const std::vector<Clip>& clips) {
         model_->setClips(clips);
         return;
     }
+    changeRows([&] { model_->setClips(clips); });
+}
+
+void GalleryStrip::insertClips(const std::vector<Clip>& clips, const ListedInsertion& change) {
+    if (!model_->fits(clips, change)) return setClips(clips);
+    if (!change.changed()) return;
+    // Clips after the last card, none cut: the rest of the list after its first cards.
+    const std::size_t shown = model_->clips().size();
+    if (shown > 0 && change.cut.empty() && change.rows.front() >= shown) return model_->insertClips(clips, change);
+    changeRows([&] { model_->insertClips(clips, change); });
+}
+
+void GalleryStrip::changeRows(const std::function<void()>& apply) {
     const bool animate = appeared_ && !context_.accessibility.reduceMotion();
     ListChangeMotion::Layout before;
     std::unordered_map<qint64, Clip> nearby;  // what a card that leaves needs to be drawn
@@ -193,7 +206,7 @@ void GalleryStrip::setClips(const std::vector<Clip>& clips) {
                 nearby.emplace(model_->clips()[std::size_t(row)].id, model_->clips()[std::size_t(row)]);
         }
     }
-    model_->setClips(clips);
+    apply();
     doItemsLayout();
     if (!animate) {
         motion_.clear();

@@ -68,6 +68,9 @@ public:
     ~GalleryStrip() override;
 
     void setClips(const std::vector<Clip>& clips);
+    // `clips` is the strip's list made over by `change` (clips stored into it): the cards move
+    // as for setClips, without comparing the two lists.
+    void insertClips(const std::vector<Clip>& clips, const ListedInsertion& change);
     const std::vector<Clip>& clips() const { return model_->clips(); }
     // Starts the cards' entry (once per gallery view).
     void startEntry();
@@ -116,6 +119,8 @@ private:
     QElapsedTimer entryClock_;
     bool appeared_ = false;
     ListChangeMotion::Layout layoutNow() const;
+    // Changes the rows by `apply` and lets the cards join, leave and glide.
+    void changeRows(const std::function<void()>& apply);
     void paintOverlay(QPainter& painter, bool ghosts);
     std::vector<ListChangeOverlay<Clip>::Leaving> leavingItems() const;
 

@@ -466,10 +466,14 @@ void GalleryView::sync() {
     const SyncedKey key{state_->revision(), state_->selection(), state_->favoritesOnly(),
                         content == GalleryState::Content::locked};
     if (!synced_ || !(*synced_ == key)) {
+        // Only clips stored since the last sync, the choice as it was: the strip takes just those.
+        const bool sameChoice = synced_ && synced_->selection == key.selection &&
+                                synced_->favoritesOnly == key.favoritesOnly && synced_->locked == key.locked;
+        const ListedInsertion* inserted = sameChoice ? state_->insertedSince(synced_->revision) : nullptr;
         synced_ = key;
         pills_->setPills(galleryPills(state_->allClips().size(), state_->categoryCounts(), state_->collections(),
                                       state_->selection()));
-        syncContent(content);
+        syncContent(content, inserted);
     }
     pills_->setAdding(state_->addingCollection(), state_->newCollectionName());
     empty_->setTitle(state_->emptyTitle());
@@ -484,7 +488,7 @@ void GalleryView::syncKeyHints() {
                                      ShortcutBindings::keysText(settings, ShortcutName::toggleShelf)));
 }
 
-void GalleryView::syncContent(GalleryState::Content content) {
+void GalleryView::syncContent(GalleryState::Content content, const ListedInsertion* inserted) {
     switch (content) {
     case GalleryState::Content::locked:
         content_->setCurrentWidget(locked_);
@@ -508,9 +512,11 @@ void GalleryView::syncContent(GalleryState::Content content) {
     }
     // The strip follows the filter even while hidden, so switching back shows it at once. All
     // that is loaded is handed over as it stands: a filtered copy of 5,000 clips for every copy
-    // stored cost more than the copy.
-    if (state_->showsAllLoaded()) strip_->setClips(state_->allClips());
-    else strip_->setClips(state_->shown());
+    // stored cost more than the copy. Clips only stored since go in by their rows: comparing
+    // every card with its clip did too.
+    if (!state_->showsAllLoaded()) strip_->setClips(state_->shown());
+    else if (inserted) strip_->insertClips(state_->allClips(), *inserted);
+    else strip_->setClips(state_->allClips());
 }
 
 void GalleryView::syncWidgetsPage() {

@@ -118,7 +118,9 @@ protected:
 private:
     QWidget* buildHeader();
     void sync();
-    void syncContent(GalleryState::Content content);
+    // `inserted`: the loaded clips changed only by it since the last sync (the strip follows it
+    // row by row); null, the strip compares its clips with the list's.
+    void syncContent(GalleryState::Content content, const ListedInsertion* inserted);
     void syncKeyHints();
     void syncFocus();
     void syncWidgetsPage();
