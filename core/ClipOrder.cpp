@@ -22,15 +22,18 @@ ListedInsertion insertListedWhere(std::vector<Clip>& list, const std::vector<Cli
         const auto place = std::lower_bound(list.begin(), list.end(), clip, listedBefore);
         const auto row = static_cast<std::size_t>(place - list.begin());
         if (row >= limit) continue;
-        list.insert(place, clip);
+        // A full list gives up its last clip (one added before this one, or one of its own)
+        // before the clip goes in, so it never outgrows its buffer: a larger one took a move of
+        // every clip.
+        if (list.size() >= limit) {
+            if (!done.rows.empty() && done.rows.back() == list.size() - 1) done.rows.pop_back();
+            else done.cut.insert(done.cut.begin(), std::move(list.back()));
+            list.pop_back();
+        }
+        list.insert(list.begin() + std::ptrdiff_t(row), clip);
         for (std::size_t& added : done.rows)
             if (added >= row) ++added;
         done.rows.insert(std::upper_bound(done.rows.begin(), done.rows.end(), row), row);
-        if (list.size() <= limit) continue;
-        // The last clip goes: one added before this one, or one of the list's own.
-        if (done.rows.back() == list.size() - 1) done.rows.pop_back();
-        else done.cut.insert(done.cut.begin(), std::move(list.back()));
-        list.pop_back();
     }
     return done;
 }
