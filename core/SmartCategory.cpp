@@ -92,6 +92,13 @@ CategoryCounts countsByCategory(const std::vector<Clip>& clips) {
     return counts;
 }
 
+std::vector<SmartCategory> countedCategories(const CategoryCounts& counts) {
+    std::vector<SmartCategory> active;
+    for (SmartCategory category : SmartCategories::allCases)
+        if (counts[static_cast<std::size_t>(category)] > 0) active.push_back(category);
+    return active;
+}
+
 std::vector<SmartCategory> activeCategories(const std::vector<Clip>& clips) {
     std::vector<SmartCategory> active;
     for (SmartCategory category : SmartCategories::allCases) {

@@ -49,6 +49,8 @@ std::size_t count(const std::vector<Clip>& clips, SmartCategory category);
 // over them.
 using CategoryCounts = std::array<std::size_t, SmartCategories::allCases.size()>;
 CategoryCounts countsByCategory(const std::vector<Clip>& clips);
+// The categories, in declaration order, whose count is above 0.
+std::vector<SmartCategory> countedCategories(const CategoryCounts& counts);
 
 // The categories, in declaration order, that contain at least one clip of `clips`; independent
 // of the list's order, empty for an empty list.

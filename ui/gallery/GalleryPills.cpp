@@ -33,9 +33,8 @@ std::vector<GalleryPill> galleryPills(std::size_t loaded, const CategoryCounts& 
                      .selection = GallerySelection::all(),
                      .acceptsClipDrops = false,
                      .hasDeleteMenu = false});
-    for (SmartCategory category : SmartCategories::allCases) {
+    for (SmartCategory category : countedCategories(counts)) {
         const std::size_t counted = counts[static_cast<std::size_t>(category)];
-        if (counted == 0) continue;
         const GallerySelection chosen = GallerySelection::category(category);
         pills.push_back({.kind = GalleryPill::Kind::category,
                          .title = viewText(title(category)),

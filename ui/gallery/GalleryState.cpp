@@ -102,12 +102,7 @@ std::vector<Clip> GalleryState::shown() const { return selection_.shown(allClips
 
 bool GalleryState::showsAllLoaded() const { return selection_.which() == GallerySelection::Case::all && !favoritesOnly_; }
 
-std::vector<SmartCategory> GalleryState::activeCategories() const {
-    std::vector<SmartCategory> active;
-    for (SmartCategory category : SmartCategories::allCases)
-        if (categoryCounts_[static_cast<std::size_t>(category)] > 0) active.push_back(category);
-    return active;
-}
+std::vector<SmartCategory> GalleryState::activeCategories() const { return countedCategories(categoryCounts_); }
 
 const ListedInsertion* GalleryState::insertedSince(quint64 revision) const {
     return inserted_ && revision + 1 == revision_ ? &*inserted_ : nullptr;

@@ -14,16 +14,16 @@ BentoListSummary BentoListSummary::of(const std::vector<Clip>& clips) {
     BentoListSummary summary;
     summary.listed = clips.size();
     // One pass: each category's count and first clip.
-    std::array<std::size_t, SmartCategories::allCases.size()> counts{};
+    CategoryCounts counts{};
     std::array<const Clip*, SmartCategories::allCases.size()> first{};
     for (const Clip& clip : clips) {
         if (clip.kind == ClipKind::color) summary.colors.push_back(clip);
         const auto at = static_cast<std::size_t>(smartCategory(clip.kind));
         if (counts[at]++ == 0) first[at] = &clip;
     }
-    for (SmartCategory category : SmartCategories::allCases) {
+    for (SmartCategory category : countedCategories(counts)) {
         const auto at = static_cast<std::size_t>(category);
-        if (counts[at] > 0) summary.tiles.push_back({category, counts[at], first[at]->preview});
+        summary.tiles.push_back({category, counts[at], first[at]->preview});
     }
     return summary;
 }
