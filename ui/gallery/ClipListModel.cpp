@@ -47,18 +47,9 @@ void ClipListModel::setClips(const std::vector<Clip>& clips) {
         return;
     }
     if (const std::optional<Added> added = addedBetween(clips_, clips)) {
-        const std::size_t end = clips.size() - added->count;  // rows kept
-        if (end < clips_.size()) {
-            beginRemoveRows({}, int(end), int(clips_.size()) - 1);
-            clips_.erase(clips_.begin() + std::ptrdiff_t(end), clips_.end());
-            endRemoveRows();
-        }
-        if (added->count > 0) {
-            const auto from = clips.begin() + std::ptrdiff_t(added->at);
-            beginInsertRows({}, int(added->at), int(added->at + added->count) - 1);
-            clips_.insert(clips_.begin() + std::ptrdiff_t(added->at), from, from + std::ptrdiff_t(added->count));
-            endInsertRows();
-        }
+        std::vector<std::size_t> rows(added->count);
+        for (std::size_t i = 0; i < added->count; ++i) rows[i] = added->at + i;
+        spliceRows(clips, clips_.size() - (clips.size() - added->count), rows);
     } else if (!alignRows(clips)) {
         beginResetModel();
         clips_ = clips;
@@ -90,24 +81,28 @@ bool ClipListModel::fits(const std::vector<Clip>& clips, const ListedInsertion& 
 
 void ClipListModel::insertClips(const std::vector<Clip>& clips, const ListedInsertion& change) {
     if (!fits(clips, change)) return setClips(clips);
-    if (!change.cut.empty()) {
-        const int kept = int(clips_.size() - change.cut.size());
+    spliceRows(clips, change.cut.size(), change.rows);
+    Q_ASSERT(std::equal(clips.begin(), clips.end(), clips_.begin(), clips_.end(),
+                        [](const Clip& a, const Clip& b) { return a.id == b.id; }));
+}
+
+void ClipListModel::spliceRows(const std::vector<Clip>& clips, std::size_t cut, const std::vector<std::size_t>& rows) {
+    if (cut > 0) {
+        const int kept = int(clips_.size() - cut);
         beginRemoveRows({}, kept, int(clips_.size()) - 1);
         clips_.erase(clips_.begin() + kept, clips_.end());
         endRemoveRows();
     }
     // Ascending, so the rows before each run of added clips are in place already.
-    for (std::size_t i = 0; i < change.rows.size();) {
+    for (std::size_t i = 0; i < rows.size();) {
         std::size_t end = i + 1;
-        while (end < change.rows.size() && change.rows[end] == change.rows[end - 1] + 1) ++end;
-        const auto first = std::ptrdiff_t(change.rows[i]), count = std::ptrdiff_t(end - i);
+        while (end < rows.size() && rows[end] == rows[end - 1] + 1) ++end;
+        const auto first = std::ptrdiff_t(rows[i]), count = std::ptrdiff_t(end - i);
         beginInsertRows({}, int(first), int(first + count) - 1);
         clips_.insert(clips_.begin() + first, clips.begin() + first, clips.begin() + first + count);
         endInsertRows();
         i = end;
     }
-    Q_ASSERT(std::equal(clips.begin(), clips.end(), clips_.begin(), clips_.end(),
-                        [](const Clip& a, const Clip& b) { return a.id == b.id; }));
 }
 
 bool ClipListModel::alignRows(const std::vector<Clip>& clips) {

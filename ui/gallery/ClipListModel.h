@@ -40,6 +40,8 @@ private:
     // Moves rows out and in until the ids are those of `clips`; false (nothing moved) when the
     // clips both lists hold stand in another order.
     bool alignRows(const std::vector<Clip>& clips);
+    // Cuts the last `cut` rows, then puts the clips of `clips` at `rows` (ascending) in.
+    void spliceRows(const std::vector<Clip>& clips, std::size_t cut, const std::vector<std::size_t>& rows);
 
     std::vector<Clip> clips_;
 };
