@@ -18,7 +18,7 @@ ClipViewServices::ClipViewServices(Dependencies dependencies, QString thumbnailC
                dependencies.globalClicks, nullptr},
       controllerQuickLook_(dependencies.controllerQuickLook) {
     // Its threads prepare clips' texts and pictures: what they keep for reuse goes when they end.
-    pool_.setExpiryTimeout(int(std::chrono::milliseconds(workerThreadLifetime).count()));
+    pool_.setExpiryTimeout(workerThreadLifetimeMs);
     quickLook_ = std::make_unique<PanelQuickLookCenter>(context_);
     context_.quickLook = quickLook_.get();
     // The end-to-end tests find the cards under the pointer this way.

@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QThreadPool>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +42,7 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
       loginItem_(QCoreApplication::applicationFilePath()) {
     // A burst of lookups (a list's sources) starts a thread each; they end soon after, with
     // what they kept for reuse, rather than waiting out Qt's half minute.
-    iconPool_.setExpiryTimeout(int(std::chrono::milliseconds(workerThreadLifetime).count()));
+    iconPool_.setExpiryTimeout(workerThreadLifetimeMs);
     // The first toast about an application asks for its icon; the toast takes it when it arrives.
     QObject::connect(&appIcons_, &AppIconCache::iconFound, &panelToasts_, &PanelToastCenter::appIconsChanged);
     keyboard_.setClipboardWatchers(&clipboardWatchers_);

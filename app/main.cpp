@@ -89,8 +89,7 @@ int main(int argc, char** argv) {
     // Qt runs some work of its own (the scaling of a large picture among it) on its pool's
     // threads, up to one per core: they end soon after, with what they kept for reuse, rather
     // than half a minute later.
-    QThreadPool::globalInstance()->setExpiryTimeout(
-        int(std::chrono::milliseconds(workerThreadLifetime).count()));
+    QThreadPool::globalInstance()->setExpiryTimeout(workerThreadLifetimeMs);
     // Where the clickable parts are, for the end-to-end tests that drive the pointer.
     if (GeometryTrace::requested()) new GeometryTrace(&app);
     // How long the main thread stalls, for the benchmarks that drive the program.

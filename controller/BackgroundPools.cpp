@@ -11,7 +11,7 @@ BackgroundPools::BackgroundPools() {
     background.setMaxThreadCount(1);
     keyManagerWaits.setMaxThreadCount(4);
     for (QThreadPool* pool : {&userInitiated, &utility, &background})
-        pool->setExpiryTimeout(int(std::chrono::milliseconds(idleThreadExpiry).count()));
+        pool->setExpiryTimeout(workerThreadLifetimeMs);
 }
 
 BackgroundPools::~BackgroundPools() { waitForDone(); }

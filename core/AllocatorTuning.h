@@ -7,6 +7,8 @@ namespace tovra {
 // Each thread keeps a few freed blocks of every small size for its own reuse, as they were
 // (see scrubThreadCache); they go, overwritten, when the thread ends.
 inline constexpr std::chrono::seconds workerThreadLifetime{2};
+// The same in milliseconds, as a thread pool's expiry timeout takes it.
+inline constexpr int workerThreadLifetimeMs = int(std::chrono::milliseconds(workerThreadLifetime).count());
 
 // Sets how the C allocator hands memory back, once at the start of a process (the program and
 // the memory benchmarks, which must measure what the program does):

@@ -19,7 +19,7 @@ LinuxPasteboard::LinuxPasteboard(QClipboard* clipboard, ReadMode mode, X11Select
       limits_(limits) {
     pool_.setMaxThreadCount(2);
     // A reading thread keeps freed blocks of what it read for its own reuse until it ends.
-    pool_.setExpiryTimeout(int(std::chrono::milliseconds(workerThreadLifetime).count()));
+    pool_.setExpiryTimeout(workerThreadLifetimeMs);
     connect(clipboard_, &QClipboard::changed, this, &LinuxPasteboard::onChanged);
     // Whatever is there already is the starting content, not a change.
     startRead(false);
