@@ -14,11 +14,14 @@ bool insertListed(std::vector<Clip>& list, const std::vector<Clip>& clips, std::
     return insertListedWhere(list, clips, limit).changed();
 }
 
-ListedInsertion insertListedWhere(std::vector<Clip>& list, const std::vector<Clip>& clips, std::size_t limit) {
+ListedInsertion insertListedWhere(std::vector<Clip>& list, const std::vector<Clip>& clips, std::size_t limit,
+                                  std::unordered_set<std::int64_t>* ids) {
     ListedInsertion done;
     for (const Clip& clip : clips) {
         // Listed already: by a read made after it was stored, so as it is now.
-        if (std::any_of(list.begin(), list.end(), [&](const Clip& c) { return c.id == clip.id; })) continue;
+        const bool listed = ids ? ids->contains(clip.id)
+                                : std::any_of(list.begin(), list.end(), [&](const Clip& c) { return c.id == clip.id; });
+        if (listed) continue;
         const auto place = std::lower_bound(list.begin(), list.end(), clip, listedBefore);
         const auto row = static_cast<std::size_t>(place - list.begin());
         if (row >= limit) continue;
@@ -26,11 +29,13 @@ ListedInsertion insertListedWhere(std::vector<Clip>& list, const std::vector<Cli
         // before the clip goes in, so it never outgrows its buffer: a larger one took a move of
         // every clip.
         if (list.size() >= limit) {
+            if (ids) ids->erase(list.back().id);
             if (!done.rows.empty() && done.rows.back() == list.size() - 1) done.rows.pop_back();
             else done.cut.insert(done.cut.begin(), std::move(list.back()));
             list.pop_back();
         }
         list.insert(list.begin() + std::ptrdiff_t(row), clip);
+        if (ids) ids->insert(clip.id);
         for (std::size_t& added : done.rows)
             if (added >= row) ++added;
         done.rows.insert(std::upper_bound(done.rows.begin(), done.rows.end(), row), row);

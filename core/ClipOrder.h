@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Clip.h"
@@ -24,6 +26,9 @@ struct ListedInsertion {
     std::vector<Clip> cut;          // the clips of the list before cut off its tail, in list order
     bool changed() const { return !rows.empty(); }
 };
-ListedInsertion insertListedWhere(std::vector<Clip>& list, const std::vector<Clip>& clips, std::size_t limit);
+// `ids`, when given, holds the ids of `list` and is kept so: the list is not searched for the
+// clips it holds already (5,000 clips for each copy stored).
+ListedInsertion insertListedWhere(std::vector<Clip>& list, const std::vector<Clip>& clips, std::size_t limit,
+                                  std::unordered_set<std::int64_t>* ids = nullptr);
 
 }  // namespace tovra

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/ClipOrder.h"
@@ -72,6 +73,16 @@ TEST(ClipOrderTest, InsertedClipsTakeTheirPlaceInTheListsOrder) {
         std::vector<Clip> again = before;
         EXPECT_EQ(insertListed(again, c.added, c.limit), change.changed());
         EXPECT_EQ(ids(again), c.expected);
+
+        // The same with the list's ids kept beside it: the same change, the ids kept the list's.
+        std::vector<Clip> kept = before;
+        std::unordered_set<std::int64_t> keptIDs;
+        for (const Clip& k : kept) keptIDs.insert(k.id);
+        const ListedInsertion keptChange = insertListedWhere(kept, c.added, c.limit, &keptIDs);
+        EXPECT_EQ(ids(kept), c.expected);
+        EXPECT_EQ(keptChange.rows, c.rows);
+        EXPECT_EQ(ids(keptChange.cut), c.cut);
+        EXPECT_EQ(keptIDs, std::unordered_set<std::int64_t>(c.expected.begin(), c.expected.end()));
     }
     std::vector<Clip> empty;
     EXPECT_TRUE(insertListed(empty, {clip(9, 40)}, 100));

@@ -304,7 +304,11 @@ bool GalleryState::addStored(const std::vector<Clip>& stored) {
 }
 
 void GalleryState::insertClips(const std::vector<Clip>& clips) {
-    ListedInsertion change = insertListedWhere(allClips_, clips, ClipboardController::libraryLimit);
+    if (!listedIDs_) {
+        listedIDs_.emplace(allClips_.size());
+        for (const Clip& clip : allClips_) listedIDs_->insert(clip.id);
+    }
+    ListedInsertion change = insertListedWhere(allClips_, clips, ClipboardController::libraryLimit, &*listedIDs_);
     if (!change.changed()) return;
     // Only the clips that came and went are counted: a copy into 5,000 clips counted them all.
     for (std::size_t row : change.rows) ++categoryCounts_[static_cast<std::size_t>(smartCategory(allClips_[row].kind))];
@@ -316,6 +320,7 @@ void GalleryState::insertClips(const std::vector<Clip>& clips) {
 
 void GalleryState::replaceClips(std::vector<Clip> clips) {
     allClips_ = std::move(clips);
+    listedIDs_.reset();
     categoryCounts_ = countsByCategory(allClips_);
     inserted_.reset();
     ++revision_;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "controller/ClipboardController.h"
@@ -209,6 +210,8 @@ private:
     ToastCenter& toasts_;
     GalleryLoads loads_;
     std::vector<Clip> allClips_;
+    // Their ids, made when the first clips stored go in after a reload (most reloads see none).
+    std::optional<std::unordered_set<std::int64_t>> listedIDs_;
     CategoryCounts categoryCounts_{};
     // The change that made revision_, when it only added stored clips.
     std::optional<ListedInsertion> inserted_;
