@@ -5,6 +5,7 @@
 #include "tests/ui_gallery/GalleryViewFixture.h"
 #include "ui/chrome/LockedView.h"
 #include "ui/clip/CardPictures.h"
+#include "ui/gallery/PaletteStrip.h"
 #include "ui/gallery/WidgetsBento.h"
 
 namespace tovra::test {
@@ -424,6 +425,26 @@ TEST_F(GalleryViewTest, TheDashboardTakesAReloadInPlaceInsteadOfBeingRebuilt) {
     EXPECT_EQ(bento->presenter().listed(), 1u);
     ASSERT_EQ(bento->presenter().typeTiles().size(), 1u);
     EXPECT_EQ(bento->presenter().typeTiles()[0].preview, view->state().allClips()[0].preview);
+
+    // Copies go into the dashboard as they go into the list: a colour takes the first chip, and
+    // the tiles count as the whole list would.
+    QTest::mouseClick(&view->clearButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return view->state().allClips().size() == controller->recentClips().size(); }));
+    const std::uint64_t palette = bento->presenter().paletteRevision();
+    copyText("#3366ff");
+    ASSERT_TRUE(waitFor([&] { return bento->presenter().listed() == view->state().allClips().size() &&
+                                     view->state().allClips().front().preview == "#3366ff"; }));
+    copyText("a text after it");
+    ASSERT_TRUE(waitFor([&] { return view->state().allClips().front().preview == "a text after it"; }));
+    const BentoListSummary whole = BentoListSummary::of(view->state().allClips());
+    EXPECT_EQ(bento->presenter().listed(), whole.listed);
+    EXPECT_EQ(bento->presenter().typeTiles(), whole.tiles);
+    EXPECT_EQ(bento->presenter().palette(), whole.colors);
+    ASSERT_FALSE(whole.colors.empty());
+    EXPECT_EQ(whole.colors.front().preview, "#3366ff");
+    EXPECT_EQ(bento->presenter().paletteRevision(), palette + 1) << "the text left the chips be";
+    EXPECT_EQ(bento->palette().clips(), whole.colors);
+    EXPECT_EQ(built, 1);
 }
 
 TEST_F(GalleryViewTest, CardsEnterOneAfterAnotherAndNotAtAllUnderReduceMotion) {

@@ -49,6 +49,57 @@ protected:
     }
 };
 
+// Clips stored into the list sum up, from the change alone, to what the whole list sums up to:
+// the chips in list order, each tile's count and first preview, tiles that empty gone.
+TEST(BentoListSummaryTest, StoredClipsSumUpAsTheWholeListWould) {
+    struct Entry {
+        std::int64_t id;
+        ClipKind kind;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Entry> listed, added;  // listed newest first (the higher id first)
+        std::size_t limit;
+    };
+    const ClipKind colour = ClipKind::color, text = ClipKind::text, link = ClipKind::link, image = ClipKind::image;
+    const std::vector<Case> cases = {
+        {"a text at the top heads its tile", {{5, text}, {4, colour}, {3, text}}, {{6, text}}, 10},
+        {"a colour at the top is the first chip", {{5, colour}, {4, text}, {3, colour}}, {{6, colour}}, 10},
+        {"a colour below colours takes its place among them",
+         {{9, colour}, {7, text}, {5, colour}, {3, colour}}, {{6, colour}}, 10},
+        {"a text below texts leaves the tile's preview", {{9, text}, {7, link}, {5, text}}, {{6, text}}, 10},
+        {"a new kind brings its tile", {{5, text}, {4, text}}, {{6, image}, {3, link}}, 10},
+        {"a full list cuts its last colour", {{5, text}, {4, colour}, {3, colour}}, {{6, text}}, 3},
+        {"a full list cuts the only link", {{5, text}, {4, colour}, {3, link}}, {{6, colour}}, 3},
+        {"copies pushed out again by the next", {{9, link}, {7, colour}, {5, text}, {3, image}},
+         {{4, colour}, {8, text}}, 4},
+        {"the tail cut twice, a kind gone and back", {{9, text}, {7, link}, {5, colour}, {3, link}},
+         {{8, link}, {6, image}}, 4},
+        {"one stored already leaves it all", {{5, text}, {4, colour}}, {{4, colour}}, 10},
+        {"a copy after the last row", {{9, colour}, {7, text}}, {{5, colour}}, 10},
+    };
+    const auto clipsOf = [](const std::vector<Entry>& entries) {
+        std::vector<Clip> out;
+        for (const Entry& e : entries) out.push_back(test::valueClip(e.id, e.kind, "clip " + std::to_string(e.id)));
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Clip> list = clipsOf(c.listed);
+        BentoListSummary summary = BentoListSummary::of(list);
+        const std::vector<Clip> coloursBefore = summary.colors;
+        const ListedInsertion change = insertListedWhere(list, clipsOf(c.added), c.limit);
+        EXPECT_EQ(summary.take(list, change), coloursBefore != BentoListSummary::of(list).colors);
+        EXPECT_EQ(summary, BentoListSummary::of(list));
+    }
+    // A change made of another list than the one summed up: read from the whole list.
+    std::vector<Clip> other = clipsOf({{8, colour}, {2, text}});
+    const ListedInsertion change = insertListedWhere(other, clipsOf({{9, link}}), 10);
+    BentoListSummary summary = BentoListSummary::of(clipsOf({{1, image}}));
+    EXPECT_TRUE(summary.take(other, change));
+    EXPECT_EQ(summary, BentoListSummary::of(other));
+}
+
 TEST_F(WidgetsBentoTest, SectionsFollowTheListAndTheFavourites) {
     const Clip text = valueClip(1, ClipKind::text, "hello");
     const Clip rich = valueClip(2, ClipKind::richText, "rich");

@@ -494,7 +494,7 @@ void GalleryView::syncContent(GalleryState::Content content, const ListedInserti
         content_->setCurrentWidget(locked_);
         break;
     case GalleryState::Content::widgets:
-        syncWidgetsPage();
+        syncWidgetsPage(inserted);
         content_->setCurrentWidget(widgetsSlot_);
         break;
     case GalleryState::Content::empty:
@@ -519,8 +519,17 @@ void GalleryView::syncContent(GalleryState::Content content, const ListedInserti
     else strip_->setClips(state_->allClips());
 }
 
-void GalleryView::syncWidgetsPage() {
+void GalleryView::syncWidgetsPage(const ListedInsertion* inserted) {
     if (!services_.widgetsPage) return;
+    auto* bento = qobject_cast<WidgetsBento*>(widgetsPage_.data());
+    if (bento && inserted) {
+        // Clips only stored: the dashboard sums up just those. Its key is left to be made
+        // again by the next reload (only a reload reads the whole list).
+        bento->insertClips(state_->allClips(), *inserted);
+        bento->setCollections(state_->collections());
+        widgetsPageKey_.clear();
+        return;
+    }
     // Rebuilt when what it shows reloaded: the loaded clips and the collections.
     std::vector<qint64> key;
     key.reserve(2 * (state_->allClips().size() + state_->collections().size()) + 1);
@@ -528,7 +537,7 @@ void GalleryView::syncWidgetsPage() {
     key.push_back(-1);
     for (const Collection& c : state_->collections()) key.push_back(c.id), key.push_back(c.count);
     if (widgetsPage_ && key == widgetsPageKey_) return;
-    if (auto* bento = qobject_cast<WidgetsBento*>(widgetsPage_.data())) {
+    if (bento) {
         // The dashboard takes the new list in place, so a pin inside it does not replay its reveal.
         bento->setAllClips(state_->allClips());
         bento->setCollections(state_->collections());

@@ -123,7 +123,7 @@ private:
     void syncContent(GalleryState::Content content, const ListedInsertion* inserted);
     void syncKeyHints();
     void syncFocus();
-    void syncWidgetsPage();
+    void syncWidgetsPage(const ListedInsertion* inserted);
     void showTray(bool shown);
     void growForTray(bool grown);
     void endEntryEffect();

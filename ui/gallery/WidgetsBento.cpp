@@ -352,8 +352,12 @@ void WidgetsBento::showPinned() {
 
 void WidgetsBento::showList() {
     // A reload updates the chips and tiles in place: a chip that stays keeps its colour (no
-    // grey flash, no second read) and its hover; only tiles that go are dropped.
-    palette_->setClips(presenter_->palette());
+    // grey flash, no second read) and its hover; only tiles that go are dropped. A copy that
+    // only changes a count leaves the chips be.
+    if (paletteShown_ != presenter_->paletteRevision()) {
+        palette_->setClips(presenter_->palette());
+        paletteShown_ = presenter_->paletteRevision();
+    }
 
     auto* grid = static_cast<TypeGrid*>(typeGrid_);
     std::vector<TypeTile*> hadTiles = grid->tiles();

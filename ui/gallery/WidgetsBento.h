@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Clip.h"
@@ -35,6 +36,10 @@ public:
 
     // The gallery's list after a reload (its search applies to "Palette" and "By type" only).
     void setAllClips(const std::vector<Clip>& clips) { presenter_->setAllClips(clips); }
+    // Clips stored went into the gallery's list (`clips` now) as `change` tells.
+    void insertClips(const std::vector<Clip>& clips, const ListedInsertion& change) {
+        presenter_->insertClips(clips, change);
+    }
     void setCollections(std::vector<Collection> collections) { presenter_->setCollections(std::move(collections)); }
 
     WidgetsBentoPresenter& presenter() { return *presenter_; }
@@ -76,6 +81,7 @@ private:
     QListView* favorites_ = nullptr;
     PaletteStrip* palette_ = nullptr;
     QWidget* typeGrid_ = nullptr;
+    std::optional<std::uint64_t> paletteShown_;  // the presenter's palette revision on the chips
     bool revealStarted_ = false;
 };
 

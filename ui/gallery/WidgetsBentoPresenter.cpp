@@ -28,6 +28,63 @@ BentoListSummary BentoListSummary::of(const std::vector<Clip>& clips) {
     return summary;
 }
 
+bool BentoListSummary::take(const std::vector<Clip>& clips, const ListedInsertion& change) {
+    const auto whole = [&] {
+        BentoListSummary read = of(clips);
+        const bool coloursChanged = read.colors != colors;
+        *this = std::move(read);
+        return coloursChanged;
+    };
+    if (!change.changed()) return change.cut.empty() ? false : whole();
+    if (listed + change.rows.size() != clips.size() + change.cut.size() || change.rows.back() >= clips.size())
+        return whole();
+    CategoryCounts counts{};
+    std::array<std::string, SmartCategories::allCases.size()> first;
+    for (BentoTypeTile& tile : tiles) {
+        counts[static_cast<std::size_t>(tile.category)] = tile.count;
+        first[static_cast<std::size_t>(tile.category)] = std::move(tile.preview);
+    }
+    // The clips cut went from the list's tail, so their colours are the last chips.
+    std::size_t colours = colors.size();
+    for (auto gone = change.cut.rbegin(); gone != change.cut.rend(); ++gone) {
+        const auto at = static_cast<std::size_t>(smartCategory(gone->kind));
+        if (counts[at] == 0) return whole();
+        --counts[at];
+        if (gone->kind != ClipKind::color) continue;
+        if (colours == 0 || colors[colours - 1].id != gone->id) return whole();
+        --colours;
+    }
+    bool coloursChanged = colours != colors.size();
+    colors.resize(colours);
+    // Down the head of the list to the last clip added: each added clip takes its chip after
+    // the colours above it, and heads its tile when none of its kind is above it.
+    std::array<bool, SmartCategories::allCases.size()> above{};
+    std::size_t coloursAbove = 0;
+    auto added = change.rows.begin();
+    for (std::size_t row = 0; row <= change.rows.back(); ++row) {
+        const Clip& clip = clips[row];
+        const auto at = static_cast<std::size_t>(smartCategory(clip.kind));
+        if (*added == row) {
+            ++added;
+            ++counts[at];
+            if (!above[at]) first[at] = clip.preview;
+            if (clip.kind == ClipKind::color) {
+                colors.insert(colors.begin() + std::ptrdiff_t(coloursAbove), clip);
+                coloursChanged = true;
+            }
+        }
+        above[at] = true;
+        if (clip.kind == ClipKind::color) ++coloursAbove;
+    }
+    listed = clips.size();
+    tiles.clear();
+    for (SmartCategory category : countedCategories(counts)) {
+        const auto at = static_cast<std::size_t>(category);
+        tiles.push_back({category, counts[at], std::move(first[at])});
+    }
+    return coloursChanged;
+}
+
 WidgetsBentoPresenter::WidgetsBentoPresenter(ClipboardController& controller, Inputs inputs, QObject* parent)
     : QObject(parent), controller_(controller), inputs_(std::move(inputs)), list_(BentoListSummary::of(inputs_.allClips)) {
     inputs_.allClips = {};
@@ -58,8 +115,14 @@ void WidgetsBentoPresenter::disappear() {
 void WidgetsBentoPresenter::setAllClips(const std::vector<Clip>& clips) {
     BentoListSummary list = BentoListSummary::of(clips);
     if (list == list_) return;
+    if (list.colors != list_.colors) ++paletteRevision_;
     list_ = std::move(list);
     emit listChanged();
+}
+
+void WidgetsBentoPresenter::insertClips(const std::vector<Clip>& clips, const ListedInsertion& change) {
+    if (list_.take(clips, change)) ++paletteRevision_;
+    if (change.changed()) emit listChanged();
 }
 
 void WidgetsBentoPresenter::setCollections(std::vector<Collection> collections) {

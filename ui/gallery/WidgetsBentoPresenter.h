@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Clip.h"
+#include "core/ClipOrder.h"
 #include "core/SmartCategory.h"
 #include "ui/clip/ClipCard.h"
 
@@ -84,6 +85,10 @@ struct BentoListSummary {
     bool operator==(const BentoListSummary&) const = default;
 
     static BentoListSummary of(const std::vector<Clip>& clips);
+    // Becomes the summary of `clips`, the list this one sums up made over by `change`: read from
+    // the clips that came and went and the list's head down to the last of them, not from the
+    // whole list (a copy stored goes in near the top of 5,000). True when its colours changed.
+    bool take(const std::vector<Clip>& clips, const ListedInsertion& change);
 };
 
 // What the widgets dashboard shows: the favourites it loads itself, and the palette and type
@@ -112,6 +117,8 @@ public:
 
     // The gallery reloaded its list or its collections.
     void setAllClips(const std::vector<Clip>& clips);
+    // Clips stored went into the gallery's list (`clips` now) as `change` tells.
+    void insertClips(const std::vector<Clip>& clips, const ListedInsertion& change);
     void setCollections(std::vector<Collection> collections);
 
     // How many clips the gallery's list holds.
@@ -122,8 +129,10 @@ public:
     // Whether the newest favourites load has answered.
     bool favoritesLoaded() const { return answered_ == token_ && token_ > 0; }
 
-    // Colour clips of the list, in list order (equal colours each keep their chip).
+    // Colour clips of the list, in list order (equal colours each keep their chip), and a
+    // number that changes whenever they do.
     const std::vector<Clip>& palette() const { return list_.colors; }
+    std::uint64_t paletteRevision() const { return paletteRevision_; }
     const std::vector<BentoTypeTile>& typeTiles() const { return list_.tiles; }
     std::vector<BentoSection> sections() const;
 
@@ -143,6 +152,7 @@ private:
     ClipboardController& controller_;
     Inputs inputs_;  // but its list, summed up in list_ and dropped
     BentoListSummary list_;
+    std::uint64_t paletteRevision_ = 0;
     std::vector<Clip> pinned_;
     bool appeared_ = false;
     std::uint64_t token_ = 0;
