@@ -109,7 +109,11 @@ constexpr int kPillPadX = 13, kPillPadY = 7, kPillSpacing = 6;
 }
 
 GalleryPillButton::GalleryPillButton(GalleryPill pill, QWidget* parent)
-    : QAbstractButton(parent), pill_(std::move(pill)) {
+    : QAbstractButton(parent),
+      pill_(std::move(pill)),
+      titleMetrics_(GalleryPaint::font(13, QFont::Medium)),
+      digitMetrics_(GalleryPaint::font(12, QFont::Medium)),
+      titleWidth_(titleMetrics_.horizontalAdvance(pill_.title)) {
     setText(pill_.title);
     setAccessibleName(pill_.title);
     setFocusPolicy(Qt::NoFocus);
@@ -120,6 +124,7 @@ GalleryPillButton::GalleryPillButton(GalleryPill pill, QWidget* parent)
 
 void GalleryPillButton::setPill(GalleryPill pill, bool animate) {
     const std::optional<qint64> was = pill_.count;
+    if (pill.title != pill_.title) titleWidth_ = titleMetrics_.horizontalAdvance(pill.title);
     pill_ = std::move(pill);
     setText(pill_.title);
     setAccessibleName(pill_.title);
@@ -154,21 +159,21 @@ void GalleryPillButton::setPill(GalleryPill pill, bool animate) {
     update();
 }
 
+// Measured with fonts and a title width kept from before: a count rolling after a copy asks
+// for the size on every frame.
 QSize GalleryPillButton::sizeHint() const {
-    const QFontMetrics title(GalleryPaint::font(13, QFont::Medium));
-    int w = title.horizontalAdvance(pill_.title);
+    int w = titleWidth_;
     if (!pill_.symbol.isEmpty()) w += 11 + kPillSpacing;
     if (pill_.count) {
-        const QFontMetrics digits(GalleryPaint::font(12, QFont::Medium));
-        int count = digits.horizontalAdvance(QString::number(*pill_.count));
+        int count = digitMetrics_.horizontalAdvance(QString::number(*pill_.count));
         if (countFrom_) {
             // The pill widens or narrows with the rolling number.
-            const int from = digits.horizontalAdvance(QString::number(*countFrom_));
+            const int from = digitMetrics_.horizontalAdvance(QString::number(*countFrom_));
             count = qRound(from + (count - from) * std::clamp(countProgress_, 0.0, 1.0));
         }
         w += kPillSpacing + count;
     }
-    return {w + 2 * kPillPadX, title.height() + 2 * kPillPadY};
+    return {w + 2 * kPillPadX, titleMetrics_.height() + 2 * kPillPadY};
 }
 
 void GalleryPillButton::paintEvent(QPaintEvent*) {
@@ -184,12 +189,10 @@ void GalleryPillButton::paintEvent(QPaintEvent*) {
         SymbolIcon::paint(painter, QRectF(x, (height() - 11) / 2.0, 11, 11), pill_.symbol, fg);
         x += 11 + kPillSpacing;
     }
-    const QFont titleFont = GalleryPaint::font(13, QFont::Medium);
-    painter.setFont(titleFont);
+    painter.setFont(GalleryPaint::font(13, QFont::Medium));
     painter.setPen(fg);
-    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(pill_.title);
-    painter.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, pill_.title);
-    x += titleWidth + kPillSpacing;
+    painter.drawText(QRectF(x, 0, titleWidth_ + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, pill_.title);
+    x += titleWidth_ + kPillSpacing;
     if (pill_.count) paintCount(painter, x);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QWidget>
 
 #include <optional>
@@ -78,6 +79,8 @@ private:
     void paintCount(QPainter& painter, qreal x);
 
     GalleryPill pill_;
+    QFontMetrics titleMetrics_, digitMetrics_;
+    int titleWidth_;
     std::optional<qint64> countFrom_;
     qreal countProgress_ = 1;
     QVariantAnimation* countRoll_ = nullptr;
