@@ -7,11 +7,15 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 
 #include "tests/support/TempDir.h"
 #include "ui/clip/AppIconCache.h"
+#include "ui/clip/AppIconSource.h"
 #include "ui/clip/DesktopAppIconSource.h"
 
 namespace tovra::test {
@@ -98,6 +102,29 @@ TEST_F(AppIconTest, CacheKeysAndMissesAreNotRemembered) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !found.isEmpty(); }, 5000));
     EXPECT_EQ(found, QStringLiteral("org.example.Late"));
     EXPECT_TRUE(cache.icon(QStringLiteral("org.example.Late"), QStringLiteral("Other")).has_value());
+}
+
+// A cache going away waits for the lookup on its way: its owner may destroy the source right
+// after it (a pool declared before the source outlives it, and runs the lookup still).
+TEST(AppIconCacheTest, GoingAwayWaitsForTheLookupsOnTheirWay) {
+    struct SlowSource final : AppIconSource {
+        mutable std::atomic<bool> started = false, finished = false;
+        std::optional<QImage> lookup(const std::optional<QString>&, const std::optional<QString>&, int) const override {
+            started = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            finished = true;
+            return QImage(4, 4, QImage::Format_ARGB32);
+        }
+    };
+    QThreadPool pool;
+    SlowSource source;
+    {
+        AppIconCache cache(source, pool);
+        EXPECT_FALSE(cache.icon(QStringLiteral("org.example.Slow"), std::nullopt).has_value());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return source.started.load(); }, 5000));
+    }
+    EXPECT_TRUE(source.finished) << "the lookup would read a destroyed source";
+    pool.waitForDone();
 }
 
 }  // namespace

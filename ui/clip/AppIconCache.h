@@ -1,8 +1,9 @@
 #pragma once
 #include <QCache>
+#include <QFuture>
+#include <QHash>
 #include <QImage>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QThreadPool>
 
@@ -16,7 +17,8 @@ class AppIconSource;
 // name; 128 entries, each kept at most `iconPixels` square (so at most 2 MB in all). A miss
 // is not remembered. The lookup reads files, so it runs on `pool`:
 // icon() answers what is cached and starts a lookup for what is not; `iconFound` tells the
-// views to draw again. Main thread only.
+// views to draw again. Going away waits for the lookups on their way, so the source need
+// only outlive the cache, not the pool's queue. Main thread only.
 class AppIconCache final : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +27,7 @@ public:
     static constexpr qint64 cacheBytes = qint64(countLimit) * iconPixels * iconPixels * 4;
 
     AppIconCache(const AppIconSource& source, QThreadPool& pool, QObject* parent = nullptr);
+    ~AppIconCache() override;
 
     std::optional<QImage> icon(const std::optional<QString>& bundleID, const std::optional<QString>& appName);
     // The cache key: the bundle identifier when present, else the name, else "unknown".
@@ -39,7 +42,7 @@ private:
     const AppIconSource& source_;
     QThreadPool& pool_;
     QCache<QString, QImage> cache_;
-    QSet<QString> inFlight_;
+    QHash<QString, QFuture<std::optional<QImage>>> inFlight_;
 };
 
 }  // namespace tovra
