@@ -100,13 +100,7 @@ std::vector<SmartCategory> countedCategories(const CategoryCounts& counts) {
 }
 
 std::vector<SmartCategory> activeCategories(const std::vector<Clip>& clips) {
-    std::vector<SmartCategory> active;
-    for (SmartCategory category : SmartCategories::allCases) {
-        const bool any = std::any_of(clips.begin(), clips.end(),
-                                     [category](const Clip& clip) { return contains(category, clip); });
-        if (any) active.push_back(category);
-    }
-    return active;
+    return countedCategories(countsByCategory(clips));
 }
 
 }  // namespace tovra
