@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "tests/controller/OperationsFixture.h"
+#include "tests/support/FileDamage.h"
 
 namespace tovra {
 namespace {
@@ -223,13 +222,7 @@ TEST_F(ClipboardPasteTest, AMissingOrTamperedPayloadFileIsReportedAndTheClipboar
     };
     const Case cases[] = {
         {"missing file, paste", [](const fs::path& file) { fs::remove(file); }, false},
-        {"tampered file, copy",
-         [](const fs::path& file) {
-             std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
-             io.seekp(40);
-             io.put('\x5a');
-         },
-         true},
+        {"tampered file, copy", [](const fs::path& file) { test::flipByte(file, 40); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <random>
@@ -23,6 +22,7 @@
 
 #include "crypto/SymmetricKey.h"
 #include "tests/crash/VaultConsistency.h"
+#include "tests/support/FileDamage.h"
 #include "tests/support/TempDir.h"
 #include "database/Connection.h"
 #include "vault/Vault.h"
@@ -217,13 +217,7 @@ TEST(VaultConsistencyTest, EveryKindOfDamageIsReported) {
     };
     const std::vector<Case> cases{
         {"sealed file removed", [](const SmallVault& v) { fs::remove(v.sealedFile()); }},
-        {"sealed file altered",
-         [](const SmallVault& v) {
-             std::fstream f(v.sealedFile(), std::ios::in | std::ios::out | std::ios::binary);
-             f.seekp(40);
-             f.put('\x00');
-             f.put('\x01');
-         }},
+        {"sealed file altered", [](const SmallVault& v) { test::flipByte(v.sealedFile(), 40); }},
         {"sealed file truncated", [](const SmallVault& v) { fs::resize_file(v.sealedFile(), 20); }},
         {"full-text row missing", [](const SmallVault& v) { v.sql("DELETE FROM clip_fts"); }},
         {"full-text row stale", [](const SmallVault& v) { v.sql("UPDATE clip_fts SET text = 'gamma'"); }},
