@@ -1,27 +1,50 @@
 #include "ui/gallery/ScrollEdgeFade.h"
 
 #include <QAbstractScrollArea>
-#include <QEvent>
-#include <QLinearGradient>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "ui/chrome/KeptPictureEffect.h"
 
 namespace tovra {
 
-// The viewport drawn through its mask. Only its two edges fade: they go through a picture the
-// mask is laid on, and what lies between them is drawn straight, as if there were no effect,
-// and only where the window repaints. A card added to a strip of thousands redraws the cards
-// in view, not a picture of the whole viewport masked as a whole.
+namespace {
+
+// Qt's raster engine splits any fill or blend taller than this many device rows across its
+// thread pool; for an edge a few pixels wide, waking those threads costs more than the drawing.
+constexpr int kUnsplitRows = 64;
+
+// A premultiplied pixel scaled by `alpha` (0-255), rounded as Qt's own blending rounds.
+quint32 scaledPixel(quint32 pixel, quint32 alpha) {
+    quint32 redBlue = (pixel & 0xff00ff) * alpha;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 alphaGreen = ((pixel >> 8) & 0xff00ff) * alpha;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return redBlue | alphaGreen;
+}
+
+// The logical height of a band whose top and bottom fall on whole device rows at `ratio`, so
+// bands meet without a seam; 0 when no band short enough has that (an unusual scale).
+int bandPoints(qreal ratio) {
+    for (int points = kUnsplitRows; points >= 1; --points) {
+        const qreal rows = points * ratio;
+        if (rows <= kUnsplitRows && std::abs(rows - std::round(rows)) < 1e-9) return points;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// The viewport drawn with its edges faded. Only the two edges go through a picture, faded by
+// hand column by column; what lies between them is drawn straight, as if there were no effect,
+// and only where the window repaints. A card added to a strip of thousands redraws the cards in
+// view, not a picture of the whole viewport masked as a whole.
 class ScrollEdgeFade::MaskEffect final : public KeptPictureEffect {
 public:
     using KeptPictureEffect::KeptPictureEffect;
-    void setMask(const QBrush& mask) {
-        mask_ = mask;
-        update();
-    }
 
 protected:
     void draw(QPainter* painter) override {
@@ -34,30 +57,50 @@ protected:
         for (const QRect& edge : {QRect(0, 0, fade, all.height()), QRect(all.width() - fade, 0, fade, all.height())}) {
             if (edge.isEmpty() || !painted.intersects(edge)) continue;
             QImage& picture = sourcePicture(*painter, edge);
-            {
-                QPainter masking(&picture);
-                masking.setRenderHints(painter->renderHints());
-                masking.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                masking.translate(-edge.topLeft());
-                masking.fillRect(edge, mask_);
-            }
-            painter->drawImage(edge.topLeft(), picture);
+            fadeColumns(picture, edge.x(), all.width());
+            drawInBands(*painter, edge.topLeft(), picture);
         }
     }
 
 private:
-    QBrush mask_{Qt::black};
+    // Each device column takes the opacity the fade has at its centre.
+    static void fadeColumns(QImage& picture, int left, int viewportWidth) {
+        const qreal ratio = picture.devicePixelRatio();
+        std::vector<quint32> alphas(static_cast<std::size_t>(picture.width()));
+        for (int column = 0; column < picture.width(); ++column) {
+            const qreal opacity = ScrollEdgeFade::opacityAt(left + (column + 0.5) / ratio, viewportWidth);
+            alphas[static_cast<std::size_t>(column)] = static_cast<quint32>(std::lround(opacity * 255));
+        }
+        for (int row = 0; row < picture.height(); ++row) {
+            auto* pixels = reinterpret_cast<quint32*>(picture.scanLine(row));
+            for (std::size_t column = 0; column < alphas.size(); ++column) {
+                if (alphas[column] != 255) pixels[column] = scaledPixel(pixels[column], alphas[column]);
+            }
+        }
+    }
+
+    static void drawInBands(QPainter& painter, const QPoint& topLeft, const QImage& picture) {
+        const qreal ratio = picture.devicePixelRatio();
+        const int points = bandPoints(ratio);
+        const int rows = static_cast<int>(std::lround(points * ratio));
+        if (points == 0 || picture.height() <= rows) {
+            painter.drawImage(topLeft, picture);
+            return;
+        }
+        for (int band = 0; band * rows < picture.height(); ++band) {
+            const int top = band * rows;
+            const QRect part(0, top, picture.width(), std::min(rows, picture.height() - top));
+            painter.drawImage(QPoint(topLeft.x(), topLeft.y() + band * points), picture, part);
+        }
+    }
 };
 
 ScrollEdgeFade* ScrollEdgeFade::apply(QAbstractScrollArea& view) {
     return new ScrollEdgeFade(*view.viewport());
 }
 
-ScrollEdgeFade::ScrollEdgeFade(QWidget& viewport) : QObject(&viewport), viewport_(viewport) {
-    effect_ = new MaskEffect(viewport);
-    viewport.setGraphicsEffect(effect_);
-    viewport.installEventFilter(this);
-    refresh();
+ScrollEdgeFade::ScrollEdgeFade(QWidget& viewport) : QObject(&viewport) {
+    viewport.setGraphicsEffect(new MaskEffect(viewport));
 }
 
 qreal ScrollEdgeFade::opacityAt(qreal x, qreal viewportWidth) {
@@ -65,23 +108,6 @@ qreal ScrollEdgeFade::opacityAt(qreal x, qreal viewportWidth) {
     const qreal fade = std::min<qreal>(width, viewportWidth / 2);
     const qreal fromEdge = std::min(x, viewportWidth - x);
     return std::clamp(fromEdge / fade, 0.0, 1.0);
-}
-
-bool ScrollEdgeFade::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &viewport_ && event->type() == QEvent::Resize) refresh();
-    return QObject::eventFilter(watched, event);
-}
-
-void ScrollEdgeFade::refresh() {
-    if (!effect_) return;
-    const qreal w = std::max(1, viewport_.width());
-    const qreal stop = std::min<qreal>(width, w / 2) / w;
-    QLinearGradient mask(0, 0, w, 0);
-    mask.setColorAt(0, Qt::transparent);
-    mask.setColorAt(stop, Qt::black);
-    mask.setColorAt(1 - stop, Qt::black);
-    mask.setColorAt(1, Qt::transparent);
-    effect_->setMask(QBrush(mask));
 }
 
 }  // namespace tovra

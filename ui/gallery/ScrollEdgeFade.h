@@ -1,14 +1,13 @@
 #pragma once
 #include <QObject>
-#include <QPointer>
 
 class QAbstractScrollArea;
 
 namespace tovra {
 
 // Fades a horizontal scroll view's content out over `width` pixels at its leading and
-// trailing edges, fully visible between them: an opacity mask on the viewport that follows
-// its size. Owned by the viewport.
+// trailing edges, fully visible between them, at whatever size the viewport has. Owned by
+// the viewport.
 class ScrollEdgeFade final : public QObject {
     Q_OBJECT
 public:
@@ -19,17 +18,10 @@ public:
     // The mask's opacity at `x` across a viewport `viewportWidth` wide (0 at the very edges).
     static qreal opacityAt(qreal x, qreal viewportWidth);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     class MaskEffect;
 
     explicit ScrollEdgeFade(QWidget& viewport);
-    void refresh();
-
-    QWidget& viewport_;
-    QPointer<MaskEffect> effect_;
 };
 
 }  // namespace tovra
