@@ -7,15 +7,12 @@
 #include <cmath>
 #include <vector>
 
+#include "ui/chrome/BandedFill.h"
 #include "ui/chrome/KeptPictureEffect.h"
 
 namespace tovra {
 
 namespace {
-
-// Qt's raster engine splits any fill or blend taller than this many device rows across its
-// thread pool; for an edge a few pixels wide, waking those threads costs more than the drawing.
-constexpr int kUnsplitRows = 64;
 
 // A premultiplied pixel scaled by `alpha` (0-255), rounded as Qt's own blending rounds.
 quint32 scaledPixel(quint32 pixel, quint32 alpha) {
@@ -26,22 +23,13 @@ quint32 scaledPixel(quint32 pixel, quint32 alpha) {
     return redBlue | alphaGreen;
 }
 
-// The logical height of a band whose top and bottom fall on whole device rows at `ratio`, so
-// bands meet without a seam; 0 when no band short enough has that (an unusual scale).
-int bandPoints(qreal ratio) {
-    for (int points = kUnsplitRows; points >= 1; --points) {
-        const qreal rows = points * ratio;
-        if (rows <= kUnsplitRows && std::abs(rows - std::round(rows)) < 1e-9) return points;
-    }
-    return 0;
-}
-
 }  // namespace
 
 // The viewport drawn with its edges faded. Only the two edges go through a picture, faded by
-// hand column by column; what lies between them is drawn straight, as if there were no effect,
-// and only where the window repaints. A card added to a strip of thousands redraws the cards in
-// view, not a picture of the whole viewport masked as a whole.
+// hand column by column (a gradient fill of it woke Qt's raster thread pool); what lies
+// between them is drawn straight, as if there were no effect, and only where the window
+// repaints. A card added to a strip of thousands redraws the cards in view, not a picture of
+// the whole viewport masked as a whole.
 class ScrollEdgeFade::MaskEffect final : public KeptPictureEffect {
 public:
     using KeptPictureEffect::KeptPictureEffect;
@@ -58,7 +46,8 @@ protected:
             if (edge.isEmpty() || !painted.intersects(edge)) continue;
             QImage& picture = sourcePicture(*painter, edge);
             fadeColumns(picture, edge.x(), all.width());
-            drawInBands(*painter, edge.topLeft(), picture);
+            // Taller than Qt's raster engine draws on one thread: in bands, it would wake its pool.
+            BandedFill::draw(*painter, QRectF(edge), [&] { painter->drawImage(edge.topLeft(), picture); });
         }
     }
 
@@ -76,21 +65,6 @@ private:
             for (std::size_t column = 0; column < alphas.size(); ++column) {
                 if (alphas[column] != 255) pixels[column] = scaledPixel(pixels[column], alphas[column]);
             }
-        }
-    }
-
-    static void drawInBands(QPainter& painter, const QPoint& topLeft, const QImage& picture) {
-        const qreal ratio = picture.devicePixelRatio();
-        const int points = bandPoints(ratio);
-        const int rows = static_cast<int>(std::lround(points * ratio));
-        if (points == 0 || picture.height() <= rows) {
-            painter.drawImage(topLeft, picture);
-            return;
-        }
-        for (int band = 0; band * rows < picture.height(); ++band) {
-            const int top = band * rows;
-            const QRect part(0, top, picture.width(), std::min(rows, picture.height() - top));
-            painter.drawImage(QPoint(topLeft.x(), topLeft.y() + band * points), picture, part);
         }
     }
 };
