@@ -4,7 +4,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <QPainter>
+#include <QPainterPath>
 #include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "platform/fake/FakeAccessibilityPreferences.h"
 #include "platform/fake/FakeGlobalPointerClicks.h"
@@ -157,6 +163,64 @@ TEST_F(PanelTest, TranslucentSurfaceSwitchesToSolidUnderReduceTransparencyAndBac
     EXPECT_EQ(qAlpha(renderWidget(*panel).pixel(150, 100)), 255);
     preferences.setReduceTransparency(false);
     EXPECT_EQ(surface->backdrop(), Backdrop::translucent);
+}
+
+// A surface draws its rounded backdrop as one fill of its outline would, for either backdrop,
+// a panel's corners or a capsule's, over the whole surface or only the part a window repaints,
+// on screens of one, one and a half and two device pixels per point. A solid surface's window
+// is cut to the outline by a mask of whole points, so its corners do not count.
+TEST_F(PanelTest, ASurfaceDrawsItsBackdropAsItsOutlineFilled) {
+    struct Case {
+        const char* name;
+        bool compositor;
+        qreal radius;
+    };
+    const Case cases[] = {{"translucent panel", true, 16}, {"solid panel", false, 16}, {"capsule", true, -1}};
+    const QRect parts[] = {QRect(0, 0, 300, 200), QRect(0, 60, 300, 140), QRect(5, 3, 40, 30), QRect(250, 150, 50, 50)};
+    for (const Case& c : cases) {
+        windowSystem.setCompositor(c.compositor);
+        FrostedSurface surface(preferences, windowSystem);
+        surface.setCornerRadius(c.radius);
+        surface.resize(c.radius < 0 ? QSize(300, 60) : QSize(300, 200));
+        for (const qreal ratio : {1.0, 1.5, 2.0}) {
+            const auto blank = [&] {
+                QImage picture((QSizeF(surface.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                picture.setDevicePixelRatio(ratio);
+                picture.fill(Qt::transparent);
+                return picture;
+            };
+            QImage outline = blank();
+            {
+                QPainter painter(&outline);
+                FrostedSurface::paintBackdrop(painter, surface.shape(), surface.backdrop());
+            }
+            for (const QRect& part : parts) {
+                const QRect shown = part & surface.rect();
+                if (shown.isEmpty()) continue;
+                QImage drawn = blank();
+                surface.render(&drawn, shown.topLeft(), QRegion(shown), QWidget::RenderFlags());
+                // The device pixels wholly inside the part: one it cuts through is drawn in part.
+                const QRectF exact(QPointF(shown.topLeft()) * ratio, QSizeF(shown.size()) * ratio);
+                int worst = 0;
+                QPoint where;
+                for (int y = int(std::ceil(exact.top())); y < int(std::floor(exact.bottom())); ++y) {
+                    for (int x = int(std::ceil(exact.left())); x < int(std::floor(exact.right())); ++x) {
+                        const QRgb a = drawn.pixel(x, y), b = outline.pixel(x, y);
+                        const QPointF at((x + 0.5) / ratio, (y + 0.5) / ratio);
+                        const bool inCorner = (at.x() < c.radius || at.x() > surface.width() - c.radius) &&
+                                              (at.y() < c.radius || at.y() > surface.height() - c.radius);
+                        if (!c.compositor && inCorner) continue;
+                        const int off = std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                        if (off > worst) worst = off, where = QPoint(x, y);
+                    }
+                }
+                EXPECT_LE(worst, 1) << c.name << ", ratio " << ratio << ", part " << part.x() << "," << part.y() << " "
+                                    << part.width() << "x" << part.height() << ", device pixel " << where.x() << ","
+                                    << where.y();
+            }
+        }
+    }
 }
 
 TEST_F(PanelTest, GlassBackingMakesItsWindowADarkSeeThroughFrame) {

@@ -2,11 +2,17 @@
 
 #include <QBitmap>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QResizeEvent>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/AccessibilityPreferences.h"
 #include "platform/WindowSystem.h"
+#include "ui/chrome/BandedFill.h"
 #include "ui/chrome/Theme.h"
 
 namespace tovra {
@@ -50,25 +56,53 @@ void FrostedSurface::prepareWindow(QWidget& window, Backdrop backdrop) {
     window.setAttribute(Qt::WA_NoSystemBackground, backdrop == Backdrop::translucent);
 }
 
+namespace {
+
+// The fills of a backdrop, bottom first.
+std::vector<QColor> backdropLayers(Backdrop backdrop) {
+    if (backdrop == Backdrop::opaque) return {Theme::windowBackground()};
+    return {Theme::frostedFill(), QColor::fromRgbF(1, 1, 1, static_cast<float>(FrostedSurface::overlayOpacity))};
+}
+
+}  // namespace
+
 void FrostedSurface::paintBackdrop(QPainter& painter, const QPainterPath& shape, Backdrop backdrop) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    if (backdrop == Backdrop::opaque) {
-        painter.setBrush(Theme::windowBackground());
-        painter.drawPath(shape);
-    } else {
-        painter.setBrush(Theme::frostedFill());
-        painter.drawPath(shape);
-        painter.setBrush(QColor::fromRgbF(1, 1, 1, static_cast<float>(overlayOpacity)));
+    for (const QColor& layer : backdropLayers(backdrop)) {
+        painter.setBrush(layer);
         painter.drawPath(shape);
     }
     painter.restore();
 }
 
-void FrostedSurface::paintEvent(QPaintEvent*) {
+void FrostedSurface::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    paintBackdrop(painter, shape(), backdrop_);
+    // Only the four corners are rounded: the rest of the shape is covered whole, and plain
+    // rectangle fills draw it as the outline's fill would, at a fraction of the cost of laying
+    // the outline over every row a panel repaints (a card added to its strip).
+    const int corner = static_cast<int>(std::ceil(std::min(cornerRadius(), std::min(width(), height()) / 2.0)));
+    const QRect corners[] = {QRect(0, 0, corner, corner), QRect(width() - corner, 0, corner, corner),
+                             QRect(0, height() - corner, corner, corner),
+                             QRect(width() - corner, height() - corner, corner, corner)};
+    QRegion straight = event->region() & rect();
+    for (const QRect& part : corners) straight -= part;
+    const std::vector<QColor> layers = backdropLayers(backdrop_);
+    for (const QRect& part : straight) {
+        // Taller than Qt's raster engine fills on one thread: in bands, it would wake its pool.
+        BandedFill::draw(painter, QRectF(part), [&] {
+            for (const QColor& layer : layers) painter.fillRect(part, layer);
+        });
+    }
+    const QPainterPath outline = shape();
+    for (const QRect& part : corners) {
+        if (part.isEmpty() || !event->region().intersects(part)) continue;
+        painter.save();
+        painter.setClipRect(part, Qt::IntersectClip);
+        paintBackdrop(painter, outline, backdrop_);
+        painter.restore();
+    }
 }
 
 void FrostedSurface::resizeEvent(QResizeEvent* event) {
