@@ -14,7 +14,8 @@ bool insertListed(std::vector<Clip>& list, const std::vector<Clip>& clips, std::
     return insertListedWhere(list, clips, limit).changed();
 }
 
-ListedInsertion insertListedWhere(std::vector<Clip>& list, const std::vector<Clip>& clips, std::size_t limit,
+template <typename List>
+ListedInsertion insertListedWhere(List& list, const std::vector<Clip>& clips, std::size_t limit,
                                   std::unordered_set<std::int64_t>* ids) {
     ListedInsertion done;
     for (const Clip& clip : clips) {
@@ -42,5 +43,10 @@ ListedInsertion insertListedWhere(std::vector<Clip>& list, const std::vector<Cli
     }
     return done;
 }
+
+template ListedInsertion insertListedWhere(std::vector<Clip>&, const std::vector<Clip>&, std::size_t,
+                                           std::unordered_set<std::int64_t>*);
+template ListedInsertion insertListedWhere(std::deque<Clip>&, const std::vector<Clip>&, std::size_t,
+                                           std::unordered_set<std::int64_t>*);
 
 }  // namespace tovra

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <unordered_set>
 #include <vector>
 
@@ -27,8 +28,14 @@ struct ListedInsertion {
     bool changed() const { return !rows.empty(); }
 };
 // `ids`, when given, holds the ids of `list` and is kept so: the list is not searched for the
-// clips it holds already (5,000 clips for each copy stored).
-ListedInsertion insertListedWhere(std::vector<Clip>& list, const std::vector<Clip>& clips, std::size_t limit,
+// clips it holds already (5,000 clips for each copy stored). A list kept in a deque takes a clip
+// at its head without moving the others.
+template <typename List>
+ListedInsertion insertListedWhere(List& list, const std::vector<Clip>& clips, std::size_t limit,
                                   std::unordered_set<std::int64_t>* ids = nullptr);
+extern template ListedInsertion insertListedWhere(std::vector<Clip>&, const std::vector<Clip>&, std::size_t,
+                                                  std::unordered_set<std::int64_t>*);
+extern template ListedInsertion insertListedWhere(std::deque<Clip>&, const std::vector<Clip>&, std::size_t,
+                                                  std::unordered_set<std::int64_t>*);
 
 }  // namespace tovra

@@ -36,12 +36,21 @@ bool GallerySelection::matches(const Clip& clip) const {
     return false;
 }
 
-std::vector<Clip> GallerySelection::shown(const std::vector<Clip>& loaded, bool favoritesOnly) const {
+template <typename List>
+std::vector<Clip> GallerySelection::shownOf(const List& loaded, bool favoritesOnly) const {
     std::vector<Clip> strip;
     std::copy_if(loaded.begin(), loaded.end(), std::back_inserter(strip), [&](const Clip& clip) {
         return matches(clip) && (!favoritesOnly || clip.pinned);
     });
     return strip;
+}
+
+std::vector<Clip> GallerySelection::shown(const std::vector<Clip>& loaded, bool favoritesOnly) const {
+    return shownOf(loaded, favoritesOnly);
+}
+
+std::vector<Clip> GallerySelection::shown(const std::deque<Clip>& loaded, bool favoritesOnly) const {
+    return shownOf(loaded, favoritesOnly);
 }
 
 bool operator==(const GallerySelection& a, const GallerySelection& b) {

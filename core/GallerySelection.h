@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -35,6 +36,7 @@ public:
     bool matches(const Clip& clip) const;
     // The clips of the card strip, in the loaded order; with `favoritesOnly` only pinned ones.
     std::vector<Clip> shown(const std::vector<Clip>& loaded, bool favoritesOnly) const;
+    std::vector<Clip> shown(const std::deque<Clip>& loaded, bool favoritesOnly) const;
 
     // Same case and equal payload; different cases never compare equal.
     friend bool operator==(const GallerySelection& a, const GallerySelection& b);
@@ -43,6 +45,8 @@ public:
     std::size_t hash() const noexcept;
 
 private:
+    template <typename List>
+    std::vector<Clip> shownOf(const List& loaded, bool favoritesOnly) const;
     explicit GallerySelection(Case which) : case_(which) {}
 
     Case case_;

@@ -77,7 +77,10 @@ std::size_t count(const std::vector<Clip>& clips, SmartCategory category) {
         clips.begin(), clips.end(), [category](const Clip& clip) { return contains(category, clip); }));
 }
 
-CategoryCounts countsByCategory(const std::vector<Clip>& clips) {
+namespace {
+
+template <typename List>
+CategoryCounts countsIn(const List& clips) {
     CategoryCounts counts{};
     // Clips of a kind come in runs: the category is looked up again only where the kind changes.
     std::optional<ClipKind> kind;
@@ -91,6 +94,11 @@ CategoryCounts countsByCategory(const std::vector<Clip>& clips) {
     }
     return counts;
 }
+
+}  // namespace
+
+CategoryCounts countsByCategory(const std::vector<Clip>& clips) { return countsIn(clips); }
+CategoryCounts countsByCategory(const std::deque<Clip>& clips) { return countsIn(clips); }
 
 std::vector<SmartCategory> countedCategories(const CategoryCounts& counts) {
     std::vector<SmartCategory> active;

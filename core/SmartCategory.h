@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -49,6 +50,7 @@ std::size_t count(const std::vector<Clip>& clips, SmartCategory category);
 // over them.
 using CategoryCounts = std::array<std::size_t, SmartCategories::allCases.size()>;
 CategoryCounts countsByCategory(const std::vector<Clip>& clips);
+CategoryCounts countsByCategory(const std::deque<Clip>& clips);
 // The categories, in declaration order, whose count is above 0.
 std::vector<SmartCategory> countedCategories(const CategoryCounts& counts);
 

@@ -40,7 +40,9 @@ bool settle(const QFuture<T>& future) {
     return waitFor([&] { return future.isFinished(); });
 }
 
-inline std::vector<std::string> previews(const std::vector<Clip>& clips) {
+// Of any list of clips: a vector, or the gallery's deque.
+template <typename List>
+std::vector<std::string> previews(const List& clips) {
     std::vector<std::string> out;
     for (const Clip& clip : clips) out.push_back(clip.preview);
     return out;

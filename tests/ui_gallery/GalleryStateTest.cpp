@@ -31,7 +31,8 @@ Clip clip(std::int64_t id, ClipKind kind, bool pinned = false, std::optional<std
     return c;
 }
 
-std::vector<std::int64_t> ids(const std::vector<Clip>& clips) {
+template <typename List>
+std::vector<std::int64_t> ids(const List& clips) {
     std::vector<std::int64_t> out;
     for (const Clip& c : clips) out.push_back(c.id);
     return out;
@@ -180,7 +181,7 @@ TEST_F(GalleryStateFixture, ShownContentAndHeadlineFollowSelectionFavouritesAndS
         state->setSearch(c.search);
         // A search edit reloads; answer it with the same clips so the table sees one list.
         if (!held.calls.back().clips->future().isFinished()) {
-            held.answer(held.calls.size() - 1, state->allClips());
+            held.answer(held.calls.size() - 1, {state->allClips().begin(), state->allClips().end()});
             ASSERT_TRUE(waitFor([&] { return held.calls.back().clips->future().isFinished(); }));
         }
         EXPECT_EQ(ids(state->shown()), c.shown) << c.name;
@@ -361,7 +362,7 @@ TEST_F(GalleryStateFixture, AnOpeningShowsTheFirstCardsThenTheRest) {
     held.answer(0, {all[2]});
     held.answer(1, all);
     ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 3; }));
-    EXPECT_EQ(state->allClips(), all);
+    EXPECT_EQ(std::vector<Clip>(state->allClips().begin(), state->allClips().end()), all);
 
     state->setSearch(QString());
     ASSERT_EQ(held.calls.size(), 3u);
@@ -486,7 +487,7 @@ TEST_F(GalleryStateFixture, ACopyIsToldAsItsRowAndTheCutTailAndItsCategoryCounte
     ASSERT_NE(state->insertedSince(loaded + 1), nullptr);
     EXPECT_EQ(state->categoryCounts(), countsByCategory(state->allClips()));
 
-    load(state->allClips());
+    load({state->allClips().begin(), state->allClips().end()});
     EXPECT_EQ(state->insertedSince(state->revision() - 1), nullptr) << "a reload";
     EXPECT_EQ(state->categoryCounts(), countsByCategory(state->allClips()));
     controller->lock();

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "ui/gallery/GalleryWidgets.h"
 
 namespace tovra::test {
+
+// The gallery's list (a deque) as a vector, to compare with a strip's cards or a load's answer.
+inline std::vector<Clip> listOf(const std::deque<Clip>& clips) { return {clips.begin(), clips.end()}; }
 
 class GalleryViewFixture : public ClipViewsFixture {
 protected:

@@ -90,7 +90,7 @@ TEST_F(GalleryViewTest, CopiesIntoAFullStripLeaveItShowingTheLoadedList) {
 
     copyText("a copy landing");
     ASSERT_TRUE(waitFor([&] { return state.allClips().at(1).preview == "a copy landing"; }));
-    EXPECT_EQ(strip.clips(), state.allClips());
+    EXPECT_EQ(strip.clips(), test::listOf(state.allClips()));
     ASSERT_EQ(inserted.count(), 1);
     EXPECT_EQ(inserted.at(0).at(1).toInt(), 1);
     ASSERT_EQ(removed.count(), 1);
@@ -107,19 +107,19 @@ TEST_F(GalleryViewTest, CopiesIntoAFullStripLeaveItShowingTheLoadedList) {
     EXPECT_EQ(strip.clips(), state.shown());
     EXPECT_EQ(strip.clips().size(), 2u);
     state.select(GallerySelection::all());
-    EXPECT_EQ(strip.clips(), state.allClips());
+    EXPECT_EQ(strip.clips(), test::listOf(state.allClips()));
     EXPECT_EQ(resets.count(), 0);
 
     // A pin reads the list again: a card moves up among the pinned ones.
-    listed = state.allClips();
+    listed = test::listOf(state.allClips());
     listed.at(3).pinned = true;
     std::rotate(listed.begin() + 1, listed.begin() + 3, listed.begin() + 4);
     ASSERT_TRUE(test::settle(state.reload()));
-    EXPECT_EQ(strip.clips(), state.allClips());
+    EXPECT_EQ(strip.clips(), test::listOf(state.allClips()));
     EXPECT_TRUE(strip.clips().at(1).pinned);
     copyText("after the pin");
     ASSERT_TRUE(waitFor([&] { return state.allClips().at(2).preview == "after the pin"; }));
-    EXPECT_EQ(strip.clips(), state.allClips());
+    EXPECT_EQ(strip.clips(), test::listOf(state.allClips()));
 }
 
 // The cards at rest are copied from pictures made once, and those pictures follow their clips:
@@ -257,7 +257,7 @@ TEST_F(GalleryViewTest, NewCollectionNamesAreTrimmedAndDropsFileOnlyLoadedClips)
     EXPECT_FALSE(view->pillsRow().nameField().isVisible());
 
     // Two loaded clips and one that no longer exists, dropped as the library drags them.
-    const std::vector<Clip>& loaded = view->state().allClips();
+    const std::deque<Clip>& loaded = view->state().allClips();
     QMimeData data;
     data.setData(ClipRef::mimeType, ClipRef{loaded[0].id}.encode() + '\n' + ClipRef{987654}.encode() + '\n' +
                                         ClipRef{loaded[1].id}.encode());

@@ -234,7 +234,7 @@ TEST_F(WidgetsBentoTest, TheDashboardShowsItsSectionsAndATilePickIsTheGallerysCa
     EXPECT_EQ(bento.favoriteStrip().model()->rowCount(), 1);
 
     // A search that matches nothing: only the favourites remain.
-    bento.setAllClips({});
+    bento.setAllClips(std::vector<Clip>{});
     EXPECT_EQ(kinds(bento.shownSections()), std::vector<Kind>{Kind::favorite});
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <unordered_set>
 
 namespace tovra {
@@ -68,7 +69,8 @@ void ClipListModel::setClips(const std::vector<Clip>& clips) {
     if (first >= 0) emit dataChanged(index(first), index(last));
 }
 
-bool ClipListModel::fits(const std::vector<Clip>& clips, const ListedInsertion& change) const {
+template <typename List>
+bool ClipListModel::fits(const List& clips, const ListedInsertion& change) const {
     if (change.cut.size() > clips_.size() || clips_.size() - change.cut.size() + change.rows.size() != clips.size())
         return false;
     if (!change.rows.empty() && change.rows.back() >= clips.size()) return false;
@@ -79,14 +81,19 @@ bool ClipListModel::fits(const std::vector<Clip>& clips, const ListedInsertion& 
     return true;
 }
 
-void ClipListModel::insertClips(const std::vector<Clip>& clips, const ListedInsertion& change) {
-    if (!fits(clips, change)) return setClips(clips);
+template <typename List>
+void ClipListModel::insertClips(const List& clips, const ListedInsertion& change) {
+    if (!fits(clips, change)) {
+        if constexpr (std::is_same_v<List, std::vector<Clip>>) return setClips(clips);
+        else return setClips(std::vector<Clip>(clips.begin(), clips.end()));
+    }
     spliceRows(clips, change.cut.size(), change.rows);
     Q_ASSERT(std::equal(clips.begin(), clips.end(), clips_.begin(), clips_.end(),
                         [](const Clip& a, const Clip& b) { return a.id == b.id; }));
 }
 
-void ClipListModel::spliceRows(const std::vector<Clip>& clips, std::size_t cut, const std::vector<std::size_t>& rows) {
+template <typename List>
+void ClipListModel::spliceRows(const List& clips, std::size_t cut, const std::vector<std::size_t>& rows) {
     if (cut > 0) {
         const int kept = int(clips_.size() - cut);
         beginRemoveRows({}, kept, int(clips_.size()) - 1);
@@ -158,5 +165,10 @@ QVariant ClipListModel::data(const QModelIndex& index, int role) const {
     const Clip* clip = clipAt(index);
     return clip ? roleData(*clip, role) : QVariant();
 }
+
+template bool ClipListModel::fits(const std::vector<Clip>&, const ListedInsertion&) const;
+template bool ClipListModel::fits(const std::deque<Clip>&, const ListedInsertion&) const;
+template void ClipListModel::insertClips(const std::vector<Clip>&, const ListedInsertion&);
+template void ClipListModel::insertClips(const std::deque<Clip>&, const ListedInsertion&);
 
 }  // namespace tovra

@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractListModel>
 
+#include <deque>
 #include <vector>
 
 #include "core/Clip.h"
@@ -23,11 +24,13 @@ public:
     // `clips` is the list the rows hold made over by `change` (clips stored into it): the cut
     // tail's rows go, the added clips' rows come in, and no other row is compared or repaints.
     // A change that does not fit the rows (they hold another list) compares as setClips does.
-    void insertClips(const std::vector<Clip>& clips, const ListedInsertion& change);
+    template <typename List>
+    void insertClips(const List& clips, const ListedInsertion& change);
     // Whether `change` may have made `clips` of the rows: the lengths agree and the rows' tail
     // is the clips cut. A cheap check, not a comparison of the lists: the caller knows which
     // list the rows hold.
-    bool fits(const std::vector<Clip>& clips, const ListedInsertion& change) const;
+    template <typename List>
+    bool fits(const List& clips, const ListedInsertion& change) const;
     const std::vector<Clip>& clips() const { return clips_; }
     const Clip* clipAt(const QModelIndex& index) const;
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -41,7 +44,8 @@ private:
     // clips both lists hold stand in another order.
     bool alignRows(const std::vector<Clip>& clips);
     // Cuts the last `cut` rows, then puts the clips of `clips` at `rows` (ascending) in.
-    void spliceRows(const std::vector<Clip>& clips, std::size_t cut, const std::vector<std::size_t>& rows);
+    template <typename List>
+    void spliceRows(const List& clips, std::size_t cut, const std::vector<std::size_t>& rows);
 
     std::vector<Clip> clips_;
 };

@@ -91,7 +91,7 @@ QFuture<void> change(std::shared_ptr<GalleryRig> rig, const QString& name) {
         return state.reload();
     }
     if (name == QLatin1String("stack")) {
-        const std::vector<Clip> clips = state.allClips();
+        const std::deque<Clip> clips = state.allClips();
         for (std::size_t i = 0; i < clips.size() && i < 6; ++i) state.addToStack(clips[i]);
     }
     if (name == QLatin1String("collection")) return fileIntoWork(rig);

@@ -319,7 +319,7 @@ void GalleryState::insertClips(const std::vector<Clip>& clips) {
 }
 
 void GalleryState::replaceClips(std::vector<Clip> clips) {
-    allClips_ = std::move(clips);
+    allClips_.assign(std::make_move_iterator(clips.begin()), std::make_move_iterator(clips.end()));
     listedIDs_.reset();
     categoryCounts_ = countsByCategory(allClips_);
     inserted_.reset();

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QUuid>
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -106,7 +107,8 @@ public:
     void disappear();
     bool isClosing() const { return closing_; }
 
-    const std::vector<Clip>& allClips() const { return allClips_; }
+    // Kept in a deque: a copy joins at its head without moving 5,000 clips.
+    const std::deque<Clip>& allClips() const { return allClips_; }
     const std::vector<Collection>& collections() const { return collections_; }
     const GallerySelection& selection() const { return selection_; }
     const QString& search() const { return search_; }
@@ -209,7 +211,7 @@ private:
     ClipboardController& controller_;
     ToastCenter& toasts_;
     GalleryLoads loads_;
-    std::vector<Clip> allClips_;
+    std::deque<Clip> allClips_;
     // Their ids, made when the first clips stored go in after a reload (most reloads see none).
     std::optional<std::unordered_set<std::int64_t>> listedIDs_;
     CategoryCounts categoryCounts_{};

@@ -186,8 +186,8 @@ void GalleryStrip::setClips(const std::vector<Clip>& clips) {
     changeRows([&] { model_->setClips(clips); });
 }
 
-void GalleryStrip::insertClips(const std::vector<Clip>& clips, const ListedInsertion& change) {
-    if (!model_->fits(clips, change)) return setClips(clips);
+void GalleryStrip::insertClips(const std::deque<Clip>& clips, const ListedInsertion& change) {
+    if (!model_->fits(clips, change)) return setClips(std::vector<Clip>(clips.begin(), clips.end()));
     if (!change.changed()) return;
     // Clips after the last card, none cut: the rest of the list after its first cards.
     const std::size_t shown = model_->clips().size();

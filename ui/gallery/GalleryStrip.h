@@ -4,6 +4,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -70,7 +71,7 @@ public:
     void setClips(const std::vector<Clip>& clips);
     // `clips` is the strip's list made over by `change` (clips stored into it): the cards move
     // as for setClips, without comparing the two lists.
-    void insertClips(const std::vector<Clip>& clips, const ListedInsertion& change);
+    void insertClips(const std::deque<Clip>& clips, const ListedInsertion& change);
     const std::vector<Clip>& clips() const { return model_->clips(); }
     // Starts the cards' entry (once per gallery view).
     void startEntry();

@@ -516,7 +516,7 @@ void GalleryView::syncContent(GalleryState::Content content, const ListedInserti
     // every card with its clip did too.
     if (!state_->showsAllLoaded()) strip_->setClips(state_->shown());
     else if (inserted) strip_->insertClips(state_->allClips(), *inserted);
-    else strip_->setClips(state_->allClips());
+    else strip_->setClips(std::vector<Clip>(state_->allClips().begin(), state_->allClips().end()));
 }
 
 void GalleryView::syncWidgetsPage(const ListedInsertion* inserted) {
@@ -548,7 +548,7 @@ void GalleryView::syncWidgetsPage(const ListedInsertion* inserted) {
     QPointer<GalleryState> state(state_);
     GalleryWidgetsInputs inputs{
         .controller = services_.controller,
-        .allClips = state_->allClips(),
+        .allClips = std::vector<Clip>(state_->allClips().begin(), state_->allClips().end()),
         .collections = state_->collections(),
         .onSelectCategory = [state](SmartCategory category) {
             if (state) state->select(GallerySelection::category(category));

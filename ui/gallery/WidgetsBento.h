@@ -36,8 +36,9 @@ public:
 
     // The gallery's list after a reload (its search applies to "Palette" and "By type" only).
     void setAllClips(const std::vector<Clip>& clips) { presenter_->setAllClips(clips); }
+    void setAllClips(const std::deque<Clip>& clips) { presenter_->setAllClips(clips); }
     // Clips stored went into the gallery's list (`clips` now) as `change` tells.
-    void insertClips(const std::vector<Clip>& clips, const ListedInsertion& change) {
+    void insertClips(const std::deque<Clip>& clips, const ListedInsertion& change) {
         presenter_->insertClips(clips, change);
     }
     void setCollections(std::vector<Collection> collections) { presenter_->setCollections(std::move(collections)); }

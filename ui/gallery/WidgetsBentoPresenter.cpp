@@ -10,7 +10,8 @@
 
 namespace tovra {
 
-BentoListSummary BentoListSummary::of(const std::vector<Clip>& clips) {
+template <typename List>
+BentoListSummary BentoListSummary::of(const List& clips) {
     BentoListSummary summary;
     summary.listed = clips.size();
     // One pass: each category's count and first clip.
@@ -28,7 +29,8 @@ BentoListSummary BentoListSummary::of(const std::vector<Clip>& clips) {
     return summary;
 }
 
-bool BentoListSummary::take(const std::vector<Clip>& clips, const ListedInsertion& change) {
+template <typename List>
+bool BentoListSummary::take(const List& clips, const ListedInsertion& change) {
     const auto whole = [&] {
         BentoListSummary read = of(clips);
         const bool coloursChanged = read.colors != colors;
@@ -85,6 +87,11 @@ bool BentoListSummary::take(const std::vector<Clip>& clips, const ListedInsertio
     return coloursChanged;
 }
 
+template BentoListSummary BentoListSummary::of(const std::vector<Clip>&);
+template BentoListSummary BentoListSummary::of(const std::deque<Clip>&);
+template bool BentoListSummary::take(const std::vector<Clip>&, const ListedInsertion&);
+template bool BentoListSummary::take(const std::deque<Clip>&, const ListedInsertion&);
+
 WidgetsBentoPresenter::WidgetsBentoPresenter(ClipboardController& controller, Inputs inputs, QObject* parent)
     : QObject(parent), controller_(controller), inputs_(std::move(inputs)), list_(BentoListSummary::of(inputs_.allClips)) {
     inputs_.allClips = {};
@@ -112,15 +119,18 @@ void WidgetsBentoPresenter::disappear() {
     ++token_;  // a load on its way lands nowhere
 }
 
-void WidgetsBentoPresenter::setAllClips(const std::vector<Clip>& clips) {
-    BentoListSummary list = BentoListSummary::of(clips);
+void WidgetsBentoPresenter::setAllClips(const std::vector<Clip>& clips) { setList(BentoListSummary::of(clips)); }
+
+void WidgetsBentoPresenter::setAllClips(const std::deque<Clip>& clips) { setList(BentoListSummary::of(clips)); }
+
+void WidgetsBentoPresenter::setList(BentoListSummary list) {
     if (list == list_) return;
     if (list.colors != list_.colors) ++paletteRevision_;
     list_ = std::move(list);
     emit listChanged();
 }
 
-void WidgetsBentoPresenter::insertClips(const std::vector<Clip>& clips, const ListedInsertion& change) {
+void WidgetsBentoPresenter::insertClips(const std::deque<Clip>& clips, const ListedInsertion& change) {
     if (list_.take(clips, change)) ++paletteRevision_;
     if (change.changed()) emit listChanged();
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -84,11 +85,13 @@ struct BentoListSummary {
     std::vector<BentoTypeTile> tiles;
     bool operator==(const BentoListSummary&) const = default;
 
-    static BentoListSummary of(const std::vector<Clip>& clips);
+    template <typename List>
+    static BentoListSummary of(const List& clips);
     // Becomes the summary of `clips`, the list this one sums up made over by `change`: read from
     // the clips that came and went and the list's head down to the last of them, not from the
     // whole list (a copy stored goes in near the top of 5,000). True when its colours changed.
-    bool take(const std::vector<Clip>& clips, const ListedInsertion& change);
+    template <typename List>
+    bool take(const List& clips, const ListedInsertion& change);
 };
 
 // What the widgets dashboard shows: the favourites it loads itself, and the palette and type
@@ -117,8 +120,9 @@ public:
 
     // The gallery reloaded its list or its collections.
     void setAllClips(const std::vector<Clip>& clips);
+    void setAllClips(const std::deque<Clip>& clips);
     // Clips stored went into the gallery's list (`clips` now) as `change` tells.
-    void insertClips(const std::vector<Clip>& clips, const ListedInsertion& change);
+    void insertClips(const std::deque<Clip>& clips, const ListedInsertion& change);
     void setCollections(std::vector<Collection> collections);
 
     // How many clips the gallery's list holds.
@@ -147,6 +151,7 @@ signals:
     void listChanged();
 
 private:
+    void setList(BentoListSummary list);
     void loadFavorites();
 
     ClipboardController& controller_;
