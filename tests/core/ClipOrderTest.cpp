@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -21,7 +22,8 @@ Clip clip(std::int64_t id, int minute, bool pinned = false) {
     return c;
 }
 
-std::vector<std::int64_t> ids(const std::vector<Clip>& clips) {
+template <typename List>
+std::vector<std::int64_t> ids(const List& clips) {
     std::vector<std::int64_t> out;
     for (const Clip& c : clips) out.push_back(c.id);
     return out;
@@ -74,8 +76,9 @@ TEST(ClipOrderTest, InsertedClipsTakeTheirPlaceInTheListsOrder) {
         EXPECT_EQ(insertListed(again, c.added, c.limit), change.changed());
         EXPECT_EQ(ids(again), c.expected);
 
-        // The same with the list's ids kept beside it: the same change, the ids kept the list's.
-        std::vector<Clip> kept = before;
+        // The same on a list kept in a deque, and with the list's ids kept beside it: the same
+        // change, the ids kept the list's.
+        std::deque<Clip> kept(before.begin(), before.end());
         std::unordered_set<std::int64_t> keptIDs;
         for (const Clip& k : kept) keptIDs.insert(k.id);
         const ListedInsertion keptChange = insertListedWhere(kept, c.added, c.limit, &keptIDs);
