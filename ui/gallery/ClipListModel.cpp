@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <type_traits>
 #include <unordered_set>
 
 namespace tovra {
@@ -17,7 +16,8 @@ namespace {
 struct Added {
     std::size_t at = 0, count = 0;
 };
-std::optional<Added> addedBetween(const std::vector<Clip>& before, const std::vector<Clip>& after) {
+template <typename List>
+std::optional<Added> addedBetween(const std::vector<Clip>& before, const List& after) {
     constexpr std::size_t mostAdded = 16;
     std::size_t at = 0;
     while (at < before.size() && at < after.size() && before[at].id == after[at].id) ++at;
@@ -38,12 +38,17 @@ std::optional<Added> addedBetween(const std::vector<Clip>& before, const std::ve
 
 }  // namespace
 
-void ClipListModel::setClips(const std::vector<Clip>& clips) {
+void ClipListModel::setClips(const std::vector<Clip>& clips) { setList(clips); }
+
+void ClipListModel::setClips(const std::deque<Clip>& clips) { setList(clips); }
+
+template <typename List>
+void ClipListModel::setList(const List& clips) {
     const bool sameIDs = clips.size() == clips_.size() &&
                          std::equal(clips.begin(), clips.end(), clips_.begin(),
                                     [](const Clip& a, const Clip& b) { return a.id == b.id; });
     if (sameIDs) {
-        clips_ = clips;
+        clips_.assign(clips.begin(), clips.end());
         if (!clips_.empty()) emit dataChanged(index(0), index(int(clips_.size()) - 1));
         return;
     }
@@ -53,7 +58,7 @@ void ClipListModel::setClips(const std::vector<Clip>& clips) {
         spliceRows(clips, clips_.size() - (clips.size() - added->count), rows);
     } else if (!alignRows(clips)) {
         beginResetModel();
-        clips_ = clips;
+        clips_.assign(clips.begin(), clips.end());
         endResetModel();
         return;
     }
@@ -83,10 +88,7 @@ bool ClipListModel::fits(const List& clips, const ListedInsertion& change) const
 
 template <typename List>
 void ClipListModel::insertClips(const List& clips, const ListedInsertion& change) {
-    if (!fits(clips, change)) {
-        if constexpr (std::is_same_v<List, std::vector<Clip>>) return setClips(clips);
-        else return setClips(std::vector<Clip>(clips.begin(), clips.end()));
-    }
+    if (!fits(clips, change)) return setList(clips);
     spliceRows(clips, change.cut.size(), change.rows);
     Q_ASSERT(std::equal(clips.begin(), clips.end(), clips_.begin(), clips_.end(),
                         [](const Clip& a, const Clip& b) { return a.id == b.id; }));
@@ -112,7 +114,8 @@ void ClipListModel::spliceRows(const List& clips, std::size_t cut, const std::ve
     }
 }
 
-bool ClipListModel::alignRows(const std::vector<Clip>& clips) {
+template <typename List>
+bool ClipListModel::alignRows(const List& clips) {
     // Clips that joined or left a list otherwise as it was (a clip deleted, the rest of a list
     // whose first clips are shown, clips in between): rows go out, then in, where they are, so
     // the others keep their hover and the view its place. A list in another order resets.

@@ -21,6 +21,7 @@ public:
     // changed). Taken by reference: a list that changed by a card copies that card, and the
     // rows it keeps take their fields over in place.
     void setClips(const std::vector<Clip>& clips);
+    void setClips(const std::deque<Clip>& clips);
     // `clips` is the list the rows hold made over by `change` (clips stored into it): the cut
     // tail's rows go, the added clips' rows come in, and no other row is compared or repaints.
     // A change that does not fit the rows (they hold another list) compares as setClips does.
@@ -42,7 +43,10 @@ protected:
 private:
     // Moves rows out and in until the ids are those of `clips`; false (nothing moved) when the
     // clips both lists hold stand in another order.
-    bool alignRows(const std::vector<Clip>& clips);
+    template <typename List>
+    void setList(const List& clips);
+    template <typename List>
+    bool alignRows(const List& clips);
     // Cuts the last `cut` rows, then puts the clips of `clips` at `rows` (ascending) in.
     template <typename List>
     void spliceRows(const List& clips, std::size_t cut, const std::vector<std::size_t>& rows);

@@ -172,7 +172,12 @@ ListChangeMotion::Layout GalleryStrip::layoutNow() const {
     return layout;
 }
 
-void GalleryStrip::setClips(const std::vector<Clip>& clips) {
+void GalleryStrip::setClips(const std::vector<Clip>& clips) { setList(clips); }
+
+void GalleryStrip::setClips(const std::deque<Clip>& clips) { setList(clips); }
+
+template <typename List>
+void GalleryStrip::setList(const List& clips) {
     const auto sameID = [](const Clip& a, const Clip& b) { return a.id == b.id; };
     const bool reset = clips.size() != model_->clips().size() ||
                        !std::equal(clips.begin(), clips.end(), model_->clips().begin(), sameID);
@@ -187,7 +192,7 @@ void GalleryStrip::setClips(const std::vector<Clip>& clips) {
 }
 
 void GalleryStrip::insertClips(const std::deque<Clip>& clips, const ListedInsertion& change) {
-    if (!model_->fits(clips, change)) return setClips(std::vector<Clip>(clips.begin(), clips.end()));
+    if (!model_->fits(clips, change)) return setList(clips);
     if (!change.changed()) return;
     // Clips after the last card, none cut: the rest of the list after its first cards.
     const std::size_t shown = model_->clips().size();

@@ -69,6 +69,7 @@ public:
     ~GalleryStrip() override;
 
     void setClips(const std::vector<Clip>& clips);
+    void setClips(const std::deque<Clip>& clips);
     // `clips` is the strip's list made over by `change` (clips stored into it): the cards move
     // as for setClips, without comparing the two lists.
     void insertClips(const std::deque<Clip>& clips, const ListedInsertion& change);
@@ -109,6 +110,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    template <typename List>
+    void setList(const List& clips);
     class Delegate;
 
     ClipViewContext& context_;

@@ -516,7 +516,7 @@ void GalleryView::syncContent(GalleryState::Content content, const ListedInserti
     // every card with its clip did too.
     if (!state_->showsAllLoaded()) strip_->setClips(state_->shown());
     else if (inserted) strip_->insertClips(state_->allClips(), *inserted);
-    else strip_->setClips(std::vector<Clip>(state_->allClips().begin(), state_->allClips().end()));
+    else strip_->setClips(state_->allClips());
 }
 
 void GalleryView::syncWidgetsPage(const ListedInsertion* inserted) {
