@@ -42,10 +42,11 @@ void FrostedSurface::setCornerRadius(qreal radius) {
 
 qreal FrostedSurface::cornerRadius() const { return radius_ < 0 ? height() / 2.0 : radius_; }
 
+qreal FrostedSurface::shapeRadius() const { return std::min(cornerRadius(), std::min(width(), height()) / 2.0); }
+
 QPainterPath FrostedSurface::shape() const {
     QPainterPath path;
-    const qreal radius = std::min(cornerRadius(), std::min(width(), height()) / 2.0);
-    path.addRoundedRect(QRectF(rect()), radius, radius);
+    path.addRoundedRect(QRectF(rect()), shapeRadius(), shapeRadius());
     return path;
 }
 
@@ -82,7 +83,7 @@ void FrostedSurface::paintEvent(QPaintEvent* event) {
     // Only the four corners are rounded: the rest of the shape is covered whole, and plain
     // rectangle fills draw it as the outline's fill would, at a fraction of the cost of laying
     // the outline over every row a panel repaints (a card added to its strip).
-    const int corner = static_cast<int>(std::ceil(std::min(cornerRadius(), std::min(width(), height()) / 2.0)));
+    const int corner = static_cast<int>(std::ceil(shapeRadius()));
     const QRect corners[] = {QRect(0, 0, corner, corner), QRect(width() - corner, 0, corner, corner),
                              QRect(0, height() - corner, corner, corner),
                              QRect(width() - corner, height() - corner, corner, corner)};

@@ -56,6 +56,8 @@ protected:
 private:
     void refresh();
     void updateWindowMask();
+    // The corners' radius as drawn: the one set, at most half the shorter side.
+    qreal shapeRadius() const;
 
     AccessibilityPreferences& preferences_;
     WindowSystem& windowSystem_;

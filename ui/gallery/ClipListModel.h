@@ -41,10 +41,11 @@ protected:
     virtual QVariant roleData(const Clip& clip, int role) const = 0;
 
 private:
-    // Moves rows out and in until the ids are those of `clips`; false (nothing moved) when the
-    // clips both lists hold stand in another order.
+    // setClips for either kind of list.
     template <typename List>
     void setList(const List& clips);
+    // Moves rows out and in until the ids are those of `clips`; false (nothing moved) when the
+    // clips both lists hold stand in another order.
     template <typename List>
     bool alignRows(const List& clips);
     // Cuts the last `cut` rows, then puts the clips of `clips` at `rows` (ascending) in.
