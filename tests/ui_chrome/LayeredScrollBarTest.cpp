@@ -9,11 +9,11 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/qt/PixelDifference.h"
 #include "ui/chrome/LayeredScrollBar.h"
 #include "ui/chrome/PixelCopy.h"
 
@@ -33,8 +33,7 @@ std::string difference(const QImage& a, const QImage& b) {
             const QRgb q = b.pixel(x, y);
             if (p == q) continue;
             ++pixels;
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            most = std::max(most, test::channelDifference(p, q));
         }
     }
     return pixels == 0 ? "" : std::to_string(pixels) + " pixels differ, by up to " + std::to_string(most);

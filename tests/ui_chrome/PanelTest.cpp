@@ -8,13 +8,12 @@
 #include <QPainterPath>
 #include <QWindow>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/fake/FakeAccessibilityPreferences.h"
 #include "platform/fake/FakeGlobalPointerClicks.h"
 #include "platform/fake/FakeWindowSystem.h"
+#include "tests/support/qt/PixelDifference.h"
 #include "tests/support/qt/WaitUntil.h"
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/chrome/FrostedSurface.h"
@@ -210,8 +209,7 @@ TEST_F(PanelTest, ASurfaceDrawsItsBackdropAsItsOutlineFilled) {
                         const bool inCorner = (at.x() < c.radius || at.x() > surface.width() - c.radius) &&
                                               (at.y() < c.radius || at.y() > surface.height() - c.radius);
                         if (!c.compositor && inCorner) continue;
-                        const int off = std::max({std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
-                                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                        const int off = test::channelDifference(a, b);
                         if (off > worst) worst = off, where = QPoint(x, y);
                     }
                 }

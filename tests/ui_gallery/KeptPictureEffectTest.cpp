@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/support/qt/PixelDifference.h"
 #include "ui/chrome/KeptPictureEffect.h"
 #include "ui/gallery/ScrollEdgeFade.h"
 
@@ -42,8 +43,7 @@ int largestDifference(const QImage& a, const QImage& b) {
     int largest = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            for (int shift : {0, 8, 16, 24}) largest = std::max(largest, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
+            largest = std::max(largest, test::channelDifference(a.pixel(x, y), b.pixel(x, y)));
         }
     }
     return largest;
