@@ -27,6 +27,20 @@ struct ListedInsertion {
     std::vector<Clip> cut;          // the clips of the list before cut off its tail, in list order
     bool changed() const { return !rows.empty(); }
 };
+
+// Whether `change` may have made `after` of `before`: the lengths agree and `before`'s tail is
+// the clips cut. A cheap check, not a comparison of the lists: the caller knows which list
+// `before` holds.
+template <typename Before, typename After>
+bool insertionFits(const Before& before, const After& after, const ListedInsertion& change) {
+    if (change.cut.size() > before.size() || before.size() - change.cut.size() + change.rows.size() != after.size())
+        return false;
+    if (!change.rows.empty() && change.rows.back() >= after.size()) return false;
+    const std::size_t kept = before.size() - change.cut.size();
+    for (std::size_t i = 0; i < change.cut.size(); ++i)
+        if (before[kept + i].id != change.cut[i].id) return false;
+    return true;
+}
 // `ids`, when given, holds the ids of `list` and is kept so: the list is not searched for the
 // clips it holds already (5,000 clips for each copy stored). A list kept in a deque takes a clip
 // at its head without moving the others.

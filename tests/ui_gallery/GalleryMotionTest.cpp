@@ -409,7 +409,7 @@ protected:
     }
     // Adds the strip's first clips to the stack, one at a time, and waits until all is at rest.
     void stackUp(std::size_t count) {
-        const std::vector<Clip> clips = view->strip().clips();
+        const std::vector<Clip> clips = test::listOf(view->strip().clips());
         ASSERT_GE(clips.size(), count);
         for (std::size_t i = 0; i < count; ++i) view->state().addToStack(clips[i]);
         ASSERT_TRUE(waitFor([&] { return !view->entryRunning(); }));
@@ -463,7 +463,7 @@ TEST_F(GalleryStackMotionTest, AChipThatJoinsFadesInAtTheEndAndTheRowSettlesInSt
     expectAtRest();
 
     // A long stack scrolls so that the newest chip shows.
-    const std::vector<Clip> clips = view->strip().clips();
+    const std::vector<Clip> clips = test::listOf(view->strip().clips());
     for (const Clip& clip : clips) view->state().addToStack(clip);
     ASSERT_TRUE(waitFor([&] { return !tray().changeRunning(); }));
     expectAtRest();

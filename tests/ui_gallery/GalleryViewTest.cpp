@@ -1,4 +1,5 @@
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include "controller/ClipRef.h"
@@ -60,41 +61,55 @@ TEST_F(GalleryViewTest, ACopyIsOneCardMoreAndTheOthersKeepTheirRows) {
     EXPECT_EQ(resets.count(), 0);
 }
 
+// A full list of the library's 5,000 clips (the newest pinned, a colour; the oldest the only
+// picture), and the gallery opened over it.
+class FullStripTest : public GalleryViewFixture {
+protected:
+    void openOverFullList() {
+        for (std::int64_t id = 9'000'000; listed.size() < ClipboardController::libraryLimit; --id) {
+            Clip c;
+            c.id = id;
+            c.preview = "listed " + std::to_string(id);
+            listed.push_back(c);
+        }
+        listed.front().pinned = true;
+        listed.front().kind = ClipKind::color;
+        listed.back().kind = ClipKind::image;
+        GalleryServices withLoads = services();
+        GalleryLoads loads;
+        loads.clips = [this](const std::string&) { return QtFuture::makeReadyFuture(listed); };
+        loads.collections = [] { return QtFuture::makeReadyFuture(std::vector<Collection>{}); };
+        withLoads.loads = loads;
+        view = std::make_unique<GalleryView>(withLoads, QSize(940, 348), [] {});
+        view->show();
+        ASSERT_TRUE(waitFor([&] { return view->strip().clips().size() == listed.size(); }));
+    }
+
+    std::vector<Clip> listed;
+};
+
 // Copies into a full strip go in row by row, the cut card out, and the strip keeps showing
 // the loaded list (or its filter), also after a pin read the list again. The pills follow the
-// clips that came and went.
-TEST_F(GalleryViewTest, CopiesIntoAFullStripLeaveItShowingTheLoadedList) {
-    std::vector<Clip> listed;
-    for (std::int64_t id = 9'000'000; listed.size() < ClipboardController::libraryLimit; --id) {
-        Clip c;
-        c.id = id;
-        c.preview = "listed " + std::to_string(id);
-        listed.push_back(c);
-    }
-    listed.front().pinned = true;
-    listed.front().kind = ClipKind::color;
-    listed.back().kind = ClipKind::image;  // the only picture, the card a copy cuts
-    GalleryServices withLoads = services();
-    GalleryLoads loads;
-    loads.clips = [&listed](const std::string&) { return QtFuture::makeReadyFuture(listed); };
-    loads.collections = [] { return QtFuture::makeReadyFuture(std::vector<Collection>{}); };
-    withLoads.loads = loads;
-    view = std::make_unique<GalleryView>(withLoads, QSize(940, 348), [] {});
-    view->show();
+// clips that came and went. Only the first cards are rows, so a copy moves those alone.
+TEST_F(FullStripTest, CopiesIntoAFullStripLeaveItShowingTheLoadedList) {
+    ASSERT_NO_FATAL_FAILURE(openOverFullList());
     GalleryStrip& strip = view->strip();
     GalleryState& state = view->state();
-    ASSERT_TRUE(waitFor([&] { return strip.clips().size() == listed.size(); }));
+    const int cards = strip.model()->rowCount();
+    ASSERT_LT(std::size_t(cards), listed.size());
+    ASSERT_EQ(std::size_t(cards), strip.cards());
     QSignalSpy resets(strip.model(), &QAbstractItemModel::modelReset);
     QSignalSpy inserted(strip.model(), &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(strip.model(), &QAbstractItemModel::rowsRemoved);
 
     copyText("a copy landing");
     ASSERT_TRUE(waitFor([&] { return state.allClips().at(1).preview == "a copy landing"; }));
-    EXPECT_EQ(strip.clips(), test::listOf(state.allClips()));
+    EXPECT_EQ(test::listOf(strip.clips()), test::listOf(state.allClips()));
     ASSERT_EQ(inserted.count(), 1);
     EXPECT_EQ(inserted.at(0).at(1).toInt(), 1);
     ASSERT_EQ(removed.count(), 1);
-    EXPECT_EQ(removed.at(0).at(1).toInt(), int(listed.size()) - 1);
+    EXPECT_EQ(removed.at(0).at(1).toInt(), cards - 1) << "the last card goes, not the list's last clip";
+    EXPECT_EQ(strip.model()->rowCount(), cards);
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(pill(QStringLiteral("Images")), nullptr) << "its only clip was cut";
     ASSERT_NE(pill(QStringLiteral("Text")), nullptr);
@@ -104,10 +119,10 @@ TEST_F(GalleryViewTest, CopiesIntoAFullStripLeaveItShowingTheLoadedList) {
     state.select(GallerySelection::category(SmartCategory::colors));
     copyText("#123456");
     ASSERT_TRUE(waitFor([&] { return state.allClips().at(1).preview == "#123456"; }));
-    EXPECT_EQ(strip.clips(), state.shown());
+    EXPECT_EQ(test::listOf(strip.clips()), state.shown());
     EXPECT_EQ(strip.clips().size(), 2u);
     state.select(GallerySelection::all());
-    EXPECT_EQ(strip.clips(), test::listOf(state.allClips()));
+    EXPECT_EQ(test::listOf(strip.clips()), test::listOf(state.allClips()));
     EXPECT_EQ(resets.count(), 0);
 
     // A pin reads the list again: a card moves up among the pinned ones.
@@ -115,11 +130,45 @@ TEST_F(GalleryViewTest, CopiesIntoAFullStripLeaveItShowingTheLoadedList) {
     listed.at(3).pinned = true;
     std::rotate(listed.begin() + 1, listed.begin() + 3, listed.begin() + 4);
     ASSERT_TRUE(test::settle(state.reload()));
-    EXPECT_EQ(strip.clips(), test::listOf(state.allClips()));
+    EXPECT_EQ(test::listOf(strip.clips()), test::listOf(state.allClips()));
     EXPECT_TRUE(strip.clips().at(1).pinned);
     copyText("after the pin");
     ASSERT_TRUE(waitFor([&] { return state.allClips().at(2).preview == "after the pin"; }));
-    EXPECT_EQ(strip.clips(), test::listOf(state.allClips()));
+    EXPECT_EQ(test::listOf(strip.clips()), test::listOf(state.allClips()));
+    for (int row = 0; row < strip.model()->rowCount(); ++row)
+        EXPECT_EQ(strip.model()->index(row, 0).data(Qt::AccessibleTextRole).toString().toStdString(),
+                  strip.clips().at(std::size_t(row)).preview);
+}
+
+// Scrolling towards the last card brings the cards after it in before they come into sight,
+// as far as the list's last clip; a copy then still shows in the first card's place.
+TEST_F(FullStripTest, ScrollingOnShowsEveryCardToTheListsLast) {
+    ASSERT_NO_FATAL_FAILURE(openOverFullList());
+    GalleryStrip& strip = view->strip();
+    QScrollBar& bar = *strip.horizontalScrollBar();
+    const auto rightEdgeRow = [&] {
+        return strip.indexAt(QPoint(strip.viewport()->width() - 30, strip.viewport()->height() / 2)).row();
+    };
+    while (strip.cards() < listed.size()) {
+        const std::size_t cards = strip.cards();
+        bar.setValue(bar.maximum());
+        ASSERT_TRUE(waitFor([&] { return strip.cards() > cards && bar.maximum() > bar.value(); }))
+            << "stuck at " << cards << " cards";
+        // The strip reaches past the right edge by a screenful at least.
+        EXPECT_GE(std::size_t(rightEdgeRow()) + 3, cards) << bar.value();
+        EXPECT_GE(bar.maximum() - bar.value(), strip.viewport()->width());
+    }
+    bar.setValue(bar.maximum());
+    ASSERT_TRUE(waitFor([&] { return rightEdgeRow() == int(listed.size()) - 1; }));
+    EXPECT_EQ(strip.model()->index(rightEdgeRow(), 0).data(Qt::AccessibleTextRole).toString().toStdString(),
+              listed.back().preview);
+
+    const qint64 last = listed.back().id;
+    copyText("a copy landing");
+    ASSERT_TRUE(waitFor([&] { return strip.clips().at(1).preview == "a copy landing"; }));
+    EXPECT_EQ(strip.model()->rowCount(), int(listed.size()));
+    EXPECT_NE(strip.clips().back().id, last) << "the list's last clip was cut";
+    EXPECT_EQ(strip.model()->index(1, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("a copy landing"));
 }
 
 // The cards at rest are copied from pictures made once, and those pictures follow their clips:
@@ -295,7 +344,7 @@ TEST_F(GalleryViewTest, NewCollectionNamesAreTrimmedAndDropsFileOnlyLoadedClips)
 
 TEST_F(GalleryViewTest, TheStackTrayKeepsOneChipPerClipInOrderAndPasteAllNeedsPermission) {
     open();
-    const std::vector<Clip> clips = view->strip().clips();
+    const std::vector<Clip> clips = test::listOf(view->strip().clips());
     const auto chipIDs = [&] {
         std::vector<qint64> ids;
         for (GalleryStackChip* chip : view->stackTray().chips()) ids.push_back(chip->clip().id);
@@ -346,7 +395,7 @@ TEST_F(GalleryViewTest, AStackedClipDeletedElsewhereLeavesWithItsChip) {
         SCOPED_TRACE(way.name);
         closes.clear();
         open();
-        std::vector<Clip> clips = view->strip().clips();
+        std::vector<Clip> clips = test::listOf(view->strip().clips());
         // Outside the search too: the stack holds what it was given.
         QTest::keyClicks(&view->searchField(), "article");
         ASSERT_TRUE(waitFor([&] { return view->state().allClips().size() == 1; }));

@@ -121,7 +121,7 @@ TEST_F(GalleryX11Test, PasteAllPastesTheStackInTheOrderItWasCollected) {
 
     // Collected as the card menus' "Add to paste stack" would: banana, apple, cherry.
     GalleryState& state = gallery->view()->state();
-    const std::vector<Clip> clips = gallery->view()->strip().clips();  // newest first
+    const std::deque<Clip> clips = gallery->view()->strip().clips();  // newest first
     for (std::size_t i : {1u, 2u, 0u}) state.addToStack(clips[i]);
     ASSERT_EQ(state.stack().size(), 3u);
     QAbstractButton& pasteAll = gallery->view()->stackTray().pasteAllButton();

@@ -42,6 +42,8 @@ void ClipListModel::setClips(const std::vector<Clip>& clips) { setList(clips); }
 
 void ClipListModel::setClips(const std::deque<Clip>& clips) { setList(clips); }
 
+void ClipListModel::setClips(const ClipWindow& clips) { setList(clips); }
+
 template <typename List>
 void ClipListModel::setList(const List& clips) {
     const bool sameIDs = clips.size() == clips_.size() &&
@@ -75,20 +77,8 @@ void ClipListModel::setList(const List& clips) {
 }
 
 template <typename List>
-bool ClipListModel::fits(const List& clips, const ListedInsertion& change) const {
-    if (change.cut.size() > clips_.size() || clips_.size() - change.cut.size() + change.rows.size() != clips.size())
-        return false;
-    if (!change.rows.empty() && change.rows.back() >= clips.size()) return false;
-    // The rows' tail is the clips cut.
-    const std::size_t kept = clips_.size() - change.cut.size();
-    for (std::size_t i = 0; i < change.cut.size(); ++i)
-        if (clips_[kept + i].id != change.cut[i].id) return false;
-    return true;
-}
-
-template <typename List>
 void ClipListModel::insertClips(const List& clips, const ListedInsertion& change) {
-    if (!fits(clips, change)) return setList(clips);
+    if (!insertionFits(clips_, clips, change)) return setList(clips);
     spliceRows(clips, change.cut.size(), change.rows);
     Q_ASSERT(std::equal(clips.begin(), clips.end(), clips_.begin(), clips_.end(),
                         [](const Clip& a, const Clip& b) { return a.id == b.id; }));
@@ -169,9 +159,8 @@ QVariant ClipListModel::data(const QModelIndex& index, int role) const {
     return clip ? roleData(*clip, role) : QVariant();
 }
 
-template bool ClipListModel::fits(const std::vector<Clip>&, const ListedInsertion&) const;
-template bool ClipListModel::fits(const std::deque<Clip>&, const ListedInsertion&) const;
 template void ClipListModel::insertClips(const std::vector<Clip>&, const ListedInsertion&);
 template void ClipListModel::insertClips(const std::deque<Clip>&, const ListedInsertion&);
+template void ClipListModel::insertClips(const ClipWindow&, const ListedInsertion&);
 
 }  // namespace tovra

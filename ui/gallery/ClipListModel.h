@@ -2,12 +2,16 @@
 #include <QAbstractListModel>
 
 #include <deque>
+#include <ranges>
 #include <vector>
 
 #include "core/Clip.h"
 #include "core/ClipOrder.h"
 
 namespace tovra {
+
+// The first clips of a list kept in a deque, as a list of their own.
+using ClipWindow = std::ranges::subrange<std::deque<Clip>::const_iterator>;
 
 // Clips as the rows of the gallery's painted lists (the strip's cards, the shelf's tiles, the
 // dashboard's favourites); a delegate reads the clip at a row, and each list says what its
@@ -22,16 +26,12 @@ public:
     // rows it keeps take their fields over in place.
     void setClips(const std::vector<Clip>& clips);
     void setClips(const std::deque<Clip>& clips);
+    void setClips(const ClipWindow& clips);
     // `clips` is the list the rows hold made over by `change` (clips stored into it): the cut
     // tail's rows go, the added clips' rows come in, and no other row is compared or repaints.
     // A change that does not fit the rows (they hold another list) compares as setClips does.
     template <typename List>
     void insertClips(const List& clips, const ListedInsertion& change);
-    // Whether `change` may have made `clips` of the rows: the lengths agree and the rows' tail
-    // is the clips cut. A cheap check, not a comparison of the lists: the caller knows which
-    // list the rows hold.
-    template <typename List>
-    bool fits(const List& clips, const ListedInsertion& change) const;
     const std::vector<Clip>& clips() const { return clips_; }
     const Clip* clipAt(const QModelIndex& index) const;
     int rowCount(const QModelIndex& parent = {}) const override;

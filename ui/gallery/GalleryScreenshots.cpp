@@ -37,7 +37,7 @@ bool settled(GalleryView& view) {
     if (view.entryRunning()) return false;
     if (auto* bento = qobject_cast<WidgetsBento*>(view.widgetsPage())) return bento->revealed() && bento->settled();
     GalleryStrip& strip = view.strip();
-    const std::vector<Clip>& clips = strip.clips();
+    const std::deque<Clip>& clips = strip.clips();
     for (std::size_t i = 0; i < clips.size() && i < 5; ++i) {
         if (clips[i].containedSecret) continue;
         const CardPreviewStore::State& state = strip.previews().state(clips[i]);

@@ -56,6 +56,10 @@ constexpr int kCardGap = 6;  // the shared card delegate's own inset around a ca
 constexpr int kHalfSpacing = GSL::spacing / 2;
 constexpr int kViewportMargin = GSL::marginX - kHalfSpacing;
 constexpr int kItemWidth = kHalfSpacing + int(ClipCard::width) + kHalfSpacing;
+// Cards past the right edge, in screenfuls, and how many cards join at a time when the strip
+// scrolls towards its last card.
+constexpr int kScreensAhead = 2;
+constexpr std::size_t kCardStep = 48;
 }  // namespace
 
 class GalleryStrip::Delegate final : public QStyledItemDelegate {
@@ -116,7 +120,11 @@ private:
 // ---- view
 
 GalleryStrip::GalleryStrip(ClipViewContext& context, ActionsFor actionsFor, QWidget* parent)
-    : QListView(parent), context_(context), store_(context, 2 * int(ClipCard::width)), motion_(GSL::insertScale) {
+    : QListView(parent),
+      context_(context),
+      store_(context, 2 * int(ClipCard::width)),
+      cardLimit_(kCardStep),
+      motion_(GSL::insertScale) {
     setObjectName(QStringLiteral("GalleryStrip"));
     motionClock_.start();
     model_ = new GalleryStripModel(this);
@@ -146,6 +154,9 @@ GalleryStrip::GalleryStrip(ClipViewContext& context, ActionsFor actionsFor, QWid
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     horizontalScrollBar()->setSingleStep(24);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { growCards(); });
+    // A wider strip (its range changes as it lays out) may need more cards: after the layout.
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { growCards(); }, Qt::QueuedConnection);
     ScrollEdgeFade::apply(*this);
     SidewaysWheel::apply(*this);
 
@@ -176,28 +187,66 @@ void GalleryStrip::setClips(const std::vector<Clip>& clips) { setList(clips); }
 
 void GalleryStrip::setClips(const std::deque<Clip>& clips) { setList(clips); }
 
+ClipWindow GalleryStrip::firstClips(std::size_t count) const {
+    const auto end = all_.begin() + std::ptrdiff_t(std::min(count, all_.size()));
+    return {all_.begin(), end};
+}
+
+std::size_t GalleryStrip::cardsToReach() const {
+    const int reach = horizontalOffset() + (1 + kScreensAhead) * std::max(viewport()->width(), kItemWidth);
+    return std::size_t(std::max(reach, 0) / kItemWidth) + 1;
+}
+
+void GalleryStrip::growCards() {
+    const std::size_t needed = cardsToReach();
+    if (needed <= cardLimit_) return;
+    cardLimit_ = (needed + kCardStep - 1) / kCardStep * kCardStep;
+    const std::size_t shown = model_->clips().size(), now = std::min(cardLimit_, all_.size());
+    if (now <= shown) return;
+    // The clips after the last card: nothing on screen moves.
+    ListedInsertion more;
+    for (std::size_t row = shown; row < now; ++row) more.rows.push_back(row);
+    model_->insertClips(firstClips(now), more);
+}
+
 template <typename List>
 void GalleryStrip::setList(const List& clips) {
     const auto sameID = [](const Clip& a, const Clip& b) { return a.id == b.id; };
-    const bool reset = clips.size() != model_->clips().size() ||
-                       !std::equal(clips.begin(), clips.end(), model_->clips().begin(), sameID);
+    const bool reset = clips.size() != all_.size() || !std::equal(clips.begin(), clips.end(), all_.begin(), sameID);
     // The rest of the list after its first cards: they stay put, nothing moves.
-    const bool extends = !model_->clips().empty() && clips.size() > model_->clips().size() &&
-                         std::equal(model_->clips().begin(), model_->clips().end(), clips.begin(), sameID);
+    const bool extends = !all_.empty() && clips.size() > all_.size() &&
+                         std::equal(all_.begin(), all_.end(), clips.begin(), sameID);
+    all_.assign(clips.begin(), clips.end());
+    // Another list starts with the first cards again, unless the strip is scrolled past them.
+    if (reset && !extends) cardLimit_ = std::max(kCardStep, cardsToReach());
+    const ClipWindow cards = firstClips(cardLimit_);
     if (!reset || extends) {
-        model_->setClips(clips);
+        model_->setClips(cards);
         return;
     }
-    changeRows([&] { model_->setClips(clips); });
+    changeRows([&] { model_->setClips(cards); });
 }
 
 void GalleryStrip::insertClips(const std::deque<Clip>& clips, const ListedInsertion& change) {
-    if (!model_->fits(clips, change)) return setList(clips);
+    if (!insertionFits(all_, clips, change)) return setList(clips);
     if (!change.changed()) return;
+    all_.erase(all_.end() - std::ptrdiff_t(change.cut.size()), all_.end());
+    for (std::size_t row : change.rows) all_.insert(all_.begin() + std::ptrdiff_t(row), clips[row]);
+    // The change as the cards see it: the clips that joined among them, and as many of the
+    // last cards as were pushed out.
+    const std::size_t shown = model_->clips().size(), now = std::min(cardLimit_, all_.size());
+    ListedInsertion cardChange;
+    for (std::size_t row : change.rows)
+        if (row < now) cardChange.rows.push_back(row);
+    const std::size_t kept = now - cardChange.rows.size();
+    const ClipWindow cards = firstClips(now);
+    if (kept > shown) return changeRows([&] { model_->setClips(cards); });  // the cards held another list
+    cardChange.cut.assign(model_->clips().begin() + std::ptrdiff_t(kept), model_->clips().end());
+    if (!cardChange.changed() && cardChange.cut.empty()) return;
     // Clips after the last card, none cut: the rest of the list after its first cards.
-    const std::size_t shown = model_->clips().size();
-    if (shown > 0 && change.cut.empty() && change.rows.front() >= shown) return model_->insertClips(clips, change);
-    changeRows([&] { model_->insertClips(clips, change); });
+    if (shown > 0 && cardChange.cut.empty() && cardChange.rows.front() >= shown)
+        return model_->insertClips(cards, cardChange);
+    changeRows([&] { model_->insertClips(cards, cardChange); });
 }
 
 void GalleryStrip::changeRows(const std::function<void()>& apply) {

@@ -73,7 +73,12 @@ public:
     // `clips` is the strip's list made over by `change` (clips stored into it): the cards move
     // as for setClips, without comparing the two lists.
     void insertClips(const std::deque<Clip>& clips, const ListedInsertion& change);
-    const std::vector<Clip>& clips() const { return model_->clips(); }
+    // The strip's whole list. Only its first clips are cards (rows of the list), a few
+    // screenfuls past the farthest the strip was scrolled: a copy moves, and the list lays out,
+    // those cards and not thousands.
+    const std::deque<Clip>& clips() const { return all_; }
+    // How many of the first clips are cards.
+    std::size_t cards() const { return model_->clips().size(); }
     // Starts the cards' entry (once per gallery view).
     void startEntry();
     // Whether the cards' entry or a change of the clips is still moving.
@@ -112,10 +117,17 @@ protected:
 private:
     template <typename List>
     void setList(const List& clips);
+    // The first `count` clips of the list.
+    ClipWindow firstClips(std::size_t count) const;
+    // At least as many cards as reach a few screenfuls past the right edge.
+    void growCards();
+    std::size_t cardsToReach() const;
     class Delegate;
 
     ClipViewContext& context_;
     CardPreviewStore store_;
+    std::deque<Clip> all_;
+    std::size_t cardLimit_;  // how many of the first clips may be cards; grows as the strip scrolls
     GalleryStripModel* model_;
     ClipCardDelegate* cards_;
     Delegate* delegate_;
