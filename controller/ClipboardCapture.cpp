@@ -257,7 +257,11 @@ void ClipboardController::runSweep(std::shared_ptr<bool> cancelled) {
     const Timestamp now = deps_.clock.now();
     runInBackground(pools_.background, this, [vault, now] { return vault->sweepExpired(now); },
                     [this, cancelled](Attempt<std::vector<std::int64_t>> swept) {
-                        // Whatever the sweep did, the list is refreshed and the loop goes on.
+                        // A sweep that deleted nothing leaves the list as it was read: reading the
+                        // newest clips again each minute costs as much as the vault is large, and
+                        // copies stored meanwhile would each read it again. A failed sweep, or a
+                        // list not as read (a failed read's), is read again; the loop goes on.
+                        if (swept.value && swept.value->empty() && publishedAsRead()) return scheduleSweep(cancelled);
                         std::vector<std::int64_t> ids = swept.value.value_or(std::vector<std::int64_t>{});
                         forgetCaptureOf(ids);
                         QFuture<void> refreshed = ids.empty() ? refresh() : refreshAfterEdit();

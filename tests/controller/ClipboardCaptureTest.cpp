@@ -109,6 +109,14 @@ protected:
         unlock(*controller);
         ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
     }
+    // The newest timer of 60 seconds: the next expiry sweep.
+    std::optional<Scheduler::TimerID> newestSweep() const {
+        std::optional<Scheduler::TimerID> found;
+        for (const auto& request : scheduler.requests()) {
+            if (!request.repeating && request.interval == std::chrono::seconds(60)) found = request.id;
+        }
+        return found;
+    }
     std::unique_ptr<ClipboardController> controller;
 };
 
@@ -355,14 +363,6 @@ TEST_F(ClipboardCaptureTest, TheSweepDeletesExpiredClipsSixtySecondsAfterUnlock)
 
     // Two days pass on the wall clock; the monotonic clock has not reached the first sweep.
     clock.setWallTime(clock.now() + std::chrono::hours(48));
-    // The newest timer of 60 seconds.
-    auto newestSweep = [&] {
-        std::optional<Scheduler::TimerID> found;
-        for (const auto& request : scheduler.requests()) {
-            if (!request.repeating && request.interval == 60s) found = request.id;
-        }
-        return found;
-    };
     const std::optional<Scheduler::TimerID> sweep = newestSweep();
     ASSERT_TRUE(sweep) << "the sweep waits 60 seconds";
     scheduler.advance(59s);
@@ -382,6 +382,29 @@ TEST_F(ClipboardCaptureTest, TheSweepDeletesExpiredClipsSixtySecondsAfterUnlock)
     EXPECT_TRUE(scheduler.isActive(next));
     controller->lock();
     EXPECT_FALSE(scheduler.isActive(next)) << "lock cancels the sweep";
+}
+
+// A sweep that deleted nothing does not read the newest clips again, which costs as much as
+// the vault is large, every minute; the loop goes on.
+TEST_F(ClipboardCaptureTest, ASweepThatDeletesNothingLeavesTheListAsRead) {
+    copyAndWaitForToast("kept");
+    // Every answer of the vault starts the idle release of memory again.
+    const auto releasesStarted = [&] {
+        return std::count_if(scheduler.requests().begin(), scheduler.requests().end(), [](const auto& request) {
+            return request.interval == ClipboardController::memoryReleaseDelay;
+        });
+    };
+    const auto started = releasesStarted();
+    for (int minute = 0; minute < 2; ++minute) {
+        const std::optional<Scheduler::TimerID> sweep = newestSweep();
+        ASSERT_TRUE(sweep);
+        scheduler.advance(60s);
+        ASSERT_TRUE(waitFor([&] { return newestSweep() != sweep; })) << "the loop stopped";
+    }
+    EXPECT_EQ(releasesStarted(), started) << "the list was read again";
+    EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"kept"});
+    copyAndWaitForToast("after the sweeps");
+    EXPECT_EQ(test::previews(controller->recentClips()), (std::vector<std::string>{"after the sweeps", "kept"}));
 }
 
 TEST_F(ClipboardCaptureTest, ALockDuringAStoreKeepsTheRowButShowsNothing) {
