@@ -48,8 +48,9 @@ namespace tovra {
 namespace {
 
 // The program's CPU time for 20 copies with the gallery closed, then open on its strip of
-// 5,000 cards, then open on its widgets dashboard; each up to the end of every read the
-// gallery started for them. Needs capture running.
+// 5,000 cards, then open on its widgets dashboard; then, with no clip pinned, closed and open
+// on its strip again. Each up to the end of every read the gallery started for them. Needs
+// capture running.
 void measureCopies(bench::BenchController& program, ClipViewServices& clipViews, int clips) {
     constexpr int count = 20;
     ClipboardController& controller = *program.controller;
@@ -102,15 +103,34 @@ void measureCopies(bench::BenchController& program, ClipViewServices& clipViews,
     gallery.hide();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
+    // The seeded vault's pinned clips (one in a hundred) fill the strip's first screen, so the
+    // copies above joined out of sight. Without pins each copy is the first card and moves
+    // every card shown.
+    ClipFilters pinnedOnly;
+    pinnedOnly.pinnedOnly = true;
+    QFuture<std::vector<Clip>> pinnedClips = controller.libraryClips(pinnedOnly, std::string());
+    bench::spinUntil([&] { return pinnedClips.isFinished(); });
+    std::vector<std::int64_t> pinned;
+    for (const Clip& clip : pinnedClips.result()) pinned.push_back(clip.id);
+    QFuture<void> unpinned = controller.setPinned(pinned, false);
+    bench::spinUntil([&] { return unpinned.isFinished() && settled(); });
+    const double closedUnpinned = bench::copiesCpuMs(program, "with the gallery closed, nothing pinned", count, settled);
+    gallery.show(nullptr, false);
+    bench::spinUntil([&] { return gallery.view() && gallery.view()->strip().clips().size() == all && settled(); });
+    const double firstCard = bench::copiesCpuMs(program, "with the gallery open, nothing pinned", count, settled);
+    gallery.hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
     std::printf("gallery copies: %d reads with the strip open, %d with the widgets open\n", stripReads, widgetsReads);
-    const auto figure = [&](const char* what, double ms) {
-        const double ratio = closed > 0 ? ms / closed : 0;
-        std::printf("FIGURE|program CPU for %d copies with the gallery open on %s over %zu cards, %d clips|%.0f ms|the "
-                    "same copies with it closed %.0f ms|%.2f|<= 1.5x closed|%s\n",
-                    count, what, all, clips, ms, closed, ratio, ratio <= 1.5 ? "yes" : "NO");
+    const auto figure = [&](const char* what, double ms, double reference, const char* pins) {
+        const double ratio = reference > 0 ? ms / reference : 0;
+        std::printf("FIGURE|program CPU for %d copies with the gallery open on %s over %zu cards, %d clips%s|%.0f ms|"
+                    "the same copies with it closed %.0f ms|%.2f|<= 1.5x closed|%s\n",
+                    count, what, all, clips, pins, ms, reference, ratio, ratio <= 1.5 ? "yes" : "NO");
     };
-    figure("its strip", strip);
-    figure("its widgets", dashboard);
+    figure("its strip", strip, closed, "");
+    figure("its widgets", dashboard, closed, "");
+    figure("its strip", firstCard, closedUnpinned, ", none pinned (each copy the first card)");
     std::fflush(stdout);
 }
 
