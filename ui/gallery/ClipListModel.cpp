@@ -40,8 +40,6 @@ std::optional<Added> addedBetween(const std::vector<Clip>& before, const List& a
 
 void ClipListModel::setClips(const std::vector<Clip>& clips) { setList(clips); }
 
-void ClipListModel::setClips(const std::deque<Clip>& clips) { setList(clips); }
-
 void ClipListModel::setClips(const ClipWindow& clips) { setList(clips); }
 
 template <typename List>
@@ -160,7 +158,6 @@ QVariant ClipListModel::data(const QModelIndex& index, int role) const {
 }
 
 template void ClipListModel::insertClips(const std::vector<Clip>&, const ListedInsertion&);
-template void ClipListModel::insertClips(const std::deque<Clip>&, const ListedInsertion&);
 template void ClipListModel::insertClips(const ClipWindow&, const ListedInsertion&);
 
 }  // namespace tovra

@@ -25,7 +25,6 @@ public:
     // changed). Taken by reference: a list that changed by a card copies that card, and the
     // rows it keeps take their fields over in place.
     void setClips(const std::vector<Clip>& clips);
-    void setClips(const std::deque<Clip>& clips);
     void setClips(const ClipWindow& clips);
     // `clips` is the list the rows hold made over by `change` (clips stored into it): the cut
     // tail's rows go, the added clips' rows come in, and no other row is compared or repaints.
