@@ -1,7 +1,10 @@
 #pragma once
-#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <QPoint>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "platform/GlobalPointerClicks.h"
@@ -12,13 +15,15 @@ struct xcb_connection_t;
 namespace tovra {
 
 // Every button press on the desktop from XInput 2 raw events (XI_RawButtonPress selected on
-// the root window for the master devices) on Qt's own X connection, read in a native event
-// filter. Raw events are copies: the press still goes to the window it was meant for, and
-// they arrive whoever holds a grab. The pointer position, and the windows under it (asked of
-// the server), are taken when the event is read.
+// the root window for the master devices). Raw events are copies: the press still goes to the
+// window it was meant for, and they arrive whoever holds a grab. They carry no position, so the
+// pointer and the windows under it are asked of the server as soon as the press is read: on a
+// thread of its own with a connection of its own, so a busy main thread does not decide where
+// a press counts as made (the pointer may have moved on by the time it gets to it). Observers
+// are then called on the main thread.
 // Unavailable without X11 or without XInput 2. Events are selected only while observed.
-// Destroy it before the QGuiApplication whose connection it uses.
-class X11GlobalPointerClicks final : public GlobalPointerClicks, private QAbstractNativeEventFilter {
+// Made and destroyed on the main thread, while a QGuiApplication exists.
+class X11GlobalPointerClicks final : public GlobalPointerClicks {
 public:
     X11GlobalPointerClicks();
     ~X11GlobalPointerClicks() override;
@@ -27,15 +32,30 @@ public:
     ObserverID addObserver(std::function<void(const GlobalButtonPress&)> pressed) override;
     void removeObserver(ObserverID id) override;
 
+    // A position in the server's pixels as Qt's global device-independent pixels.
+    static QPoint fromNativePixels(QPoint native);
+
 private:
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    // What the reading thread learnt of a press, before it becomes Qt's coordinates.
+    struct NativePress {
+        int button = 0;
+        QPoint position;
+        std::vector<std::uint64_t> windows;
+    };
+
     void select(bool on);
-    std::vector<std::uint64_t> windowsUnderPointer() const;
+    void readPresses();
+    NativePress pointerNow(int button) const;
 
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t root_ = 0;
     std::uint8_t opcode_ = 0;
     bool selected_ = false;
+    // Written to end the reading thread.
+    int wake_ = -1;
+    // Where presses are handed to the main thread; posted calls die with it.
+    QObject mainThread_;
+    std::thread reader_;
     ObserverList<GlobalButtonPress> observers_;
 };
 

@@ -7,11 +7,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/fake/FakeAccessibilityPreferences.h"
 #include "platform/fake/ManualClock.h"
@@ -219,6 +221,38 @@ TEST_F(ChromeX11Test, OutsideClicksDismissOnLeftAndRightButNotInsideOrOnOurMenu)
     click(panel.geometry().center(), 1);
     ASSERT_TRUE(waitUntil([&] { return panelPresses.presses == 2; }));
     EXPECT_EQ(dismissals, 3);
+}
+
+// A busy main thread reads a press late; by then the pointer may be back over the panel. The
+// press still counts where it was made: in the other program's window.
+TEST_F(ChromeX11Test, APressOutsideReadLateCountsWhereItWasMade) {
+    ASSERT_TRUE(clicks->available());
+    const QRect target = startWitness(QRect(700, 500, 400, 300));
+    const QPoint onWitness = target.center();
+    FloatingPanel panel(preferences, *windowSystem, FloatingPanel::Role::passive);
+    panel.setGeometry(100, 500, 300, 200);
+    panel.present();
+    ASSERT_TRUE(waitUntil([&] { return exposed(panel); }));
+    OutsideClickMonitor monitor(clicks.get());
+    int dismissals = 0;
+    monitor.start(&panel, [&] { ++dismissals; });
+    std::vector<GlobalButtonPress> seen;
+    const auto observer = clicks->addObserver([&](const GlobalButtonPress& press) { seen.push_back(press); });
+
+    // Clicks the other window, then goes back over the panel, all while this thread handles no
+    // event (waitForFinished runs no event loop).
+    const QPoint onPanel = panel.geometry().center();
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start("xdotool", {"mousemove", QString::number(onWitness.x()), QString::number(onWitness.y()), "click", "1",
+                           "sleep", "0.5", "mousemove", QString::number(onPanel.x()), QString::number(onPanel.y())});
+    ASSERT_TRUE(tool.waitForFinished(int(kDeadline.count())));
+    EXPECT_TRUE(witnessSaw(press(1, onWitness)));
+    ASSERT_TRUE(waitUntil([&] { return dismissals >= 1; }));
+    EXPECT_EQ(dismissals, 1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(QPoint(seen[0].x, seen[0].y), onWitness);
+    clicks->removeObserver(observer);
 }
 
 TEST_F(ChromeX11Test, KeyboardPanelTakesTypingWhileTheOtherWindowKeepsFocus) {
