@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QWindow>
 
 #include <memory>
@@ -110,8 +111,9 @@ TEST_F(LauncherX11Test, AnOutsideClickClosesItAndTheShortcutOpensItAgain) {
     copyElsewhere("one");
 
     openByShortcut(1);
-    const QRect frame = launcher->panel()->frameGeometry();
-    const QPoint outside = frame.topLeft().x() > 20 ? QPoint(5, 5) : frame.bottomRight() + QPoint(5, 5);
+    // The launcher sits in the middle of the screen, so the screen's corner is outside it. Qt's
+    // idea of its frame can be the spot it had before the server placed it (the top-left corner).
+    const QPoint outside = QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(5, 5);
     xdotool({"mousemove", QString::number(outside.x()), QString::number(outside.y()), "click", "1"});
     ASSERT_TRUE(waitUntil([&] { return !launcher->isVisible(); }, kDeadline)) << "an outside click did not close it";
 
