@@ -2,13 +2,16 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QStandardItemModel>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <ostream>
 
 #include "tests/support/qt/MnemonicWatch.h"
+#include "tests/support/qt/PixelDifference.h"
 #include "tests/ui_clip/ClipViewsFixture.h"
 #include "ui/clip/CardPreviewStore.h"
 #include "ui/clip/ClipCardAnimations.h"
@@ -226,6 +229,56 @@ TEST_F(ClipCardTest, PreviewTextStandsClearOfTheHoverBarAndEndsInOneEllipsis) {
         const QString last = lines.back().text;
         EXPECT_TRUE(last.endsWith(QChar(0x2026))) << last.toStdString();
         EXPECT_EQ(last.count(QChar(0x2026)), 1) << last.toStdString();
+    }
+}
+
+// A card painted at rest onto a picture of its own has its corners cut out afterwards instead
+// of being clipped to its rounded shape: it looks the same, inside and outside the corners.
+TEST_F(ClipCardTest, ACardOnAPictureOfItsOwnLooksAsTheCardClippedToItsShape) {
+    CardPreviewStore::State color;
+    color.color = QColor(153, 153, 153);
+    color.hex = QStringLiteral("#999999");
+    CardPreviewStore::State picture;
+    QImage blue(64, 40, QImage::Format_ARGB32_Premultiplied);
+    blue.fill(QColor(30, 120, 220));
+    picture.image = blue;
+    struct Case {
+        const char* name;
+        Clip clip;
+        CardPreviewStore::State state;
+    };
+    const Case cases[] = {
+        {"text", clipOf(ClipKind::text), {}},
+        {"link", clipOf(ClipKind::link), {}},
+        {"colour", clipOf(ClipKind::color), color},
+        {"picture", clipOf(ClipKind::image), picture},
+    };
+    for (const qreal ratio : {1.0, 2.0}) {
+        for (const Case& c : cases) {
+            const auto drawn = [&](bool ownPicture) {
+                QImage image((QSizeF(ClipCard::width + 20, 216) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(Qt::transparent);
+                QPainter painter(&image);
+                ClipCard::Look look;
+                look.ownPicture = ownPicture;
+                ClipCard::paint(painter, QRectF(10, 10, ClipCard::width, 196), context, c.clip, c.state, look);
+                return image;
+            };
+            const QImage clipped = drawn(false);
+            const QImage cut = drawn(true);
+            int worst = 0;
+            for (int y = 0; y < clipped.height(); ++y)
+                for (int x = 0; x < clipped.width(); ++x)
+                    worst = std::max(worst, channelDifference(clipped.pixel(x, y), cut.pixel(x, y)));
+            // Only the corners' edge pixels may differ, by their share of the edge.
+            EXPECT_LE(worst, 20) << c.name << " at " << ratio;
+            EXPECT_EQ(qAlpha(cut.pixel(0, 0)), 0) << c.name;
+            const QPoint corner = (QPointF(10.5, 10.5) * ratio).toPoint();
+            EXPECT_EQ(qAlpha(cut.pixel(corner)), 0) << c.name << ": the corner is not cut";
+            const QPoint middle = (QPointF(10 + ClipCard::width / 2, 110) * ratio).toPoint();
+            EXPECT_GT(qAlpha(cut.pixel(middle)), 0) << c.name;
+        }
     }
 }
 

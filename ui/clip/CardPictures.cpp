@@ -73,7 +73,7 @@ void CardPictures::paint(QPainter& painter, ClipCardDelegate& cards, const QStyl
         QPainter onto(&made);
         QStyleOptionViewItem at(inner);
         at.rect = QRect(QPoint(0, 0), inner.rect.size());
-        cards.paint(&onto, at, index);
+        cards.paintOwnPicture(onto, at, index);
         onto.end();
         cached = &made;
     }

@@ -392,7 +392,11 @@ void paint(QPainter& painter, const QRectF& cardRect, ClipViewContext& context, 
         }
     }
     BandedFill::draw(painter, card, [&] { painter.fillPath(shape, white(0.05)); });
-    painter.setClipPath(shape, Qt::IntersectClip);
+    const bool cutCorners = look.ownPicture && hover == 0;
+    if (cutCorners)
+        painter.setClipRect(card, Qt::IntersectClip);
+    else
+        painter.setClipPath(shape, Qt::IntersectClip);
     const Geometry g = geometry(card, clip, state);
     paintPreview(painter, g.preview, context, clip, state);
 
@@ -436,6 +440,16 @@ void paint(QPainter& painter, const QRectF& cardRect, ClipViewContext& context, 
         drawAction(painter, g.favorite, clip.pinned ? QStringLiteral("star.fill") : QStringLiteral("star"),
                    clip.pinned ? std::optional<QColor>(Theme::pinned()) : std::nullopt, 1 + look.favoriteBounce);
         drawAction(painter, g.more, QStringLiteral("ellipsis"), std::nullopt);
+    }
+    if (cutCorners) {
+        // What lies inside the card's rectangle but outside its rounded shape (even-odd).
+        QPainterPath corners;
+        corners.setFillRule(Qt::OddEvenFill);
+        corners.addRect(card);
+        corners.addRoundedRect(card, cornerRadius, cornerRadius);
+        painter.setOpacity(1);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        painter.fillPath(corners, Qt::black);
     }
     painter.restore();
 }

@@ -72,6 +72,9 @@ struct Look {
     qreal hover = 0;           // 0 at rest … 1 hovered: dimming, lift, shadow and the action bar
     bool reduceMotion = false;  // no lift
     qreal favoriteBounce = 0;  // the favourite symbol's extra scale while it bounces
+    // Painted at rest on a transparent picture of its own: the corners are cut out afterwards,
+    // which costs far less than clipping everything to the rounded shape.
+    bool ownPicture = false;
 };
 void paint(QPainter& painter, const QRectF& card, ClipViewContext& context, const Clip& clip,
            const CardPreviewStore::State& state, Look look);

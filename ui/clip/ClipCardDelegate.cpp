@@ -44,6 +44,17 @@ QSize ClipCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
 }
 
 void ClipCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    paintCard(*painter, option, index, false);
+}
+
+void ClipCardDelegate::paintOwnPicture(QPainter& painter, const QStyleOptionViewItem& option,
+                                       const QModelIndex& index) const {
+    paintCard(painter, option, index, true);
+}
+
+void ClipCardDelegate::paintCard(QPainter& onto, const QStyleOptionViewItem& option, const QModelIndex& index,
+                                 bool ownPicture) const {
+    QPainter* painter = &onto;
     const Clip* clip = clipAt_(index);
     if (!clip) return;
     const CardPreviewStore::State& state = store_.state(*clip);
@@ -60,6 +71,7 @@ void ClipCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     look.hover = frame.hover;
     look.favoriteBounce = frame.bounce;
     look.reduceMotion = context_.accessibility.reduceMotion();
+    look.ownPicture = ownPicture;
     ClipCard::paint(*painter, cardRect(option.rect), context_, *clip, state, look);
 }
 

@@ -31,6 +31,8 @@ public:
                      qreal height = 196, bool fillWidth = false, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The card at rest onto a transparent picture of its own (see ClipCard::Look::ownPicture).
+    void paintOwnPicture(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
@@ -42,6 +44,8 @@ public:
     const ClipCardAnimations& animations() const { return animations_; }
 
 private:
+    void paintCard(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index, bool ownPicture) const;
+
     ClipViewContext& context_;
     CardPreviewStore& store_;
     ClipAt clipAt_;
