@@ -88,6 +88,15 @@ protected:
         return placed;
     }
 
+    // The witness window at the right and `panel` at the left, presented; where to click the witness.
+    QPoint presentBesideWitness(FloatingPanel& panel) {
+        const QPoint onWitness = startWitness(QRect(700, 500, 400, 300)).center();
+        panel.setGeometry(100, 500, 300, 200);
+        panel.windowHandle();
+        panel.present();
+        return onWitness;
+    }
+
     bool witnessSaw(const QString& line) {
         const bool seen = witness->waitForLine([&](const QString& l) { return l == line; });
         if (!seen) ADD_FAILURE() << "witness said:\n" << witness->standardOutput().toStdString();
@@ -168,14 +177,9 @@ TEST_F(ChromeX11Test, ClicksOnTheToastReachOurOwnPanelBeneath) {
 
 TEST_F(ChromeX11Test, OutsideClicksDismissOnLeftAndRightButNotInsideOrOnOurMenu) {
     ASSERT_TRUE(clicks->available());
-    const QRect target = startWitness(QRect(700, 500, 400, 300));
-    const QPoint onWitness = target.center();
-
     FloatingPanel panel(preferences, *windowSystem, FloatingPanel::Role::passive);
-    panel.setGeometry(100, 500, 300, 200);
+    const QPoint onWitness = presentBesideWitness(panel);
     PressCounter panelPresses;
-    panel.windowHandle();
-    panel.present();
     panel.windowHandle()->installEventFilter(&panelPresses);
     ASSERT_TRUE(waitUntil([&] { return exposed(panel); }));
 
@@ -227,11 +231,8 @@ TEST_F(ChromeX11Test, OutsideClicksDismissOnLeftAndRightButNotInsideOrOnOurMenu)
 // press still counts where it was made: in the other program's window.
 TEST_F(ChromeX11Test, APressOutsideReadLateCountsWhereItWasMade) {
     ASSERT_TRUE(clicks->available());
-    const QRect target = startWitness(QRect(700, 500, 400, 300));
-    const QPoint onWitness = target.center();
     FloatingPanel panel(preferences, *windowSystem, FloatingPanel::Role::passive);
-    panel.setGeometry(100, 500, 300, 200);
-    panel.present();
+    const QPoint onWitness = presentBesideWitness(panel);
     ASSERT_TRUE(waitUntil([&] { return exposed(panel); }));
     OutsideClickMonitor monitor(clicks.get());
     int dismissals = 0;
