@@ -2,7 +2,6 @@
 #include <QObject>
 #include <QPoint>
 
-#include <atomic>
 #include <cstdint>
 #include <thread>
 #include <vector>
