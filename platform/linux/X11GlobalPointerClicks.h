@@ -1,8 +1,10 @@
 #pragma once
-#include <QObject>
+#include <QAbstractNativeEventFilter>
 #include <QPoint>
 
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -15,14 +17,18 @@ namespace tovra {
 
 // Every button press on the desktop from XInput 2 raw events (XI_RawButtonPress selected on
 // the root window for the master devices). Raw events are copies: the press still goes to the
-// window it was meant for, and they arrive whoever holds a grab. They carry no position, so the
-// pointer and the windows under it are asked of the server as soon as the press is read: on a
-// thread of its own with a connection of its own, so a busy main thread does not decide where
-// a press counts as made (the pointer may have moved on by the time it gets to it). Observers
-// are then called on the main thread.
+// window it was meant for, and they arrive whoever holds a grab.
+// Presses are handed on as Qt's own X connection delivers them, in a native event filter, so
+// each is judged before Qt hands the same press to the window it went to. Raw events carry no
+// position, and a busy main thread reads them late, when the pointer may have moved on: a thread
+// with a connection of its own reads the same presses and asks the server at once where the
+// pointer is and which windows lie under it, and the filter takes that answer for its press.
+// Without the thread (or when it has not got to a press yet), the pointer is asked for when Qt
+// delivers the press.
 // Unavailable without X11 or without XInput 2. Events are selected only while observed.
-// Made and destroyed on the main thread, while a QGuiApplication exists.
-class X11GlobalPointerClicks final : public GlobalPointerClicks {
+// Made and destroyed on the main thread; destroy it before the QGuiApplication whose
+// connection it uses.
+class X11GlobalPointerClicks final : public GlobalPointerClicks, private QAbstractNativeEventFilter {
 public:
     X11GlobalPointerClicks();
     ~X11GlobalPointerClicks() override;
@@ -35,27 +41,36 @@ public:
     static QPoint fromNativePixels(QPoint native);
 
 private:
-    // What the reading thread learnt of a press, before it becomes Qt's coordinates.
+    // A press as the server told it, in its pixels.
     struct NativePress {
+        std::uint32_t time = 0;
         int button = 0;
         QPoint position;
         std::vector<std::uint64_t> windows;
     };
 
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void select(bool on);
+    void startReader();
     void readPresses();
-    NativePress pointerNow(int button) const;
+    // The press the reader saw at that server time with that button, taken out; else the
+    // pointer now.
+    NativePress pressAt(std::uint32_t time, int button);
+    NativePress pointerNow(xcb_connection_t* connection, std::uint32_t time, int button) const;
 
-    xcb_connection_t* connection_ = nullptr;
+    xcb_connection_t* connection_ = nullptr;  // Qt's
     std::uint32_t root_ = 0;
     std::uint8_t opcode_ = 0;
     bool selected_ = false;
-    // Written to end the reading thread.
-    int wake_ = -1;
-    // Where presses are handed to the main thread; posted calls die with it.
-    QObject mainThread_;
-    std::thread reader_;
     ObserverList<GlobalButtonPress> observers_;
+
+    // The reader: its own connection, its thread, and an eventfd that ends it.
+    xcb_connection_t* readerConnection_ = nullptr;
+    std::uint8_t readerOpcode_ = 0;
+    int wake_ = -1;
+    std::thread reader_;
+    std::mutex readMutex_;
+    std::deque<NativePress> read_;  // the newest last, a few at most
 };
 
 }  // namespace tovra
