@@ -80,8 +80,8 @@ void X11GlobalPointerClicks::startReader() {
         opcode ? xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 0), nullptr) : nullptr,
         &std::free);
     // The same server as Qt's, or its windows would mean nothing here.
-    const bool usable = version && version->major_version >= 2 &&
-                        xcb_setup_roots_iterator(xcb_get_setup(c)).data->root == root_;
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    const bool usable = version && version->major_version >= 2 && screens.rem && screens.data->root == root_;
     wake_ = usable ? eventfd(0, EFD_CLOEXEC) : -1;
     if (wake_ < 0) {
         xcb_disconnect(c);

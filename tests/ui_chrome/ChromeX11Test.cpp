@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -239,6 +240,8 @@ TEST_F(ChromeX11Test, APressOutsideReadLateCountsWhereItWasMade) {
     monitor.start(&panel, [&] { ++dismissals; });
     std::vector<GlobalButtonPress> seen;
     const auto observer = clicks->addObserver([&](const GlobalButtonPress& press) { seen.push_back(press); });
+    // Gone before `seen` is, even when an assertion ends the test early.
+    const auto unobserve = qScopeGuard([&] { clicks->removeObserver(observer); });
 
     // Clicks the other window, then goes back over the panel, all while this thread handles no
     // event (waitForFinished runs no event loop).
@@ -253,7 +256,6 @@ TEST_F(ChromeX11Test, APressOutsideReadLateCountsWhereItWasMade) {
     EXPECT_EQ(dismissals, 1);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(QPoint(seen[0].x, seen[0].y), onWitness);
-    clicks->removeObserver(observer);
 }
 
 TEST_F(ChromeX11Test, KeyboardPanelTakesTypingWhileTheOtherWindowKeepsFocus) {

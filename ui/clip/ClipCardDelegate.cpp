@@ -52,19 +52,18 @@ void ClipCardDelegate::paintOwnPicture(QPainter& painter, const QStyleOptionView
     paintCard(painter, option, index, true);
 }
 
-void ClipCardDelegate::paintCard(QPainter& onto, const QStyleOptionViewItem& option, const QModelIndex& index,
+void ClipCardDelegate::paintCard(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                                  bool ownPicture) const {
-    QPainter* painter = &onto;
     const Clip* clip = clipAt_(index);
     if (!clip) return;
     const CardPreviewStore::State& state = store_.state(*clip);
     const ClipCardAnimations::Frame frame =
         animations_.frame(clip->id, index, option.state.testFlag(QStyle::State_MouseOver), clip->pinned);
     if (context_.traceCards && option.state.testFlag(QStyle::State_MouseOver)) {
-        if (const auto* device = dynamic_cast<const QWidget*>(painter->device())) {
+        if (const auto* device = dynamic_cast<const QWidget*>(painter.device())) {
             // In the widget's own coordinates: the device transform of a widget painted into
             // its window's backing store also holds the widget's place in that window.
-            trace_.card(*device, painter->worldTransform().mapRect(cardRect(option.rect)), clip->id);
+            trace_.card(*device, painter.worldTransform().mapRect(cardRect(option.rect)), clip->id);
         }
     }
     ClipCard::Look look;
@@ -72,7 +71,7 @@ void ClipCardDelegate::paintCard(QPainter& onto, const QStyleOptionViewItem& opt
     look.favoriteBounce = frame.bounce;
     look.reduceMotion = context_.accessibility.reduceMotion();
     look.ownPicture = ownPicture;
-    ClipCard::paint(*painter, cardRect(option.rect), context_, *clip, state, look);
+    ClipCard::paint(painter, cardRect(option.rect), context_, *clip, state, look);
 }
 
 bool ClipCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
