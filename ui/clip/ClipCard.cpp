@@ -1,6 +1,7 @@
 #include "ui/clip/ClipCard.h"
 
 #include <algorithm>
+#include <array>
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -136,6 +137,31 @@ void drawFallback(QPainter& painter, const QRectF& area, ClipViewContext& contex
     painter.setPen(secondaryColor());
     painter.drawText(QRectF(area.left(), badge.bottom() + 6, area.width(), QFontMetricsF(label).height()),
                      Qt::AlignHCenter | Qt::AlignTop, kindLabel(clip));
+}
+
+// What lies inside `rect` but outside its rounded shape, corner by corner: each the corner's
+// square less its quarter of the ellipse that QPainterPath::addRoundedRect draws there.
+std::array<QPainterPath, 4> outsideCorners(const QRectF& rect, qreal radius) {
+    const qreal d = 2 * radius;
+    struct Corner {
+        QPointF tip, along;  // the rectangle's corner, and where the arc starts from it
+        QRectF ellipse;
+        qreal startAngle;
+    };
+    const Corner corners[4] = {
+        {rect.topLeft(), {rect.left() + radius, rect.top()}, {rect.left(), rect.top(), d, d}, 90},
+        {rect.topRight(), {rect.right(), rect.top() + radius}, {rect.right() - d, rect.top(), d, d}, 0},
+        {rect.bottomLeft(), {rect.left(), rect.bottom() - radius}, {rect.left(), rect.bottom() - d, d, d}, 180},
+        {rect.bottomRight(), {rect.right() - radius, rect.bottom()}, {rect.right() - d, rect.bottom() - d, d, d}, 270},
+    };
+    std::array<QPainterPath, 4> out;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i].moveTo(corners[i].tip);
+        out[i].lineTo(corners[i].along);
+        out[i].arcTo(corners[i].ellipse, corners[i].startAngle, 90);
+        out[i].closeSubpath();
+    }
+    return out;
 }
 
 void drawPlaceholder(QPainter& painter, const QRectF& area) {
@@ -391,12 +417,15 @@ void paint(QPainter& painter, const QRectF& cardRect, ClipViewContext& context, 
             painter.fillPath(halo, black(std::min<qreal>(hover, 1) * 0.3 / 6));
         }
     }
-    BandedFill::draw(painter, card, [&] { painter.fillPath(shape, white(0.05)); });
     const bool cutCorners = look.ownPicture && hover == 0;
-    if (cutCorners)
+    if (cutCorners) {
+        // Its corners are cut out at the end: the plain rectangle is a span a row.
+        BandedFill::draw(painter, card, [&] { painter.fillRect(card, white(0.05)); });
         painter.setClipRect(card, Qt::IntersectClip);
-    else
+    } else {
+        BandedFill::draw(painter, card, [&] { painter.fillPath(shape, white(0.05)); });
         painter.setClipPath(shape, Qt::IntersectClip);
+    }
     const Geometry g = geometry(card, clip, state);
     paintPreview(painter, g.preview, context, clip, state);
 
@@ -442,14 +471,11 @@ void paint(QPainter& painter, const QRectF& cardRect, ClipViewContext& context, 
         drawAction(painter, g.more, QStringLiteral("ellipsis"), std::nullopt);
     }
     if (cutCorners) {
-        // What lies inside the card's rectangle but outside its rounded shape (even-odd).
-        QPainterPath corners;
-        corners.setFillRule(Qt::OddEvenFill);
-        corners.addRect(card);
-        corners.addRoundedRect(card, cornerRadius, cornerRadius);
         painter.setOpacity(1);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        painter.fillPath(corners, Qt::black);
+        // Each corner on its own: the antialiased spans of one path of all four are enough for
+        // Qt's raster engine to hand the fill to its thread pool and wait for it.
+        for (const QPainterPath& corner : outsideCorners(card, cornerRadius)) painter.fillPath(corner, Qt::black);
     }
     painter.restore();
 }
