@@ -6,13 +6,17 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QVariantAnimation>
+
+#include <cmath>
 
 #include "controller/ClipRef.h"
 #include "ui/chrome/BrandMark.h"
 #include "ui/chrome/CountRoll.h"
 #include "ui/chrome/MachinedCircle.h"
 #include "ui/chrome/Motion.h"
+#include "ui/chrome/PixelCopy.h"
 #include "ui/chrome/PressableButtonStyle.h"
 #include "ui/chrome/Shadow.h"
 #include "ui/chrome/SymbolIcon.h"
@@ -42,8 +46,9 @@ QLinearGradient GalleryPaint::accentGradient(const QRectF& rect) {
     return gradient;
 }
 
-void GalleryPaint::roundedRect(QPainter& painter, const QRectF& rect, qreal radius, const QBrush& fill,
-                               const QColor& outline) {
+namespace {
+
+void drawRoundedRect(QPainter& painter, const QRectF& rect, qreal radius, const QBrush& fill, const QColor& outline) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(rect, radius, radius);
@@ -51,6 +56,51 @@ void GalleryPaint::roundedRect(QPainter& painter, const QRectF& rect, qreal radi
     painter.setPen(QPen(outline, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+}
+
+}  // namespace
+
+void GalleryPaint::roundedRect(QPainter& painter, const QRectF& rect, qreal radius, const QBrush& fill,
+                               const QColor& outline) {
+    // An antialiased rounded shape has spans enough for Qt's raster engine to hand its fill to
+    // its thread pool and wait for it, each time a pill or a field repaints (a count changed, a
+    // caret blinked). Drawn pixel for pixel, a solid one is copied from a picture of it, made
+    // once for where it falls within a device pixel.
+    const QTransform& device = painter.deviceTransform();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (fill.style() != Qt::SolidPattern || device.type() > QTransform::TxScale || device.m11() != ratio ||
+        device.m22() != ratio || rect.isEmpty()) {
+        drawRoundedRect(painter, rect, radius, fill, outline);
+        return;
+    }
+    const QPointF at = device.map(rect.topLeft());
+    const QPointF phase(at.x() - std::floor(at.x()), at.y() - std::floor(at.y()));
+    const QSizeF size = rect.size() * ratio;
+    const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
+    const QString key = QStringLiteral("tovra.roundedRect:%1:%2:%3:%4:%5:%6:%7:%8:%9")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(phase.x())
+                            .arg(phase.y())
+                            .arg(radius * ratio)
+                            .arg(fill.color().rgba())
+                            .arg(outline.rgba())
+                            .arg(smooth)
+                            .arg(ratio);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap(int(std::ceil(phase.x() + size.width())), int(std::ceil(phase.y() + size.height())));
+        picture.fill(Qt::transparent);
+        QPainter onto(&picture);
+        onto.setRenderHint(QPainter::Antialiasing, smooth);
+        onto.translate(phase);
+        onto.scale(ratio, ratio);
+        drawRoundedRect(onto, QRectF(QPointF(), rect.size()), radius, fill, outline);
+        onto.end();
+        picture.setDevicePixelRatio(ratio);
+        QPixmapCache::insert(key, picture);
+    }
+    PixelCopy::draw(painter, rect.topLeft() - phase / ratio, picture);
 }
 
 void GalleryPaint::capsule(QPainter& painter, const QRectF& rect, const QBrush& fill, const QColor& outline) {
