@@ -82,12 +82,21 @@ void measureCopies(bench::BenchController& program, ClipViewServices& clipViews,
                                                  .widgetsPage = widgets,
                                                  .loads = counted});
     const auto settled = [&] { return reads.running() == 0; };
+    // The copies start on a gallery already drawn: its first frame is the opening's cost (the
+    // opening figures below), not theirs.
+    const auto drawn = [&] {
+        const double before = bench::processCpuMs();
+        gallery.panel()->repaint();
+        bench::spinUntil(settled);
+        return bench::processCpuMs() - before;
+    };
     bench::copiesCpuMs(program, "to warm up", 5, settled);
     const double closed = bench::copiesCpuMs(program, "with the gallery closed", count, settled);
 
     const std::size_t all = std::min<std::size_t>(static_cast<std::size_t>(clips), ClipboardController::libraryLimit);
     gallery.show(nullptr, false);
     bench::spinUntil([&] { return gallery.view() && gallery.view()->strip().clips().size() == all && settled(); });
+    const double stripFrame = drawn();
     const int readsBefore = reads.started();
     const double strip = bench::copiesCpuMs(program, "with the gallery open", count, settled);
     const int stripReads = reads.started() - readsBefore;
@@ -97,6 +106,7 @@ void measureCopies(bench::BenchController& program, ClipViewServices& clipViews,
         auto* bento = qobject_cast<WidgetsBento*>(gallery.view()->widgetsPage());
         return bento && bento->presenter().favoritesLoaded() && settled();
     });
+    const double widgetsFrame = drawn();
     const int widgetsBefore = reads.started();
     const double dashboard = bench::copiesCpuMs(program, "with the widgets open", count, settled);
     const int widgetsReads = reads.started() - widgetsBefore;
@@ -117,11 +127,14 @@ void measureCopies(bench::BenchController& program, ClipViewServices& clipViews,
     const double closedUnpinned = bench::copiesCpuMs(program, "with the gallery closed, nothing pinned", count, settled);
     gallery.show(nullptr, false);
     bench::spinUntil([&] { return gallery.view() && gallery.view()->strip().clips().size() == all && settled(); });
+    const double unpinnedFrame = drawn();
     const double firstCard = bench::copiesCpuMs(program, "with the gallery open, nothing pinned", count, settled);
     gallery.hide();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     std::printf("gallery copies: %d reads with the strip open, %d with the widgets open\n", stripReads, widgetsReads);
+    std::printf("gallery copies: the first frames drawn before them took %.0f, %.0f and %.0f ms of CPU\n", stripFrame,
+                widgetsFrame, unpinnedFrame);
     const auto figure = [&](const char* what, double ms, double reference, const char* pins) {
         const double ratio = reference > 0 ? ms / reference : 0;
         std::printf("FIGURE|program CPU for %d copies with the gallery open on %s over %zu cards, %d clips%s|%.0f ms|"
