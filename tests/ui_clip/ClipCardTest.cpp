@@ -267,12 +267,8 @@ TEST_F(ClipCardTest, ACardOnAPictureOfItsOwnLooksAsTheCardClippedToItsShape) {
             };
             const QImage clipped = drawn(false);
             const QImage cut = drawn(true);
-            int worst = 0;
-            for (int y = 0; y < clipped.height(); ++y)
-                for (int x = 0; x < clipped.width(); ++x)
-                    worst = std::max(worst, channelDifference(clipped.pixel(x, y), cut.pixel(x, y)));
             // Only the corners' edge pixels may differ, by their share of the edge.
-            EXPECT_LE(worst, 20) << c.name << " at " << ratio;
+            EXPECT_LE(test::largestDifference(clipped, cut), 20) << c.name << " at " << ratio;
             EXPECT_EQ(qAlpha(cut.pixel(0, 0)), 0) << c.name;
             const QPoint corner = (QPointF(10.5, 10.5) * ratio).toPoint();
             EXPECT_EQ(qAlpha(cut.pixel(corner)), 0) << c.name << ": the corner is not cut";

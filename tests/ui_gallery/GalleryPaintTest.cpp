@@ -4,28 +4,13 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 
+#include "tests/support/qt/PixelDifference.h"
 #include "ui/gallery/GalleryWidgets.h"
 
 namespace tovra {
 namespace {
-
-// The largest difference of any channel between two pictures of one size.
-int largestDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            largest = std::max({largest, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                                std::abs(qBlue(pa[x]) - qBlue(pb[x])), std::abs(qAlpha(pa[x]) - qAlpha(pb[x]))});
-        }
-    }
-    return largest;
-}
 
 // A pill or a field drawn by GalleryPaint looks as the same shape drawn straight, wherever it
 // falls within a pixel, on a plain and a doubled display, pressed or not, and again from its
@@ -80,7 +65,7 @@ TEST(GalleryPaintTest, ARoundedRectLooksAsTheShapeDrawnStraight) {
                 return image;
             };
             const QImage straight = paint(true), first = paint(false), again = paint(false);
-            EXPECT_LE(largestDifference(straight, first), 2);
+            EXPECT_LE(test::largestDifference(straight, first), 2);
             EXPECT_EQ(first, again);
             // The shape is there: its middle differs from the backdrop.
             const QPoint middle = (rect.center() * placement.ratio).toPoint();

@@ -38,16 +38,7 @@ protected:
     }
 };
 
-
-int largestDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            largest = std::max(largest, test::channelDifference(a.pixel(x, y), b.pixel(x, y)));
-        }
-    }
-    return largest;
-}
+using test::largestDifference;
 
 // The picture an effect draws its widget into is the same memory from frame to frame.
 TEST(KeptPictureEffect, KeepsOnePictureFromFrameToFrame) {
