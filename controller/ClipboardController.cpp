@@ -189,6 +189,13 @@ QFuture<void> ClipboardController::refreshAfterStore(std::optional<Clip> stored)
         announceRecentClips();
         return completedFuture();
     }
+    if (refreshRunning_ && runningRefreshWhole_ && importStops_.empty() && vault_ && isUnlocked_) {
+        // The read under way may have begun before this store: the clip joins its answer where
+        // a read would list it. A burst of copies during a slow read costs that one read, not
+        // one more each.
+        storedSinceRead_.push_back(std::move(*stored));
+        return storedWaiters_.emplace_back().future();
+    }
     return refresh();
 }
 
@@ -213,18 +220,26 @@ QFuture<void> ClipboardController::refreshWith(std::size_t limit, bool passing) 
     // Overlapping refreshes may answer in any order; only the newest one's list is shown.
     const std::uint64_t sequence = ++refreshSequence_;
     refreshRunning_ = true;
+    runningRefreshWhole_ = limit >= recentLimit;
+    storedSinceRead_.clear();  // stored before this read, which lists them
     std::shared_ptr<Vault> vault = vault_;
     runInBackground(
         pools_.utility, this,
         [vault, limit, passing] { return readNewest(*vault, limit, passing); },
         [this, generation, sequence, limit, done](Attempt<std::optional<std::vector<Clip>>> result) {
             noteVaultActivity();
-            if (sequence == refreshSequence_) refreshRunning_ = false;
-            if (generation == generation_ && sequence == refreshSequence_ && isUnlocked_) {
+            const bool newest = sequence == refreshSequence_;
+            if (newest) refreshRunning_ = false;
+            if (generation == generation_ && newest && isUnlocked_) {
                 std::optional<std::vector<Clip>> read = std::move(result.value).value_or(std::nullopt);
                 recentListed_ = read && limit >= recentLimit;
+                if (read) insertListed(*read, storedSinceRead_, limit);
                 // A failed query publishes an empty list.
                 setRecentClips(read ? std::move(*read) : std::vector<Clip>{});
+            }
+            if (newest) {
+                storedSinceRead_.clear();
+                for (const Completion<void>& waiter : std::exchange(storedWaiters_, {})) waiter.finish();
             }
             done.finish();
         });

@@ -315,7 +315,8 @@ private:
     // The same after a capture stored `stored` (absent: it could not be read back, and the
     // announcement says that something else changed). The clip joins the published list
     // without a read when that list is whole and no read of it runs; the future is then
-    // finished on return.
+    // finished on return. While a read of the whole list runs, it joins that read's answer,
+    // and the future finishes when that answer is in.
     QFuture<void> refreshAfterStore(std::optional<Clip> stored);
     // recentClips_ is what reading the newest clips would give now.
     bool publishedAsRead() const;
@@ -501,6 +502,11 @@ private:
     std::set<Scheduler::TimerID> pendingWaits_;
     std::uint64_t refreshSequence_ = 0;  // the newest refresh started
     bool refreshRunning_ = false;         // the newest refresh has not answered yet
+    bool runningRefreshWhole_ = false;    // the newest refresh reads the whole newest list
+    // Copies stored while the newest refresh runs, which its answer may lack, and what awaits
+    // that answer for them.
+    std::vector<Clip> storedSinceRead_;
+    std::vector<Completion<void>> storedWaiters_;
     // recentClips_ is the newest recentLimit clips as a read listed them (with the copies
     // stored since): not an unlock's head with more behind it, nor a failed read's empty list.
     bool recentListed_ = false;

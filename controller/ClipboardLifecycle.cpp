@@ -324,6 +324,7 @@ void ClipboardController::closeVault() {
     setIsUnlocked(false);
     setIsCapturing(false);
     pendingChanges_ = {};  // what was stored before the lock is no news for the next unlock
+    storedSinceRead_.clear();
     recentListed_ = false;
     setRecentClips({});
     lastCaptureDigest_.reset();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +63,21 @@ protected:
     }
 };
 
+// How many openings of a file an inotify descriptor watching it has been told of since it was
+// last asked (other events, such as the watch ending with the file, are not counted).
+int opensSeen(int watch) {
+    alignas(inotify_event) char buffer[4096];
+    int opens = 0;
+    for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->mask & IN_OPEN) ++opens;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return opens;
+}
+
 // How many open descriptors of this process name the file.
 int descriptorsOf(const fs::path& file) {
     int count = 0;
@@ -94,9 +110,10 @@ TEST_F(ClipboardLibraryTest, OverlappingRefreshesPublishOnlyTheNewestAnswer) {
         << "an older answer arriving last replaced the newer one";
 }
 
-// A copy stored while a read of the newest clips runs: that read began before the store, so its
-// answer lacks the copy, and yet the copy is listed once both have ended.
-TEST_F(ClipboardLibraryTest, ACopyStoredWhileARefreshRunsStaysListed) {
+// Copies stored while a read of the newest clips runs: that read began before the stores, so
+// its answer may lack them, and yet they are listed (and told as saved) once it has ended; the
+// burst costs that one read, not one more each.
+TEST_F(ClipboardLibraryTest, CopiesStoredWhileARefreshRunsJoinItsAnswer) {
     storeText("plain");
     const Clip secret = storeSecretDocumentBeside();
     fs::path file;
@@ -105,21 +122,27 @@ TEST_F(ClipboardLibraryTest, ACopyStoredWhileARefreshRunsStaysListed) {
 
     QFuture<void> running = controller->refresh();
     ASSERT_TRUE(waitFor([&] { return descriptorsOf(file) == 2; })) << "the read reached the secret";
-    copy("copied meanwhile");
-    // Announced at once, or once a read of its own (which reaches the secret too) ends.
-    ASSERT_TRUE(waitFor([&] { return !toasts.shown.empty() || descriptorsOf(file) == 3; }));
+    // Every later opening of the secret's payload is another read of the list.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, file.c_str(), IN_OPEN), 0);
+    Vault beside(vaultDirectory(), keyManager()->unlock(ClipboardController::unlockReason).get());
+    const std::int64_t before = beside.count();
+    for (const char* text : {"copied meanwhile 1", "copied meanwhile 2", "copied meanwhile 3"}) copy(text);
+    ASSERT_TRUE(waitFor([&] { return beside.count() == before + 3; })) << "the copies were stored";
     ::close(writer);
     ASSERT_TRUE(settle(running));
-    ASSERT_TRUE(waitFor([&] { return !toasts.shown.empty(); }));
-    EXPECT_EQ(toasts.shown.back().message, "Saved to Tovra");
+    ASSERT_TRUE(waitFor([&] { return toasts.shown.size() == 3; }));
+    for (const auto& toast : toasts.shown) EXPECT_EQ(toast.message, "Saved to Tovra");
     // No later list waits on a pipe that nobody writes.
     fs::remove(file);
 
+    EXPECT_EQ(opensSeen(watch), 0) << "a copy read the list again";
+    ::close(watch);
     const std::vector<Clip>& listed = controller->recentClips();
-    ASSERT_EQ(listed.size(), 3u) << testing::PrintToString(previews(listed));
-    EXPECT_EQ(listed[0].preview, "copied meanwhile");
-    EXPECT_EQ(listed[1].id, secret.id);
-    EXPECT_EQ(listed[2].preview, "plain");
+    EXPECT_EQ(previews(listed), (std::vector<std::string>{"copied meanwhile 3", "copied meanwhile 2", "copied meanwhile 1",
+                                                         listed.at(3).preview, "plain"}));
+    EXPECT_EQ(listed.at(3).id, secret.id);
 }
 
 // Each announcement of the recent clips says what it stands for: a copy's clip as the lists
