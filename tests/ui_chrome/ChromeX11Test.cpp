@@ -302,7 +302,9 @@ TEST_F(ChromeX11Test, KeysTypedWhileTheKeyboardIsHeldReachThePanelThatTakesItOve
     (new QVBoxLayout(&panel))->addWidget(search);
     search->setFocus();
     panel.present();
-    EXPECT_EQ(hold.state(), KeyboardHold::State::claimed);
+    // The panel claims the hold until its grab takes over, which may already have happened
+    // when the server mapped the window at once.
+    EXPECT_TRUE(hold.state() == KeyboardHold::State::claimed || panel.hasKeyboardGrab());
     ASSERT_TRUE(waitUntil([&] { return panel.hasKeyboardGrab(); }));
     EXPECT_EQ(hold.state(), KeyboardHold::State::free);
     type("s");
