@@ -9,10 +9,12 @@
 namespace tovra::BandedFill {
 
 // Runs `fill` (a fill of `area` that is more than a plain copy of pixels) in bands of at
-// most 64 device rows. Qt 6.4's raster engine splits such a fill of 96 rows or more across
-// its thread pool and waits for the pool's threads, which on a busy machine stalls the card's
-// painter for milliseconds. Each band is clipped to whole device rows, so the pixels are the
-// same as one fill's; under a rotation, or for a short area, it is drawn at once.
+// most 64 device rows. Qt 6.4's raster engine splits a fill of 96 spans or more across its
+// thread pool and waits for the pool's threads, which on a busy machine stalls the card's
+// painter for milliseconds. A rectangle or a picture is a span a row, so its bands stay under
+// that; an antialiased edge adds spans of its own to each row it crosses, and a band of a
+// rounded shape may still pass it. Each band is clipped to whole device rows, so the pixels
+// are the same as one fill's; under a rotation, or for a short area, it is drawn at once.
 template <typename Draw>
 void draw(QPainter& painter, const QRectF& area, Draw fill) {
     constexpr int bandRows = 64;
