@@ -99,6 +99,7 @@ X11GlobalPointerClicks::~X11GlobalPointerClicks() {
         reader_.join();
         ::close(wake_);
         xcb_disconnect(readerConnection_);
+        readerConnection_ = nullptr;  // its selection went with it; select() below must not touch it
     }
     // Qt's connection goes with the application; after that there is nothing to undo.
     if (!connection_ || !QCoreApplication::instance()) return;
