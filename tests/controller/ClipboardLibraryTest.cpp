@@ -140,6 +140,7 @@ TEST_F(ClipboardLibraryTest, CopiesStoredWhileARefreshRunsJoinItsAnswer) {
     EXPECT_EQ(opensSeen(watch), 0) << "a copy read the list again";
     ::close(watch);
     const std::vector<Clip>& listed = controller->recentClips();
+    ASSERT_EQ(listed.size(), 5u) << testing::PrintToString(previews(listed));
     EXPECT_EQ(previews(listed), (std::vector<std::string>{"copied meanwhile 3", "copied meanwhile 2", "copied meanwhile 1",
                                                          listed.at(3).preview, "plain"}));
     EXPECT_EQ(listed.at(3).id, secret.id);
