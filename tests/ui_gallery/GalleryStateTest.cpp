@@ -300,31 +300,42 @@ TEST_F(GalleryStateFixture, OnlyTheNewestReloadApplies) {
 }
 
 // A copy announced while a reload is on its way may be missing from that reload's answer (read
-// before it was stored): the gallery reads again, and only that newest answer applies. Before
-// the first answer there is nothing to add it to either.
-TEST_F(GalleryStateFixture, ACopyDuringAReloadOrBeforeTheFirstAnswerReadsAgain) {
+// before it was stored). The read is left to land, and the copies made meanwhile then join the
+// list it applied, however many they were; a search, which cannot tell here whether they
+// match it, reads once more. Before the first answer there is nothing to add them to either.
+TEST_F(GalleryStateFixture, CopiesDuringAReloadJoinItsAnswerOnceItLands) {
     state->appear();
     ASSERT_EQ(held.calls.size(), 1u);
     h.copyAndWaitForToast("copied before the first answer");
-    ASSERT_EQ(held.calls.size(), 2u);
-    held.answer(1, {clip(1, ClipKind::text)});
-    ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 1; }));
+    h.copyAndWaitForToast("copied again");
+    EXPECT_EQ(held.calls.size(), 1u) << "a copy read again beside the running reload";
+    EXPECT_FALSE(held.calls[0].clips->future().isCanceled()) << "a copy stopped the running reload";
+    const std::vector<Clip> copies = controller->recentClips();
+    ASSERT_EQ(copies.size(), 2u);
+    held.answer(0, {clip(100, ClipKind::text)});  // read before the copies were stored
+    ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 3; }));
+    EXPECT_EQ(ids(state->allClips()), (std::vector<std::int64_t>{copies[0].id, copies[1].id, 100}));
+    EXPECT_EQ(held.calls.size(), 1u);
 
     state->setSearch(QStringLiteral("x"));
-    ASSERT_EQ(held.calls.size(), 3u);
+    ASSERT_EQ(held.calls.size(), 2u);
     h.copyAndWaitForToast("copied while it reads");
-    ASSERT_EQ(held.calls.size(), 4u);
-    EXPECT_EQ(held.calls[3].search, "x");
-    held.answer(2, {clip(2, ClipKind::text)});
-    held.answer(3, {clip(3, ClipKind::text), clip(2, ClipKind::text)});
+    h.copyAndWaitForToast("copied again while it reads");
+    EXPECT_EQ(held.calls.size(), 2u);
+    held.answer(1, {clip(2, ClipKind::text)});
+    ASSERT_TRUE(waitFor([&] { return held.calls.size() == 3u; }));
+    EXPECT_EQ(held.calls[2].search, "x");
+    held.answer(2, {clip(3, ClipKind::text), clip(2, ClipKind::text)});
     ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 2; }));
     EXPECT_EQ(ids(state->allClips()), (std::vector<std::int64_t>{3, 2}));
+    QTest::qWait(20);
+    EXPECT_EQ(held.calls.size(), 3u);
 }
 
 // A copy announced once a reload's clips answered but before the reload was applied (its
 // collections still on their way): that answer, read before the copy was stored, would replace
-// the card added for it, so the gallery reads again.
-TEST_F(GalleryStateFixture, ACopyBeforeAReloadIsAppliedReadsAgain) {
+// a card added for it at once, so the copy joins once the reload is applied.
+TEST_F(GalleryStateFixture, ACopyBeforeAReloadIsAppliedJoinsItOnceApplied) {
     state->appear();
     held.answer(0, {clip(100, ClipKind::text)});
     ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 1; }));
@@ -336,12 +347,32 @@ TEST_F(GalleryStateFixture, ACopyBeforeAReloadIsAppliedReadsAgain) {
     h.copyAndWaitForToast("copied meanwhile");
     const std::vector<Clip> stored = controller->announcedChanges().stored;
     ASSERT_EQ(stored.size(), 1u);
-    ASSERT_EQ(held.calls.size(), 3u) << "the copy was added to a list about to be replaced";
-    held.answer(2, {stored.front(), clip(100, ClipKind::text)});
+    EXPECT_EQ(ids(state->allClips()), std::vector<std::int64_t>{100}) << "added to a list about to be replaced";
     held.releaseCollections();
     ASSERT_TRUE(settle(reloading));
     ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 2; }));
     EXPECT_EQ(ids(state->allClips()), (std::vector<std::int64_t>{stored.front().id, 100}));
+    EXPECT_EQ(held.calls.size(), 2u);
+}
+
+// Edits other than copies during a reload (pins here) read the list once more after it ends,
+// not once each, and never stop it.
+TEST_F(GalleryStateFixture, EditsDuringAReloadReadOnceMoreAfterIt) {
+    h.copyAndWaitForToast("one");
+    h.copyAndWaitForToast("two");
+    const std::vector<Clip> copies = controller->recentClips();
+    ASSERT_EQ(copies.size(), 2u);
+    state->appear();
+    const std::size_t reading = held.calls.size() - 1;
+    for (const Clip& copy : copies) ASSERT_TRUE(settle(controller->setPinned({copy.id}, true)));
+    EXPECT_EQ(held.calls.size(), reading + 1);
+    EXPECT_FALSE(held.calls[reading].clips->future().isCanceled());
+    held.answer(reading, copies);
+    ASSERT_TRUE(waitFor([&] { return held.calls.size() == reading + 2; }));
+    held.answer(reading + 1, controller->recentClips());
+    ASSERT_TRUE(waitFor([&] { return state->allClips().size() == 2 && state->allClips()[0].pinned; }));
+    QTest::qWait(20);
+    EXPECT_EQ(held.calls.size(), reading + 2);
 }
 
 // An opening shows the list's first cards at once and the rest after them in the same order;

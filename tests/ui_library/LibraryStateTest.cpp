@@ -205,6 +205,28 @@ TEST_F(LibraryStateTest, FilingManyClipsIsOneWriteAndOneReload) {
 // The window's opening starts a clip reload and a reload of everything at once: while the
 // entry, the search and the vault's clips are unchanged, both wait for the same read, and
 // collections and sources are read only once that read has answered.
+// Copies while the open library reloads leave that reload to land and read the lists and the
+// clips once more after it, however many they were: each used to stop it and start another.
+TEST_F(LibraryStateTest, CopiesDuringAReloadReadOnceMoreAfterIt) {
+    storeText("alpha");
+    LibraryState& library = makeState();
+    finish(library.reloadAll());
+    loads->holding = true;
+    const QFuture<void> reload = library.reloadAll();
+    const std::size_t before = loads->calls.size();
+    ASSERT_EQ(loads->pending.size(), 2u);  // its collections and sources
+    storeText("beta");
+    storeText("gamma");
+    EXPECT_EQ(loads->calls.size(), before) << "a copy started a reload of its own";
+    loads->holding = false;
+    loads->releaseAll();
+    finish(reload);
+    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 3; }));
+    QTest::qWait(20);
+    const std::vector<std::string> since(loads->calls.begin() + static_cast<std::ptrdiff_t>(before), loads->calls.end());
+    EXPECT_EQ(since, (std::vector<std::string>{"clips:", "collections", "sources", "clips:"}));
+}
+
 TEST_F(LibraryStateTest, AnOpeningsTwoClipReloadsShareOneRead) {
     const Clip alpha = storeText("alpha");
     const Clip beta = storeText("beta");

@@ -255,6 +255,25 @@ TEST_F(TovraMenuViewTest, OutOfOrderAnswersKeepTheNewest) {
     (void)apple;
 }
 
+// Copies while the popover's list is read leave that read to land and read once more after it,
+// however many they were: each used to start a read of its own beside it.
+TEST_F(TovraMenuViewTest, CopiesDuringAReadReadOnceMoreAfterIt) {
+    storeText("one");
+    held->holding = true;
+    open();
+    ASSERT_EQ(held->pending.size(), 1u);
+    storeText("two");
+    storeText("three");
+    EXPECT_EQ(held->pending.size(), 1u) << "a copy read beside the running read";
+    held->release(0);
+    ASSERT_TRUE(waitFor([&] { return held->pending.size() == 2u; }));
+    held->release(1);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(view->displayed().size(), 3u);
+    QTest::qWait(20);
+    EXPECT_EQ(held->pending.size(), 2u);
+}
+
 TEST_F(TovraMenuViewTest, OpensWithThePublishedNewestClipsAndThenAppliesItsOwnAnswer) {
     const Clip older = storeText("older");
     const Clip newer = storeText("newer");

@@ -96,6 +96,7 @@ void GalleryState::appear() {
 void GalleryState::disappear() {
     closing_ = true;
     reads_.drop();
+    following_.forget();
 }
 
 std::vector<Clip> GalleryState::shown() const { return selection_.shown(allClips_, favoritesOnly_); }
@@ -230,6 +231,9 @@ QFuture<void> GalleryState::reload() {
     // The read of an older text is stopped on its reader: only the newest answer applies.
     const QUuid token = reads_.begin();
     const ReloadRuns::Run run = runs_.begin();
+    following_.began(run.future());
+    storedMeanwhile_.clear();
+    othersMeanwhile_ = false;
     const auto end = [run] { run.end(); };
     // The clips are awaited first, then the collections. A strip with nothing yet (an
     // opening) shows the first cards from the list's head meanwhile, and reads the collections
@@ -280,6 +284,18 @@ void GalleryState::onClipsChanged() {
     runs_.noteChange();
     const ClipboardController::ClipChanges& changes = controller_.announcedChanges();
     if (changes.onlyStored() && addStored(changes.stored)) return;
+    if (changes.onlyStored()) {
+        storedMeanwhile_.insert(storedMeanwhile_.end(), changes.stored.begin(), changes.stored.end());
+    } else {
+        othersMeanwhile_ = true;
+    }
+    following_.changed();
+}
+
+void GalleryState::followChanges() {
+    const std::vector<Clip> stored = std::exchange(storedMeanwhile_, {});
+    const bool others = std::exchange(othersMeanwhile_, false);
+    if (!others && !stored.empty() && addStored(stored)) return;
     reload();
 }
 
@@ -391,6 +407,8 @@ bool GalleryState::handleKey(QKeyCombination key) {
 }
 
 void GalleryState::onUnlockedChanged() {
+    // A reload begun before reads nothing of the vault now: changes need not wait for it.
+    following_.forget();
     if (controller_.isUnlocked()) {
         emit changed();  // the locked view gives way to the clips
         return;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "controller/ClipboardController.h"
+#include "controller/FollowingReads.h"
 #include "controller/NewestRead.h"
 #include "controller/ReloadRuns.h"
 #include "core/Clip.h"
@@ -201,6 +202,9 @@ private:
     // answered yet, or a reload not yet applied that may have been read before they were
     // stored).
     bool addStored(const std::vector<Clip>& stored);
+    // Once the reload that ran during changes has ended: copies alone join its list, anything
+    // else reloads.
+    void followChanges();
     void insertClips(const std::vector<Clip>& clips);
     // Every other change of the loaded clips: replaced as a whole, counted again.
     void replaceClips(std::vector<Clip> clips);
@@ -221,6 +225,10 @@ private:
     NewestRead<std::vector<Clip>> reads_;
     QUuid applied_;  // the token of the last reload whose answer was applied in full
     ReloadRuns runs_;  // the reloads, and the changes of the vault's clips seen
+    // The changes that came while a reload ran, followed once it ended.
+    FollowingReads following_{this, [this] { followChanges(); }};
+    std::vector<Clip> storedMeanwhile_;
+    bool othersMeanwhile_ = false;
     bool closing_ = false;
     std::vector<Collection> collections_;
     GallerySelection selection_ = GallerySelection::all();

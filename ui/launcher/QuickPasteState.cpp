@@ -10,10 +10,10 @@ namespace tovra {
 
 QuickPasteState::QuickPasteState(ClipboardController& controller, Hooks hooks, QObject* parent)
     : QObject(parent), controller_(controller), hooks_(std::move(hooks)) {
-    // Its answer replaces whatever search runs (which answers an older state of the list).
+    // A search that runs is left to land, and the list is refreshed once more after it.
     // Nothing is read while the launcher is closed: the next opening shows the newest clips.
     connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] {
-        if (appeared_) startRefresh(Keep::clipID);
+        if (appeared_) following_.changed();
     });
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, [this] {
         if (!controller_.isUnlocked()) lockClosed();
@@ -42,6 +42,7 @@ void QuickPasteState::reset() {
     // Every answer still on its way is stale now; the running read is stopped, and the last
     // one's answer (a copy of every clip it found) is let go of with the rows.
     reads_.forget();
+    following_.forget();
     searching_ = false;
     query_.clear();
     category_.reset();
@@ -174,6 +175,8 @@ void QuickPasteState::startRefresh(Keep keep) {
     // A search still running answers an older text: it is stopped on its reader (its answer
     // would be dropped by its token anyway), so the new one never waits behind it.
     const QUuid token = reads_.begin();
+    // Only a search reads; every other list is at hand, and lists every change seen so far.
+    following_.began(completedFuture());
     searching_ = false;
     if (snippetMode()) {
         setSelection(0);
@@ -208,11 +211,11 @@ void QuickPasteState::search(const QUuid& token, Keep keep) {
     searching_ = true;
     QFuture<std::vector<Clip>> answer =
         reads_.wait(controller_.query(query_.toStdString(), std::nullopt, std::move(head)));
-    answer.then(this, [this, token, keep](std::vector<Clip> clips) {
+    following_.began(answer.then(this, [this, token, keep](std::vector<Clip> clips) {
         if (!reads_.isCurrent(token)) return;
         searching_ = false;
         apply(std::move(clips), keep);
-    });
+    }));
 }
 
 void QuickPasteState::apply(std::vector<Clip> clips, Keep keep) {

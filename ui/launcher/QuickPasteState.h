@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Clip.h"
+#include "controller/FollowingReads.h"
 #include "controller/NewestRead.h"
 #include "core/SmartCategory.h"
 #include "ui/launcher/LauncherText.h"
@@ -140,6 +141,10 @@ private:
     bool searching_ = false;
     std::uint64_t opening_ = 0;        // counts resets: a load of an earlier opening is dropped
     NewestRead<std::vector<Clip>> reads_;  // the newest search, stopped when another replaces it
+    // The refreshes that follow the vault's changes while the launcher is up.
+    FollowingReads following_{this, [this] {
+        if (appeared_) startRefresh(Keep::clipID);
+    }};
 };
 
 }  // namespace tovra

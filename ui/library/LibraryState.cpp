@@ -25,10 +25,13 @@ LibraryState::LibraryState(ClipboardController& controller, Settings& settings, 
     // Captures, pins, deletions and filing made anywhere show up through the recent clips.
     connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] {
         runs_.noteChange();
-        if (open_) reloadAll();
+        if (open_) following_.changed();
     });
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, [this] {
         runs_.noteChange();
+        // A reload begun before reads nothing of the vault now; the one the change of the
+        // clips starts next need not wait for it.
+        following_.forget();
         if (!controller_.isUnlocked()) onLocked();
     });
     // Deleted elsewhere (the gallery, the launcher): a selected one passes to its neighbour too.
@@ -57,7 +60,10 @@ void LibraryState::setOpen(bool open) {
     if (open == open_) return;
     open_ = open;
     // What is still on its way was asked for a window now closed; the next opening asks again.
-    if (!open_) reads_.drop();
+    if (!open_) {
+        reads_.drop();
+        following_.forget();
+    }
 }
 
 void LibraryState::setSelected(std::set<std::int64_t> ids) { changeSelected(std::move(ids)); }
@@ -118,6 +124,7 @@ QFuture<void> LibraryState::reloadAll(bool shareClipRead) {
     if (!open_) return completedFuture();
     const std::uint64_t run = ++listsRun_;
     const ReloadRuns::Run reload = runs_.begin();
+    following_.began(reload.future());
     const auto end = [reload] { reload.end(); };
     auto loadLists = [this, end, shareClipRead, run] {
         // A newer reload (one after a lock or an unlock) owns the lists and the clips now.

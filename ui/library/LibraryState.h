@@ -12,6 +12,7 @@
 
 #include "controller/ClipRef.h"
 #include "controller/ClipboardController.h"
+#include "controller/FollowingReads.h"
 #include "controller/NewestRead.h"
 #include "controller/ReloadRuns.h"
 #include "controller/Settings.h"
@@ -172,6 +173,8 @@ private:
     std::vector<SourceSummary> sources_;
     std::uint64_t listsRun_ = 0;  // the newest reloadAll; an older one's lists are stale
     ReloadRuns runs_;  // the reloadAll runs, and the changes of the vault's clips seen
+    // The reloads that follow the vault's changes while the window is open.
+    FollowingReads following_{this, [this] { reloadAll(); }};
     bool open_ = true;
     std::set<std::int64_t> selected_;
     // The selection when the vault locked (or the clips of a closed window were let go),

@@ -134,8 +134,11 @@ TovraMenuView::TovraMenuView(MenuViewServices services, PopoverActions actions, 
         // An unlock from the open popover leaves its list empty: not "Nothing captured yet"
         // until the answer comes.
         if (onScreen_ && displayed_.empty()) displayPublishedNewest();
-        reload();  // not tied to the search key: never cancelled, but only the newest lands
+        following_.changed();
     });
+    // A reload begun before a lock or an unlock reads nothing the list needs now: the reload
+    // the change of the clips starts next does not wait for it.
+    connect(&controller_, &ClipboardController::isUnlockedChanged, this, [this] { following_.forget(); });
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, &TovraMenuView::refreshLockState);
     connect(&controller_, &ClipboardController::statusChanged, this, &TovraMenuView::refreshLockState);
     connect(&controller_, &ClipboardController::isCapturingChanged, this, &TovraMenuView::refreshHeader);
@@ -176,7 +179,9 @@ void TovraMenuView::reload() {
     const std::uint64_t token = tokens_.begin();
     awaiting_ = token;
     QFuture<std::vector<Clip>> answer = query_(searchText_.toStdString(), std::nullopt);
-    answer.then(this, [this, token](std::vector<Clip> clips) { apply(token, std::move(clips)); });
+    // Never cancelled (a newer one only makes its answer stale), so it finishes for the changes
+    // that wait behind it.
+    following_.began(answer.then(this, [this, token](std::vector<Clip> clips) { apply(token, std::move(clips)); }));
 }
 
 void TovraMenuView::apply(std::uint64_t token, std::vector<Clip> clips) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/FollowingReads.h"
 #include "core/Clip.h"
 #include "core/SmartCategory.h"
 #include "ui/chrome/FrostedSurface.h"
@@ -131,6 +132,8 @@ private:
     std::vector<Clip> displayed_;
     ReloadTokens tokens_;
     std::uint64_t awaiting_ = 0;
+    // The reloads that follow the vault's changes.
+    FollowingReads following_{this, [this] { reload(); }};
     QString lastKey_;
     bool onScreen_ = false;
 
