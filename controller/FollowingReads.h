@@ -61,6 +61,8 @@ public:
         queued_ = false;
     }
 
+    // Whether a reload runs.
+    bool running() const { return !newest_.isFinished(); }
     // Whether a reload waits for the running one to end.
     bool queued() const { return queued_; }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Clip.h"
 #include "core/ClipKind.h"
 
 namespace tovra {
@@ -19,6 +20,13 @@ struct ClipFilters {
     // An empty sourceBundleID still counts as set.
     bool isActive() const {
         return kind.has_value() || sourceBundleID.has_value() || pinnedOnly || collectionID.has_value();
+    }
+
+    // Whether a list read with these filters holds `clip` (as the vault compares: a clip with
+    // no source is in no app's list, not even the empty name's).
+    bool matches(const Clip& clip) const {
+        return (!kind || clip.kind == *kind) && (!sourceBundleID || clip.sourceBundleID == *sourceBundleID) &&
+               (!pinnedOnly || clip.pinned) && (!collectionID || clip.collectionID == *collectionID);
     }
 
     friend bool operator==(const ClipFilters&, const ClipFilters&) = default;

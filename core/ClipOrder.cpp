@@ -49,4 +49,36 @@ template ListedInsertion insertListedWhere(std::vector<Clip>&, const std::vector
 template ListedInsertion insertListedWhere(std::deque<Clip>&, const std::vector<Clip>&, std::size_t,
                                            std::unordered_set<std::int64_t>*);
 
+namespace {
+
+// The vault's order of source names: NULL first, then bytes compared with ASCII letters folded.
+bool nameBefore(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+    if (!a || !b) return !a && b;
+    const auto folded = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    return std::lexicographical_compare(a->begin(), a->end(), b->begin(), b->end(), [&](char x, char y) {
+        return folded(static_cast<unsigned char>(x)) < folded(static_cast<unsigned char>(y));
+    });
+}
+
+}  // namespace
+
+bool countStoredSources(std::vector<SourceSummary>& sources, const std::vector<Clip>& stored) {
+    bool changed = false;
+    for (const Clip& clip : stored) {
+        if (!clip.sourceBundleID) continue;
+        changed = true;
+        const auto listed = std::find_if(sources.begin(), sources.end(),
+                                         [&](const SourceSummary& source) { return source.bundleID == *clip.sourceBundleID; });
+        if (listed != sources.end()) {
+            ++listed->count;
+            continue;
+        }
+        const auto place = std::upper_bound(
+            sources.begin(), sources.end(), clip.sourceAppName,
+            [](const std::optional<std::string>& name, const SourceSummary& source) { return nameBefore(name, source.name); });
+        sources.insert(place, SourceSummary{*clip.sourceBundleID, clip.sourceAppName, 1});
+    }
+    return changed;
+}
+
 }  // namespace tovra

@@ -52,4 +52,10 @@ extern template ListedInsertion insertListedWhere(std::vector<Clip>&, const std:
 extern template ListedInsertion insertListedWhere(std::deque<Clip>&, const std::vector<Clip>&, std::size_t,
                                                   std::unordered_set<std::int64_t>*);
 
+// Counts clips just stored in a list of source applications kept in the vault's order (by
+// name, letters compared without case, no name first): a listed source counts each of its clips
+// once more, an unlisted one joins where a read would list it. Clips with no source are in none.
+// True when the list changed.
+bool countStoredSources(std::vector<SourceSummary>& sources, const std::vector<Clip>& stored);
+
 }  // namespace tovra

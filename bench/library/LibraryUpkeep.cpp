@@ -40,11 +40,17 @@ void measureClosedLibrary(LibraryBenchProgram& program) {
     owner.show();
     LibraryWindow& window = *owner.window();
     spinUntil([&] { return window.state().clips().size() == listed && loads.running() == 0; });
+    const int openBefore = loads.started();
+    const double open = copies(program, loads, "with the library open", count);
+    const int openReads = loads.started() - openBefore;
     window.close();
     const int readsBefore = loads.started();
     const double closed = copies(program, loads, "with the library closed", count);
     const double ratio = never > 0 ? closed / never : 0;
     std::printf("closed library: %d reads while closed\n", loads.started() - readsBefore);
+    std::printf("FIGURE|program CPU for %d copies with the library open on %zu rows, and the reads they started|%.0f ms, "
+                "%d reads|%d copies with it never opened %.0f ms|%.2f|-|-\n",
+                count, listed, open, openReads, count, never, never > 0 ? open / never : 0);
     std::printf("FIGURE|program CPU for %d copies with the library opened and closed before|%.0f ms|%d copies with it "
                 "never opened %.0f ms|%.2f|<= 1.2x never opened|%s\n",
                 count, closed, count, never, ratio, ratio <= 1.2 ? "yes" : "NO");

@@ -19,6 +19,9 @@ public:
                                    ClipboardController::ClipListHead head) override {
         return reads_.track(real_.libraryClips(filters, search, std::move(head)));
     }
+    QFuture<std::vector<Clip>> clipsAmong(std::vector<std::int64_t> ids, const std::string& search) override {
+        return reads_.track(real_.clipsAmong(std::move(ids), search));
+    }
     QFuture<std::vector<Collection>> loadCollections() override { return reads_.track(real_.loadCollections()); }
     QFuture<std::vector<SourceSummary>> loadSources() override { return reads_.track(real_.loadSources()); }
     QFuture<ClipItemProvider> loadItemProvider(const Clip& clip) override { return reads_.track(real_.loadItemProvider(clip)); }
@@ -35,7 +38,7 @@ private:
 LibraryServices countedServices(LibraryBenchProgram& program, CountedLoads& loads);
 
 // The CPU time of the whole program for 20 copies (each stored and published) with the
-// library never opened, then again once it was opened and closed. Needs capture running and
+// library never opened, then with it open, and again once it was closed. Needs capture running and
 // no library window opened before.
 void measureClosedLibrary(LibraryBenchProgram& program);
 

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/ClipFilters.h"
 #include "core/ClipOrder.h"
 
 namespace tovra {
@@ -90,6 +91,81 @@ TEST(ClipOrderTest, InsertedClipsTakeTheirPlaceInTheListsOrder) {
     std::vector<Clip> empty;
     EXPECT_TRUE(insertListed(empty, {clip(9, 40)}, 100));
     EXPECT_EQ(ids(empty), std::vector<std::int64_t>{9});
+}
+
+Clip fromApp(std::int64_t id, std::optional<std::string> bundleID, std::optional<std::string> name) {
+    Clip c = clip(id, 0);
+    c.sourceBundleID = std::move(bundleID);
+    c.sourceAppName = std::move(name);
+    return c;
+}
+
+// The sources as the vault reads them: ordered by name with ASCII letters folded, no name first.
+TEST(ClipOrderTest, StoredClipsCountInTheirSourcesWhereAReadWouldListThem) {
+    using Sources = std::vector<SourceSummary>;
+    const Sources listed{{"org.none", std::nullopt, 2}, {"org.b", "beta", 1}, {"org.d", "Delta", 4}};
+    const struct Case {
+        const char* what;
+        std::vector<Clip> stored;
+        Sources expected;
+    } cases[] = {
+        {"a listed app counts once more", {fromApp(1, "org.d", "Delta")},
+         {{"org.none", std::nullopt, 2}, {"org.b", "beta", 1}, {"org.d", "Delta", 5}}},
+        {"known by its id, whatever name it gives now", {fromApp(1, "org.b", "Renamed"), fromApp(2, "org.b", "beta")},
+         {{"org.none", std::nullopt, 2}, {"org.b", "beta", 3}, {"org.d", "Delta", 4}}},
+        {"a new app joins by name, case folded", {fromApp(1, "org.c", "CHARLIE")},
+         {{"org.none", std::nullopt, 2}, {"org.b", "beta", 1}, {"org.c", "CHARLIE", 1}, {"org.d", "Delta", 4}}},
+        {"before and after every name", {fromApp(1, "org.a", "Alpha"), fromApp(2, "org.z", "zulu")},
+         {{"org.none", std::nullopt, 2}, {"org.a", "Alpha", 1}, {"org.b", "beta", 1}, {"org.d", "Delta", 4},
+          {"org.z", "zulu", 1}}},
+        {"a nameless new app goes with the nameless", {fromApp(1, "org.x", std::nullopt)},
+         {{"org.none", std::nullopt, 2}, {"org.x", std::nullopt, 1}, {"org.b", "beta", 1}, {"org.d", "Delta", 4}}},
+        {"a new app counts its second clip", {fromApp(1, "org.c", "charlie"), fromApp(2, "org.c", "charlie")},
+         {{"org.none", std::nullopt, 2}, {"org.b", "beta", 1}, {"org.c", "charlie", 2}, {"org.d", "Delta", 4}}},
+        {"a clip with no source is in no list", {fromApp(1, std::nullopt, "Name")}, listed},
+    };
+    for (const Case& c : cases) {
+        Sources sources = listed;
+        EXPECT_EQ(countStoredSources(sources, c.stored), c.expected != listed) << c.what;
+        EXPECT_EQ(sources, c.expected) << c.what;
+    }
+}
+
+// What a list read with filters holds, as the vault's conditions compare.
+TEST(ClipOrderTest, FiltersMatchTheClipsAReadWithThemLists) {
+    Clip plain = fromApp(1, "org.b", "beta");
+    Clip filed = fromApp(2, std::nullopt, std::nullopt);
+    filed.kind = ClipKind::link;
+    filed.pinned = true;
+    filed.collectionID = 7;
+    const auto with = [](auto set) {
+        ClipFilters filters;
+        set(filters);
+        return filters;
+    };
+    const struct Case {
+        const char* what;
+        ClipFilters filters;
+        bool plain, filed;
+    } cases[] = {
+        {"none", ClipFilters{}, true, true},
+        {"kind", with([](ClipFilters& f) { f.kind = ClipKind::link; }), false, true},
+        {"app", with([](ClipFilters& f) { f.sourceBundleID = "org.b"; }), true, false},
+        {"app with an empty id", with([](ClipFilters& f) { f.sourceBundleID = ""; }), false, false},
+        {"pinned", with([](ClipFilters& f) { f.pinnedOnly = true; }), false, true},
+        {"collection", with([](ClipFilters& f) { f.collectionID = 7; }), false, true},
+        {"another collection", with([](ClipFilters& f) { f.collectionID = 8; }), false, false},
+        {"all of them", with([](ClipFilters& f) {
+             f.kind = ClipKind::link;
+             f.pinnedOnly = true;
+             f.collectionID = 7;
+         }),
+         false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.filters.matches(plain), c.plain) << c.what;
+        EXPECT_EQ(c.filters.matches(filed), c.filed) << c.what;
+    }
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ public:
         heads.push_back(std::move(head));
         return libraryClips(filters, search);
     }
+    QFuture<std::vector<Clip>> clipsAmong(std::vector<std::int64_t> ids, const std::string& search) override {
+        calls.push_back("among:" + search);
+        return pass(real_.clipsAmong(std::move(ids), search));
+    }
     QFuture<std::vector<Collection>> loadCollections() override {
         calls.push_back("collections");
         return pass(real_.loadCollections());

@@ -227,6 +227,46 @@ TEST_F(LibraryStateTest, CopiesDuringAReloadReadOnceMoreAfterIt) {
     EXPECT_EQ(since, (std::vector<std::string>{"clips:", "collections", "sources", "clips:"}));
 }
 
+// A copy while the library lists a whole answer joins the list where a read would list it and
+// counts in its app's entry, and nothing is read again: the lists and all the clips were read
+// for every copy. Under an entry only the copies it holds join; under a search only those it
+// finds among them.
+TEST_F(LibraryStateTest, ACopyJoinsTheListAndItsAppWithoutAReload) {
+    frontmost.setFrontmost(RunningApplication{{"org.gnome.TextEditor", "Text Editor"}, 10, 1});
+    const Clip alpha = storeText("alpha");
+    LibraryState& library = makeState();
+    finish(library.reloadAll());
+    const std::size_t before = loads->calls.size();
+    const Clip beta = storeText("beta");
+    frontmost.setFrontmost(RunningApplication{{"org.gnome.Terminal", "Terminal"}, 11, 1});
+    const Clip gamma = storeText("gamma");
+    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 3; }));
+    EXPECT_EQ(idsOf(library.clips()), (std::vector<std::int64_t>{gamma.id, beta.id, alpha.id}));
+    EXPECT_EQ(library.sources(), (std::vector<SourceSummary>{{"org.gnome.Terminal", "Terminal", 1},
+                                                             {"org.gnome.TextEditor", "Text Editor", 2}}));
+    EXPECT_EQ(loads->calls.size(), before) << "a copy read the library again";
+
+    library.setSelection(LibrarySelection::app("org.gnome.TextEditor"));
+    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 2 && library.clipRead().isFinished(); }));
+    storeText("from the terminal");
+    frontmost.setFrontmost(RunningApplication{{"org.gnome.TextEditor", "Text Editor"}, 10, 1});
+    const Clip edited = storeText("from the editor");
+    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 3; }));
+    EXPECT_EQ(idsOf(library.clips()), (std::vector<std::int64_t>{edited.id, beta.id, alpha.id}));
+
+    library.setSelection(LibrarySelection::all());
+    library.setSearch(QStringLiteral("delta"));
+    ASSERT_TRUE(waitFor([&] { return library.clips().empty() && library.clipRead().isFinished(); }));
+    const std::size_t searched = loads->calls.size();
+    const Clip delta = storeText("delta one");
+    storeText("epsilon");
+    ASSERT_TRUE(waitFor([&] { return loads->calls.size() == searched + 2; }));
+    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 1; }));
+    QTest::qWait(20);
+    EXPECT_EQ(idsOf(library.clips()), std::vector<std::int64_t>{delta.id});
+    EXPECT_EQ(loads->calls.back(), "among:delta");
+}
+
 TEST_F(LibraryStateTest, AnOpeningsTwoClipReloadsShareOneRead) {
     const Clip alpha = storeText("alpha");
     const Clip beta = storeText("beta");

@@ -600,12 +600,14 @@ TEST_F(LibraryWindowTest, AnOpenLibraryHoldsItsClipsOnce) {
     owner.show();
     LibraryWindow& win = *owner.window();
     ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 30 && loads->clipReads.back().isFinished(); }));
-    storeText("one more");  // a reload replaces the list in place
-    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 31 && loads->clipReads.back().isFinished(); }));
+    const std::size_t reads = loads->clipReads.size();
+    storeText("one more");  // joins the list, which is replaced in place
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 31; }));
     settleFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(loads->clipReads.size(), reads);
 
     const ClipList& listed = win.state().clipList();
-    EXPECT_EQ(listed.get(), loads->clipReads.back().result().get());
+    EXPECT_EQ(listed.get(), win.state().clipRead().result().get());
     const auto& model = static_cast<const LibraryClipModel&>(*win.listView().model());
     ASSERT_EQ(model.rowCount(), 31);
     for (int row = 0; row < model.rowCount(); ++row) EXPECT_EQ(&model.clip(row), &listed->at(std::size_t(row)));

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <utility>
 
 #include "controller/Async.h"
+#include "core/ClipOrder.h"
 #include "ui/chrome/TraceLines.h"
 #include "ui/library/LibraryPresenter.h"
 
@@ -23,10 +25,7 @@ LibraryState::LibraryState(ClipboardController& controller, Settings& settings, 
     : QObject(parent), controller_(controller), settings_(settings), toasts_(toasts), loads_(loads) {
     viewMode_ = settings_.libraryViewMode();
     // Captures, pins, deletions and filing made anywhere show up through the recent clips.
-    connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] {
-        runs_.noteChange();
-        if (open_) following_.changed();
-    });
+    connect(&controller_, &ClipboardController::recentClipsChanged, this, &LibraryState::onClipsChanged);
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, [this] {
         runs_.noteChange();
         // A reload begun before reads nothing of the vault now; the one the change of the
@@ -224,6 +223,51 @@ QFuture<void> LibraryState::reloadClips(bool shareClipRead) {
         },
         [done] { done.finish(); });
     return done.future();
+}
+
+void LibraryState::onClipsChanged() {
+    runs_.noteChange();
+    if (!open_) return;
+    const ClipboardController::ClipChanges& changes = controller_.announcedChanges();
+    if (changes.onlyStored() && addStored(changes.stored)) return;
+    following_.changed();
+}
+
+bool LibraryState::addStored(const std::vector<Clip>& stored) {
+    // A reload under way, or one not yet applied whole, may have read before they were stored:
+    // its answer would replace them again.
+    if (!controller_.isUnlocked() || following_.running() || !reads_.read().isFinished() || !clipsAnswered_ ||
+        clipsPartial_ || lastRead_.id.isNull() || appliedRead_ != lastRead_.id) {
+        return false;
+    }
+    // A copy is in no collection: only the apps' counts change.
+    if (countStoredSources(sources_, stored)) emit listsChanged();
+    const ClipFilters filter = filters(selection_);
+    std::vector<Clip> shown;
+    std::copy_if(stored.begin(), stored.end(), std::back_inserter(shown), [&](const Clip& clip) { return filter.matches(clip); });
+    if (shown.empty()) return true;
+    const QUuid read = lastRead_.id;
+    if (search_.isEmpty()) {
+        insertStored(read, shown);
+        return true;
+    }
+    std::vector<std::int64_t> ids;
+    for (const Clip& clip : shown) ids.push_back(clip.id);
+    loads_.clipsAmong(std::move(ids), search_.toStdString()).then(this, [this, read](std::vector<Clip> found) {
+        insertStored(read, found);
+    });
+    return true;
+}
+
+void LibraryState::insertStored(const QUuid& read, const std::vector<Clip>& clips) {
+    // A reload begun meanwhile (a key, an edit) reads them itself.
+    if (!open_ || !controller_.isUnlocked() || lastRead_.id != read || appliedRead_ != read) return;
+    std::vector<Clip> listed = clipsOf(clips_);
+    if (!insertListed(listed, clips, ClipboardController::libraryLimit)) return;
+    ClipList list = makeClipList(std::move(listed));
+    // The read's answer is this list now: the one it answered is not held beside it.
+    reads_.wait(QtFuture::makeReadyFuture(list));
+    applyClips(std::move(list));
 }
 
 std::set<std::int64_t> LibraryState::listedOf(const std::set<std::int64_t>& ids) const {

@@ -49,6 +49,8 @@ public:
     const std::vector<Clip>& clips() const;
     // The same list, shared (null while nothing is listed): a view shows it without a copy.
     const ClipList& clipList() const { return clips_; }
+    // The newest read of the clips; once applied its answer is the list shown, not a copy.
+    const QFuture<ClipList>& clipRead() const { return reads_.read(); }
     // Whether `clips` is an answer (of a read, or a lock's nothing) rather than not read yet:
     // only an answer that is empty shows the empty state.
     bool clipsAnswered() const { return clipsAnswered_; }
@@ -123,6 +125,14 @@ signals:
     void revealSelected();
 
 private:
+    // The vault's clips changed: clips only stored join the list and the apps' counts, any other
+    // change reloads.
+    void onClipsChanged();
+    // Adds the clips just stored; false when the lists must be read again instead (a reload
+    // runs, or the listed answer is not whole).
+    bool addStored(const std::vector<Clip>& stored);
+    // Lists `clips` where a read of the list would, if the list is still the answer of `read`.
+    void insertStored(const QUuid& read, const std::vector<Clip>& clips);
     void applyClips(ClipList list);
     // The first clips of a list while nothing is listed yet: painted at once, the rest follows
     // in the same order (applyClips), and no selection is dropped meanwhile.
