@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/support/BenchController.h"
+#include "bench/support/CopyCost.h"
 #include "bench/support/UiBench.h"
 #include "bench/vault/VaultCorpus.h"
 #include "controller/ClipboardController.h"
@@ -170,6 +171,8 @@ void measureShow(Program& program, bool counted, Shows& out) {
 
 constexpr int showsMeasured = 25, showsWarming = 3;
 
+void measureCopies(Program& program, int count);
+
 void measure(int count, bool keystrokes) {
     const fs::path folder = benchFolder(std::to_string(count));
     std::printf("seeding %d clips…\n", count);
@@ -228,9 +231,34 @@ void measure(int count, bool keystrokes) {
                         count, key.p50, key.p95, keyRef.p50, keyRef.p95, keyRef.p50 > 0 ? key.p50 / keyRef.p50 : 0,
                         key.p95 <= 30 ? "yes" : "NO");
         }
+        measureCopies(program, count);
         program.controller->lock();
     }
     fs::remove_all(folder);
+}
+
+// The program's CPU for copies with the popover open, against the same copies with it closed.
+void measureCopies(Program& program, int count) {
+    constexpr int copies = 20;
+    program.controller->toggleCapture();
+    bench::copiesCpuMs(program, "to warm up", 5, [] { return true; });
+    const double closed = bench::copiesCpuMs(program, "with the popover closed", copies, [] { return true; });
+    auto view = program.makeView();
+    view->show();
+    spinUntil([&] { return !view->isReloading(); });
+    const double open = bench::copiesCpuMs(program, "with the popover open", copies, [&] { return !view->isReloading(); });
+    view->setSearchText(QStringLiteral("copied"));
+    spinUntil([&] { return !view->isReloading(); });
+    const double searched =
+        bench::copiesCpuMs(program, "with the popover searching", copies, [&] { return !view->isReloading(); });
+    program.controller->toggleCapture();
+    const double ratio = closed > 0 ? open / closed : 0;
+    std::printf("FIGURE|program CPU for %d copies with the popover open, %d clips|%.0f ms|the same copies with it closed "
+                "%.0f ms|%.2f|-|-\n",
+                copies, count, open, closed, ratio);
+    std::printf("FIGURE|program CPU for %d copies with the popover open on a search, %d clips|%.0f ms|the same copies "
+                "with it closed %.0f ms|%.2f|-|-\n",
+                copies, count, searched, closed, closed > 0 ? searched / closed : 0);
 }
 
 // The popover's shows over a vault whose first listed clips are secret-bearing texts, beside the

@@ -255,21 +255,29 @@ TEST_F(TovraMenuViewTest, OutOfOrderAnswersKeepTheNewest) {
     (void)apple;
 }
 
-// Copies while the popover's list is read leave that read to land and read once more after it,
+// Without a search a copy lists the newest clips the controller published, and nothing is read
+// again. Copies while a search is read leave that read to land and read once more after it,
 // however many they were: each used to start a read of its own beside it.
-TEST_F(TovraMenuViewTest, CopiesDuringAReadReadOnceMoreAfterIt) {
+TEST_F(TovraMenuViewTest, CopiesListTheNewestClipsOrReadTheSearchOnceMoreAfterIt) {
     storeText("one");
-    held->holding = true;
     open();
-    ASSERT_EQ(held->pending.size(), 1u);
+    held->holding = true;
     storeText("two");
     storeText("three");
+    EXPECT_TRUE(held->pending.empty()) << "a copy read the newest clips again";
+    EXPECT_EQ(ids(view->displayed()), ids(controller->recentClips()));
+    EXPECT_EQ(view->displayed().size(), 3u);
+
+    view->setSearchText("f");
+    ASSERT_EQ(held->pending.size(), 1u);
+    storeText("four");
+    storeText("five");
     EXPECT_EQ(held->pending.size(), 1u) << "a copy read beside the running read";
     held->release(0);
     ASSERT_TRUE(waitFor([&] { return held->pending.size() == 2u; }));
     held->release(1);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(view->displayed().size(), 3u);
+    EXPECT_EQ(view->displayed().size(), 2u);  // four and five
     QTest::qWait(20);
     EXPECT_EQ(held->pending.size(), 2u);
 }
@@ -293,8 +301,8 @@ TEST_F(TovraMenuViewTest, OpensWithThePublishedNewestClipsAndThenAppliesItsOwnAn
 }
 
 // Unlocking from the open popover lists the newest clips the controller published at once,
-// as an opening does, instead of "Nothing captured yet" and "0 clips" until its own answer.
-TEST_F(TovraMenuViewTest, UnlockingListsThePublishedNewestClipsBeforeItsOwnAnswer) {
+// instead of "Nothing captured yet" and "0 clips" until an answer of its own.
+TEST_F(TovraMenuViewTest, UnlockingListsThePublishedNewestClipsAtOnce) {
     const Clip kept = storeText("kept");
     open();
     ASSERT_TRUE(waitFor([&] { return !view->isReloading(); }));
@@ -303,7 +311,6 @@ TEST_F(TovraMenuViewTest, UnlockingListsThePublishedNewestClipsBeforeItsOwnAnswe
     held->holding = true;
     QTest::mouseClick(view->lockedView()->unlockButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return controller->isUnlocked() && !controller->recentClips().empty(); }));
-    EXPECT_TRUE(view->isReloading());
     EXPECT_EQ(ids(view->displayed()), (std::vector<std::int64_t>{kept.id}));
     EXPECT_EQ(footerCount(), "1 clip");
     // A search typed meanwhile is not overwritten by the newest clips.

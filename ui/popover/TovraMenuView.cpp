@@ -131,9 +131,16 @@ TovraMenuView::TovraMenuView(MenuViewServices services, PopoverActions actions, 
 
     connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] {
         refreshPills();
-        // An unlock from the open popover leaves its list empty: not "Nothing captured yet"
-        // until the answer comes.
-        if (onScreen_ && displayed_.empty()) displayPublishedNewest();
+        if (searchText_.isEmpty()) {
+            // The newest clips are the controller's own list, which it keeps current through
+            // every capture and edit: listed as they are, with nothing read (a copy read the
+            // newest thousand clips again). An answer still on its way is older than they are.
+            tokens_.invalidate();
+            awaiting_ = 0;
+            following_.forget();
+            displayPublishedNewest();
+            return;
+        }
         following_.changed();
     });
     // A reload begun before a lock or an unlock reads nothing the list needs now: the reload
