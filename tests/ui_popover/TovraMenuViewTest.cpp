@@ -243,8 +243,8 @@ TEST_F(TovraMenuViewTest, OutOfOrderAnswersKeepTheNewest) {
     EXPECT_EQ(ids(view->displayed()), (std::vector<std::int64_t>{apricot.id}));
     EXPECT_EQ(view->footer()->countLabel()->text(), "1 clip");
 
-    // A change of the recent clips reloads too, with the text as it is now.
-    storeText("apricot tart");  // pending[4]
+    // An edit of the clips reloads too, with the text as it is now.
+    controller->setPinned({apple.id}, true);  // pending[4]
     ASSERT_TRUE(waitFor([&] { return held->pending.size() == 5; }));
     view->setSearchText("ban");  // pending[5]
     held->release(5);
@@ -252,12 +252,12 @@ TEST_F(TovraMenuViewTest, OutOfOrderAnswersKeepTheNewest) {
     held->release(4);
     QTest::qWait(50);
     EXPECT_EQ(ids(view->displayed()), (std::vector<std::int64_t>{banana.id}));
-    (void)apple;
 }
 
 // Without a search a copy lists the newest clips the controller published, and nothing is read
 // again. Copies while a search is read leave that read to land and read once more after it,
-// however many they were: each used to start a read of its own beside it.
+// however many they were: each used to start a read of its own beside it. Once its answer is
+// listed, the copies the search finds join it.
 TEST_F(TovraMenuViewTest, CopiesListTheNewestClipsOrReadTheSearchOnceMoreAfterIt) {
     storeText("one");
     open();
@@ -279,6 +279,15 @@ TEST_F(TovraMenuViewTest, CopiesListTheNewestClipsOrReadTheSearchOnceMoreAfterIt
     ASSERT_TRUE(settled());
     EXPECT_EQ(view->displayed().size(), 2u);  // four and five
     QTest::qWait(20);
+    EXPECT_EQ(held->pending.size(), 2u);
+
+    // With the search's answer listed, the copies it finds join it and nothing is read again.
+    const Clip fig = storeText("fig");
+    storeText("grape");
+    ASSERT_TRUE(waitFor([&] { return view->displayed().size() == 3u; }));
+    QTest::qWait(20);
+    EXPECT_EQ(view->displayed().front().id, fig.id);
+    EXPECT_EQ(view->displayed().size(), 3u);
     EXPECT_EQ(held->pending.size(), 2u);
 }
 

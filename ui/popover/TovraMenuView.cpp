@@ -9,6 +9,7 @@
 #include "controller/ClipboardController.h"
 #include "controller/Settings.h"
 #include "controller/ShortcutBindings.h"
+#include "core/ClipOrder.h"
 #include "ui/chrome/Theme.h"
 #include "ui/popover/CategoryPills.h"
 #include "ui/popover/ClipListView.h"
@@ -138,9 +139,13 @@ TovraMenuView::TovraMenuView(MenuViewServices services, PopoverActions actions, 
             tokens_.invalidate();
             awaiting_ = 0;
             following_.forget();
+            answer_.clear();
+            answeredText_.clear();
             displayPublishedNewest();
             return;
         }
+        const ClipboardController::ClipChanges& changes = controller_.announcedChanges();
+        if (changes.onlyStored() && addStored(changes.stored)) return;
         following_.changed();
     });
     // A reload begun before a lock or an unlock reads nothing the list needs now: the reload
@@ -185,17 +190,36 @@ void TovraMenuView::keyChanged() {
 void TovraMenuView::reload() {
     const std::uint64_t token = tokens_.begin();
     awaiting_ = token;
-    QFuture<std::vector<Clip>> answer = query_(searchText_.toStdString(), std::nullopt);
+    std::string text = searchText_.toStdString();
+    QFuture<std::vector<Clip>> answer = query_(text, std::nullopt);
     // Never cancelled (a newer one only makes its answer stale), so it finishes for the changes
     // that wait behind it.
-    following_.began(answer.then(this, [this, token](std::vector<Clip> clips) { apply(token, std::move(clips)); }));
+    following_.began(answer.then(this, [this, token, text = std::move(text)](std::vector<Clip> clips) mutable {
+        apply(token, std::move(text), std::move(clips));
+    }));
 }
 
-void TovraMenuView::apply(std::uint64_t token, std::vector<Clip> clips) {
+void TovraMenuView::apply(std::uint64_t token, std::string text, std::vector<Clip> clips) {
     if (!tokens_.isCurrent(token)) return;  // a newer reload was asked for
     awaiting_ = 0;
+    answer_ = std::move(clips);
+    answeredText_ = std::move(text);
     // The category is read now, after the answer, so a pill chosen meanwhile counts.
-    display(MenuPresenter::filtered(std::move(clips), category_));
+    display(MenuPresenter::filtered(answer_, category_));
+}
+
+bool TovraMenuView::addStored(const std::vector<Clip>& stored) {
+    if (following_.running() || awaiting_ != 0 || answeredText_ != searchText_.toStdString()) return false;
+    std::vector<std::int64_t> ids;
+    for (const Clip& clip : stored) ids.push_back(clip.id);
+    // Only those the search finds join, where a read of it would list them.
+    controller_.libraryClipsAmong(std::move(ids), answeredText_)
+        .then(this, [this, token = tokens_.latest()](std::vector<Clip> found) {
+            // A reload begun since reads them itself.
+            if (!tokens_.isCurrent(token) || !insertListed(answer_, found, ClipboardController::queryLimit)) return;
+            display(MenuPresenter::filtered(answer_, category_));
+        });
+    return true;
 }
 
 void TovraMenuView::display(std::vector<Clip> clips) {

@@ -105,7 +105,11 @@ protected:
 
 private:
     void reload();
-    void apply(std::uint64_t token, std::vector<Clip> clips);
+    // The answer of the reload `token` for the search `text`.
+    void apply(std::uint64_t token, std::string text, std::vector<Clip> clips);
+    // Adds the clips just stored to the search's answer; false when it must be read again (an
+    // answer still on its way may have been read before they were stored).
+    bool addStored(const std::vector<Clip>& stored);
     // Lists `clips` (the displayed clips) and updates the count and the empty state.
     void display(std::vector<Clip> clips);
     // Lists the controller's newest clips while no search is typed, ahead of the answer.
@@ -130,6 +134,8 @@ private:
     QString searchText_;
     std::optional<SmartCategory> category_;
     std::vector<Clip> displayed_;
+    std::vector<Clip> answer_;  // the last answer applied, before the category
+    std::string answeredText_;  // the search it answered
     ReloadTokens tokens_;
     std::uint64_t awaiting_ = 0;
     // The reloads that follow the vault's changes.
