@@ -177,6 +177,31 @@ TEST_F(QuickPasteRefreshTest, ARefreshFromANewCaptureKeepsTheHighlightedClipByIt
     EXPECT_EQ(test::lastWrittenText(pasteboard), "two") << "Return pastes the clip that was highlighted";
 }
 
+// With a search's answer listed, the copies it finds join it where a read would list them, in
+// its category only if they are of its kinds, and the search is not run again over the vault.
+TEST_F(QuickPasteRefreshTest, CopiesTheListedSearchFindsJoinIt) {
+    storeTexts({"alpha one", "beta"});
+    open(2);
+    type("alpha");
+    ASSERT_TRUE(waitFor([&] { return state().answered() && state().results().size() == 1; }));
+    const QUuid searched = state().requestID();
+    storeText("alpha two");
+    storeText("gamma");
+    ASSERT_TRUE(waitForRows(2));
+    settleFor(20ms);
+    EXPECT_EQ(resultPreviews(), (std::vector<std::string>{"alpha two", "alpha one"}));
+    EXPECT_EQ(state().requestID(), searched) << "the search ran again";
+    EXPECT_EQ(state().selectedClip()->preview, "alpha one") << "the highlighted clip moved";
+
+    state().chooseCategory(SmartCategory::links);
+    ASSERT_TRUE(waitFor([&] { return state().answered() && state().results().empty() && !state().searching(); }));
+    storeText("alpha three");
+    storeText("https://alpha.example.com/");
+    ASSERT_TRUE(waitForRows(1));
+    settleFor(20ms);
+    EXPECT_EQ(resultPreviews(), (std::vector<std::string>{"https://alpha.example.com/"}));
+}
+
 // A row chosen while a refresh is on its way stays chosen when the refresh lands: Ctrl+P, Down
 // and Ctrl+P in quick succession pin two clips, not one twice.
 TEST_F(QuickPasteRefreshTest, ARowChosenWhileARefreshRunsStaysChosenWhenItLands) {

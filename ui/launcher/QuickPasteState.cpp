@@ -4,16 +4,21 @@
 #include <utility>
 
 #include "controller/ClipboardController.h"
+#include "core/ClipOrder.h"
 #include "text/TextContent.h"
 
 namespace tovra {
 
 QuickPasteState::QuickPasteState(ClipboardController& controller, Hooks hooks, QObject* parent)
     : QObject(parent), controller_(controller), hooks_(std::move(hooks)) {
-    // A search that runs is left to land, and the list is refreshed once more after it.
+    // Copies the listed search finds join it; a search that runs is left to land, and the list
+    // is refreshed once more after it.
     // Nothing is read while the launcher is closed: the next opening shows the newest clips.
     connect(&controller_, &ClipboardController::recentClipsChanged, this, [this] {
-        if (appeared_) following_.changed();
+        if (!appeared_) return;
+        const ClipboardController::ClipChanges& changes = controller_.announcedChanges();
+        if (changes.onlyStored() && addStored(changes.stored)) return;
+        following_.changed();
     });
     connect(&controller_, &ClipboardController::isUnlockedChanged, this, [this] {
         if (!controller_.isUnlocked()) lockClosed();
@@ -47,6 +52,8 @@ void QuickPasteState::reset() {
     query_.clear();
     category_.reset();
     results_ = {};
+    answer_ = {};
+    answeredQuery_.clear();
     snippets_ = {};
     selection_ = 0;
     selectionGlides_ = false;
@@ -211,11 +218,30 @@ void QuickPasteState::search(const QUuid& token, Keep keep) {
     searching_ = true;
     QFuture<std::vector<Clip>> answer =
         reads_.wait(controller_.query(query_.toStdString(), std::nullopt, std::move(head)));
-    following_.began(answer.then(this, [this, token, keep](std::vector<Clip> clips) {
+    following_.began(answer.then(this, [this, token, keep, text = query_.toStdString()](std::vector<Clip> clips) {
         if (!reads_.isCurrent(token)) return;
         searching_ = false;
+        answeredQuery_ = text;
         apply(std::move(clips), keep);
     }));
+}
+
+bool QuickPasteState::addStored(const std::vector<Clip>& stored) {
+    if (asksForTheNewest(query_) || snippetMode() || searching_ || following_.running() ||
+        answeredQuery_ != query_.toStdString()) {
+        return false;
+    }
+    std::vector<std::int64_t> ids;
+    for (const Clip& clip : stored) ids.push_back(clip.id);
+    // Only those the search finds join, where a read of it would list them.
+    controller_.libraryClipsAmong(std::move(ids), answeredQuery_)
+        .then(this, [this, token = reads_.token()](std::vector<Clip> found) {
+            // A search begun since reads them itself.
+            if (!reads_.isCurrent(token)) return;
+            std::vector<Clip> all = category_ ? answer_ : results_;
+            if (insertListed(all, found, ClipboardController::queryLimit)) apply(std::move(all), Keep::clipID);
+        });
+    return true;
 }
 
 void QuickPasteState::apply(std::vector<Clip> clips, Keep keep) {
@@ -225,8 +251,13 @@ void QuickPasteState::apply(std::vector<Clip> clips, Keep keep) {
     std::optional<std::int64_t> keptID;
     if (keep == Keep::clipID)
         if (const auto clip = selectedClip()) keptID = clip->id;
-    if (category_) clips = filter(clips, *category_);
-    results_ = std::move(clips);
+    if (category_) {
+        answer_ = std::move(clips);
+        results_ = filter(answer_, *category_);
+    } else {
+        answer_.clear();
+        results_ = std::move(clips);
+    }
     const int last = std::max(static_cast<int>(results_.size()) - 1, 0);
     int next = std::min(selection_, last);
     if (keptID) {
@@ -351,6 +382,8 @@ void QuickPasteState::runPaletteRow(const LauncherText::PaletteRow& row, const C
 void QuickPasteState::lockClosed() {
     searching_ = false;
     results_.clear();
+    answer_.clear();
+    answeredQuery_.clear();
     snippets_.clear();
     paletteClip_.reset();
     showPalette_ = false;

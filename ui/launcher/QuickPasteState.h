@@ -118,6 +118,9 @@ private:
     void search(const QUuid& token, Keep keep);
     // Shows `clips` (before the category's filter) as the answer to the current text.
     void apply(std::vector<Clip> clips, Keep keep);
+    // Adds the clips just stored to the search's answer; false when it must be read again (a
+    // search on its way may have been read before they were stored).
+    bool addStored(const std::vector<Clip>& stored);
     void setSelection(int selection, bool glides = false);
     void setSearchFocused(bool focused);
     void runPaletteRow(const LauncherText::PaletteRow& row, const Clip& clip);
@@ -129,6 +132,10 @@ private:
     QString query_;
     std::optional<SmartCategory> category_;
     std::vector<Clip> results_;
+    // The last answer applied before its category kept only its kinds (empty without a
+    // category: the results are the answer), and the search it answered.
+    std::vector<Clip> answer_;
+    std::string answeredQuery_;
     int selection_ = 0;
     bool selectionGlides_ = false;
     bool showPalette_ = false;
