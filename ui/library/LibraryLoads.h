@@ -10,7 +10,8 @@ namespace tovra {
 
 // The reads the library makes: its reloads' three, the search among clips just stored, and a
 // dragged clip's payload. The window uses the controller's; tests put a seam here that holds
-// answers back so that their order can be chosen. A list of clips is answered shared: the state and the model show it as read.
+// answers back so that their order can be chosen. A list of clips is answered shared: the
+// state and the model show it as read.
 class LibraryLoads {
 public:
     virtual ~LibraryLoads() = default;

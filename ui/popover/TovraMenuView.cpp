@@ -140,7 +140,7 @@ TovraMenuView::TovraMenuView(MenuViewServices services, PopoverActions actions, 
             awaiting_ = 0;
             following_.forget();
             answer_.clear();
-            answeredText_.clear();
+            answeredKey_.clear();
             displayPublishedNewest();
             return;
         }
@@ -190,34 +190,42 @@ void TovraMenuView::keyChanged() {
 void TovraMenuView::reload() {
     const std::uint64_t token = tokens_.begin();
     awaiting_ = token;
-    std::string text = searchText_.toStdString();
-    QFuture<std::vector<Clip>> answer = query_(text, std::nullopt);
+    QFuture<std::vector<Clip>> answer = query_(searchText_.toStdString(), std::nullopt);
     // Never cancelled (a newer one only makes its answer stale), so it finishes for the changes
     // that wait behind it.
-    following_.began(answer.then(this, [this, token, text = std::move(text)](std::vector<Clip> clips) mutable {
-        apply(token, std::move(text), std::move(clips));
-    }));
+    following_.began(answer.then(this, [this, token](std::vector<Clip> clips) { apply(token, std::move(clips)); }));
 }
 
-void TovraMenuView::apply(std::uint64_t token, std::string text, std::vector<Clip> clips) {
+void TovraMenuView::apply(std::uint64_t token, std::vector<Clip> clips) {
     if (!tokens_.isCurrent(token)) return;  // a newer reload was asked for
     awaiting_ = 0;
-    answer_ = std::move(clips);
-    answeredText_ = std::move(text);
     // The category is read now, after the answer, so a pill chosen meanwhile counts.
+    displayAnswer(std::move(clips));
+}
+
+void TovraMenuView::displayAnswer(std::vector<Clip> answer) {
+    // What it answers: a text or category chosen later begins a reload whose answer replaces it.
+    answeredKey_ = searchKey();
+    if (!category_) {
+        answer_.clear();
+        display(std::move(answer));
+        return;
+    }
+    answer_ = std::move(answer);
     display(MenuPresenter::filtered(answer_, category_));
 }
 
 bool TovraMenuView::addStored(const std::vector<Clip>& stored) {
-    if (following_.running() || awaiting_ != 0 || answeredText_ != searchText_.toStdString()) return false;
+    if (following_.running() || awaiting_ != 0 || answeredKey_ != searchKey()) return false;
     std::vector<std::int64_t> ids;
     for (const Clip& clip : stored) ids.push_back(clip.id);
     // Only those the search finds join, where a read of it would list them.
-    controller_.libraryClipsAmong(std::move(ids), answeredText_)
+    controller_.libraryClipsAmong(std::move(ids), searchText_.toStdString())
         .then(this, [this, token = tokens_.latest()](std::vector<Clip> found) {
             // A reload begun since reads them itself.
-            if (!tokens_.isCurrent(token) || !insertListed(answer_, found, ClipboardController::queryLimit)) return;
-            display(MenuPresenter::filtered(answer_, category_));
+            if (!tokens_.isCurrent(token)) return;
+            std::vector<Clip> answer = category_ ? answer_ : displayed_;
+            if (insertListed(answer, found, ClipboardController::queryLimit)) displayAnswer(std::move(answer));
         });
     return true;
 }

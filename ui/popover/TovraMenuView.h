@@ -105,8 +105,9 @@ protected:
 
 private:
     void reload();
-    // The answer of the reload `token` for the search `text`.
-    void apply(std::uint64_t token, std::string text, std::vector<Clip> clips);
+    void apply(std::uint64_t token, std::vector<Clip> clips);
+    // Lists `answer` (the answer to the search typed) through the category chosen now.
+    void displayAnswer(std::vector<Clip> answer);
     // Adds the clips just stored to the search's answer; false when it must be read again (an
     // answer still on its way may have been read before they were stored).
     bool addStored(const std::vector<Clip>& stored);
@@ -134,8 +135,10 @@ private:
     QString searchText_;
     std::optional<SmartCategory> category_;
     std::vector<Clip> displayed_;
-    std::vector<Clip> answer_;  // the last answer applied, before the category
-    std::string answeredText_;  // the search it answered
+    // The last answer applied, before its category kept only its kinds (empty without a
+    // category: the displayed clips are the answer), and the key of the search it answered.
+    std::vector<Clip> answer_;
+    QString answeredKey_;
     ReloadTokens tokens_;
     std::uint64_t awaiting_ = 0;
     // The reloads that follow the vault's changes.
