@@ -2,6 +2,9 @@
 // holds up the main thread. Runs offscreen on the controller over fakes.
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTimer>
@@ -9,6 +12,8 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <vector>
 
@@ -174,6 +179,42 @@ int main(int argc, char** argv) {
         std::printf("FIGURE|cards: full repaint of a 1,000-card strip with previews (offscreen)|%.1f ms|-|-|-|-\n", median);
         std::printf("FIGURE|cards: one frame of a strip viewport (8 cards)|%.2f ms|-|-|<= 16 ms|%s\n", visible,
                     visible <= 16 ? "yes" : "NO");
+    }
+    // ---- application icons: a clip whose application has no entry asks again each time it is
+    // drawn, on a desktop with 300 entries (each with its translations, as installed ones have).
+    {
+        QTemporaryDir folder;
+        const QString applications = folder.path() + QStringLiteral("/applications");
+        QDir().mkpath(applications);
+        for (int i = 0; i < 300; ++i) {
+            QFile file(applications + QStringLiteral("/org.example.App%1.desktop").arg(i));
+            if (!file.open(QIODevice::WriteOnly)) return 1;
+            QByteArray body = "[Desktop Entry]\nType=Application\nName=Application " + QByteArray::number(i) + "\n";
+            for (int language = 0; language < 80; ++language)
+                body += "Name[l" + QByteArray::number(language) + "]=Application " + QByteArray::number(i) +
+                        " translated\nComment[l" + QByteArray::number(language) + "]=Does something useful\n";
+            body += "Icon=org.example.App" + QByteArray::number(i) + "\nExec=app" + QByteArray::number(i) + "\n";
+            file.write(body);
+        }
+        DesktopAppIconSource source(IconTheme(QStringLiteral("hicolor"), {folder.path()}));
+        // Entries written just now are read again until their folder settles; an installed
+        // desktop's folders are long settled.
+        std::filesystem::last_write_time(applications.toStdString(),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        const auto missMs = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            if (source.lookup(QStringLiteral("org.example.Missing"), QStringLiteral("Missing"), 32)) return -1.0;
+            return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        };
+        const double first = missMs();
+        std::vector<double> again;
+        for (int i = 0; i < 50; ++i) again.push_back(missMs());
+        std::sort(again.begin(), again.end());
+        const double median = again[again.size() / 2];
+        std::printf("FIGURE|application icons: an application with no entry looked up again, 300 desktop entries|%.3f ms|"
+                    "the first lookup (every entry read) %.1f ms|%.3f|-|-\n",
+                    median, first, first > 0 ? median / first : 0);
     }
     return 0;
 }

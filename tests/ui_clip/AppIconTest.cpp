@@ -79,6 +79,43 @@ TEST_F(AppIconTest, UnsafeNamesAndFilesAreRefused) {
     EXPECT_FALSE(lookup(QStringLiteral("Odd"), std::nullopt).has_value()) << "an icon name cannot climb out";
 }
 
+// The entries are read once and again only when a folder of them changed: a clip whose
+// application has no icon asks each time it is drawn.
+TEST_F(AppIconTest, EntriesAreReadAgainOnlyAfterTheirFoldersChanged) {
+    const fs::path later = dir / "later";  // a data folder with no applications yet
+    DesktopAppIconSource twoFolders{IconTheme(QStringLiteral("none"), {QString::fromStdString(share().string()),
+                                                                      QString::fromStdString(later.string())})};
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const auto settle = [&] {
+        for (const fs::path& folder : {share() / "applications", share() / "applications" / "sub"})
+            fs::last_write_time(folder, anHourAgo);
+    };
+    const auto colour = [&](const char* id) {
+        const auto image = twoFolders.lookup(QString::fromUtf8(id), std::nullopt, 32);
+        return image ? colourOf(image) : QColor();
+    };
+    entry("Tool.desktop", "Name=Tool\nIcon=painter\n");
+    settle();
+    EXPECT_EQ(colour("Tool"), QColor(Qt::red));
+    EXPECT_EQ(colour("Missing"), QColor());
+
+    // Rewritten in place: its folder keeps its time, and the entries are not read again.
+    entry("Tool.desktop", "Name=Tool\nIcon=" + (dir / "absolute.png").string() + "\n");
+    settle();
+    EXPECT_EQ(colour("Tool"), QColor(Qt::red));
+
+    // A new entry in a subfolder changes that folder: everything is read again.
+    entry("sub/newcomer.desktop", "Name=Newcomer\nIcon=painter\n");
+    EXPECT_TRUE(twoFolders.lookup(std::nullopt, QStringLiteral("Newcomer"), 32).has_value());
+    EXPECT_EQ(colour("Tool"), QColor(Qt::blue));
+    EXPECT_EQ(colour("newcomer"), QColor()) << "a desktop id names an entry directly in a folder";
+
+    // A folder that was missing and now holds entries.
+    fs::create_directories(later / "applications");
+    std::ofstream(later / "applications" / "Missing.desktop") << "[Desktop Entry]\nIcon=painter\n";
+    EXPECT_EQ(colour("Missing"), QColor(Qt::red));
+}
+
 TEST_F(AppIconTest, CacheKeysAndMissesAreNotRemembered) {
     EXPECT_EQ(AppIconCache::cacheKey(QString(), QStringLiteral("Name")), QString());
     EXPECT_EQ(AppIconCache::cacheKey(std::nullopt, QStringLiteral("Name")), QStringLiteral("Name"));

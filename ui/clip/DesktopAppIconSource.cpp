@@ -1,7 +1,6 @@
 #include "ui/clip/DesktopAppIconSource.h"
 
-#include <QDirIterator>
-#include <QFileInfo>
+#include <QFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,15 +39,16 @@ bool isSafeFileName(const QString& name) {
     return !name.isEmpty() && !name.contains('/') && !name.contains(QStringLiteral("..")) && !name.contains(QChar(0));
 }
 
-}  // namespace
-
-DesktopAppIconSource::DesktopAppIconSource(IconTheme theme) : theme_(std::move(theme)) {}
-
-QStringList DesktopAppIconSource::applicationDirs() const {
+QStringList applicationDirsOf(const IconTheme& theme) {
     QStringList dirs;
-    for (const QString& base : theme_.dataDirs()) dirs << base + QStringLiteral("/applications");
+    for (const QString& base : theme.dataDirs()) dirs << base + QStringLiteral("/applications");
     return dirs;
 }
+
+}  // namespace
+
+DesktopAppIconSource::DesktopAppIconSource(IconTheme theme)
+    : theme_(std::move(theme)), entries_(applicationDirsOf(theme_)) {}
 
 std::optional<DesktopAppIconSource::Entry> DesktopAppIconSource::readEntry(const QString& path) {
     const std::optional<QByteArray> bytes = readSmallRegularFile(path, maxDesktopFileBytes);
@@ -73,33 +73,13 @@ std::optional<DesktopAppIconSource::Entry> DesktopAppIconSource::readEntry(const
     return entry;
 }
 
-std::optional<QString> DesktopAppIconSource::iconOfDesktopId(const QString& id) const {
-    if (!isSafeFileName(id)) return std::nullopt;
-    for (const QString& dir : applicationDirs()) {
-        const auto entry = readEntry(dir + '/' + id + QStringLiteral(".desktop"));
-        if (entry && !entry->icon.isEmpty()) return entry->icon;
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> DesktopAppIconSource::iconOfName(const QString& name) const {
-    for (const QString& dir : applicationDirs()) {
-        QDirIterator it(dir, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const auto entry = readEntry(it.next());
-            if (entry && entry->name == name && !entry->icon.isEmpty()) return entry->icon;
-        }
-    }
-    return iconOfDesktopId(name);
-}
-
 std::optional<QImage> DesktopAppIconSource::lookup(const std::optional<QString>& bundleID,
                                                    const std::optional<QString>& name, int pixels) const {
     std::optional<QString> icon;
-    if (bundleID) icon = iconOfDesktopId(*bundleID);
+    if (bundleID && isSafeFileName(*bundleID)) icon = entries_.iconOfDesktopId(*bundleID);
     if (!icon && name) {
         if (!isSafeFileName(*name)) return std::nullopt;
-        icon = iconOfName(*name);
+        icon = entries_.iconOfName(*name);
     }
     if (!icon) return std::nullopt;
     return theme_.render(*icon, pixels);

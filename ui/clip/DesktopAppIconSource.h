@@ -2,6 +2,7 @@
 #include <QStringList>
 
 #include "ui/clip/AppIconSource.h"
+#include "ui/clip/DesktopIconIndex.h"
 #include "ui/clip/IconTheme.h"
 
 namespace tovra {
@@ -9,7 +10,7 @@ namespace tovra {
 // Application icons from the desktop entries in the XDG data folders: "<id>.desktop", else a
 // ".desktop" whose Name= equals the name, else "<name>.desktop"; its Icon= through the icon
 // theme or as an absolute path. Desktop files are read only when they are regular files of
-// at most 64 KiB.
+// at most 64 KiB, once, and again only after their folders changed.
 class DesktopAppIconSource final : public AppIconSource {
 public:
     static constexpr qint64 maxDesktopFileBytes = 64 * 1024;
@@ -27,11 +28,8 @@ public:
     static std::optional<Entry> readEntry(const QString& path);
 
 private:
-    std::optional<QString> iconOfDesktopId(const QString& id) const;
-    std::optional<QString> iconOfName(const QString& name) const;
-    QStringList applicationDirs() const;
-
     IconTheme theme_;
+    mutable DesktopIconIndex entries_;  // thread-safe; every lookup refreshes it
 };
 
 }  // namespace tovra
