@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <mutex>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -162,6 +163,47 @@ TEST(AppIconCacheTest, GoingAwayWaitsForTheLookupsOnTheirWay) {
     }
     EXPECT_TRUE(source.finished) << "the lookup would read a destroyed source";
     pool.waitForDone();
+}
+
+// The rows of a list drawn while a lookup runs ask for their icons: each is looked up once,
+// all of them in one lookup after the running one, and a miss is asked again later.
+TEST(AppIconCacheTest, KeysAskedDuringALookupAreLookedUpTogetherAfterIt) {
+    struct GatedSource final : AppIconSource {
+        mutable std::mutex mutex;
+        mutable std::vector<QString> asked;
+        std::atomic<bool> open = false;
+        std::optional<QImage> lookup(const std::optional<QString>& id, const std::optional<QString>&, int) const override {
+            while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::lock_guard lock(mutex);
+            asked.push_back(id.value_or(QString()));
+            if (*id == QStringLiteral("missing")) return std::nullopt;
+            QImage found(4, 4, QImage::Format_ARGB32);
+            found.fill(Qt::green);
+            return found;
+        }
+    };
+    QThreadPool pool;
+    GatedSource source;
+    AppIconCache cache(source, pool);
+    QStringList found;
+    QObject::connect(&cache, &AppIconCache::iconFound, [&](const QString& key) { found << key; });
+    for (const char* id : {"first", "second", "missing", "second", "third", "missing"})
+        EXPECT_FALSE(cache.icon(QString::fromUtf8(id), std::nullopt).has_value()) << id;
+    source.open = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return found.size() == 3; }, 5000));
+    pool.waitForDone();
+    QTest::qWait(20);
+    {
+        std::lock_guard lock(source.mutex);
+        EXPECT_EQ(source.asked, (std::vector<QString>{"first", "second", "missing", "third"}));
+    }
+    EXPECT_EQ(found, (QStringList{"first", "second", "third"}));
+    EXPECT_TRUE(cache.icon(QStringLiteral("third"), std::nullopt).has_value());
+    EXPECT_FALSE(cache.icon(QStringLiteral("missing"), std::nullopt).has_value());
+    pool.waitForDone();
+    QTest::qWait(20);
+    std::lock_guard lock(source.mutex);
+    EXPECT_EQ(source.asked.size(), 5u) << "a miss is not remembered: asked again, it is looked up again";
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <exception>
+#include <utility>
+
 #include "ui/clip/AppIconSource.h"
 #include "ui/clip/ImageCacheCost.h"
 
@@ -14,7 +17,7 @@ AppIconCache::AppIconCache(const AppIconSource& source, QThreadPool& pool, QObje
 
 AppIconCache::~AppIconCache() {
     // A lookup still running reads the source, which its owner may destroy right after this.
-    for (QFuture<std::optional<QImage>>& lookup : inFlight_) lookup.waitForFinished();
+    running_.waitForFinished();
 }
 
 qint64 AppIconCache::cachedBytes() const {
@@ -34,25 +37,44 @@ std::optional<QImage> AppIconCache::icon(const std::optional<QString>& bundleID,
     if (!bundleID && !appName) return std::nullopt;
     const QString key = cacheKey(bundleID, appName);
     if (const QImage* cached = cache_.object(key)) return *cached;
-    if (inFlight_.contains(key)) return std::nullopt;
-    const AppIconSource* source = &source_;
-    QFuture<std::optional<QImage>> lookup = QtConcurrent::run(&pool_, [source, bundleID, appName] {
-        std::optional<QImage> found = source->lookup(bundleID, appName, iconPixels);
-        // An icon file may be far larger than the side asked for.
-        if (found && (found->width() > iconPixels || found->height() > iconPixels)) {
-            *found = found->scaled(iconPixels, iconPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        }
-        return found;
-    });
-    inFlight_.insert(key, lookup);
-    lookup.then(this, [this, key](std::optional<QImage> found) {
-        inFlight_.remove(key);
-        if (!found || found->isNull()) return;
-        // Every entry costs a full icon's bytes: at most `countLimit` entries.
-        cache_.insert(key, new QImage(*found), imageCacheCost(*found, cacheBytes, countLimit));
-        emit iconFound(key);
-    });
+    if (asked_.contains(key)) return std::nullopt;
+    asked_.insert(key);
+    wanted_.push_back({key, bundleID, appName});
+    if (!lookingUp_) lookUpWanted();
     return std::nullopt;
+}
+
+void AppIconCache::lookUpWanted() {
+    lookingUp_ = true;
+    const AppIconSource* source = &source_;
+    running_ = QtConcurrent::run(&pool_, [source, wanted = std::exchange(wanted_, {})] {
+        std::vector<Answer> answers;
+        for (const Wanted& one : wanted) {
+            std::optional<QImage> found;
+            try {
+                found = source->lookup(one.bundleID, one.appName, iconPixels);
+                // An icon file may be far larger than the side asked for.
+                if (found && (found->width() > iconPixels || found->height() > iconPixels)) {
+                    *found = found->scaled(iconPixels, iconPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                }
+            } catch (const std::exception&) {
+                found.reset();  // a failed lookup is a miss; the others still answer
+            }
+            answers.push_back({one.key, std::move(found)});
+        }
+        return answers;
+    });
+    running_.then(this, [this](const std::vector<Answer>& answers) {
+        lookingUp_ = false;
+        for (const Answer& answer : answers) {
+            asked_.remove(answer.key);
+            if (!answer.icon || answer.icon->isNull()) continue;
+            // Every entry costs a full icon's bytes: at most `countLimit` entries.
+            cache_.insert(answer.key, new QImage(*answer.icon), imageCacheCost(*answer.icon, cacheBytes, countLimit));
+            emit iconFound(answer.key);
+        }
+        if (!wanted_.empty()) lookUpWanted();
+    });
 }
 
 }  // namespace tovra

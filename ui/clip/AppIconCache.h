@@ -1,13 +1,14 @@
 #pragma once
 #include <QCache>
 #include <QFuture>
-#include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QThreadPool>
 
 #include <optional>
+#include <vector>
 
 namespace tovra {
 
@@ -17,8 +18,10 @@ class AppIconSource;
 // name; 128 entries, each kept at most `iconPixels` square (so at most 2 MB in all). A miss
 // is not remembered. The lookup reads files, so it runs on `pool`:
 // icon() answers what is cached and starts a lookup for what is not; `iconFound` tells the
-// views to draw again. Going away waits for the lookups on their way, so the source need
-// only outlive the cache, not the pool's queue. Main thread only.
+// views to draw again. One lookup runs at a time: the keys asked for meanwhile (the other rows
+// of a list being drawn) are looked up together after it, each once. Going away waits for the
+// lookup on its way, so the source need only outlive the cache, not the pool's queue. Main
+// thread only.
 class AppIconCache final : public QObject {
     Q_OBJECT
 public:
@@ -39,10 +42,25 @@ signals:
     void iconFound(const QString& key);
 
 private:
+    struct Wanted {
+        QString key;
+        std::optional<QString> bundleID;
+        std::optional<QString> appName;
+    };
+    struct Answer {
+        QString key;
+        std::optional<QImage> icon;
+    };
+    // Looks up what is wanted, on the pool.
+    void lookUpWanted();
+
     const AppIconSource& source_;
     QThreadPool& pool_;
     QCache<QString, QImage> cache_;
-    QHash<QString, QFuture<std::optional<QImage>>> inFlight_;
+    QSet<QString> asked_;         // wanted or being looked up
+    std::vector<Wanted> wanted_;  // not looked up yet
+    QFuture<std::vector<Answer>> running_;
+    bool lookingUp_ = false;  // until the running lookup's answers are taken in
 };
 
 }  // namespace tovra
