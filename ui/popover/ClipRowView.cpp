@@ -204,33 +204,30 @@ void ClipRowView::paintEvent(QPaintEvent*) {
     const int blockHeight = previewMetrics.height() + textSpacing + sourceMetrics.height();
     int y = (height() - blockHeight) / 2;
 
-    painter.setFont(previewFont());
     painter.setPen(Theme::primaryText());
-    painter.drawText(QRect(textLeft, y, textWidth, previewMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     elidedPreview(previewMetrics, textWidth));
+    previewLine_.set(onelinePreview(), previewFont(), textWidth);
+    previewLine_.draw(painter, QRect(textLeft, y, textWidth, previewMetrics.height()));
     y += previewMetrics.height() + textSpacing;
 
     // Source line: application · age, each part in its own shade, cut when too long.
     const auto line = ClipRowPresenter::sourceLine(clip_, clock_.now());
-    painter.setFont(sourceFont());
     const QRect lineRect(textLeft, y, textWidth, sourceMetrics.height());
     int x = textLeft;
-    const int ageWidth = sourceMetrics.horizontalAdvance(line.age);
+    ageLine_.set(line.age, sourceFont());
     if (line.appName) {
-        const QString dot = QStringLiteral("\u00B7");
-        const int dotWidth = sourceMetrics.horizontalAdvance(dot);
-        const int nameRoom = std::max(0, textWidth - ageWidth - dotWidth - 10);
-        const QString name = sourceMetrics.elidedText(*line.appName, Qt::ElideRight, nameRoom);
+        dotLine_.set(QStringLiteral("\u00B7"), sourceFont());
+        const int dotWidth = dotLine_.advance();
+        const int nameRoom = std::max(0, textWidth - ageLine_.advance() - dotWidth - 10);
+        nameLine_.set(*line.appName, sourceFont(), nameRoom);
         painter.setPen(Theme::tertiaryText());
-        painter.drawText(QRect(x, y, nameRoom, lineRect.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
-        x += sourceMetrics.horizontalAdvance(name) + 5;
+        nameLine_.draw(painter, QRect(x, y, nameRoom, lineRect.height()));
+        x += nameLine_.advance() + 5;
         painter.setPen(PopoverStyle::quaternaryText());
-        painter.drawText(QRect(x, y, dotWidth, lineRect.height()), Qt::AlignLeft | Qt::AlignVCenter, dot);
+        dotLine_.draw(painter, QRect(x, y, dotWidth, lineRect.height()));
         x += dotWidth + 5;
     }
     painter.setPen(Theme::tertiaryText());
-    painter.drawText(QRect(x, y, std::max(0, lineRect.right() - x), lineRect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     line.age);
+    ageLine_.draw(painter, QRect(x, y, std::max(0, lineRect.right() - x), lineRect.height()));
 
     // Markers, fading out as the actions come in.
     if (swap_ < 1) {
@@ -239,17 +236,16 @@ void ClipRowView::paintEvent(QPaintEvent*) {
     }
 }
 
-const QString& ClipRowView::elidedPreview(const QFontMetrics& metrics, int width) {
-    // Cutting a preview of up to 280 characters measures all of it: done once per clip and
-    // width, not on every paint (hover, press and scrolling repaint rows often).
-    if (elided_.preview != clip_.preview || elided_.width != width) {
-        // One line of preview: line breaks become spaces, the end is cut.
+const QString& ClipRowView::onelinePreview() {
+    // Converted once per clip, not on every paint (hover, press and scrolling repaint rows often).
+    if (oneline_.preview != clip_.preview || !oneline_.made) {
+        // One line of preview: line breaks become spaces.
         QString preview = QString::fromStdString(clip_.preview);
         preview.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
         preview.replace(QLatin1Char('\t'), QLatin1Char(' '));
-        elided_ = {clip_.preview, width, metrics.elidedText(preview, Qt::ElideRight, width)};
+        oneline_ = {clip_.preview, true, std::move(preview)};
     }
-    return elided_.text;
+    return oneline_.text;
 }
 
 std::vector<std::pair<QRect, ClipRowPresenter::Marker>> ClipRowView::markerRects() const {

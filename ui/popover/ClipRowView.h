@@ -10,6 +10,7 @@
 
 #include "core/Clip.h"
 #include "transforms/Transform.h"
+#include "ui/chrome/ShapedLine.h"
 #include "ui/popover/ClipRowPresenter.h"
 #include "ui/popover/RowThumbnail.h"
 
@@ -96,7 +97,8 @@ private:
     void applySwap(qreal value);
     int trailingWidth() const;
     std::vector<std::pair<QRect, ClipRowPresenter::Marker>> markerRects() const;
-    const QString& elidedPreview(const QFontMetrics& metrics, int width);
+    // The preview on one line, line breaks made spaces.
+    const QString& onelinePreview();
 
     const AccessibilityPreferences& preferences_;
     const Clock& clock_;
@@ -106,12 +108,14 @@ private:
     bool hovering_ = false;
     qreal swap_ = 0;
     qreal fade_ = 1;
-    struct ElidedPreview {
+    struct OnelinePreview {
         std::string preview;
-        int width = -1;
+        bool made = false;
         QString text;
     };
-    ElidedPreview elided_;
+    OnelinePreview oneline_;
+    // The texts as last drawn, shaped once for every repaint that draws them unchanged.
+    ShapedLine previewLine_, nameLine_, dotLine_, ageLine_;
     RowThumbnail* thumbnail_ = nullptr;
     std::array<SymbolButton*, 3> buttons_{};
     std::unique_ptr<RowHighlight::State> highlight_;
