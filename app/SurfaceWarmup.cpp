@@ -5,8 +5,8 @@
 #include <QImageReader>
 #include <QStyle>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include "controller/Async.h"
 #include "ui/chrome/ClipFormat.h"
 
 namespace tovra {
@@ -39,7 +39,7 @@ void SurfaceWarmup::runNextStep() {
     switch (next_++) {
         case 0:
             // The main-thread slices wait for this: their plug-ins and date data are then loaded.
-            QtConcurrent::run(&pool_, warmOffMainThread).then(this, [this] { slice_.start(sliceGapMs); });
+            runOnPool(pool_, this, warmOffMainThread, [this] { slice_.start(sliceGapMs); });
             return;
         case 1:
             QApplication::style()->standardIcon(QStyle::SP_LineEditClearButton);

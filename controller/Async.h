@@ -2,6 +2,7 @@
 // Small helpers for the controller's background work: run a job on a pool and hand its
 // outcome to a main-thread continuation, without letting an exception cross a thread.
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPromise>
 #include <QThreadPool>
@@ -53,12 +54,45 @@ Attempt<AttemptValue<F>> attempt(F& f) {
     return out;
 }
 
+// Hands the finished `future` to `then` on `context`'s thread, once, from the event loop, unless
+// `context` is gone by then. `then` takes the future itself, or its result: then it is not
+// called when the future holds none (the job threw or was cancelled), and the result is taken
+// from the future, not copied, so nobody may wait on that future any more (in Qt 6.4 taking a
+// result resets the future's state). Call on `context`'s thread.
+//
+// Watched, not continued: Qt 6.4's then(context, ...) on a job that ends on another thread
+// while the continuation is being attached now and then runs the continuation a second time,
+// with its promise already handed on, and the program crashes in it.
+template <typename T, typename Then>
+void whenFinished(QFuture<T> future, QObject* context, Then then) {
+    auto* watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, then]() mutable {
+        watcher->deleteLater();
+        QFuture<T> finished = watcher->future();
+        if constexpr (std::is_invocable_v<Then&, QFuture<T>>) {
+            then(std::move(finished));
+        } else if constexpr (std::is_void_v<T>) {
+            if (!finished.isCanceled()) then();
+        } else {
+            if (finished.isCanceled() || finished.resultCount() == 0) return;
+            then(finished.takeResult());
+        }
+    });
+    watcher->setFuture(std::move(future));
+}
+
+// Runs `job` on `pool` and hands its result to `then` as whenFinished does.
+template <typename Job, typename Then>
+void runOnPool(QThreadPool& pool, QObject* context, Job job, Then then) {
+    whenFinished(QtConcurrent::run(&pool, std::move(job)), context, std::move(then));
+}
+
 // Runs `work` on `pool`; `done` receives its Attempt on `context`'s thread, unless `context`
-// is gone by then. Both callables must be copyable.
+// is gone by then. Both callables must be copyable. Call on `context`'s thread.
 //
 // `done` always runs from the event loop, never inside the caller: a job that finishes before
-// its continuation is attached would otherwise be delivered synchronously, ahead of whatever
-// the caller does next (a lock, say).
+// it is watched would otherwise be delivered synchronously, ahead of whatever the caller does
+// next (a lock, say).
 //
 // The outcome is moved, never copied, on its way to `done`: a job's value may be a payload of
 // many megabytes, and a copy here would be made on the context's (the main) thread. (Taking
@@ -68,13 +102,8 @@ Attempt<AttemptValue<F>> attempt(F& f) {
 template <typename Work, typename Done>
 void runInBackground(QThreadPool& pool, QObject* context, Work work, Done done) {
     using T = AttemptValue<Work>;
-    QtConcurrent::run(&pool, [work]() mutable { return attempt(work); })
-        .then(context, [context, done](QFuture<Attempt<T>> finished) mutable {
-            Attempt<T> result = finished.takeResult();
-            QMetaObject::invokeMethod(
-                context, [done, result = std::move(result)]() mutable { done(std::move(result)); },
-                Qt::QueuedConnection);
-        });
+    runOnPool(pool, context, [work]() mutable { return attempt(work); },
+              [done](Attempt<T> result) mutable { done(std::move(result)); });
 }
 
 // Waits for a std::future on `waitPool` (whose threads only ever block on such futures) and

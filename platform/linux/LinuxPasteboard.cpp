@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxPasteboard.h"
 
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QtConcurrent>
 
@@ -52,17 +53,21 @@ void LinuxPasteboard::startRead(bool countsAsChange) {
     const X11SelectionReader::Limits limits = limits_;
     // The reading and the mapping run on the pool, and the items move to the main thread
     // untouched: a copy there costs the UI as long as the copy is large.
-    QtConcurrent::run(&pool_,
-                      [limits, cancel] {
-                          std::uint32_t owner = 0;
-                          Read read = mapped(X11SelectionReader::read("CLIPBOARD", limits, *cancel, &owner));
-                          read.owner = owner;
-                          return read;
-                      })
-        .then(this, [this, sequence, countsAsChange](QFuture<Read> read) {
-            --readsInFlight_;
-            apply(sequence, read.takeResult(), countsAsChange);
-        });
+    // Watched, not continued: Qt 6.4's then(context, ...) on a job that ends on another thread
+    // while the continuation is being attached now and then runs it twice, and crashes.
+    auto* watcher = new QFutureWatcher<Read>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, sequence, countsAsChange] {
+        watcher->deleteLater();
+        --readsInFlight_;
+        QFuture<Read> read = watcher->future();
+        apply(sequence, read.resultCount() > 0 ? read.takeResult() : Read{}, countsAsChange);
+    });
+    watcher->setFuture(QtConcurrent::run(&pool_, [limits, cancel] {
+        std::uint32_t owner = 0;
+        Read read = mapped(X11SelectionReader::read("CLIPBOARD", limits, *cancel, &owner));
+        read.owner = owner;
+        return read;
+    }));
 }
 
 LinuxPasteboard::Read LinuxPasteboard::mapped(std::optional<std::vector<OfferedTarget>> offered) {

@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "controller/Async.h"
 #include "ui/clip/AppIconSource.h"
 #include "ui/clip/ImageCacheCost.h"
 
@@ -64,8 +65,10 @@ void AppIconCache::lookUpWanted() {
         }
         return answers;
     });
-    running_.then(this, [this](const std::vector<Answer>& answers) {
+    // Read, not taken: the destructor may still wait on this future.
+    whenFinished(running_, this, [this](QFuture<std::vector<Answer>> finished) {
         lookingUp_ = false;
+        const std::vector<Answer> answers = finished.result();
         for (const Answer& answer : answers) {
             asked_.remove(answer.key);
             if (!answer.icon || answer.icon->isNull()) continue;

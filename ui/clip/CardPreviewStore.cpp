@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -263,11 +262,10 @@ void CardPreviewStore::loadWebsite(const Clip& clip) {
                 answered->state.previewFailed = !result.has_value();
                 if (imageData) {
                     // Up to 5 MB of picture: decoded and scaled to the band on the pool.
-                    QtConcurrent::run(&context_.pool,
-                                      [bytes = *imageData, cover = bandCover_] {
-                                          return ClipMedia::decodeCovering(bytes, cover);
-                                      })
-                        .then(this, [this, id, live](QImage decoded) {
+                    runOnPool(
+                        context_.pool, this,
+                        [bytes = *imageData, cover = bandCover_] { return ClipMedia::decodeCovering(bytes, cover); },
+                        [this, id, live](QImage decoded) {
                             Entry* shown = live();
                             if (!shown || !context_.controller.isUnlocked() || decoded.isNull()) return;
                             shown->state.websiteImage = std::move(decoded);

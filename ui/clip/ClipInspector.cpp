@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
 
+#include "controller/Async.h"
 #include "controller/ClipboardController.h"
 #include "controller/Settings.h"
 #include "ui/chrome/ClipFormat.h"
@@ -229,8 +229,8 @@ void ClipInspector::loadWebsite() {
             changed();
             if (website_ && website_->imageData) {
                 // Up to 5 MB of picture: decoded on the pool.
-                QtConcurrent::run(&context_.pool, [bytes = *website_->imageData] { return QImage::fromData(bytes); })
-                    .then(this, [this, token](QImage decoded) {
+                runOnPool(context_.pool, this, [bytes = *website_->imageData] { return QImage::fromData(bytes); },
+                          [this, token](QImage decoded) {
                         if (!current(token) || decoded.isNull() || !website_) return;
                         websiteImage_ = decoded;
                         changed();

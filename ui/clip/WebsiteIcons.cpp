@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QFutureWatcher>
 #include <QImageReader>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "controller/Async.h"
 #include "controller/Settings.h"
@@ -78,9 +77,8 @@ QFuture<std::optional<QImage>> WebsiteIcons::image(const QString& linkText) {
               [this, done, host](BoundedFetch::Result fetched) {
                   if (done.isCanceled()) return;
                   if (!fetched.body || fetched.body->isEmpty()) return done.finish(std::nullopt);
-                  QtConcurrent::run(&pool_,
-                                    [bytes = *fetched.body] { return decodeIcon(bytes); })
-                      .then(this, [this, done, host](QImage decoded) {
+                  runOnPool(pool_, this, [bytes = *fetched.body] { return decodeIcon(bytes); },
+                            [this, done, host](QImage decoded) {
                           if (done.isCanceled()) return;
                           // The user may have turned icons off while this was on its way.
                           if (decoded.isNull() || !settings_.websiteIconsEnabled()) return done.finish(std::nullopt);

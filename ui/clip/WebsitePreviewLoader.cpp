@@ -1,7 +1,6 @@
 #include "ui/clip/WebsitePreviewLoader.h"
 
 #include <QImage>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "controller/Async.h"
 #include "core/VideoLink.h"
@@ -71,11 +70,12 @@ void WebsitePreviewLoader::afterPage(BoundedFetch::Result page) {
     if (!page.body) return videoFallback(std::nullopt);
     // The parse shares the page's time-out and ends when the loader is cancelled, so a page
     // built to be slow to read never holds the pool past either.
-    QtConcurrent::run(&pool_,
-                      [html = *page.body, url = url_, stop = stopParse_, deadline = metadataDeadline_] {
-                          return PageMetadata::parse(html, url, [&] { return stop->load() || deadline.hasExpired(); });
-                      })
-        .then(this, [this](std::optional<PageMetadata> parsed) {
+    runOnPool(
+        pool_, this,
+        [html = *page.body, url = url_, stop = stopParse_, deadline = metadataDeadline_] {
+            return PageMetadata::parse(html, url, [&] { return stop->load() || deadline.hasExpired(); });
+        },
+        [this](std::optional<PageMetadata> parsed) {
             if (stale()) return finish(std::nullopt);
             if (!parsed) return videoFallback(std::nullopt);  // out of time: as if the page never came
             const PageMetadata& meta = *parsed;
@@ -110,8 +110,8 @@ void WebsitePreviewLoader::videoFallback(std::optional<WebsitePreview> result) {
                 return finish(std::nullopt);
             }
             if (!fetched.body) return finish(result);
-            QtConcurrent::run(&pool_, [bytes = *fetched.body] { return !QImage::fromData(bytes).isNull(); })
-                .then(this, [this, result, bytes = *fetched.body](bool decodes) {
+            runOnPool(pool_, this, [bytes = *fetched.body] { return !QImage::fromData(bytes).isNull(); },
+                      [this, result, bytes = *fetched.body](bool decodes) {
                     if (!decodes) return finish(result);
                     finish(WebsitePreview{result ? result->title : QStringLiteral("YouTube video"), bytes});
                 });
