@@ -53,7 +53,7 @@ TEST(Async, EveryOutcomeArrivesOnceWhileJobsEndOnThePool) {
             // Jobs of a few sizes, so that some end just as their outcome starts being awaited.
             runInBackground(pool, &context, [started] {
                 volatile int spin = 0;
-                for (int i = 0; i < (started % 16) * 50; ++i) spin = spin + i;
+                for (int step = 0; step < (started % 16) * 50; ++step) spin = spin + step;
                 return started;
             }, [&](Attempt<int> outcome) {
                 ASSERT_TRUE(outcome.value);
