@@ -55,5 +55,28 @@ TEST_F(ClipThumbnailTest, WebsiteIconFollowsTheSetting) {
     EXPECT_FALSE(thumbnail.loader().image().has_value());
 }
 
+// A locked vault answers a picture's read at once, so its decode on the pool ends as soon as it
+// starts, while the answer's hand-over to the main thread is being set up: each must still
+// arrive exactly once (a continuation attached there could run twice and crash the program).
+TEST_F(ClipThumbnailTest, PicturesAskedOfALockedVaultEachArriveOnceWithoutAPicture) {
+    const Clip image = clipOf(ClipKind::image);
+    controller->lock();
+    constexpr int asked = 100000;
+    int answered = 0, withPicture = 0;
+    QObject context;
+    for (int i = 0; i < asked; ++i) {
+        whenFinished(media.picture(image, 36, QSize(72, 72)), &context, [&](QFuture<ClipMedia::Picture> picture) {
+            ++answered;
+            if (picture.resultCount() > 0 && picture.result().image) ++withPicture;
+        });
+        // In slices, so the answers come while more are being asked.
+        if (i % 500 == 0) QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(waitFor([&] { return answered >= asked; }, 60000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answered, asked);
+    EXPECT_EQ(withPicture, 0);
+}
+
 }  // namespace
 }  // namespace tovra::test

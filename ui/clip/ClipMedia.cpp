@@ -78,20 +78,27 @@ QFuture<std::optional<QImage>> ClipMedia::image(const Clip& clip, int size, QSiz
 
 QFuture<ClipMedia::Picture> ClipMedia::picture(const Clip& clip, int size, QSize cover) {
     Completion<Picture> done;
-    // The bytes are taken over and decoded on the pool (even copying a large payload is work
-    // the main thread should not do); the answer is applied on the main thread only while
-    // the vault is still open.
-    controller_.loadData(clip)
-        .then(&pool_,
-              [this, size, cover](const std::optional<Bytes>& bytes) -> Picture {
-                  if (!bytes) return {};
-                  const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes->data()),
-                                                                  static_cast<qsizetype>(bytes->size()));
-                  Picture picture = decode(data, size, cover);
-                  if (picture.image) *picture.image = covering(*picture.image, cover);
-                  return picture;
-              })
-        .then(this, [this, done](Picture picture) { done.finish(controller_.isUnlocked() ? std::move(picture) : Picture{}); });
+    // The bytes are read and decoded on the pool (even copying a large payload is work the
+    // main thread should not do); the answer is applied on the main thread only while the
+    // vault is still open. Each step is watched, not continued: a continuation attached while
+    // the work before it ends on a pool thread can run twice in Qt 6.4, and a locked vault's
+    // read is finished at once, so its decode ends as soon as it starts.
+    whenFinished(controller_.loadData(clip), this, [this, done, size, cover](QFuture<std::optional<Bytes>> loaded) {
+        runOnPool(
+            pool_, this,
+            [this, loaded, size, cover]() -> Picture {
+                if (loaded.isCanceled() || loaded.resultCount() == 0) return {};
+                // Read where the future keeps it: a copy of a large payload costs as much as its decode.
+                const std::optional<Bytes>& bytes = *loaded.constBegin();
+                if (!bytes) return {};
+                const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes->data()),
+                                                                static_cast<qsizetype>(bytes->size()));
+                Picture picture = decode(data, size, cover);
+                if (picture.image) *picture.image = covering(*picture.image, cover);
+                return picture;
+            },
+            [this, done](Picture picture) { done.finish(controller_.isUnlocked() ? std::move(picture) : Picture{}); });
+    });
     return done.future();
 }
 
