@@ -40,6 +40,7 @@ WrappingLabel::WrappingLabel(const QString& text, const QFont& font, const QColo
     setSizePolicy(policy);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { updateGeometry(); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { forgetMeasures(); });
     setText(text);
 }
 
@@ -53,16 +54,37 @@ void WrappingLabel::setText(const QString& text) {
 
 void WrappingLabel::setPadding(const QMargins& padding) {
     padding_ = padding;
+    forgetMeasures();
     setViewportMargins(padding);
     updateGeometry();
 }
 
+void WrappingLabel::changeEvent(QEvent* event) {
+    // The text edit hands a new font on to its document first.
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        forgetMeasures();
+        updateGeometry();
+    }
+}
+
+void WrappingLabel::forgetMeasures() {
+    heights_.clear();
+    idealWidth_.reset();
+}
+
 int WrappingLabel::heightAt(int width) const {
+    if (const auto known = heights_.find(width); known != heights_.end()) return known->second;
     const QMargins margins = padding_;
     // Laid out in a copy: the shown document keeps the width it is shown at.
     const std::unique_ptr<QTextDocument> copy(document()->clone());
     copy->setTextWidth(std::max(1, width - margins.left() - margins.right()));
-    return static_cast<int>(std::ceil(copy->size().height())) + margins.top() + margins.bottom();
+    const int height = static_cast<int>(std::ceil(copy->size().height())) + margins.top() + margins.bottom();
+    // A window dragged wider asks for a new width on every step: only the last few are kept.
+    constexpr std::size_t keptWidths = 8;
+    if (heights_.size() >= keptWidths) heights_.clear();
+    heights_.emplace(width, height);
+    return height;
 }
 
 int WrappingLabel::heightForWidth(int width) const { return heightAt(width); }
@@ -70,9 +92,12 @@ int WrappingLabel::heightForWidth(int width) const { return heightAt(width); }
 QSize WrappingLabel::sizeHint() const {
     const QMargins margins = padding_;
     // As wide as the text on one line, then as tall as it is at that width.
-    const std::unique_ptr<QTextDocument> copy(document()->clone());
-    copy->setTextWidth(-1);  // unwrapped, whatever width the shown one has now
-    const int width = static_cast<int>(std::ceil(copy->idealWidth())) + margins.left() + margins.right() + 1;
+    if (!idealWidth_) {
+        const std::unique_ptr<QTextDocument> copy(document()->clone());
+        copy->setTextWidth(-1);  // unwrapped, whatever width the shown one has now
+        idealWidth_ = static_cast<int>(std::ceil(copy->idealWidth()));
+    }
+    const int width = *idealWidth_ + margins.left() + margins.right() + 1;
     return {width, heightAt(width)};
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 #include <QTextEdit>
 
+#include <map>
+#include <optional>
+
 namespace tovra {
 
 // A label for text that may hold a word wider than its column (an address, a run of base64): it
@@ -23,11 +26,21 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     // The height of the text laid out `width` wide, padding included.
     int heightAt(int width) const;
+    // What the measures depend on changed: they are laid out again when next asked.
+    void forgetMeasures();
 
     QMargins padding_;
+    // A layout asks for the same few widths many times, and each answer lays the whole text
+    // out in a copy of the document: the answers are kept until the text, font or padding
+    // changes.
+    mutable std::map<int, int> heights_;
+    mutable std::optional<int> idealWidth_;
 };
 
 }  // namespace tovra
