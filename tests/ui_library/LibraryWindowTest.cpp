@@ -600,6 +600,11 @@ TEST_F(LibraryWindowTest, AnOpenLibraryHoldsItsClipsOnce) {
     owner.show();
     LibraryWindow& win = *owner.window();
     ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 30 && loads->clipReads.back().isFinished(); }));
+    // The opening reads the sidebar's lists after its clips, and a copy stored while they load
+    // is read again with them (that reload may have read before it): the copy comes once the
+    // lists are in, as on a quiet machine. A reload of the same entry takes the opening's
+    // place; it shares the clips' read.
+    finish(win.state().reloadAll(true));
     const std::size_t reads = loads->clipReads.size();
     storeText("one more");  // joins the list, which is replaced in place
     ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 31; }));
