@@ -10,16 +10,16 @@
 namespace tovra::test {
 namespace {
 
-QFont sized(int pixels) {
+QFont labelFont(int pixels) {
     QFont font;
     font.setPixelSize(pixels);
     return font;
 }
 
-const QString words = QStringLiteral("a few words that wrap onto more lines the narrower the label is");
+const QString wrappedWords = QStringLiteral("a few words that wrap onto more lines the narrower the label is");
 
 // Every label here starts as this one, then changes one thing.
-WrappingLabel* madeLabel() { return new WrappingLabel(words, sized(12), Qt::black, Qt::AlignLeft, false); }
+WrappingLabel* madeLabel() { return new WrappingLabel(wrappedWords, labelFont(12), Qt::black, Qt::AlignLeft, false); }
 
 TEST(WrappingLabelTest, MeasuresFollowEveryChangeAfterTheyWereAsked) {
     struct Case {
@@ -29,12 +29,12 @@ TEST(WrappingLabelTest, MeasuresFollowEveryChangeAfterTheyWereAsked) {
         std::function<WrappingLabel*()> fresh;
     };
     const Case cases[] = {
-        {"longer text", [](WrappingLabel& l) { l.setText(words + words); },
-         [] { return new WrappingLabel(words + words, sized(12), Qt::black, Qt::AlignLeft, false); }},
+        {"longer text", [](WrappingLabel& l) { l.setText(wrappedWords + wrappedWords); },
+         [] { return new WrappingLabel(wrappedWords + wrappedWords, labelFont(12), Qt::black, Qt::AlignLeft, false); }},
         {"shorter text", [](WrappingLabel& l) { l.setText(QStringLiteral("short")); },
-         [] { return new WrappingLabel(QStringLiteral("short"), sized(12), Qt::black, Qt::AlignLeft, false); }},
-        {"larger font", [](WrappingLabel& l) { l.setFont(sized(20)); },
-         [] { return new WrappingLabel(words, sized(20), Qt::black, Qt::AlignLeft, false); }},
+         [] { return new WrappingLabel(QStringLiteral("short"), labelFont(12), Qt::black, Qt::AlignLeft, false); }},
+        {"larger font", [](WrappingLabel& l) { l.setFont(labelFont(20)); },
+         [] { return new WrappingLabel(wrappedWords, labelFont(20), Qt::black, Qt::AlignLeft, false); }},
         {"padding", [](WrappingLabel& l) { l.setPadding(QMargins(6, 4, 6, 4)); },
          [] {
              WrappingLabel* label = madeLabel();
