@@ -250,20 +250,30 @@ TEST_F(ClipInspectorTest, AReloadOfTheSameClipRebuildsNothing) {
     EXPECT_FALSE(body);
 }
 
-TEST_F(ClipInspectorTest, AShortTextShowsWholeWithNothingToScroll) {
+TEST_F(ClipInspectorTest, AFittingTextShowsWholeWithNothingToScrollAtEveryWidth) {
     ClipInspector inspector(context);
     inspector.resize(380, 640);
     inspector.show();
-    for (const char* text : {"a short note", "Plain words to read", "two lines\nand a break\n"}) {
-        copyText(text);
+    // The paragraph takes more lines as the pane narrows: its view grows with them.
+    const struct {
+        const char* text;
+        int tallest;
+    } cases[] = {{"a short note", 60},
+                 {"Plain words to read", 60},
+                 {"two lines\nand a break\n", 60},
+                 {"A paragraph of ordinary words that should wrap across several lines in the inspector when the "
+                  "window is narrow, and fewer when wide.",
+                  160}};
+    for (const auto& c : cases) {
+        copyText(c.text);
         inspector.setClip(controller->recentClips().front());
-        ASSERT_TRUE(waitFor([&] { return inspector.text() == QString::fromUtf8(text); }));
-        for (const int width : {380, 300, 520}) {
+        ASSERT_TRUE(waitFor([&] { return inspector.text() == QString::fromUtf8(c.text); }));
+        for (const int width : {520, 380, 300, 520}) {
             inspector.resize(width, 640);
             QTest::qWait(50);
             ASSERT_NE(inspector.textView(), nullptr);
-            EXPECT_EQ(inspector.textView()->area().verticalScrollBar()->maximum(), 0) << text << " at " << width;
-            EXPECT_LT(inspector.textView()->height(), 60) << text << " at " << width;
+            EXPECT_EQ(inspector.textView()->area().verticalScrollBar()->maximum(), 0) << c.text << " at " << width;
+            EXPECT_LT(inspector.textView()->height(), c.tallest) << c.text << " at " << width;
         }
     }
 }

@@ -178,6 +178,9 @@ QSize ClipTextView::minimumSizeHint() const { return fittedHeight_ > 0 ? sizeHin
 void ClipTextView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeChildren();
+    // A layout that does not ask heights by width takes the size hint, worked out at the width
+    // the view had: at a new width its text may need more lines (or fewer), so it is asked again.
+    if (fittedHeight_ > 0 && event->size().width() != event->oldSize().width()) updateGeometry();
 }
 
 void ClipTextView::placeChildren() {
