@@ -13,6 +13,7 @@
 #include "ui/chrome/Shadow.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/chrome/ViewText.h"
 #include "ui/launcher/LauncherMotion.h"
 #include "ui/launcher/LauncherPaint.h"
 #include "ui/launcher/QuickPasteState.h"
@@ -164,7 +165,7 @@ void ActionPaletteOverlay::paintEvent(QPaintEvent*) {
         const int left = titleLeft + titleWidth + 16;
         const int available = card.right() - 14 - left;
         const QString preview =
-            painter.fontMetrics().elidedText(LauncherText::oneLine(clip->preview), Qt::ElideRight, std::max(available, 0));
+            painter.fontMetrics().elidedText(oneLineText(clip->preview), Qt::ElideRight, std::max(available, 0));
         painter.drawText(QRect(left, headerY, available, headerHeight), Qt::AlignVCenter | Qt::AlignRight, preview);
     }
     painter.fillRect(QRect(card.left(), headerY + headerHeight, card.width(), 1), withAlpha(Qt::white, 0.1 * 0.5));

@@ -14,6 +14,7 @@
 #include "ui/chrome/RowHighlight.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/chrome/ViewText.h"
 #include "ui/launcher/LauncherMotion.h"
 #include "ui/launcher/LauncherPaint.h"
 #include "ui/launcher/LauncherText.h"
@@ -66,7 +67,7 @@ QVariant LauncherListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (const Snippet* s = snippet(index.row())) return QString::fromStdString(s->keyword);
-        if (const Clip* c = clip(index.row())) return LauncherText::oneLine(c->preview);
+        if (const Clip* c = clip(index.row())) return oneLineText(c->preview);
         return {};
     case headerRole:
         if (const auto text = header(index.row())) return *text;
@@ -208,7 +209,7 @@ void LauncherRowDelegate::paintClipRow(QPainter& painter, const QRect& rect, con
     const QFont previewFont = pixelFont(13);
     painter.setFont(previewFont);
     painter.setPen(Theme::primaryText());
-    const QString preview = painter.fontMetrics().elidedText(LauncherText::oneLine(clip.preview), Qt::ElideRight, width);
+    const QString preview = painter.fontMetrics().elidedText(oneLineText(clip.preview), Qt::ElideRight, width);
     painter.drawText(QRect(textLeft, rect.top() + 7, width, 17), Qt::AlignLeft | Qt::AlignVCenter, preview);
     painter.setFont(pixelFont(10));
     painter.setPen(Theme::secondaryText());
@@ -243,7 +244,7 @@ void LauncherRowDelegate::paintSnippetRow(QPainter& painter, const QRect& rect, 
     }
     painter.setFont(pixelFont(10));
     painter.setPen(Theme::tertiaryText());
-    const QString body = painter.fontMetrics().elidedText(LauncherText::oneLine(snippet.body), Qt::ElideRight, width);
+    const QString body = painter.fontMetrics().elidedText(oneLineText(snippet.body), Qt::ElideRight, width);
     painter.drawText(QRect(textLeft, rect.top() + 26, width, 13), Qt::AlignLeft | Qt::AlignVCenter, body);
 }
 

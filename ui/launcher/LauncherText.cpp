@@ -148,13 +148,6 @@ QString metaLine(const Clip& clip) {
     return source + QStringLiteral(" \u00B7 ") + time;
 }
 
-QString oneLine(const std::string& text) {
-    QString line = viewText(text);
-    for (QChar& c : line)
-        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u' ';
-    return line;
-}
-
 std::vector<Snippet> matchingSnippets(const std::vector<Snippet>& snippets, const QString& query) {
     const QString q = query.mid(1).toLower();
     if (q.isEmpty()) return snippets;

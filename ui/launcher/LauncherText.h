@@ -77,8 +77,6 @@ private:
 
 // "<application or kind label> · <time>", the time in the locale's short time format.
 QString metaLine(const Clip& clip);
-// A preview on one line: line breaks and tabs become spaces.
-QString oneLine(const std::string& text);
 
 // The snippets whose keyword starts with, or whose title contains, the text after the
 // leading ";" (case ignored); every snippet for ";" alone.

@@ -238,13 +238,7 @@ void ClipRowView::paintEvent(QPaintEvent*) {
 
 const QString& ClipRowView::onelinePreview() {
     // Converted once per clip, not on every paint (hover, press and scrolling repaint rows often).
-    if (oneline_.preview != clip_.preview || !oneline_.made) {
-        // One line of preview: line breaks become spaces.
-        QString preview = QString::fromStdString(clip_.preview);
-        preview.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-        preview.replace(QLatin1Char('\t'), QLatin1Char(' '));
-        oneline_ = {clip_.preview, true, std::move(preview)};
-    }
+    if (oneline_.preview != clip_.preview) oneline_ = {clip_.preview, oneLineText(clip_.preview)};
     return oneline_.text;
 }
 

@@ -97,7 +97,7 @@ private:
     void applySwap(qreal value);
     int trailingWidth() const;
     std::vector<std::pair<QRect, ClipRowPresenter::Marker>> markerRects() const;
-    // The preview on one line, line breaks made spaces.
+    // The preview on one line, line breaks and tabs made spaces.
     const QString& onelinePreview();
 
     const AccessibilityPreferences& preferences_;
@@ -110,8 +110,7 @@ private:
     qreal fade_ = 1;
     struct OnelinePreview {
         std::string preview;
-        bool made = false;
-        QString text;
+        QString text;  // of an empty preview, empty
     };
     OnelinePreview oneline_;
     // The texts as last drawn, shaped once for every repaint that draws them unchanged.

@@ -1,0 +1,25 @@
+// A row's one-line preview: every kind of line break and tab is a space, nothing else changes.
+#include <gtest/gtest.h>
+
+#include "ui/chrome/ViewText.h"
+
+namespace tovra::test {
+
+TEST(ViewTextTest, OneLineTextMakesEveryBreakAndTabASpace) {
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"plain words", "plain words"},
+        {"first\nsecond", "first second"},
+        {"first\r\nsecond", "first  second"},
+        {"a\tb", "a b"},
+        {"before\u2028after", "before after"},  // a line separator
+        {"before\u2029after", "before after"},  // a paragraph separator
+        {"caf\u00e9 \u00b7 \u65e5\u672c", "caf\u00e9 \u00b7 \u65e5\u672c"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(oneLineText(c.text), QString::fromUtf8(c.line)) << c.text;
+}
+
+}  // namespace tovra::test
