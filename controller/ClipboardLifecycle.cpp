@@ -17,6 +17,7 @@ namespace {
 
 const QString kKeyMissing = QStringLiteral("Vault key missing \u2014 earlier history moved aside to %1");
 const QString kDatabaseMissing = QStringLiteral("Vault database missing \u2014 its files moved aside to %1");
+const QString kPayloadsUnnamed = QStringLiteral("Clip files the vault no longer lists \u2014 moved aside to %1");
 
 }  // namespace
 
@@ -223,17 +224,25 @@ void ClipboardController::sweepPayloadFolders(std::shared_ptr<Vault> opened) {
     // Once capture runs, so the start does not wait for it: the sweep holds the file's write
     // lock, where no insert is half done, neither through this vault nor through the vault of
     // before a lock whose stores go on, so a folder of a clip being stored is never taken.
+    // The payload folders no clip names are moved aside, not deleted: the key still opens them.
     runInBackground(
         pools_.background, this,
-        [opened] {
+        [opened, directory = vaultDirectory(), now = deps_.clock.now()] {
             opened->makePayloadFilesPrivate();
+            std::optional<std::filesystem::path> aside;
             try {
-                opened->removeUnreferencedBlobFolders();
+                opened->setAsideUnreferencedBlobFolders([&] {
+                    if (!aside) aside = VaultLeftovers::makeAsideFolder(directory, now);
+                    return *aside;
+                });
             } catch (...) {
                 // A folder that cannot be listed is left for the next unlock.
             }
+            return aside;
         },
-        [](Attempt<std::monostate>) {});
+        [this](Attempt<std::optional<std::filesystem::path>> aside) {
+            if (aside.value && *aside.value) tellMovedAside(kPayloadsUnnamed, **aside.value);
+        });
 }
 
 void ClipboardController::restoreWrappedKey(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done) {

@@ -176,15 +176,18 @@ public:
     void clearHistory();
     // Deletes every clip row, compacts the file and recreates an empty blobs folder.
     void panicWipe();
-    // Removes the payload folders (named like a clip's uuid) that no clip row names: what an
-    // insert that failed or was cut off left behind. Runs inside a write transaction, which
-    // holds the database file's write lock against every connection to it: an insert in
-    // progress, through this vault or through another one open on the same folder (the vault
-    // of before a lock, whose stores go on), makes its folder and files inside its own
-    // transaction, so the sweep either waits for it or runs before it began; its folder is
-    // never taken. Anything else in the blobs folder stays. Returns how many were removed;
-    // removal errors are ignored, a listing error or a write lock not had throws.
-    std::int64_t removeUnreferencedBlobFolders();
+    // Moves the payload folders (named like a clip's uuid) that no clip row names into
+    // `<aside()>/blobs/`, `aside` asked once, for the first of them: what an insert that failed
+    // or was cut off left behind, and also the payloads of clips whose rows a lost log or an
+    // older copy of the database no longer holds, which the key still opens; so none is
+    // deleted. Runs inside a write transaction, which holds the database file's write lock
+    // against every connection to it: an insert in progress, through this vault or through
+    // another one open on the same folder (the vault of before a lock, whose stores go on),
+    // makes its folder and files inside its own transaction, so the sweep either waits for it
+    // or runs before it began; its folder is never taken. Anything else in the blobs folder
+    // stays. Returns how many were moved; a folder that cannot be moved stays where it is, a
+    // listing error, a folder `aside` cannot make or a write lock not had throws.
+    std::int64_t setAsideUnreferencedBlobFolders(const std::function<std::filesystem::path()>& aside);
     // Gives the payload folders (0700) and files (0600) an earlier version made under the
     // umask their private modes. Opening fixes the vault folder, the blobs folder and the
     // database files; this walk is kept apart so that opening does not wait for it. Errors
@@ -222,8 +225,11 @@ private:
                                  const ListHead* head, std::uint64_t epoch) const;
     std::optional<TextPrefix> primaryTextPrefix(Connection& db, std::int64_t clipID, std::size_t maxBytes) const;
     // Inside a write transaction: removes the entries of the blobs folder that no clip row
-    // names, only folders named like a clip's uuid when `onlyClipFolders`.
-    std::int64_t removeUnreferencedEntries(Connection& db, bool onlyClipFolders) const;
+    // names; a removal error reaches the caller.
+    void removeUnreferencedEntries(Connection& db) const;
+    // Inside a write transaction: the entries of the blobs folder that no clip row names, only
+    // folders named like a clip's uuid when `onlyClipFolders`.
+    std::vector<std::filesystem::path> unreferencedEntries(Connection& db, bool onlyClipFolders) const;
     Bytes readBlob(const std::string& clipUuid, const RepresentationRecord& row) const;
     void removeClipFolder(const std::string& uuid) const noexcept;
     // Empties the blobs folder; errors are ignored.

@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <optional>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -225,7 +226,7 @@ void Vault::clearHistory() {
             },
             [this](Connection& db) {
                 previews_.clear();
-                removeUnreferencedEntries(db, false);
+                removeUnreferencedEntries(db);
             });
     };
     deleteMakingRoom(*dbPool_, clear, [this](Connection&) { removeAllPayloads(); },
@@ -269,13 +270,26 @@ void Vault::panicWipe() {
     }
 }
 
-std::int64_t Vault::removeUnreferencedBlobFolders() {
-    return dbPool_->write([this](Connection& db) { return removeUnreferencedEntries(db, true); });
+std::int64_t Vault::setAsideUnreferencedBlobFolders(const std::function<std::filesystem::path()>& aside) {
+    return dbPool_->write([&](Connection& db) {
+        std::int64_t moved = 0;
+        std::optional<std::filesystem::path> target;
+        for (const auto& entry : unreferencedEntries(db, true)) {
+            if (!target) {
+                target = aside() / "blobs";
+                posix::createDirectories(*target, posix::privateFolderMode);
+            }
+            std::error_code error;
+            std::filesystem::rename(entry, *target / entry.filename(), error);
+            if (!error) ++moved;
+        }
+        return moved;
+    });
 }
 
-std::int64_t Vault::removeUnreferencedEntries(Connection& db, bool onlyClipFolders) const {
-    // Under the file's write lock (see removeUnreferencedBlobFolders): every folder seen here
-    // is a committed clip's or one no insert will ever commit.
+std::vector<std::filesystem::path> Vault::unreferencedEntries(Connection& db, bool onlyClipFolders) const {
+    // Under the file's write lock (see setAsideUnreferencedBlobFolders): every folder seen
+    // here is a committed clip's or one no insert will ever commit.
     std::vector<std::filesystem::path> orphans;
     for (const auto& entry : std::filesystem::directory_iterator(blobsDirectory_)) {
         const std::string name = entry.path().filename().string();
@@ -285,16 +299,13 @@ std::int64_t Vault::removeUnreferencedEntries(Connection& db, bool onlyClipFolde
         }
         if (!isReferencedClipUuid(db, name)) orphans.push_back(entry.path());
     }
-    std::int64_t removed = 0;
-    for (const auto& entry : orphans) {
-        if (!onlyClipFolders) {
-            std::filesystem::remove_all(entry);  // its error reaches the caller
-            continue;
-        }
-        std::error_code ignored;
-        if (std::filesystem::remove_all(entry, ignored) > 0 && !ignored) ++removed;
+    return orphans;
+}
+
+void Vault::removeUnreferencedEntries(Connection& db) const {
+    for (const auto& entry : unreferencedEntries(db, false)) {
+        std::filesystem::remove_all(entry);  // its error reaches the caller
     }
-    return removed;
 }
 
 }  // namespace tovra

@@ -433,6 +433,40 @@ TEST_F(ClipboardLifecycleTest, AVaultWhoseDatabaseIsGoneKeepsItsFilesAsideAndSay
     }
 }
 
+// A database that lost rows its payload files still belong to: a log lost after a crash, or
+// an older copy of the file put back. The sweep of payload folders no clip names moves those
+// aside, where the key still opens them, and says so; it deletes none.
+TEST_F(ClipboardLifecycleTest, PayloadsAnOlderDatabaseNoLongerNamesAreMovedAsideNotDeleted) {
+    {
+        auto earlier = make();
+        unlock(*earlier);
+        copyAndWaitForToast("in the older copy");
+        ASSERT_TRUE(settle(earlier->prepareForTermination()));
+    }
+    const fs::path database = vaultDirectory() / "vault.sqlite";
+    const fs::path older = dir / "vault.sqlite.older";
+    fs::copy_file(database, older);
+    {
+        auto later = make();
+        unlock(*later);
+        copyAndWaitForToast(std::string(70000, 'P'));  // kept in a sealed payload file
+        ASSERT_TRUE(settle(later->prepareForTermination()));
+    }
+    const auto payloads = filesUnder(vaultDirectory() / "blobs");
+    ASSERT_EQ(payloads.size(), 1u);
+    fs::copy_file(older, database, fs::copy_options::overwrite_existing);
+
+    auto controller = make();
+    unlock(*controller);
+    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+    EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"in the older copy"});
+    ASSERT_TRUE(waitFor([&] { return movedAside().size() == 1; }));
+    const fs::path aside = movedAside()[0];
+    EXPECT_TRUE(waitFor([&] { return toldMovedAside("Clip files the vault no longer lists", aside); }));
+    EXPECT_EQ(filesUnder(aside / "blobs"), payloads);
+    EXPECT_TRUE(filesUnder(vaultDirectory() / "blobs").empty());
+}
+
 TEST_F(ClipboardLifecycleTest, AVaultWhoseKeyOnlyTheRecoveryFormHoldsIsLeftForThePassphrase) {
     {
         auto earlier = make();
@@ -527,8 +561,12 @@ TEST_F(ClipboardLifecycleTest, UnlockSweepsWhatInterruptedWorkLeftBehindAndNothi
     auto controller = make();
     unlock(*controller);
     ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
-    // The payload folders are swept once capture runs, so the start does not wait for it.
+    // The payload folders are swept once capture runs, so the start does not wait for it; the
+    // key still opens what they hold, so they are moved aside, not deleted.
     EXPECT_TRUE(waitFor([&] { return !fs::exists(orphanBlobs); }));
+    ASSERT_EQ(movedAside().size(), 1u);
+    EXPECT_TRUE(fs::exists(movedAside()[0] / "blobs" / orphanBlobs.filename() /
+                           "1A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B7C8D.enc"));
     EXPECT_FALSE(fs::exists(importCopy));
     EXPECT_FALSE(fs::exists(halfWrittenKey));
     for (const fs::path& path : foreign) EXPECT_TRUE(fs::exists(path)) << path;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "tests/support/Gate.h"
@@ -206,7 +207,7 @@ TEST_F(VaultChangesTest, ClearHistoryIsDoneWithTheBlobFolderBeforeTheNextWriteSt
     EXPECT_EQ(seenByTheNextWrite, 0u);
 }
 
-TEST_F(VaultChangesTest, OnlyPayloadFoldersNoClipNamesAreSwept) {
+TEST_F(VaultChangesTest, OnlyPayloadFoldersNoClipNamesAreSetAsideWithTheirFiles) {
     const auto kept = add("large", std::nullopt, true);
     const fs::path blobs = dir_ / "blobs";
     const fs::path orphan = blobs / "0F8E2B1C-5D4A-4E3F-9A8B-7C6D5E4F3A2B";
@@ -217,12 +218,23 @@ TEST_F(VaultChangesTest, OnlyPayloadFoldersNoClipNamesAreSwept) {
     fs::create_directories(foreign[0]);
     fs::create_directories(foreign[1]);
     std::ofstream(foreign[2]) << "a file, not a folder";
+    int asked = 0;
+    const auto aside = [&] {
+        ++asked;
+        return dir_ / "aside";
+    };
 
-    EXPECT_EQ(vault().removeUnreferencedBlobFolders(), 1);
+    EXPECT_EQ(vault().setAsideUnreferencedBlobFolders(aside), 1);
     EXPECT_FALSE(fs::exists(orphan));
+    std::string moved;
+    std::getline(std::ifstream(dir_ / "aside" / "blobs" / orphan.filename() / "payload.enc"), moved);
+    EXPECT_EQ(moved, "sealed");
     EXPECT_TRUE(fs::exists(blobs / uuidOf(kept)));
     for (const fs::path& path : foreign) EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_EQ(vault().allRepresentations(kept).size(), 2u);
+    // Nothing left to set aside: no folder is asked for.
+    EXPECT_EQ(vault().setAsideUnreferencedBlobFolders(aside), 0);
+    EXPECT_EQ(asked, 1);
 }
 
 // Writes payload files through the real writer once its gate lets it: a large store that is
@@ -280,7 +292,7 @@ TEST_F(VaultChangesTest, AVaultOpenedBesideAStoreInProgressNeitherWaitsForItNorS
     std::int64_t removed = -1;
     std::thread sweeping([&] {
         try {
-            removed = unlocked->removeUnreferencedBlobFolders();
+            removed = unlocked->setAsideUnreferencedBlobFolders([&] { return dir_.path() / "aside"; });
         } catch (const std::exception& e) {
             ADD_FAILURE() << e.what();
         }
