@@ -4,16 +4,19 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace tovra {
@@ -25,21 +28,59 @@ const QByteArray kReopen = QByteArrayLiteral("reopen\n");
 constexpr int kMaxMessage = 64;
 constexpr std::chrono::milliseconds kPeerTimeout{2000};
 
-// Sends "reopen" to the socket; false when nobody listens there (yet).
-bool sendReopen(const fs::path& socket) {
+const QByteArray kReopened = QByteArrayLiteral("reopened\n");
+const QByteArray kQuitting = QByteArrayLiteral("quitting\n");
+// How long a newcomer waits for a copy that said it is quitting to let go of the lock (a quit
+// waits for stores under way and may clear the history first), and for one that hung up
+// without an answer (it was ending, or it is an older copy that never answers) to let go.
+constexpr std::chrono::seconds kQuitPatience{60};
+constexpr std::chrono::seconds kHangUpGrace{5};
+// While the running copy says it is quitting, it is asked again this often (its quit may be
+// cancelled, and then it re-opens as asked).
+constexpr std::chrono::milliseconds kAskAgain{500};
+
+enum class Answer { reopened, quitting, hungUp, silent };
+
+// Sends "reopen" to the socket and waits until `end` for the one-line answer; nullopt when
+// nobody listens there (yet).
+std::optional<Answer> askToReopen(const fs::path& socket, std::chrono::steady_clock::time_point end) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string path = socket.string();
-    if (path.size() >= sizeof address.sun_path) return false;
+    if (path.size() >= sizeof address.sun_path) return std::nullopt;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    bool sent = false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        sent = ::send(fd, kReopen.constData(), static_cast<size_t>(kReopen.size()), MSG_NOSIGNAL) == kReopen.size();
+    if (fd < 0) return std::nullopt;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::send(fd, kReopen.constData(), static_cast<size_t>(kReopen.size()), MSG_NOSIGNAL) != kReopen.size()) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray reply;
+    std::optional<Answer> answer;
+    while (!answer) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd readable{fd, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            // Delivered, not answered in time (a copy whose main thread is busy): it re-opens
+            // when it gets to it.
+            answer = Answer::silent;
+            break;
+        }
+        char buffer[kMaxMessage];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            answer = reply.isEmpty() ? Answer::hungUp : Answer::reopened;
+            break;
+        }
+        reply.append(buffer, got);
+        if (reply.contains('\n') || reply.size() >= kMaxMessage) answer = reply == kQuitting ? Answer::quitting : Answer::reopened;
     }
     ::close(fd);
-    return sent;
+    return answer;
 }
 
 bool peerIsThisUser(qintptr descriptor) {
@@ -92,21 +133,52 @@ SingleInstance::Folder SingleInstance::privateFolderIn(const fs::path& temporary
 QString SingleInstance::serverName() { return QStringLiteral("tovra-%1").arg(::getuid()); }
 
 SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds deadline) {
+    using Clock = std::chrono::steady_clock;
     lockFd_ = ::open(lockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd_ < 0) {
         error_ = QStringLiteral("cannot open %1: %2")
                      .arg(QString::fromStdString(lockPath().string()), QString::fromLocal8Bit(std::strerror(errno)));
         return Claim::failed;
     }
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return Claim::first;
-
-    ::close(lockFd_);
-    lockFd_ = -1;
-    const auto end = std::chrono::steady_clock::now() + deadline;
+    const auto giveUp = [this](Claim claim) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+        return claim;
+    };
+    auto end = Clock::now() + deadline;
+    std::optional<Clock::time_point> quittingSince;
+    std::optional<Clock::time_point> hungUpSince;
+    Clock::time_point lastAsked;
     while (true) {
-        if (sendReopen(socketPath())) return Claim::reopenSent;
-        if (std::chrono::steady_clock::now() >= end) return Claim::unreachable;
-        // The running copy may not listen yet; no event loop runs at this point.
+        // Free again: the copy that held it has ended (a quit, a crash), and this one runs.
+        if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return Claim::first;
+        const auto now = Clock::now();
+        const bool ask = !hungUpSince && (!quittingSince || now - lastAsked >= kAskAgain);
+        if (ask) {
+            lastAsked = now;
+            if (const std::optional<Answer> answer = askToReopen(socketPath(), std::max(end, now + kAskAgain))) {
+                switch (*answer) {
+                    case Answer::reopened:
+                    case Answer::silent: return giveUp(Claim::reopenSent);
+                    case Answer::quitting:
+                        // It is going away: this launch is the one that runs, once it has.
+                        if (!quittingSince) {
+                            quittingSince = now;
+                            end = std::max(end, now + kQuitPatience);
+                        }
+                        break;
+                    case Answer::hungUp:
+                        // An ending copy, whose lock goes with it in a moment, or an older one
+                        // that never answers and stays: it has the request either way, so it is
+                        // not asked again.
+                        hungUpSince = now;
+                        break;
+                }
+            }
+        }
+        if (hungUpSince && Clock::now() - *hungUpSince >= kHangUpGrace) return giveUp(Claim::reopenSent);
+        if (Clock::now() >= end) return giveUp(Claim::unreachable);
+        // The running copy may not listen yet, or not have let go; no event loop runs here.
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
 }
@@ -139,8 +211,11 @@ void SingleInstance::accept() {
             }
             if (buffer->endsWith('\n')) {
                 const bool reopen = *buffer == kReopen;
+                // A copy that is quitting says so: the launch that asked runs once it has ended.
+                const bool quitting = reopen && quitting_ && quitting_();
+                if (reopen) socket->write(quitting ? kQuitting : kReopened);
                 socket->disconnectFromServer();
-                if (reopen) emit reopenRequested();
+                if (reopen && !quitting) emit reopenRequested();
             }
         });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

@@ -5,13 +5,16 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 namespace tovra {
 
 // One running copy per user. The first launch holds an advisory lock (released by the kernel
 // when the process ends, however it ends) and listens on the local socket "tovra-<uid>"; a
-// later launch finds the lock taken, sends "reopen" over the socket and exits. A socket file
-// left behind by a copy that crashed is replaced, because its lock went with it.
+// later launch finds the lock taken, sends "reopen" over the socket and exits once the running
+// copy answers. A copy that is quitting answers so instead, and the later launch waits for its
+// lock and runs: a start right after a quit is never lost. A socket file left behind by a copy
+// that crashed is replaced, because its lock went with it.
 //
 // The folder is $XDG_RUNTIME_DIR when that is an existing directory (private to the user),
 // else "tovra-<uid>" in the temporary folder, made private (0700) to this user: a folder there
@@ -45,11 +48,15 @@ public:
     std::filesystem::path lockPath() const { return folder_ / (serverName().toStdString() + ".lock"); }
 
     // Plain POSIX; needs no application object. While another copy holds the lock, tries to
-    // reach its socket until `deadline` (it may still be starting).
+    // reach its socket until `deadline` (it may still be starting); when that copy answers that
+    // it is quitting, waits up to a minute more for its lock and then runs.
     Claim claim(std::chrono::milliseconds deadline);
     // Listens for later launches (after claim() answered first); false when that failed.
     bool listen();
     QString errorString() const { return error_; }
+    // Asked on each re-open request: while it answers true, the request is answered "quitting"
+    // and not passed on.
+    void answerQuittingWhile(std::function<bool()> quitting) { quitting_ = std::move(quitting); }
 
 signals:
     // A later launch asked this copy to re-open.
@@ -62,6 +69,7 @@ private:
     int lockFd_ = -1;
     QLocalServer server_;
     QString error_;
+    std::function<bool()> quitting_;
 };
 
 }  // namespace tovra

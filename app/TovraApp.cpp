@@ -43,6 +43,8 @@ bool TovraApp::launch() {
     if (!signals_.install()) return false;
     connect(&signals_, &TerminationSignals::requested, &delegate_, &AppDelegate::applicationShouldTerminateOnSignal);
     connect(&instance_, &SingleInstance::reopenRequested, this, &TovraApp::reopen);
+    // A launch during a quit is not answered by re-opening this copy, which is about to end.
+    instance_.answerQuittingWhile([this] { return delegate_.isTerminating(); });
     connect(&delegate_, &AppDelegate::launchFinished, this, &TovraApp::logLaunchOutcome);
     connect(&delegate_, &AppDelegate::quitCancelled, this, [this] {
         std::fprintf(stderr, "tovra: quit cancelled: %s\n", delegate_.controller().status().toUtf8().constData());

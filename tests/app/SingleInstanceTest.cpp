@@ -8,8 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <memory>
 #include <vector>
 
 #include "app/SingleInstance.h"
@@ -24,6 +27,14 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
+// A later launch's claim, made on another thread as by another process, while this thread
+// serves the running copy's socket (its answers come from the event loop).
+SingleInstance::Claim claimServed(SingleInstance& later, std::chrono::milliseconds deadline) {
+    auto claim = std::async(std::launch::async, [&] { return later.claim(deadline); });
+    test::waitFor([&] { return claim.wait_for(0ms) == std::future_status::ready; }, 120000);
+    return claim.get();
+}
+
 TEST(SingleInstance, ASecondClaimAsksTheFirstToReopen) {
     test::TempDir folder;
     SingleInstance first(folder.path());
@@ -33,12 +44,50 @@ TEST(SingleInstance, ASecondClaimAsksTheFirstToReopen) {
     QSignalSpy reopened(&first, &SingleInstance::reopenRequested);
 
     SingleInstance second(folder.path());
-    EXPECT_EQ(second.claim(2s), SingleInstance::Claim::reopenSent);
+    EXPECT_EQ(claimServed(second, 2s), SingleInstance::Claim::reopenSent);
     ASSERT_TRUE(test::waitFor([&] { return reopened.count() == 1; }));
 
     SingleInstance third(folder.path());
-    EXPECT_EQ(third.claim(2s), SingleInstance::Claim::reopenSent);
+    EXPECT_EQ(claimServed(third, 2s), SingleInstance::Claim::reopenSent);
     ASSERT_TRUE(test::waitFor([&] { return reopened.count() == 2; }));
+}
+
+// A launch while the running copy quits (waiting for a large store, clearing the history) is
+// not answered by re-opening the copy about to end: it waits for the lock and runs. A quit
+// that is cancelled meanwhile re-opens the running copy as asked instead.
+TEST(SingleInstance, ALaunchDuringAQuitRunsOnceTheQuitEnds) {
+    struct Case {
+        const char* what;
+        bool quitEnds;
+    };
+    for (const Case c : {Case{"the quit ends", true}, Case{"the quit is cancelled", false}}) {
+        SCOPED_TRACE(c.what);
+        test::TempDir folder;
+        auto first = std::make_unique<SingleInstance>(folder.path());
+        ASSERT_EQ(first->claim(1s), SingleInstance::Claim::first);
+        ASSERT_TRUE(first->listen());
+        std::atomic<bool> quitting = true;
+        first->answerQuittingWhile([&] { return quitting.load(); });
+        QSignalSpy reopened(first.get(), &SingleInstance::reopenRequested);
+
+        SingleInstance later(folder.path());
+        auto claim = std::async(std::launch::async, [&] { return later.claim(300ms); });
+        // Well past the claim's own deadline: a quit may take longer than a start.
+        test::waitFor([] { return false; }, 1000);
+        ASSERT_EQ(claim.wait_for(0ms), std::future_status::timeout) << "the launch gave up on a quitting copy";
+        EXPECT_EQ(reopened.count(), 0) << "a quitting copy re-opened";
+        if (c.quitEnds) {
+            first.reset();  // the process ends: its lock and socket go
+        } else {
+            quitting = false;
+        }
+        test::waitFor([&] { return claim.wait_for(0ms) == std::future_status::ready; }, 10000);
+        ASSERT_EQ(claim.wait_for(0ms), std::future_status::ready);
+        EXPECT_EQ(claim.get(), c.quitEnds ? SingleInstance::Claim::first : SingleInstance::Claim::reopenSent);
+        if (!c.quitEnds) {
+            EXPECT_TRUE(test::waitFor([&] { return reopened.count() == 1; }));
+        }
+    }
 }
 
 TEST(SingleInstance, AHeldLockWithoutAListenerIsUnreachableAfterTheDeadline) {
@@ -59,7 +108,7 @@ TEST(SingleInstance, ALeftoverSocketOfACrashedCopyDoesNotBlockTheNextStart) {
     ASSERT_TRUE(next.listen()) << next.errorString().toStdString();
     QSignalSpy reopened(&next, &SingleInstance::reopenRequested);
     SingleInstance later(folder.path());
-    EXPECT_EQ(later.claim(2s), SingleInstance::Claim::reopenSent);
+    EXPECT_EQ(claimServed(later, 2s), SingleInstance::Claim::reopenSent);
     EXPECT_TRUE(test::waitFor([&] { return reopened.count() == 1; }));
 }
 
