@@ -1,6 +1,8 @@
 // Searching, refreshing, clamping, stale answers, lock and bad input.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
 #include <algorithm>
 
 #include "tests/ui_launcher/LauncherFixture.h"
@@ -175,6 +177,37 @@ TEST_F(QuickPasteRefreshTest, ARefreshFromANewCaptureKeepsTheHighlightedClipByIt
     press(Qt::Key_Return);
     ASSERT_TRUE(driveUntil([&] { return keyboard.pastesPosted() == 1; }));
     EXPECT_EQ(test::lastWrittenText(pasteboard), "two") << "Return pastes the clip that was highlighted";
+}
+
+// A copy landing while the launcher is open leaves the list where the user scrolled it, also
+// away from the selection (it is not brought back to the selected row), and the selection
+// stays on its clip.
+TEST_F(QuickPasteRefreshTest, ARefreshFromANewCaptureLeavesTheListWhereItWasScrolled) {
+    struct Case {
+        const char* name;
+        bool scrolledToTheEnd;
+    };
+    std::size_t stored = 0;
+    for (const Case& c : {Case{"scrolled to the end", true}, Case{"at the top", false}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> texts;
+        for (int i = 0; i < 30; ++i) texts.push_back(c.name + std::string(" ") + std::to_string(i));
+        storeTexts(texts);
+        stored += texts.size();
+        open(stored);
+        state().moveSelection(4);
+        const std::int64_t selected = state().selectedClip()->id;
+        QScrollBar& bar = *view().list().verticalScrollBar();
+        bar.setValue(c.scrolledToTheEnd ? bar.maximum() : 0);
+        const int scrolled = bar.value();
+        const Clip copied = storeText(std::string(c.name) + " arrives");
+        ASSERT_TRUE(waitForRows(++stored));
+        EXPECT_EQ(state().selectedClip()->id, selected);
+        EXPECT_EQ(bar.value(), scrolled) << "the list moved to the selection";
+        EXPECT_EQ(view().listModel().clip(0)->id, copied.id);
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !launcher->isVisible(); }));
+    }
 }
 
 // With a search's answer listed, the copies it finds join it where a read would list them, in

@@ -5,6 +5,7 @@
 // Motion (nothing moves).
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QTest>
 
 #include "tests/ui_popover/PopoverFixture.h"
@@ -263,6 +264,26 @@ TEST_F(PopoverMotionTest, UnderReduceMotionRowsComeAndGoAtOnce) {
     EXPECT_FALSE(list.isMoving());
     EXPECT_TRUE(list.leavingRows().empty());
     EXPECT_FALSE(view->footer()->countLabel()->isRolling()) << "nor does the count roll";
+}
+
+// A copy landing while the pointer rests on a row moves the rows under the still pointer:
+// the row it is on now shows the hover (and takes the click), not the clip it was on before.
+TEST_F(PopoverMotionTest, AfterRowsMoveUnderAStillPointerTheHoverIsOnTheRowUnderIt) {
+    preferences.setReduceMotion(true);
+    const Clip a = storeText("alpha");
+    const Clip b = storeText("beta");
+    open();
+    ClipListView& list = *view->list();
+    ClipRowView* pointed = list.rowFor(a.id);
+    QCursor::setPos(pointed->mapToGlobal(pointed->rect().center()));
+    pointed->setHovering(true);  // as the pointer's entry does
+    ASSERT_TRUE(list.rowFor(a.id)->isHovering());
+
+    const Clip c = storeText("gamma");  // on top: every row moves down one
+    ASSERT_TRUE(waitFor([&] { return view->displayed().size() == 3; }));
+    EXPECT_FALSE(list.rowFor(a.id)->isHovering()) << "alpha moved away from the pointer";
+    EXPECT_TRUE(list.rowFor(b.id)->isHovering()) << "beta is under the pointer now";
+    EXPECT_FALSE(list.rowFor(c.id)->isHovering());
 }
 
 TEST_F(PopoverMotionTest, TheCountsDigitsRollToTheNewNumber) {

@@ -332,9 +332,17 @@ void LauncherListView::wheelEvent(QWheelEvent* event) {
 }
 
 void LauncherListView::followSelection(bool glide, bool scrollWithMotion) {
+    // The same clip, only at another row after a reload that kept the user's place: no scroll.
+    const Clip* selected = model_.clip(model_.selection());
+    const bool kept = keptSelection_ && selected && selected->id == *keptSelection_;
+    keptSelection_.reset();
+    if (!kept) centre(model_.selection(), scrollWithMotion);
+    placeBackground(glide);
+}
+
+void LauncherListView::placeBackground(bool glide) {
     const int selection = model_.selection();
     const QRectF target = contentRect(selection);
-    centre(selection, scrollWithMotion);
     animation_.stop();
     if (!glide || glide_.isNull() || target.isNull() || preferences_.reduceMotion()) {
         glide_ = target;
@@ -422,6 +430,14 @@ void LauncherListView::reload() {
     const bool clipsBefore = !model_.snippetMode();
     const ListChangeMotion::Layout before =
         launcherRowsLayout(rowIDs_, rowHeaders_, verticalOffset(), viewport()->height());
+    // A reload that keeps the selected clip leaves the list where the user scrolled it (the rows
+    // in view move by those that joined or left above them, as in the other lists) and the
+    // selection follows its clip without scrolling to it.
+    const int scrolled = verticalScrollBar()->value();
+    const int selectedRow = model_.selection();
+    const std::optional<std::int64_t> selectedBefore =
+        selectedRow >= 0 && std::size_t(selectedRow) < rowIDs_.size() ? std::optional(rowIDs_[std::size_t(selectedRow)])
+                                                                      : std::nullopt;
     model_.reload();
     rowIDs_.clear();
     rowHeaders_.clear();
@@ -434,7 +450,17 @@ void LauncherListView::reload() {
             rowHeaders_.push_back(model_.hasHeader(row));
         }
     }
-    followSelection(false, false);
+    const bool stays = selectedBefore && std::find(rowIDs_.begin(), rowIDs_.end(), *selectedBefore) != rowIDs_.end();
+    if (clipsBefore && !model_.snippetMode() && stays) {
+        scroll_.stop();
+        executeDelayedItemsLayout();
+        QScrollBar& bar = *verticalScrollBar();
+        bar.setValue(std::clamp(scrolled, bar.minimum(), bar.maximum()));
+        keptSelection_ = selectedBefore;
+        placeBackground(false);
+    } else {
+        followSelection(false, false);
+    }
     const bool clips = clipsBefore && !model_.snippetMode();
     if (clips && rowIDs_ == before.ids) return;  // the same clips: redrawn in place
     const bool animate = clips && isVisible() && !preferences_.reduceMotion();

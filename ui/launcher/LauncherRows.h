@@ -148,6 +148,8 @@ protected:
 private:
     QRectF contentRect(int row) const;
     void centre(int row, bool withMotion);
+    // Moves the background to the model's selection (`glide` false jumps), scrolling nothing.
+    void placeBackground(bool glide);
     // One frame of the glide at eased progress `clock`.
     void glideFrame(qreal clock);
     // The rows whose marks are drawn, in viewport coordinates.
@@ -170,6 +172,9 @@ private:
     QRectF glide_;
     // Runs the scroll offset to the centred selection.
     QVariantAnimation scroll_;
+    // The clip selected before a reload that kept the user's place: the selection moving to
+    // its new row follows it without scrolling.
+    std::optional<std::int64_t> keptSelection_;
     // Changes of the clips, on motionClock_; what a row that went needs to be drawn.
     struct Gone {
         Clip clip;

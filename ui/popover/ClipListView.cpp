@@ -1,5 +1,7 @@
 #include "ui/popover/ClipListView.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -180,6 +182,16 @@ void ClipListView::layoutRows() {
         row->show();
     }
     for (ClipRowView* row : free) row->hide();
+    // A row that moved under a still pointer hears no enter or leave: the hover (and the row's
+    // buttons) goes to the row the pointer is on now, not to the clip it was on before the
+    // list changed. An open menu holds the pointer and its row keeps its highlight.
+    // Runs on every scroll step too: the pointer is asked for only while it is over the list.
+    if (QApplication::activePopupWidget()) return;
+    const bool over = viewport()->underMouse();
+    const QPoint at = over ? viewport()->mapFromGlobal(QCursor::pos()) : QPoint(-1, -1);
+    for (ClipRowView* row : pool_) {
+        if (row->isVisible()) row->setHovering(over && row->geometry().contains(at));
+    }
 }
 
 std::vector<ListChangeMotion::Ghost> ClipListView::leavingRows() const {
