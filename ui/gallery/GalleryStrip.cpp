@@ -1,7 +1,6 @@
 #include "ui/gallery/GalleryStrip.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -18,6 +17,7 @@
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/CardPictures.h"
 #include "ui/clip/ClipCardDelegate.h"
+#include "ui/clip/PointerHover.h"
 #include "ui/clip/ClipViewContext.h"
 #include "ui/gallery/GalleryWidgets.h"
 #include "ui/gallery/ScrollEdgeFade.h"
@@ -263,7 +263,7 @@ void GalleryStrip::changeRows(const std::function<void()>& apply) {
     }
     apply();
     doItemsLayout();
-    followPointer();
+    hoverAtPointer(*this);
     if (!animate) {
         motion_.clear();
         return;
@@ -271,18 +271,6 @@ void GalleryStrip::changeRows(const std::function<void()>& apply) {
     motion_.change(before, layoutNow(), motionClock_.elapsed(), nearby);
     if (motion_.running() && !entryTick_.isActive()) entryTick_.start();
     viewport()->update();
-}
-
-void GalleryStrip::followPointer() {
-    // Cards that moved under a still pointer hear no hover move: the hovered card, whose
-    // buttons are drawn and take the click, is the one the pointer is on now. An open menu
-    // holds the pointer and leaves the hover alone.
-    // The pointer is asked for only while it is over the cards (their leave cleared the hover).
-    if (QApplication::activePopupWidget() || !isVisible() || !viewport()->underMouse()) return;
-    const QPoint global = QCursor::pos();
-    const QPoint at = viewport()->mapFromGlobal(global);
-    QHoverEvent hover(QEvent::HoverMove, QPointF(at), QPointF(global), QPointF(at));
-    QCoreApplication::sendEvent(viewport(), &hover);
 }
 
 void GalleryStrip::startEntry() {

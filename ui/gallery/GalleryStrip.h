@@ -137,8 +137,6 @@ private:
     ListChangeMotion::Layout layoutNow() const;
     // Changes the rows by `apply` and lets the cards join, leave and glide.
     void changeRows(const std::function<void()>& apply);
-    // Gives the hover to the card under the pointer after the cards moved.
-    void followPointer();
     void paintOverlay(QPainter& painter, bool ghosts);
     std::vector<ListChangeOverlay<Clip>::Leaving> leavingItems() const;
 

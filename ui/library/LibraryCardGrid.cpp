@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QPainter>
 #include <QMouseEvent>
-#include <QCursor>
-#include <QHoverEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -15,6 +13,7 @@
 #include "ui/chrome/LayeredScrollBar.h"
 #include "ui/clip/CardPreviewStore.h"
 #include "ui/clip/ClipCardDelegate.h"
+#include "ui/clip/PointerHover.h"
 #include "ui/clip/ClipViewContext.h"
 #include "ui/clip/CardPictures.h"
 #include "ui/library/LibraryClipModel.h"
@@ -147,7 +146,7 @@ LibraryCardGrid::LibraryCardGrid(ClipViewContext& context, LibraryClipModel& mod
         }
         // Cards glide under a pointer that stands still: the hovered card is the one drawn
         // under it now, and once they rest, the one whose place it is.
-        refreshHover();
+        hoverAtPointer(*this);
     });
     layoutCards();
 }
@@ -227,17 +226,8 @@ void LibraryCardGrid::changed() {
     setProperty("moving", motion_.running());
     nearby_.clear();
     animating_ = false;
-    refreshHover();
+    hoverAtPointer(*this);
     viewport()->update();
-}
-
-void LibraryCardGrid::refreshHover() {
-    // The card under the pointer may be another one now: hover follows the pointer, not the row.
-    if (!viewport()->underMouse()) return;
-    const QPointF global = QCursor::pos();
-    const QPointF local = viewport()->mapFromGlobal(global);
-    QHoverEvent hover(QEvent::HoverMove, local, global, local);
-    QCoreApplication::sendEvent(viewport(), &hover);
 }
 
 QRectF LibraryCardGrid::drawnCard(const QRect& cell, const ListChangeMotion::Pose& pose) const {

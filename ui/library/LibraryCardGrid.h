@@ -80,7 +80,6 @@ private:
     QPoint firstCell() const;
     void aboutToChange();
     void changed();
-    void refreshHover();
     void paintOverlay(QPainter& painter, bool ghosts);
     QRectF drawnCard(const QRect& cell, const ListChangeMotion::Pose& pose) const;
     // The cards that left and still fade, where they stood.
