@@ -144,6 +144,13 @@ void AppDelegate::closeKeyboardPanels() {
     quickLook_.hide();
 }
 
+void AppDelegate::showSettingsInFront() {
+    quickPaste().hide();
+    notchShelf().hide();
+    quickLook_.hide();
+    settingsWindow().show();
+}
+
 void AppDelegate::closeFirstRunAndWhatsNew() {
     onboarding().dropWindow();
     releaseNotes().dropWindow();

@@ -99,6 +99,10 @@ public:
     // Closes the launcher, the gallery, the popover and Quick Look: the panels that may hold
     // the keyboard (before a paste that must reach the user's application).
     void closeKeyboardPanels();
+    // Ctrl+, in any of our windows: the settings, in front. The launcher, the gallery and Quick
+    // Look float over every window and hold the keys, so they close first: the settings would
+    // open under them and take the keys unseen.
+    void showSettingsInFront();
 
     // Hover access's closures.
     bool canOpenHover();

@@ -100,7 +100,7 @@ bool TovraApp::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (key->key() == Qt::Key_Comma && key->modifiers() == Qt::ControlModifier) {
-            delegate_.settingsWindow().show();
+            delegate_.showSettingsInFront();
             return true;
         }
     }

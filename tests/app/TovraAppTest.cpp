@@ -71,7 +71,7 @@ TEST_F(TovraAppTest, CtrlQInAnyOfOurWindowsQuitsThroughTheCleanUp) {
     EXPECT_TRUE(app->delegate().isTerminating());
 }
 
-TEST_F(TovraAppTest, CtrlCommaOpensTheSettingsWhoseActionsReachTheOwners) {
+TEST_F(TovraAppTest, CtrlCommaOpensTheSettingsInFrontWhoseActionsReachTheOwners) {
     QWidget window;
     window.show();
     surfaces.log.clear();
@@ -80,7 +80,12 @@ TEST_F(TovraAppTest, CtrlCommaOpensTheSettingsWhoseActionsReachTheOwners) {
     EXPECT_TRUE(surfaces.log.empty());
     QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
     QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
-    EXPECT_EQ(surfaces.log, (CallLog{"settings.show", "settings.show"}));
+    // The panels that float over every window and hold the keys close first: the settings
+    // would open under them.
+    const CallLog inFront{"launcher.hide", "gallery.hide", "settings.show"};
+    CallLog twice = inFront;
+    twice.insert(twice.end(), inFront.begin(), inFront.end());
+    EXPECT_EQ(surfaces.log, twice);
     EXPECT_EQ(terminations, 0);
 
     // One window, made once; its actions open the first-run flow and preview the gallery.
