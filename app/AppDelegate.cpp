@@ -137,17 +137,20 @@ void AppDelegate::letClosedSurfacesGo() {
     if (library_) library_->letGoWhileClosed();
 }
 
-void AppDelegate::closeKeyboardPanels() {
-    quickPaste().hide();
-    notchShelf().hide();
-    hidePopover();
+void AppDelegate::closeFloatingPanels() {
+    // Panels never made stay unmade.
+    if (quickPaste_) quickPaste_->hide();
+    if (notchShelf_) notchShelf_->hide();
     quickLook_.hide();
 }
 
+void AppDelegate::closeKeyboardPanels() {
+    closeFloatingPanels();
+    hidePopover();
+}
+
 void AppDelegate::showSettingsInFront() {
-    quickPaste().hide();
-    notchShelf().hide();
-    quickLook_.hide();
+    closeFloatingPanels();
     settingsWindow().show();
 }
 
@@ -227,11 +230,8 @@ void AppDelegate::showQuitAlert() {
 
 void AppDelegate::present(QMessageBox* alert) {
     // A panel holding the keyboard (the quit may come from the launcher's Ctrl+Q) would cover
-    // the alert and keep its keys: it closes first. Panels never made stay unmade.
-    if (quickPaste_) quickPaste_->hide();
-    if (notchShelf_) notchShelf_->hide();
-    hidePopover();
-    quickLook_.hide();
+    // the alert and keep its keys: it closes first.
+    closeKeyboardPanels();
     // A shortcut arrives while another program is in front: the alert comes forward over it.
     alert->setWindowFlag(Qt::WindowStaysOnTopHint);
     // Shown without a nested event loop; the program goes on while it is up.

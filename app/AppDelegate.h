@@ -153,6 +153,8 @@ private:
     void showQuitAlert();
     // Shows an alert over every window, the panels that hold the keyboard closed.
     void present(QMessageBox* alert);
+    // Closes the launcher, the gallery and Quick Look, which float over every window.
+    void closeFloatingPanels();
 
     template <typename Owner>
     Owner& lazy(std::unique_ptr<Owner>& owner, const std::function<std::unique_ptr<Owner>()>& make) {

@@ -146,14 +146,14 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds deadline) 
         return claim;
     };
     auto end = Clock::now() + deadline;
-    std::optional<Clock::time_point> quittingSince;
+    bool heardQuitting = false;
     std::optional<Clock::time_point> hungUpSince;
     Clock::time_point lastAsked;
     while (true) {
         // Free again: the copy that held it has ended (a quit, a crash), and this one runs.
         if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return Claim::first;
         const auto now = Clock::now();
-        const bool ask = !hungUpSince && (!quittingSince || now - lastAsked >= kAskAgain);
+        const bool ask = !hungUpSince && (!heardQuitting || now - lastAsked >= kAskAgain);
         if (ask) {
             lastAsked = now;
             if (const std::optional<Answer> answer = askToReopen(socketPath(), std::max(end, now + kAskAgain))) {
@@ -162,8 +162,8 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds deadline) 
                     case Answer::silent: return giveUp(Claim::reopenSent);
                     case Answer::quitting:
                         // It is going away: this launch is the one that runs, once it has.
-                        if (!quittingSince) {
-                            quittingSince = now;
+                        if (!heardQuitting) {
+                            heardQuitting = true;
                             end = std::max(end, now + kQuitPatience);
                         }
                         break;

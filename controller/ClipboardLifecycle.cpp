@@ -231,10 +231,9 @@ void ClipboardController::sweepPayloadFolders(std::shared_ptr<Vault> opened) {
             opened->makePayloadFilesPrivate();
             std::optional<std::filesystem::path> aside;
             try {
-                opened->setAsideUnreferencedBlobFolders([&] {
-                    if (!aside) aside = VaultLeftovers::makeAsideFolder(directory, now);
-                    return *aside;
-                });
+                // Asked once, for the first folder to move: none is made when nothing moves.
+                opened->setAsideUnreferencedBlobFolders(
+                    [&] { return *(aside = VaultLeftovers::makeAsideFolder(directory, now)); });
             } catch (...) {
                 // A folder that cannot be listed is left for the next unlock.
             }

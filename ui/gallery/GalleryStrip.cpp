@@ -17,8 +17,8 @@
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/CardPictures.h"
 #include "ui/clip/ClipCardDelegate.h"
-#include "ui/clip/PointerHover.h"
 #include "ui/clip/ClipViewContext.h"
+#include "ui/clip/PointerHover.h"
 #include "ui/gallery/GalleryWidgets.h"
 #include "ui/gallery/ScrollEdgeFade.h"
 

@@ -13,8 +13,8 @@
 #include "ui/chrome/LayeredScrollBar.h"
 #include "ui/clip/CardPreviewStore.h"
 #include "ui/clip/ClipCardDelegate.h"
-#include "ui/clip/PointerHover.h"
 #include "ui/clip/ClipViewContext.h"
+#include "ui/clip/PointerHover.h"
 #include "ui/clip/CardPictures.h"
 #include "ui/library/LibraryClipModel.h"
 
