@@ -443,7 +443,10 @@ private:
     void interruptWhenCancelled(const QFuture<void>& answer, std::shared_ptr<ReadInterrupt> interrupt);
 
     // Screenshots (ClipboardScreenshots.cpp).
-    void finishScreenshot(const std::filesystem::path& file, Completion<void> done);
+    void finishScreenshot(Completion<void> done);
+    // Removes the pictures of screenshots a stopped process left in the temporary folder.
+    // Only while no screenshot of this process is being taken. Never throws.
+    static void removeStaleScreenshots(const std::filesystem::path& temporaryDirectory);
     // Asks a running screenshot tool to stop (killed after screenshotToolGrace).
     void endScreenshotTool();
 

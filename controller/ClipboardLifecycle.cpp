@@ -11,6 +11,10 @@
 #include "crypto/KeyProtector.h"
 #include "import/PrivateStoreCopy.h"
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 namespace tovra {
 
 namespace {
@@ -201,6 +205,7 @@ void ClipboardController::sweepLeftovers(std::shared_ptr<Vault> opened, QUuid ge
     // copies are removed only while no import of an earlier unlock is still reading its own.
     (void)keyManager_->removeLeftovers();
     const bool importsIdle = importStops_.empty();
+    const bool screenshotIdle = !isCapturingScreenshot_;  // one taken across a lock and unlock
     const std::filesystem::path temporary = deps_.temporaryDirectory;
     // The newest clips are read on the way, not after another turn of the main thread, which
     // at start may still be busy setting the program up: the read (a walk of the whole clip
@@ -209,8 +214,9 @@ void ClipboardController::sweepLeftovers(std::shared_ptr<Vault> opened, QUuid ge
     const bool readHead = !isDemo_;
     runInBackground(
         pools_.utility, this,
-        [importsIdle, temporary, opened, readHead] {
+        [importsIdle, screenshotIdle, temporary, opened, readHead] {
             if (importsIdle) PrivateStoreCopy::removeStale(temporary);
+            if (screenshotIdle) removeStaleScreenshots(temporary);
             return readHead ? readNewest(*opened, unlockHeadLimit, true) : std::optional<std::vector<Clip>>();
         },
         [this, opened, generation, done](Attempt<std::optional<std::vector<Clip>>> head) {
@@ -457,12 +463,27 @@ void ClipboardController::stopImports(ImportStop why) {
 
 void ClipboardController::clearHistoryForTermination(Completion<bool> done, bool pausedBefore) {
     std::shared_ptr<Vault> vault = vault_;
-    runInBackground(pools_.userInitiated, this, [vault] { vault->clearHistory(); },
+    const std::filesystem::path directory = vaultDirectory();
+    auto clear = [vault, directory] {
+        vault->clearHistory();
+        // What a start moved aside is history this key (or the wrapped key put back) still
+        // opens: a history cleared on quit must not live on there.
+        const std::vector<std::string> remaining = VaultLeftovers::removeMovedAside(directory);
+        if (!remaining.empty()) {
+            std::string names;
+            for (const std::string& name : remaining) names += (names.empty() ? "" : ", ") + name;
+            throw std::runtime_error("could not remove " + names);
+        }
+    };
+    runInBackground(pools_.userInitiated, this, clear,
                     [this, done, pausedBefore](Attempt<std::monostate> cleared) {
                         if (cleared.succeeded()) {
                             lock();
                             endTermination(done, true);
                         } else {
+                            // The clips may be gone although the clear failed: the list read
+                            // before must neither be shown nor have new copies joined to it.
+                            refreshAfterEdit();
                             setStatus(QStringLiteral("History could not be cleared. Quit cancelled."));
                             endRefusedTermination(done, pausedBefore,
                                                   QStringLiteral("Clearing the history failed: ") +

@@ -23,12 +23,8 @@ std::vector<std::string> removeVaultFiles(const fs::path& directory) {
         const bool stillThere = fs::exists(fs::symlink_status(path, probe));
         if (stillThere || (probe && probe != std::errc::no_such_file_or_directory)) remaining.emplace_back(name);
     }
-    // What a first run moved aside is the same history under an older key.
-    for (const fs::path& folder : VaultLeftovers::movedAside(directory)) {
-        std::error_code error;
-        fs::remove_all(folder, error);
-        if (error) remaining.push_back(folder.filename().string());
-    }
+    // What a start moved aside is the same history (under an older key, or this one).
+    for (std::string& folder : VaultLeftovers::removeMovedAside(directory)) remaining.push_back(std::move(folder));
     return remaining;
 }
 
@@ -77,7 +73,14 @@ void ClipboardController::wipeFiles(bool keysGone, Completion<bool> done, std::f
     closeVault();
 
     const fs::path directory = vaultDirectory();
-    runInBackground(pools_.utility, this, [directory] { return removeVaultFiles(directory); },
+    const fs::path temporary = deps_.temporaryDirectory;
+    const bool screenshotIdle = !isCapturingScreenshot_;
+    runInBackground(pools_.utility, this,
+                    [directory, temporary, screenshotIdle] {
+                        // A picture a stopped process left shows the screen as the history did.
+                        if (screenshotIdle) removeStaleScreenshots(temporary);
+                        return removeVaultFiles(directory);
+                    },
                     [this, keysGone, done, ended](Attempt<std::vector<std::string>> removal) {
                         std::vector<std::string> remaining =
                             removal.value.value_or(std::vector<std::string>(kVaultFiles.begin(), kVaultFiles.end()));

@@ -1,10 +1,16 @@
 // Screenshot capture: the desktop's screenshot tool picks a region, the picture is stored as
 // a clip of the program itself.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string_view>
 
 #include "controller/ClipboardController.h"
 #include "controller/ToastCenter.h"
+#include "core/PrivateTemporaryFolder.h"
 #include "platform/ScreenshotTool.h"
 
 namespace tovra {
@@ -29,6 +35,31 @@ std::optional<Bytes> readPicture(const std::filesystem::path& file) {
     return bytes;
 }
 
+constexpr std::string_view kShotFolderPrefix = "tovra-shot-";
+constexpr std::string_view kShotFileName = "shot.png";
+
+// "tovra-shot-<UUID in capitals>.png", as earlier versions named the picture.
+bool isEarlierShotName(std::string_view name) {
+    constexpr std::size_t uuidLength = 36;
+    constexpr std::string_view suffix = ".png";
+    if (name.size() != kShotFolderPrefix.size() + uuidLength + suffix.size() || !name.starts_with(kShotFolderPrefix) ||
+        !name.ends_with(suffix)) {
+        return false;
+    }
+    const std::string_view uuid = name.substr(kShotFolderPrefix.size(), uuidLength);
+    for (std::size_t i = 0; i < uuid.size(); ++i) {
+        const char c = uuid[i];
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+        if ((i == 8 || i == 13 || i == 18 || i == 23) ? c != '-' : !hex) return false;
+    }
+    return true;
+}
+
+bool isOwnRegularFile(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+}
+
 }  // namespace
 
 QFuture<void> ClipboardController::captureScreenshot() {
@@ -47,12 +78,10 @@ QFuture<void> ClipboardController::captureScreenshot() {
     waitThen(kHideWait, [this, vault, done, generation] {
         // Locked (or quitting) while the panels hid: the tool is not started any more.
         if (generation != generation_ || isTerminating()) {
-            finishScreenshot({}, done);
+            finishScreenshot(done);
             return;
         }
-        const std::filesystem::path file =
-            deps_.temporaryDirectory /
-            ("tovra-shot-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString() + ".png");
+        const std::filesystem::path temporary = deps_.temporaryDirectory;
         ScreenshotTool* tool = &deps_.screenshots;
         struct Taken {
             std::optional<Bytes> picture;
@@ -61,13 +90,22 @@ QFuture<void> ClipboardController::captureScreenshot() {
         // The tool runs as long as the user takes to choose: never on the main thread.
         runInBackground(
             pools_.userInitiated, this,
-            [tool, file]() -> Taken {
+            [tool, temporary]() -> Taken {
+                // The picture shows the screen: in a folder only this user can read, gone
+                // as soon as its bytes are read (a stopped process's is swept at unlock).
+                std::optional<PrivateTemporaryFolder> folder;
+                try {
+                    folder.emplace(temporary, kShotFolderPrefix);
+                } catch (const std::filesystem::filesystem_error& error) {
+                    return {std::nullopt, error.code().message()};
+                }
+                const std::filesystem::path file = folder->path() / kShotFileName;
                 const ScreenshotToolRun run = tool->capture(file);
                 if (run.outcome == ScreenshotToolRun::Outcome::finished) return {readPicture(file), {}};
                 if (run.outcome == ScreenshotToolRun::Outcome::failed) return {std::nullopt, run.problem};
                 return {};
             },
-            [this, vault, file, done](Attempt<Taken> taken) {
+            [this, vault, done](Attempt<Taken> taken) {
                 if (!taken.value || !taken.value->picture) {
                     // A cancel says nothing; a tool that failed says why, or the user would
                     // wait for a picture that never comes.
@@ -77,7 +115,7 @@ QFuture<void> ClipboardController::captureScreenshot() {
                             message += QStringLiteral(" \u2014 ") + QString::fromStdString(*taken.value->failure);
                         deps_.toasts.show(message, ToastSymbol::failure);
                     }
-                    finishScreenshot(file, done);
+                    finishScreenshot(done);
                     return;
                 }
                 std::optional<Bytes>& picture = taken.value->picture;
@@ -90,12 +128,12 @@ QFuture<void> ClipboardController::captureScreenshot() {
                     std::string("app.tovra"), std::string("Tovra"), deps_.clock.now(), false);
                 runInBackground(pools_.utility, this,
                                 [vault, draft, expiresAt] { vault->insert(*draft, false, expiresAt); },
-                                [this, file, done](Attempt<std::monostate> stored) {
-                                    refresh().then(this, [this, file, done, stored] {
+                                [this, done](Attempt<std::monostate> stored) {
+                                    refresh().then(this, [this, done, stored] {
                                         // Saying "saved" for a picture that was not stored would lose it
                                         // silently; after a wipe the picture is gone with the rest.
                                         if (isWiping()) {
-                                            finishScreenshot(file, done);
+                                            finishScreenshot(done);
                                             return;
                                         }
                                         if (stored.succeeded()) {
@@ -105,7 +143,7 @@ QFuture<void> ClipboardController::captureScreenshot() {
                                             deps_.toasts.show(QStringLiteral("Couldn\u2019t save screenshot"),
                                                               ToastSymbol::failure);
                                         }
-                                        finishScreenshot(file, done);
+                                        finishScreenshot(done);
                                     });
                                 });
             });
@@ -115,9 +153,19 @@ QFuture<void> ClipboardController::captureScreenshot() {
 
 void ClipboardController::endScreenshotTool() { deps_.screenshots.endCaptures(screenshotToolGrace); }
 
-void ClipboardController::finishScreenshot(const std::filesystem::path& file, Completion<void> done) {
-    std::error_code ignored;
-    if (!file.empty()) std::filesystem::remove(file, ignored);
+void ClipboardController::removeStaleScreenshots(const std::filesystem::path& temporaryDirectory) {
+    PrivateTemporaryFolder::removeStale(temporaryDirectory, kShotFolderPrefix, {kShotFileName});
+    // Earlier versions wrote the picture straight into the temporary folder, readable by all.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(temporaryDirectory, error)) {
+        if (isEarlierShotName(entry.path().filename().string()) && isOwnRegularFile(entry.path())) {
+            std::error_code ignored;
+            std::filesystem::remove(entry.path(), ignored);
+        }
+    }
+}
+
+void ClipboardController::finishScreenshot(Completion<void> done) {
     if (onDidCapture_) onDidCapture_();
     isCapturingScreenshot_ = false;
     done.finish();

@@ -73,6 +73,16 @@ std::vector<fs::path> movedAside(const fs::path& vaultDirectory) {
     return folders;
 }
 
+std::vector<std::string> removeMovedAside(const fs::path& vaultDirectory) {
+    std::vector<std::string> remaining;
+    for (const fs::path& folder : movedAside(vaultDirectory)) {
+        std::error_code error;
+        fs::remove_all(folder, error);
+        if (error) remaining.push_back(folder.filename().string());
+    }
+    return remaining;
+}
+
 bool exist(const fs::path& vaultDirectory) {
     // An empty blobs folder is what a vault that never stored a large payload leaves; it
     // alone holds nothing worth keeping.

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/Types.h"
@@ -33,6 +34,9 @@ std::filesystem::path moveAside(const std::filesystem::path& vaultDirectory, Tim
 // The folders that moveAside made in the vault folder (named exactly as it names them; real
 // folders, not links). Listing errors give what was found so far.
 std::vector<std::filesystem::path> movedAside(const std::filesystem::path& vaultDirectory);
+// Deletes those folders with all they hold (a wipe, a cleared history: they are the same
+// history). Answers the names of those it could not remove. Never throws.
+std::vector<std::string> removeMovedAside(const std::filesystem::path& vaultDirectory);
 
 }  // namespace VaultLeftovers
 }  // namespace tovra

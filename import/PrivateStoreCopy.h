@@ -1,6 +1,8 @@
 #pragma once
 #include <filesystem>
 
+#include "core/PrivateTemporaryFolder.h"
+
 namespace tovra {
 
 // A private copy of an SQLite store (with its -wal and -journal files, when present) in a
@@ -13,7 +15,6 @@ namespace tovra {
 class PrivateStoreCopy {
 public:
     explicit PrivateStoreCopy(const std::filesystem::path& store);
-    ~PrivateStoreCopy();
     PrivateStoreCopy(const PrivateStoreCopy&) = delete;
     PrivateStoreCopy& operator=(const PrivateStoreCopy&) = delete;
 
@@ -25,7 +26,7 @@ public:
     static void removeStale(const std::filesystem::path& temporaryDirectory);
 
 private:
-    std::filesystem::path folder_;
+    PrivateTemporaryFolder folder_;
     std::filesystem::path copy_;
 };
 

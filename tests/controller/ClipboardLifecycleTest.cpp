@@ -547,9 +547,21 @@ TEST_F(ClipboardLifecycleTest, UnlockSweepsWhatInterruptedWorkLeftBehindAndNothi
     std::ofstream(importCopy / "store.sqlite-wal") << "log";
     const fs::path halfWrittenKey = keys / ".tovra.dek.wrapped.bin.q7Rt2Z";
     std::ofstream(halfWrittenKey) << "half";
+    // A screenshot's picture, in its private folder or (as earlier versions left it) alone.
+    const fs::path shotFolder = tmp / "tovra-shot-Qw3rTy";
+    fs::create_directories(shotFolder);
+    std::ofstream(shotFolder / "shot.png") << "the screen";
+    const fs::path earlierShot = tmp / "tovra-shot-0F8E2B1C-5D4A-4E3F-9A8B-7C6D5E4F3A2B.png";
+    std::ofstream(earlierShot) << "the screen";
     // Not provably ours: kept.
-    const std::vector<fs::path> foreign{blobs / "notes", tmp / "tovra-import-mine", tmp / "tovra-import-Zz9yX8",
-                                        keys / ".hidden.bin.abcdef", keys / "readme.txt"};
+    const std::vector<fs::path> foreign{blobs / "notes",
+                                        tmp / "tovra-import-mine",
+                                        tmp / "tovra-import-Zz9yX8",
+                                        keys / ".hidden.bin.abcdef",
+                                        keys / "readme.txt",
+                                        tmp / "tovra-shot-Zz9yX8",
+                                        tmp / "tovra-shot-holiday.png",
+                                        tmp / "tovra-shot-0f8e2b1c-5d4a-4e3f-9a8b-7c6d5e4f3a2b.png"};
     fs::create_directories(foreign[0]);
     fs::create_directories(foreign[1]);
     fs::create_directories(foreign[2]);
@@ -557,6 +569,11 @@ TEST_F(ClipboardLifecycleTest, UnlockSweepsWhatInterruptedWorkLeftBehindAndNothi
     std::ofstream(foreign[2] / "thesis.odt") << "someone else's";
     std::ofstream(foreign[3]) << "x";
     std::ofstream(foreign[4]) << "x";
+    fs::create_directories(foreign[5]);
+    std::ofstream(foreign[5] / "shot.png") << "x";
+    std::ofstream(foreign[5] / "diary.txt") << "x";
+    std::ofstream(foreign[6]) << "x";
+    std::ofstream(foreign[7]) << "x";
 
     auto controller = make();
     unlock(*controller);
@@ -569,6 +586,8 @@ TEST_F(ClipboardLifecycleTest, UnlockSweepsWhatInterruptedWorkLeftBehindAndNothi
                            "1A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B7C8D.enc"));
     EXPECT_FALSE(fs::exists(importCopy));
     EXPECT_FALSE(fs::exists(halfWrittenKey));
+    EXPECT_FALSE(fs::exists(shotFolder));
+    EXPECT_FALSE(fs::exists(earlierShot));
     for (const fs::path& path : foreign) EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_TRUE(fs::exists(keys / "tovra.dek.wrapped.bin"));
     EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"from an earlier launch"});

@@ -71,10 +71,15 @@ TEST_F(ClipboardPanicWipeTest, EverythingGoesAndTheNextUnlockStartsAFreshVault) 
     fs::create_directories(movedAside / "blobs");
     std::ofstream(movedAside / "vault.sqlite") << "old";
     fs::create_directories(vaultDirectory() / "orphaned-notes");
+    // So does the picture of a screenshot a stopped process left behind.
+    const fs::path staleShot = dir / "tmp" / "tovra-shot-Qw3rTy";
+    fs::create_directories(staleShot);
+    std::ofstream(staleShot / "shot.png") << "the screen";
 
     EXPECT_TRUE(wipe());
     EXPECT_FALSE(fs::exists(movedAside));
     EXPECT_TRUE(fs::exists(vaultDirectory() / "orphaned-notes"));
+    EXPECT_FALSE(fs::exists(staleShot));
     EXPECT_EQ(controller->status(), "Vault wiped.");
     EXPECT_FALSE(controller->isUnlocked());
     EXPECT_FALSE(controller->isCapturing());

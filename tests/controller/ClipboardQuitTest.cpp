@@ -120,6 +120,25 @@ TEST_F(ClipboardQuitTest, ClearingWhileLockedUnlocksFirstAndGivesUpWhenThatFails
     EXPECT_EQ(clipsAfterReopening(), 0u);
 }
 
+TEST_F(ClipboardQuitTest, ClearingAlsoDeletesTheHistoryAStartMovedAside) {
+    settings.setValue("clearHistoryOnQuit", true);
+    copyAndWaitForToast("small");
+    // As a start leaves them: the payloads no clip names any more, or an older vault's files.
+    const fs::path payloads = vaultDirectory() / "orphaned-20260101-120000" / "blobs" / "A1B2";
+    const fs::path older = vaultDirectory() / "orphaned-20260102-090000-2";
+    fs::create_directories(payloads);
+    std::ofstream(payloads / "0.enc") << "sealed";
+    fs::create_directories(older);
+    std::ofstream(older / "vault.sqlite-wal") << "rows";
+    const fs::path unrelated = vaultDirectory() / "orphaned-notes";
+    fs::create_directories(unrelated);
+
+    EXPECT_TRUE(quit());
+    EXPECT_FALSE(fs::exists(payloads.parent_path().parent_path()));
+    EXPECT_FALSE(fs::exists(older));
+    EXPECT_TRUE(fs::exists(unrelated)) << "only what a start names as moved aside is deleted";
+}
+
 TEST_F(ClipboardQuitTest, ASecondQuitEndingFirstLeavesTheFirstOneGuarded) {
     settings.setValue("clearHistoryOnQuit", true);
     copyAndWaitForToast("to be cleared");
@@ -154,9 +173,14 @@ TEST_F(ClipboardQuitTest, AFailedClearCancelsQuittingAndCaptureGoesOnAsBefore) {
     EXPECT_EQ(controller->status(), "History could not be cleared. Quit cancelled.");
     EXPECT_TRUE(controller->isUnlocked()) << "the vault stays open";
     EXPECT_TRUE(controller->isCapturing());
-    // The program goes on as it did: a copy is stored again.
+    // The clips are gone although the folder was not emptied: no list offers them any more.
+    EXPECT_TRUE(waitFor([&] { return controller->recentClips().empty(); }));
+    // The program goes on as it did: a copy is stored again, and listed alone.
     copyAndWaitForToast("after the cancelled quit");
     EXPECT_EQ(toasts.shown.back().message, "Saved to Tovra");
+    ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 1; }));
+    settle(controller->refresh());
+    EXPECT_EQ(controller->recentClips().size(), 1u);
 
     // A pause stays a pause through a cancelled quit, and resuming brings capture back.
     controller->toggleCapture();

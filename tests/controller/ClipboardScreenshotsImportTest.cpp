@@ -56,9 +56,12 @@ TEST_F(ClipboardScreenshotTest, ThePictureIsStoredAsTheProgramsOwnClipAndTheFile
     ASSERT_TRUE(settle(done));
 
     ASSERT_EQ(screenshots.captures().size(), 1u);
-    const std::string name = screenshots.captures()[0].filename().string();
-    EXPECT_TRUE(name.starts_with("tovra-shot-") && name.ends_with(".png") && name.size() == 11 + 36 + 4) << name;
-    EXPECT_EQ(screenshots.captures()[0].parent_path(), dir / "tmp");
+    // In a folder of its own under the temporary folder, gone with the picture.
+    const fs::path picture = screenshots.captures()[0];
+    EXPECT_EQ(picture.filename(), "shot.png");
+    const std::string folder = picture.parent_path().filename().string();
+    EXPECT_TRUE(folder.starts_with("tovra-shot-") && folder.size() == 11 + 6) << folder;
+    EXPECT_EQ(picture.parent_path().parent_path(), dir / "tmp");
     EXPECT_TRUE(temporaryFiles().empty());
     EXPECT_EQ(hooks, (std::vector<std::string>{"will", "did"}));
     ASSERT_EQ(toasts.shown.size(), 1u);
@@ -119,6 +122,17 @@ TEST_F(ClipboardScreenshotTest, AToolThatFailsOrWritesNothingUsableStoresNothing
         EXPECT_EQ(hooks, (std::vector<std::string>{"will", "did"}));
     }
     EXPECT_EQ(screenshots.captures().size(), std::size(cases)) << "each capture ended and let the next one start";
+
+    // No private folder can be made for the picture: the tool is not started, and the user told.
+    fs::remove_all(dir / "tmp");
+    std::ofstream(dir / "tmp") << "not a folder";
+    toasts.shown.clear();
+    auto done = controller->captureScreenshot();
+    scheduler.advance(180ms);
+    ASSERT_TRUE(settle(done));
+    EXPECT_EQ(screenshots.captures().size(), std::size(cases));
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].message, QStringLiteral("Couldn\u2019t take screenshot \u2014 Not a directory"));
 }
 
 // A tool that hangs until released, having written part of a file.
@@ -152,7 +166,9 @@ TEST_F(ClipboardScreenshotTest, OneCaptureAtATimeEvenWhileTheToolHangs) {
     scheduler.advance(180ms);
     ASSERT_TRUE(waitFor([&] { return hanging.gate.waiting() == 1; }));
     EXPECT_TRUE(controller->captureScreenshot().isFinished());
-    EXPECT_EQ(temporaryFiles().size(), 1u);
+    ASSERT_EQ(temporaryFiles().size(), 1u);
+    EXPECT_EQ(fs::status(temporaryFiles()[0]).permissions() & fs::perms::all, fs::perms::owner_all)
+        << "no other user reads the picture while the tool runs";
 
     hanging.gate.open();
     ASSERT_TRUE(settle(first));

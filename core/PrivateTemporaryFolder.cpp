@@ -1,0 +1,79 @@
+#include "core/PrivateTemporaryFolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace tovra {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kSuffixLength = 6;  // what mkdtemp puts in for its XXXXXX
+
+bool isFolderName(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + kSuffixLength || !name.starts_with(prefix)) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+// A real folder of this user holding only regular files named in `files`.
+bool holdsOnly(const fs::path& folder, std::initializer_list<std::string_view> files) {
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return false;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code probe;
+        if (std::find(files.begin(), files.end(), name) == files.end() || !entry.is_regular_file(probe) ||
+            entry.is_symlink(probe)) {
+            return false;
+        }
+    }
+    return !error;
+}
+
+}  // namespace
+
+PrivateTemporaryFolder::PrivateTemporaryFolder(const fs::path& parent, std::string_view prefix) {
+    std::string pattern = (parent / (std::string(prefix) + std::string(kSuffixLength, 'X'))).string();
+    // mkdtemp makes it 0700 whatever the umask.
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw fs::filesystem_error("cannot create a private temporary folder", fs::path(pattern),
+                                   std::error_code(errno, std::generic_category()));
+    }
+    path_ = pattern;
+}
+
+PrivateTemporaryFolder::~PrivateTemporaryFolder() { remove(); }
+
+void PrivateTemporaryFolder::remove() {
+    if (removed_) return;
+    removed_ = true;
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+void PrivateTemporaryFolder::removeStale(const fs::path& parent, std::string_view prefix,
+                                         std::initializer_list<std::string_view> files) {
+    std::error_code error;
+    std::vector<fs::path> stale;
+    for (const auto& entry : fs::directory_iterator(parent, error)) {
+        if (isFolderName(entry.path().filename().string(), prefix) && holdsOnly(entry.path(), files)) {
+            stale.push_back(entry.path());
+        }
+    }
+    for (const auto& folder : stale) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+}
+
+}  // namespace tovra
