@@ -529,6 +529,16 @@ TEST_F(ShortcutsTab, ACombinationHeldElsewhereOrUsedByAnotherNameIsRefused) {
     emit shot->recorded(QKeySequence(Qt::ShiftModifier | Qt::Key_Shift));  // no real key
     EXPECT_FALSE(harness.settings.shortcutBinding(QStringLiteral("captureScreenshot")).has_value());
     EXPECT_FALSE(tab->messageLabel(QStringLiteral("captureScreenshot"))->text().isEmpty());
+
+    // A keypad key has no global form: refused, not bound as the main row's key.
+    tab->messageLabel(QStringLiteral("captureScreenshot"))->clear();
+    shot->startRecording();
+    QTest::keyClick(shot->findChild<QPushButton*>(), Qt::Key_1,
+                    Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier);
+    EXPECT_FALSE(harness.settings.shortcutBinding(QStringLiteral("captureScreenshot")).has_value());
+    EXPECT_FALSE(grabber.isGrabbed(KeyChord{Qt::Key_1, std::uint8_t(controlModifier | altModifier)}));
+    EXPECT_EQ(tab->messageLabel(QStringLiteral("captureScreenshot"))->text(),
+              QStringLiteral("Keypad keys can\u2019t be global shortcuts. Use a key of the main keyboard."));
 }
 
 TEST_F(ShortcutsTab, AHandStoredBindingThatDoesNotParseShowsAsCleared) {

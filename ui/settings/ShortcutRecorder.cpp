@@ -107,8 +107,10 @@ bool ShortcutRecorder::eventFilter(QObject* watched, QEvent* event) {
 
 bool ShortcutRecorder::record(const QKeyEvent& key) {
     const int code = key.key();
-    const Qt::KeyboardModifiers mods =
-        key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    // The keypad's mark stays: its keys have no global form, and without it a keypad 1 would be
+    // bound as the 1 of the main row, which the user never pressed.
+    const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                                                          Qt::MetaModifier | Qt::KeypadModifier);
     if (isModifier(code) || code == 0 || code == Qt::Key_unknown) return true;
     if (mods == Qt::NoModifier && code == Qt::Key_Escape) {
         stopRecording();

@@ -19,6 +19,9 @@ std::optional<QString> ShortcutsPresenter::problem(const QString& name) const { 
 
 std::optional<QString> ShortcutsPresenter::record(const QString& name, const QKeySequence& sequence) {
     if (!layer_.isUsable(sequence)) {
+        if (!sequence.isEmpty() && (sequence[0].keyboardModifiers() & Qt::KeypadModifier)) {
+            return QStringLiteral("Keypad keys can\u2019t be global shortcuts. Use a key of the main keyboard.");
+        }
         return QStringLiteral("%1 can\u2019t be a global shortcut. Use a key with Ctrl, Alt or Super.")
             .arg(sequence.toString(QKeySequence::NativeText));
     }
