@@ -500,6 +500,11 @@ TEST_F(LibraryWindowTest, WindowControllerBuildsOnceAndKeepsStateAcrossClose) {
     ASSERT_TRUE(first->isMinimized());
     owner.show();
     EXPECT_FALSE(first->isMinimized());
+    // Left on a monitor that went away, it comes back onto a screen when asked for again.
+    first->move(available.right() + 300, available.top() + 40);
+    owner.show();
+    EXPECT_LE(first->geometry().left() - available.left(), 2);
+    EXPECT_TRUE(available.intersects(first->geometry()));
 }
 
 // However narrow the list gets, its rows are as wide as it is: no sideways scroll bar, and

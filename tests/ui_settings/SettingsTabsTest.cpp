@@ -54,6 +54,23 @@ TEST_F(SettingsWindowTest, OpensOnGeneralAtItsSizeAndKeepsThePickedTab) {
     EXPECT_EQ(win->view()->currentTab(), SettingsView::Tab::snippets);
 }
 
+// Shown on a monitor that went away, the window comes back onto a screen when asked for again;
+// one in reach stays where the user put it.
+TEST_F(SettingsWindowTest, AskedForAgainItComesBackFromAScreenThatWentAway) {
+    auto win = window();
+    win->present();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    win->move(available.left() + 40, available.top() + 60);
+    const QRect inReach = win->geometry();
+    win->present();
+    EXPECT_EQ(win->geometry(), inReach);
+
+    win->move(available.right() + 300, available.top() + 60);
+    win->present();
+    EXPECT_TRUE(available.contains(win->geometry())) << "at " << win->geometry().x() << "," << win->geometry().y();
+    EXPECT_EQ(win->size(), QSize(560, 540));
+}
+
 // ---- Snippets
 
 class SnippetsTab : public SettingsFixture {

@@ -1,8 +1,12 @@
 #include "ui/chrome/WindowPlacement.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+
+#include "ui/chrome/ScreenChoice.h"
 
 namespace tovra {
 
@@ -31,6 +35,12 @@ QRect fittedWindowFrame(const QRect& available, const QSize& preferred, const QS
     outer.moveTo(inside(outer.x(), outer.width(), available.x(), available.width()),
                  inside(outer.y(), outer.height(), available.y(), available.height()));
     return outer.marginsRemoved(decoration);
+}
+
+void fitWindow(QWidget& window, const QSize& preferred, const QSize& minimum, const std::optional<QRect>& kept) {
+    QScreen* screen = kept ? ScreenChoice::screenOf(*kept) : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    window.setGeometry(fittedWindowFrame(screen->availableGeometry(), preferred, minimum, kept, windowDecoration(window)));
 }
 
 QMargins windowDecoration(const QWidget& window) {

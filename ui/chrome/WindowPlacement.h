@@ -20,6 +20,11 @@ namespace tovra {
 QRect fittedWindowFrame(const QRect& available, const QSize& preferred, const QSize& minimum,
                         const std::optional<QRect>& kept = std::nullopt, const QMargins& decoration = {});
 
+// Sets `window`'s geometry by fittedWindowFrame on the screen that shows most of `kept` (the
+// primary screen when none does, as after its monitor went away), or centred on the primary
+// screen without it. A frame that already lies inside its screen stays as it is.
+void fitWindow(QWidget& window, const QSize& preferred, const QSize& minimum, const std::optional<QRect>& kept);
+
 // What the window manager adds around `window`'s client area, once it has been shown; a title
 // bar's worth before that.
 QMargins windowDecoration(const QWidget& window);

@@ -28,8 +28,9 @@ void LibraryWindowController::show() {
     if (!window_->isVisible()) {
         if (!built) readClips(window_->state());
         window_->state().reloadAll(true);
-        place();
     }
+    // Also when it shows already: on a monitor that went away it would stay out of reach.
+    place();
     presentWindow(*window_);
 }
 
@@ -53,12 +54,8 @@ void LibraryWindowController::place() {
     // into what that screen leaves free: a frame kept on a larger screen, or one that grew,
     // never reaches past the edges.
     const std::optional<QRect> kept = placed_ ? std::optional<QRect>(window_->geometry()) : std::nullopt;
-    QScreen* screen = kept ? QGuiApplication::screenAt(kept->center()) : nullptr;
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
     const QSize least = window_->minimumSizeHint().expandedTo(window_->minimumSize());
-    window_->setGeometry(fittedWindowFrame(screen->availableGeometry(), QSize(defaultWidth, defaultHeight), least, kept,
-                                           windowDecoration(*window_)));
+    fitWindow(*window_, QSize(defaultWidth, defaultHeight), least, kept);
     placed_ = true;
 }
 

@@ -91,13 +91,9 @@ SettingsWindow::SettingsWindow(SettingsServices services, SettingsActions action
 }
 
 void SettingsWindow::present() {
-    if (!isVisible()) {
-        if (QScreen* screen = this->screen()) {
-            const std::optional<QRect> kept = shownBefore_ ? std::optional<QRect>(geometry()) : std::nullopt;
-            setGeometry(fittedWindowFrame(screen->availableGeometry(), size(), size(), kept, windowDecoration(*this)));
-        }
-        shownBefore_ = true;
-    }
+    // Also when it shows already: on a monitor that went away it would stay out of reach.
+    fitWindow(*this, size(), size(), shownBefore_ ? std::optional<QRect>(geometry()) : std::nullopt);
+    shownBefore_ = true;
     presentWindow(*this);
 }
 
