@@ -1,6 +1,7 @@
 // The real program on two monitors of one X server (1366×768 on the left, the primary, beside
-// 1920×1080): toasts show on the monitor of the window the user works in, wherever the pointer
-// is, and Quick Look opens on the monitor of the launcher or the gallery it was opened from.
+// 1920×1080): toasts, the launcher, the gallery and the pinned shelf show on the monitor of the
+// window the user works in, wherever the pointer is, and Quick Look opens on the monitor of the
+// launcher or the gallery it was opened from.
 // Every wait is for a condition with a deadline; every program started here ends with the test.
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ using test::windowShown;
 
 const QString kLauncher = QStringLiteral("Tovra Quick Paste");
 const QString kGallery = QStringLiteral("Tovra Gallery");
+const QString kShelf = QStringLiteral("Tovra Pinned Shelf");
 
 class ScreensEndToEnd : public test::ProgramSession {
 protected:
@@ -141,15 +143,23 @@ TEST_F(ScreensEndToEnd, ToastsShowOnTheMonitorOfTheWindowInFront) {
     EXPECT_TRUE(copyToastsOn("copied on the left", left));
 }
 
-// The launcher and the gallery open on the monitor under the pointer, the right one here, while
-// the program in front stays on the left: Quick Look opened from either comes up beside it.
-TEST_F(ScreensEndToEnd, QuickLookOpensOnTheMonitorOfTheSurfaceItCameFrom) {
+// The launcher, the gallery and the pinned shelf open on the monitor of the program in front,
+// the right one here, whatever monitor the pointer rests on: Quick Look opened from the
+// launcher or the gallery comes up beside it.
+TEST_F(ScreensEndToEnd, SurfacesOpenOnTheMonitorOfTheWindowInFrontAndQuickLookBesideThem) {
     startProgram();
     startEditor();
-    moveEditorTo(left);
+    moveEditorTo(right);
     for (const char* text : {"first look", "second look"}) copy(text);
 
-    pointAt(right);
+    pointAt(left);
+    xdotool({"key", "--clearmodifiers", "alt+super+s"});
+    ASSERT_TRUE(waitUntil([] { return windowShown(kShelf); }, kDeadline)) << tovra->standardError().toStdString();
+    EXPECT_TRUE(right.contains(test::visibleWindows(kShelf).front().geometry.center()))
+        << "the pinned shelf is not on the monitor of the window in front";
+    xdotool({"key", "--clearmodifiers", "alt+super+s"});
+    ASSERT_TRUE(waitUntil([] { return !windowShown(kShelf); }, kDeadline));
+
     const qsizetype opened = trace->mark();
     xdotool({"key", "--clearmodifiers", "shift+super+v"});
     ASSERT_TRUE(trace->waitForLine("launcher", [](const test::TraceLine& line) { return line.rest.startsWith("keyboard "); },

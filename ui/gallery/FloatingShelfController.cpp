@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "controller/ClipboardController.h"
+#include "ui/chrome/ScreenChoice.h"
 #include "ui/clip/ClipViewContext.h"
 #include "ui/gallery/ControlTrace.h"
 #include "ui/gallery/FloatingShelfText.h"
@@ -37,7 +38,8 @@ void FloatingShelfController::show() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
     panel->setFixedSize(FloatingShelfLayout::width, FloatingShelfLayout::height);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    // At the right of the screen the user works on: that of the window taking the keys.
+    if (QScreen* screen = ScreenChoice::keyScreen(context_.windowSystem)) {
         panel->move(FloatingShelfText::origin(screen->availableGeometry()));
     }
     panel_ = panel;

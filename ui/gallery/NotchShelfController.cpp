@@ -1,6 +1,5 @@
 #include "ui/gallery/NotchShelfController.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPropertyAnimation>
@@ -9,6 +8,7 @@
 
 #include "controller/ClipboardController.h"
 #include "platform/AccessibilityPreferences.h"
+#include "ui/chrome/ScreenChoice.h"
 #include "ui/clip/ClipViewContext.h"
 #include "ui/gallery/ControlTrace.h"
 #include "ui/gallery/GalleryPanelPlacement.h"
@@ -17,9 +17,10 @@ namespace tovra {
 
 namespace {
 
-std::optional<GalleryScreen> placementScreen(QScreen* screen) {
-    if (!screen) screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen) screen = QGuiApplication::primaryScreen();
+// Without a screen of its own (hover access passes the one under the pointer), the gallery
+// opens on the screen the user works on: that of the window taking the keys.
+std::optional<GalleryScreen> placementScreen(QScreen* screen, WindowSystem& windowSystem) {
+    if (!screen) screen = ScreenChoice::keyScreen(windowSystem);
     if (!screen) return std::nullopt;
     return GalleryScreen{screen->geometry(), screen->availableGeometry()};
 }
@@ -46,7 +47,7 @@ void NotchShelfController::show(QScreen* screen, bool nearDock) {
     if (onWillShow) onWillShow();
 
     // A screen too short (or narrow) for the gallery gets the clamped frame, view included.
-    const std::optional<GalleryScreen> placement = placementScreen(screen);
+    const std::optional<GalleryScreen> placement = placementScreen(screen, services_.clipViews.windowSystem);
     const QRect frame = GalleryPanel::frame(placement, nearDock);
     ClipViewContext& clipViews = services_.clipViews;
     auto* panel = new FloatingPanel(clipViews.accessibility, clipViews.windowSystem, FloatingPanel::Role::keyboard);

@@ -1,7 +1,6 @@
 #include "ui/launcher/QuickPasteController.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -10,6 +9,7 @@
 #include "controller/ClipboardController.h"
 #include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/FloatingPanel.h"
+#include "ui/chrome/ScreenChoice.h"
 #include "ui/launcher/QuickPasteView.h"
 #include "ui/chrome/Motion.h"
 #include "ui/launcher/LauncherMotion.h"
@@ -49,9 +49,9 @@ void QuickPasteController::show() {
     view_ = builtView_;
     FloatingPanel* panel = panel_;
 
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (screen) {
+    // Centred on the screen the user works on: that of the window taking the keys, where the
+    // paste will go.
+    if (QScreen* screen = ScreenChoice::keyScreen(services_.views.windowSystem)) {
         const QRect area = screen->availableGeometry();
         panel->move(area.center() - QPoint(QuickPasteView::viewWidth / 2, QuickPasteView::viewHeight / 2));
     }
