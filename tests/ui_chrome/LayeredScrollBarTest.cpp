@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,42 @@ TEST(LayeredScrollBar, LooksExactlyAsTheStyleDrawsIt) {
             for (QScrollBar* bar : {&plain, &layered}) QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
         }
     }
+}
+
+// Bars of panels built anew, each with a palette of its own that holds the application's
+// colours (as a panel that tints its own has), are drawn with one palette, so the style's
+// cached arrows serve them all; a palette of other colours keeps its own.
+TEST(LayeredScrollBar, BarsOfPanelsBuiltAnewAreDrawnWithOnePalette) {
+    // Made colour by colour, as the theme makes the program's palette and each panel's.
+    const auto made = [](const std::optional<QColor>& highlight) {
+        QPalette palette;
+        const QPalette application = QApplication::palette();
+        for (int group = 0; group < QPalette::NColorGroups; ++group) {
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                const auto g = QPalette::ColorGroup(group);
+                const auto r = QPalette::ColorRole(role);
+                palette.setBrush(g, r, r == QPalette::Highlight && highlight ? QBrush(*highlight) : application.brush(g, r));
+            }
+        }
+        return palette;
+    };
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(made(std::nullopt));
+    const auto barPalette = [&](const std::optional<QColor>& highlight) {
+        QWidget panel;
+        panel.setPalette(made(highlight));
+        QScrollBar bar(Qt::Vertical, &panel);
+        return bar.palette();
+    };
+    const QPalette first = barPalette(std::nullopt);
+    const QPalette second = barPalette(std::nullopt);
+    const QPalette other = barPalette(QColor(1, 2, 3));
+    QApplication::setPalette(before);
+
+    ASSERT_NE(first.cacheKey(), second.cacheKey()) << "each panel's bar has a palette of its own";
+    EXPECT_EQ(LayeredScrollBar::sharedPalette(first).cacheKey(), LayeredScrollBar::sharedPalette(second).cacheKey());
+    EXPECT_EQ(LayeredScrollBar::sharedPalette(other).cacheKey(), other.cacheKey());
+    EXPECT_EQ(LayeredScrollBar::sharedPalette(other).color(QPalette::Highlight), QColor(1, 2, 3));
 }
 
 // A copy that lands pixel for pixel is the same as Qt's own drawing of the picture, at any

@@ -29,7 +29,18 @@ QString lookKey(const QStyleOptionSlider& option, qreal ratio) {
         .arg(option.sliderValue == option.maximum);
 }
 
+QStyleOptionSlider withSharedPalette(const QStyleOptionSlider& option) {
+    QStyleOptionSlider shared(option);
+    shared.palette = LayeredScrollBar::sharedPalette(option.palette);
+    return shared;
+}
+
 }  // namespace
+
+QPalette LayeredScrollBar::sharedPalette(const QPalette& palette) {
+    const QPalette application = QApplication::palette();
+    return palette.cacheKey() != application.cacheKey() && palette == application ? application : palette;
+}
 
 LayeredScrollBar::LayeredScrollBar() : QProxyStyle(QApplication::style()->name()) {}
 
@@ -48,7 +59,8 @@ void LayeredScrollBar::render(Layer& layer, const QString& key, const QStyleOpti
     QPainter onto(&layer.pixmap);
     // The hints of the painter it stands in for: the style draws its arrows scaled.
     onto.setRenderHints(hints);
-    QProxyStyle::drawComplexControl(CC_ScrollBar, &option, &onto, widget);
+    const QStyleOptionSlider shared = withSharedPalette(*qstyleoption_cast<const QStyleOptionSlider*>(&option));
+    QProxyStyle::drawComplexControl(CC_ScrollBar, &shared, &onto, widget);
     layer.key = key;
 }
 
@@ -58,7 +70,12 @@ void LayeredScrollBar::drawComplexControl(ComplexControl control, const QStyleOp
     // Only a whole bar drawn where it stands on its own widget; anything else as the style has it.
     if (control != CC_ScrollBar || !bar || !widget || option->rect != widget->rect() ||
         painter->deviceTransform().type() > QTransform::TxScale) {
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (bar) {
+            const QStyleOptionSlider shared = withSharedPalette(*bar);
+            QProxyStyle::drawComplexControl(control, &shared, painter, widget);
+        } else {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+        }
         return;
     }
     const qreal ratio = painter->device()->devicePixelRatioF();
@@ -85,7 +102,7 @@ void LayeredScrollBar::drawComplexControl(ComplexControl control, const QStyleOp
     first.sliderPosition = first.sliderValue = bar->minimum;
     const QRect from = subControlRect(CC_ScrollBar, &first, SC_ScrollBarSlider, widget);
     if (place.isEmpty() || from.size() != place.size()) {
-        QStyleOptionSlider slider(*bar);
+        QStyleOptionSlider slider = withSharedPalette(*bar);
         slider.subControls = SC_ScrollBarSlider;
         QProxyStyle::drawComplexControl(CC_ScrollBar, &slider, painter, widget);
         return drawArrows();

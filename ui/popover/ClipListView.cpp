@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "platform/AccessibilityPreferences.h"
+#include "ui/chrome/LayeredScrollBar.h"
 #include "ui/chrome/Motion.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
@@ -41,6 +42,8 @@ ClipListView::ClipListView(const AccessibilityPreferences& preferences, const Cl
     // scroll bar leaves what the user types next going there.
     setFocusPolicy(Qt::NoFocus);
     verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    // A list is made at each opening: its bar draws from what every earlier one cached.
+    LayeredScrollBar::install(*verticalScrollBar());
     setFixedHeight(listHeight);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
