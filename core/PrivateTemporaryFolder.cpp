@@ -44,7 +44,7 @@ bool holdsOnly(const fs::path& folder, std::initializer_list<std::string_view> f
 
 PrivateTemporaryFolder::PrivateTemporaryFolder(const fs::path& parent, std::string_view prefix) {
     std::string pattern = (parent / (std::string(prefix) + std::string(kSuffixLength, 'X'))).string();
-    // mkdtemp makes it 0700 whatever the umask.
+    // mkdtemp makes it 0700 (a umask can only take from that).
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw fs::filesystem_error("cannot create a private temporary folder", fs::path(pattern),
                                    std::error_code(errno, std::generic_category()));
@@ -52,11 +52,7 @@ PrivateTemporaryFolder::PrivateTemporaryFolder(const fs::path& parent, std::stri
     path_ = pattern;
 }
 
-PrivateTemporaryFolder::~PrivateTemporaryFolder() { remove(); }
-
-void PrivateTemporaryFolder::remove() {
-    if (removed_) return;
-    removed_ = true;
+PrivateTemporaryFolder::~PrivateTemporaryFolder() {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
 }

@@ -7,7 +7,7 @@ namespace tovra {
 
 // A fresh folder of mode 0700 under a temporary folder, named its prefix and six letters or
 // digits: what it holds no other user can read while it exists (a shared /tmp). Removed with
-// everything in it by remove() or on destruction.
+// everything in it on destruction.
 class PrivateTemporaryFolder {
 public:
     // Throws std::filesystem::filesystem_error when the folder cannot be made.
@@ -17,8 +17,6 @@ public:
     PrivateTemporaryFolder& operator=(const PrivateTemporaryFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    // Removes the folder now; later calls do nothing. Never throws.
-    void remove();
 
     // Removes what a stopped process left in `parent`: real folders of this user named as
     // this class names them with `prefix`, holding nothing but regular files named in `files`.
@@ -28,7 +26,6 @@ public:
 
 private:
     std::filesystem::path path_;
-    bool removed_ = false;
 };
 
 }  // namespace tovra

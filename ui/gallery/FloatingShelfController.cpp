@@ -1,6 +1,5 @@
 #include "ui/gallery/FloatingShelfController.h"
 
-#include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 

@@ -1,6 +1,5 @@
 #include "ui/gallery/NotchShelfController.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QScreen>

@@ -1,7 +1,6 @@
 #include "ui/launcher/QuickPasteController.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>

@@ -1,7 +1,6 @@
 #include "ui/library/LibraryWindowController.h"
 
 #include <QApplication>
-#include <QScreen>
 
 #include "ui/chrome/WindowPlacement.h"
 

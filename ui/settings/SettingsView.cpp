@@ -1,7 +1,6 @@
 #include "ui/settings/SettingsView.h"
 
 #include <QKeySequence>
-#include <QScreen>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
