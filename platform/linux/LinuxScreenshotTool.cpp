@@ -182,8 +182,9 @@ ScreenshotToolRun LinuxScreenshotTool::runAndWait(const std::vector<std::string>
     }
     if (endedByRequest) return {ScreenshotToolRun::Outcome::cancelled, {}};
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {ScreenshotToolRun::Outcome::finished, {}};
+    // The notice need not be the last line: scrot says why it aborted, then that it got no image.
+    if (containsIgnoringCase(said, cancelNotice)) return {ScreenshotToolRun::Outcome::cancelled, {}};
     const std::string line = lastLine(said);
-    if (containsIgnoringCase(line, cancelNotice)) return {ScreenshotToolRun::Outcome::cancelled, {}};
     if (!line.empty()) return failed(line);
     if (WIFSIGNALED(status)) return failed(name + " was stopped by signal " + std::to_string(WTERMSIG(status)));
     return failed(name + " exited with status " + std::to_string(WEXITSTATUS(status)));

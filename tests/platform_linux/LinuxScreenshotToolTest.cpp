@@ -95,6 +95,8 @@ TEST_F(LinuxScreenshotToolTest, AnErrorExitIsACancelOnlyInTheToolsOwnWordsElseAF
     const std::vector<Case> cases{
         {"maim", 1, "Selection was cancelled by keystroke or right-click.\n", {Outcome::cancelled, {}}},
         {"scrot", 1, "scrot: Key was pressed, aborting shot\n", {Outcome::cancelled, {}}},
+        {"scrot", 1, "scrot: Key was pressed, aborting shot\nscrot: no image grabbed: Resource temporarily unavailable\n",
+         {Outcome::cancelled, {}}},
         {"scrot", 1, "scrot: failed to grab keyboard\n", {Outcome::failed, "scrot: failed to grab keyboard"}},
         {"scrot", 1, chatter + "\nstarting\n  scrot: no display  \n\n", {Outcome::failed, "scrot: no display"}},
         {"maim", 2, "", {Outcome::failed, "maim exited with status 2"}},
