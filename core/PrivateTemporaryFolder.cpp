@@ -1,5 +1,7 @@
 #include "core/PrivateTemporaryFolder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,11 +52,21 @@ PrivateTemporaryFolder::PrivateTemporaryFolder(const fs::path& parent, std::stri
                                    std::error_code(errno, std::generic_category()));
     }
     path_ = pattern;
+    lock_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (lock_ < 0 || ::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (lock_ >= 0) ::close(lock_);
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+        throw fs::filesystem_error("cannot lock a private temporary folder", path_,
+                                   std::error_code(error, std::generic_category()));
+    }
 }
 
 PrivateTemporaryFolder::~PrivateTemporaryFolder() {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
+    ::close(lock_);
 }
 
 void PrivateTemporaryFolder::removeStale(const fs::path& parent, std::string_view prefix,
@@ -67,8 +79,14 @@ void PrivateTemporaryFolder::removeStale(const fs::path& parent, std::string_vie
         }
     }
     for (const auto& folder : stale) {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
+        // A folder a living process holds locked is in use, whoever's it is.
+        const int lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (lock < 0) continue;
+        if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+        ::close(lock);
     }
 }
 
