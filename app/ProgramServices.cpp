@@ -46,6 +46,10 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
     // The first toast about an application asks for its icon; the toast takes it when it arrives.
     QObject::connect(&appIcons_, &AppIconCache::iconFound, &panelToasts_, &PanelToastCenter::appIconsChanged);
     keyboard_.setClipboardWatchers(&clipboardWatchers_);
+    // A setting the file did not take would be gone at the next start without a word.
+    QObject::connect(&settings_, &Settings::writeFailed, &settings_, [this] {
+        toasts().show(settings_.writeFailureText(), ToastSymbol::failure);
+    });
 }
 
 SettingsServices ProgramServices::settingsServices(ClipboardController& controller) {

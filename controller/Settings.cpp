@@ -1,7 +1,10 @@
 #include "controller/Settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <cmath>
 #include <limits>
@@ -28,7 +31,29 @@ Timestamp addSaturating(Timestamp from, std::int64_t count, std::chrono::seconds
 Settings::Settings() : Settings(defaultIniPath()) {}
 
 Settings::Settings(const QString& iniPath)
-    : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+    : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)), path_(QFile::encodeName(iniPath).toStdString()) {
+    seen_ = stamp();
+}
+
+Settings::FileStamp Settings::stamp() const {
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0) return {};
+    return {true,
+            static_cast<std::uint64_t>(info.st_dev),
+            static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec),
+            static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
+void Settings::takeChangesOnDisk() const {
+    const FileStamp now = stamp();
+    if (now == seen_) return;
+    // The store keeps the file as it parsed it: sync() reads it again (and saves nothing, as
+    // every write here is saved at once).
+    settings_->sync();
+    seen_ = stamp();
+}
 
 Settings::~Settings() = default;
 
@@ -44,6 +69,7 @@ LibraryViewMode Settings::libraryViewMode() const {
 
 std::optional<QString> Settings::shortcutBinding(const QString& name) const {
     const QString key = shortcutKey(name);
+    takeChangesOnDisk();
     if (!settings_->contains(key)) return std::nullopt;
     // A binding of another type (a list, a number read back as text) is handed on as text;
     // whoever parses it decides whether it is usable.
@@ -70,6 +96,7 @@ std::optional<Timestamp> Settings::expiryDate(ClipKind kind, Timestamp from, std
 }
 
 bool Settings::readBool(const QString& key) const {
+    takeChangesOnDisk();
     const QVariant value = settings_->value(key);
     switch (value.typeId()) {
     case QMetaType::Bool: return value.toBool();
@@ -87,6 +114,7 @@ bool Settings::readBool(const QString& key) const {
 }
 
 qint64 Settings::readInt(const QString& key) const {
+    takeChangesOnDisk();
     const QVariant value = settings_->value(key);
     switch (value.typeId()) {
     case QMetaType::Bool: return value.toBool() ? 1 : 0;
@@ -108,12 +136,14 @@ qint64 Settings::readInt(const QString& key) const {
 }
 
 std::optional<QString> Settings::readString(const QString& key) const {
+    takeChangesOnDisk();
     const QVariant value = settings_->value(key);
     if (value.typeId() == QMetaType::QString) return value.toString();
     return std::nullopt;
 }
 
 std::optional<QStringList> Settings::readStringList(const QString& key) const {
+    takeChangesOnDisk();
     const QVariant value = settings_->value(key);
     if (value.typeId() == QMetaType::QStringList) return value.toStringList();
     if (value.typeId() == QMetaType::QString) return QStringList{value.toString()};
@@ -138,14 +168,31 @@ bool Settings::remove(const QString& key) {
     return syncAndNotify(key);
 }
 
+QString Settings::writeFailureText() const {
+    QString file = settings_->fileName();
+    const QString home = QDir::homePath();
+    if (!home.isEmpty() && home != QStringLiteral("/") && file.startsWith(home + QLatin1Char('/')))
+        file = QStringLiteral("~") + file.mid(home.size());
+    return QStringLiteral("Couldn\u2019t save settings \u2014 %1 can\u2019t be written").arg(file);
+}
+
 bool Settings::syncAndNotify(const QString& key) {
     settings_->sync();
-    // The store's status is sticky (the first error stays), and a file that was not valid INI
-    // reports a format error although the keys it could read and the new one were written:
-    // after any error, whether the file is there and writable is what decides.
+    // A file that was not valid INI reports a format error although the keys it could read
+    // and the new one were written; a save that failed (the file or its folder not writable)
+    // reports an access error.
+    const QSettings::Status status = settings_->status();
     const QFileInfo file(settings_->fileName());
-    const bool written = settings_->status() == QSettings::NoError || (file.isFile() && file.isWritable());
+    const bool written = status == QSettings::NoError ||
+                         (status == QSettings::FormatError && file.isFile() && file.isWritable());
+    if (status != QSettings::NoError) {
+        // The store keeps its first error for good: a fresh one on the same file (it shares
+        // the parsed file, changes not yet saved included) answers the next write for itself.
+        settings_ = std::make_unique<QSettings>(settings_->fileName(), QSettings::IniFormat);
+    }
+    seen_ = stamp();
     emit changed(key);
+    if (!written) emit writeFailed(key);
     return written;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "controller/SettingsValues.h"
 #include "core/ClipKind.h"
@@ -24,7 +25,9 @@ namespace tovra {
 //
 // `changed` is emitted after every write or removal made through this object, whether or
 // not the file could be written (the value written is what later reads in this process see).
-// Writers answer false when the file could not be written.
+// Writers answer false when the file could not be written, and `writeFailed` says so too:
+// the user is told, or the setting would silently be gone at the next start. A file changed
+// by another program (a hand edit) is read again at the next read.
 class Settings : public QObject {
     Q_OBJECT
 public:
@@ -95,6 +98,9 @@ public:
     static std::optional<Timestamp> expiryDate(ClipKind kind, Timestamp from, std::int64_t retentionDays,
                                                std::int64_t screenshotRetentionHours);
 
+    // What the user is told when a change could not be saved: the file, the home folder as "~".
+    QString writeFailureText() const;
+
     bool setValue(const QString& key, const QVariant& value) { return write(key, value); }
     bool remove(const QString& key);
     QSettings& store() { return *settings_; }
@@ -102,6 +108,8 @@ public:
 signals:
     // A key changed through this object (`key` as written, e.g. "shortcuts/quickPaste").
     void changed(const QString& key);
+    // That change could not be saved to the file.
+    void writeFailed(const QString& key);
 
 private:
     bool readBool(const QString& key) const;
@@ -110,8 +118,21 @@ private:
     std::optional<QStringList> readStringList(const QString& key) const;
     bool write(const QString& key, const QVariant& value);
     bool syncAndNotify(const QString& key);
+    // Reads the file again when another program changed it since this object last saw it.
+    void takeChangesOnDisk() const;
+
+    // What identifies the file's content on disk, as far as a stat tells.
+    struct FileStamp {
+        bool exists = false;
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+    FileStamp stamp() const;
 
     std::unique_ptr<QSettings> settings_;
+    std::string path_;
+    mutable FileStamp seen_;
 };
 
 }  // namespace tovra

@@ -267,8 +267,16 @@ TEST_F(SettingsTest, AnUnwritableConfigFolderFailsTheWriteWithoutLosingAnything)
     test::ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
     { std::ofstream(dir / "Tovra") << "not a folder"; }
     Settings settings;
+    std::vector<QString> failed;
+    QObject::connect(&settings, &Settings::writeFailed, [&](const QString& key) { failed.push_back(key); });
     EXPECT_FALSE(settings.setRetentionDays(7));
     EXPECT_FALSE(settings.setDidOnboard(true));
+    EXPECT_EQ(failed, (std::vector<QString>{"retentionDays", "didOnboard"})) << "each failure is told";
+    {
+        const test::ScopedEnv home("HOME", dir.path().string());
+        EXPECT_EQ(settings.writeFailureText(),
+                  QStringLiteral("Couldn\u2019t save settings \u2014 ~/Tovra/Tovra.conf can\u2019t be written"));
+    }
     // This process still sees what it wrote; other keys keep their unset values.
     EXPECT_EQ(settings.retentionDays(), 7);
     EXPECT_FALSE(settings.clearHistoryOnQuit());
@@ -285,6 +293,26 @@ TEST_F(SettingsTest, AnUnwritableConfigFolderFailsTheWriteWithoutLosingAnything)
     }
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(readIni(), "[General]\nretentionDays=5\ndidOnboard=true\n");
+}
+
+// Another program (the user's editor) changes the file while the program runs: the next read
+// takes the change, and a write made afterwards keeps it.
+TEST_F(SettingsTest, AFileChangedByAnotherProgramIsReadAgain) {
+    writeIni("[General]\nretentionDays=7\n");
+    Settings settings(path());
+    EXPECT_EQ(settings.retentionDays(), 7);
+    EXPECT_FALSE(settings.clearHistoryOnQuit());
+    {
+        std::ofstream out(file(), std::ios::binary | std::ios::trunc);
+        out << "[General]\nretentionDays=30\nclearHistoryOnQuit=true\nrefuseToStoreSecrets=true\n";
+    }
+    EXPECT_EQ(settings.retentionDays(), 30);
+    EXPECT_TRUE(settings.clearHistoryOnQuit());
+    EXPECT_TRUE(settings.refuseToStoreSecrets());
+    EXPECT_TRUE(settings.setWebsiteIconsEnabled(true));
+    const Settings reread(path());
+    EXPECT_TRUE(reread.clearHistoryOnQuit());
+    EXPECT_TRUE(reread.websiteIconsEnabled());
 }
 
 TEST_F(SettingsTest, ReadsEveryFormABoolOrNumberCanTake) {
