@@ -9,6 +9,7 @@
 #include "platform/AccessibilityPreferences.h"
 #include "ui/chrome/FloatingPanel.h"
 #include "ui/chrome/ScreenChoice.h"
+#include "ui/chrome/WindowPlacement.h"
 #include "ui/launcher/QuickPasteView.h"
 #include "ui/chrome/Motion.h"
 #include "ui/launcher/LauncherMotion.h"
@@ -51,8 +52,10 @@ void QuickPasteController::show() {
     // Centred on the screen the user works on: that of the window taking the keys, where the
     // paste will go.
     if (QScreen* screen = ScreenChoice::keyScreen(services_.views.windowSystem)) {
-        const QRect area = screen->availableGeometry();
-        panel->move(area.center() - QPoint(QuickPasteView::viewWidth / 2, QuickPasteView::viewHeight / 2));
+        // On a screen smaller than the panel (a high scale on a small one) its top left stays
+        // on it: the search field the user types into is never above the screen.
+        const QSize size(QuickPasteView::viewWidth, QuickPasteView::viewHeight);
+        panel->move(fittedWindowFrame(screen->availableGeometry(), size, size).topLeft());
     }
 
     panel->presentFadingIn(fadeInMs);
