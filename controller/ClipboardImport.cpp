@@ -34,10 +34,18 @@ QFuture<std::int64_t> ClipboardController::importFromMaccy() {
         [vault, importer, refuse, stop, detector = detector_] {
             ImportResult result;
             std::vector<ClipDraft> drafts;
+            // Asked while the store is read too: a large or damaged one can take long, and a
+            // quit, a wipe or a lock does not wait for it.
+            const auto stopped = [stop] { return stop->load() != ImportStop::none; };
             try {
-                drafts = importer->importDrafts();
+                drafts = importer->importDrafts(stopped);
             } catch (const std::exception& e) {
-                result.error = e.what();
+                // A read broken off by the stop is the stop, not a store that could not be read.
+                if (stopped()) {
+                    result.stopped = true;
+                } else {
+                    result.error = e.what();
+                }
                 return result;
             }
             for (const ClipDraft& draft : drafts) {

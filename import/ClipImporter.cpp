@@ -2,10 +2,10 @@
 
 namespace tovra {
 
-std::vector<ClipDraft> ClipImporter::importDrafts() const {
+std::vector<ClipDraft> ClipImporter::importDrafts(const Stopped& stopped) const {
     const auto store = detectStore();
     if (!store) return {};
-    return importDrafts(*store);
+    return importDrafts(*store, stopped);
 }
 
 }  // namespace tovra

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <string_view>
 #include <system_error>
 
@@ -23,6 +24,9 @@ namespace {
 constexpr std::chrono::seconds referenceDate{978'307'200};
 // Stored times further out than this would not fit a Timestamp; they count as unreadable.
 constexpr double maxStoredSeconds = 8.0e9;
+// How many of SQLite's steps run between two looks at whether the import was stopped: about
+// a millisecond's work.
+constexpr int kStepsBetweenStopChecks = 10'000;
 
 std::optional<fs::path> dataHome() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {
@@ -125,13 +129,20 @@ std::optional<fs::path> MaccyImporter::detectStore() const {
     return store;
 }
 
-std::vector<ClipDraft> MaccyImporter::importDrafts(const fs::path& from) const {
+std::vector<ClipDraft> MaccyImporter::importDrafts(const fs::path& from, const Stopped& stopped) const {
     std::error_code ec;
     if (!fs::is_regular_file(from, ec)) {
         throw DatabaseError(SQLITE_CANTOPEN, "unable to open database file: " + from.string());
     }
     const PrivateStoreCopy copy(from);
     const DatabasePtr db = openCopy(copy.path());
+    // A statement that runs long (a large or damaged store) ends when the import is stopped.
+    const Stopped* asked = stopped ? &stopped : nullptr;
+    if (asked) {
+        sqlite3_progress_handler(
+            db.get(), kStepsBetweenStopChecks,
+            [](void* ask) { return (*static_cast<const Stopped*>(ask))() ? 1 : 0; }, const_cast<Stopped*>(asked));
+    }
     execute(db.get(), "PRAGMA temp_store = MEMORY");
     execute(db.get(), "PRAGMA query_only = ON");
     // One read transaction for every query, so they all see the same state.
@@ -156,19 +167,32 @@ std::vector<ClipDraft> MaccyImporter::importDrafts(const fs::path& from) const {
         }
     }
 
-    std::vector<ClipDraft> drafts;
-    const auto content = prepare(db.get(), "SELECT ZTYPE, ZVALUE FROM ZHISTORYITEMCONTENT WHERE ZITEM = ?");
-    for (const auto& item : items) {
-        sqlite3_reset(content.get());
-        const int rc = sqlite3_bind_int64(content.get(), 1, item.key);
-        if (rc != SQLITE_OK) DatabaseError::raise(db.get(), rc);
-        PasteboardSnapshotParser::TypeMap data;
-        while (step(db.get(), content.get())) {
-            auto type = textColumn(content.get(), 0);
-            auto value = bytesColumn(content.get(), 1);
+    // Every content row in one pass, in the table's order (the rows of one item in the order
+    // they were written): a store without an index on the item column would otherwise be
+    // scanned whole once per item.
+    std::unordered_map<std::int64_t, PasteboardSnapshotParser::TypeMap> contents;
+    contents.reserve(items.size());
+    for (const ItemRow& item : items) contents.try_emplace(item.key);
+    {
+        const auto stmt = prepare(db.get(), "SELECT ZITEM, ZTYPE, ZVALUE FROM ZHISTORYITEMCONTENT");
+        while (step(db.get(), stmt.get())) {
+            if (sqlite3_column_type(stmt.get(), 0) != SQLITE_INTEGER) continue;
+            const auto owner = contents.find(sqlite3_column_int64(stmt.get(), 0));
+            if (owner == contents.end()) continue;
+            auto type = textColumn(stmt.get(), 1);
+            auto value = bytesColumn(stmt.get(), 2);
             if (!type || !value) continue;
-            data[std::move(*type)] = std::move(*value);
+            owner->second[std::move(*type)] = std::move(*value);
         }
+    }
+
+    std::vector<ClipDraft> drafts;
+    for (const auto& item : items) {
+        if (stopped && stopped()) break;
+        const auto found = contents.find(item.key);
+        PasteboardSnapshotParser::TypeMap data;
+        // A key listed twice (a damaged store) gives its content to the first of them only.
+        if (found != contents.end()) data = std::move(found->second);
         const SourceApp source{std::nullopt, item.application};
         if (auto draft = parser.makeDraft(std::move(data), source, item.copiedAt, false)) {
             drafts.push_back(std::move(*draft));

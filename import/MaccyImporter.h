@@ -22,7 +22,7 @@ public:
 
     std::string displayName() const override { return "Maccy"; }
     std::optional<std::filesystem::path> detectStore() const override;
-    std::vector<ClipDraft> importDrafts(const std::filesystem::path& from) const override;
+    std::vector<ClipDraft> importDrafts(const std::filesystem::path& from, const Stopped& stopped = {}) const override;
     using ClipImporter::importDrafts;
 
 private:

@@ -99,6 +99,35 @@ TEST_F(ClipboardQuitTest, ClearingStopsAnImportInProgressAndClearsWhatItStored) 
     EXPECT_EQ(clipsAfterReopening(), 0u) << "the import's last clip went in after the history was cleared";
 }
 
+// An import still reading a store that takes long (a large or damaged one) holds neither a
+// quit nor a panic wipe: both stop the read, and no import toast speaks after them.
+TEST_F(ClipboardQuitTest, AQuitOrAWipeStopsAnImportStillReadingItsStore) {
+    for (const char* ending : {"quit", "wipe"}) {
+        SCOPED_TRACE(ending);
+        auto scripted = std::make_shared<test::ScriptedImporter>();
+        scripted->store = dir / "Maccy" / "Storage.sqlite";
+        fs::create_directories(scripted->store.parent_path());
+        std::ofstream(scripted->store) << "store";
+        scripted->readsUntilStopped = true;
+        importer = scripted;
+        controller = make();
+        unlock(*controller);
+        toasts.shown.clear();
+
+        QFuture<std::int64_t> imported = controller->importFromMaccy();
+        ASSERT_TRUE(waitFor([&] { return scripted->reading.load(); }));
+        QFuture<bool> ended = std::string(ending) == "quit" ? controller->prepareForTermination() : controller->panicWipe();
+        const bool endedWhileReading = waitFor([&] { return ended.isFinished(); });
+        scripted->released = true;
+        ASSERT_TRUE(endedWhileReading) << "the " << ending << " waited for the whole read";
+        EXPECT_TRUE(ended.result());
+        ASSERT_TRUE(settle(imported));
+        EXPECT_EQ(imported.result(), 0);
+        for (const auto& toast : toasts.shown) EXPECT_FALSE(toast.message.contains(QStringLiteral("Maccy"))) << toast.message.toStdString();
+        controller.reset();
+    }
+}
+
 TEST_F(ClipboardQuitTest, ClearingWhileLockedUnlocksFirstAndGivesUpWhenThatFails) {
     settings.setValue("clearHistoryOnQuit", true);
     copyAndWaitForToast("still here");

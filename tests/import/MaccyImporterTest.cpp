@@ -290,5 +290,54 @@ TEST_F(MaccyImporterTest, DetectsTheStoreUnderTheDataFolder) {
     EXPECT_EQ(importer.detectStore(), data / "home" / ".local" / "share" / "Maccy" / "Storage.sqlite");
 }
 
+// Content rows written in any order (a store without the item index, rows of several items
+// interleaved) reach their own items, and content of an item the store no longer lists is
+// left out.
+TEST_F(MaccyImporterTest, ContentRowsInAnyOrderReachTheirOwnItems) {
+    {
+        Store store(storePath);
+        store.item("1", "NULL", "100");
+        store.item("2", "NULL", "200");
+        store.content(2, "public.utf8-plain-text", b("second"));
+        store.content(9, "public.utf8-plain-text", b("of no item"));
+        store.content(1, "public.utf8-plain-text", b("first"));
+        store.content(2, "public.html", b("<b>second</b>"));
+    }
+    const auto drafts = importer.importDrafts(storePath);
+    ASSERT_EQ(drafts.size(), 2u);
+    EXPECT_EQ(drafts[0].representations.front().payload().data(), b("first"));
+    EXPECT_EQ(utis(drafts[1]).size(), 2u);
+    EXPECT_TRUE(fs::is_empty(tmp.path())) << "the private copy is gone";
+}
+
+// A stop asked while a long store is read ends the read soon, in whichever statement it is,
+// and leaves no private copy behind.
+TEST_F(MaccyImporterTest, AStopAskedWhileTheStoreIsReadEndsTheRead) {
+    {
+        Store store(storePath);
+        store.exec("BEGIN");
+        for (int key = 1; key <= 3000; ++key) {
+            store.item(std::to_string(key), "NULL", std::to_string(key));
+            store.content(key, "public.utf8-plain-text", b("item " + std::to_string(key)));
+        }
+        store.exec("COMMIT");
+    }
+    ASSERT_EQ(importer.importDrafts(storePath).size(), 3000u);
+    for (int asksBeforeStop : {0, 1, 5}) {
+        SCOPED_TRACE(asksBeforeStop);
+        int asked = 0;
+        const ClipImporter::Stopped stopped = [&] { return ++asked > asksBeforeStop; };
+        std::size_t read = 0;
+        try {
+            read = importer.importDrafts(storePath, stopped).size();
+        } catch (const DatabaseError&) {
+            read = 0;  // broken off inside a statement
+        }
+        EXPECT_LT(read, 3000u);
+        EXPECT_LE(asked, asksBeforeStop + 2) << "the read went on asking after the stop";
+        EXPECT_TRUE(fs::is_empty(tmp.path()));
+    }
+}
+
 }  // namespace
 }  // namespace tovra
