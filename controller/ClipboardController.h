@@ -444,8 +444,8 @@ private:
 
     // Screenshots (ClipboardScreenshots.cpp).
     void finishScreenshot(Completion<void> done);
-    // Removes the pictures of screenshots a stopped process left in the temporary folder.
-    // Only while no screenshot of this process is being taken. Never throws.
+    // Removes the pictures of screenshots a stopped process left in the temporary folder (one
+    // being taken is in a locked folder and stays). Never throws.
     static void removeStaleScreenshots(const std::filesystem::path& temporaryDirectory);
     // Asks a running screenshot tool to stop (killed after screenshotToolGrace).
     void endScreenshotTool();

@@ -201,11 +201,10 @@ void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation
 }
 
 void ClipboardController::sweepLeftovers(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done) {
-    // Before the vault is published, so no import of this unlock runs yet: private import
-    // copies are removed only while no import of an earlier unlock is still reading its own.
+    // The private copies and screenshot folders a stopped process left; those still in use
+    // (an import or a screenshot that runs across a lock and unlock, another session's) are
+    // locked and stay.
     (void)keyManager_->removeLeftovers();
-    const bool importsIdle = importStops_.empty();
-    const bool screenshotIdle = !isCapturingScreenshot_;  // one taken across a lock and unlock
     const std::filesystem::path temporary = deps_.temporaryDirectory;
     // The newest clips are read on the way, not after another turn of the main thread, which
     // at start may still be busy setting the program up: the read (a walk of the whole clip
@@ -214,9 +213,9 @@ void ClipboardController::sweepLeftovers(std::shared_ptr<Vault> opened, QUuid ge
     const bool readHead = !isDemo_;
     runInBackground(
         pools_.utility, this,
-        [importsIdle, screenshotIdle, temporary, opened, readHead] {
-            if (importsIdle) PrivateStoreCopy::removeStale(temporary);
-            if (screenshotIdle) removeStaleScreenshots(temporary);
+        [temporary, opened, readHead] {
+            PrivateStoreCopy::removeStale(temporary);
+            removeStaleScreenshots(temporary);
             return readHead ? readNewest(*opened, unlockHeadLimit, true) : std::optional<std::vector<Clip>>();
         },
         [this, opened, generation, done](Attempt<std::optional<std::vector<Clip>>> head) {

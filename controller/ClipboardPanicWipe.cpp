@@ -74,11 +74,10 @@ void ClipboardController::wipeFiles(bool keysGone, Completion<bool> done, std::f
 
     const fs::path directory = vaultDirectory();
     const fs::path temporary = deps_.temporaryDirectory;
-    const bool screenshotIdle = !isCapturingScreenshot_;
     runInBackground(pools_.utility, this,
-                    [directory, temporary, screenshotIdle] {
+                    [directory, temporary] {
                         // A picture a stopped process left shows the screen as the history did.
-                        if (screenshotIdle) removeStaleScreenshots(temporary);
+                        removeStaleScreenshots(temporary);
                         return removeVaultFiles(directory);
                     },
                     [this, keysGone, done, ended](Attempt<std::vector<std::string>> removal) {

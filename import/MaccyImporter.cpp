@@ -137,11 +137,10 @@ std::vector<ClipDraft> MaccyImporter::importDrafts(const fs::path& from, const S
     const PrivateStoreCopy copy(from);
     const DatabasePtr db = openCopy(copy.path());
     // A statement that runs long (a large or damaged store) ends when the import is stopped.
-    const Stopped* asked = stopped ? &stopped : nullptr;
-    if (asked) {
+    if (stopped) {
         sqlite3_progress_handler(
             db.get(), kStepsBetweenStopChecks,
-            [](void* ask) { return (*static_cast<const Stopped*>(ask))() ? 1 : 0; }, const_cast<Stopped*>(asked));
+            [](void* ask) { return (*static_cast<const Stopped*>(ask))() ? 1 : 0; }, const_cast<Stopped*>(&stopped));
     }
     execute(db.get(), "PRAGMA temp_store = MEMORY");
     execute(db.get(), "PRAGMA query_only = ON");

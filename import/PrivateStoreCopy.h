@@ -22,7 +22,7 @@ public:
 
     // Removes the copies that a stopped process left in `temporaryDirectory`: folders of this
     // user named like ours ("tovra-import-" and six characters) holding nothing but the copied
-    // store files. Call it only while no copy of this process is in use. Never throws.
+    // store files. A copy in use is locked and stays. Never throws.
     static void removeStale(const std::filesystem::path& temporaryDirectory);
 
 private:
