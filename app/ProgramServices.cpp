@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,10 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
     QObject::connect(&settings_, &Settings::writeFailed, &settings_, [this] {
         toasts().show(settings_.writeFailureText(), ToastSymbol::failure);
     });
+    // Nor would an unreadable file: secrets refused and excluded applications would be
+    // captured while every setting reads as unset. Told once the event loop runs.
+    if (settings_.unreadable())
+        QTimer::singleShot(0, &settings_, [this] { toasts().show(settings_.readFailureText(), ToastSymbol::failure); });
 }
 
 SettingsServices ProgramServices::settingsServices(ClipboardController& controller) {

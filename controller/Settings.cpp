@@ -168,12 +168,26 @@ bool Settings::remove(const QString& key) {
     return syncAndNotify(key);
 }
 
-QString Settings::writeFailureText() const {
+QString Settings::shownFileName() const {
     QString file = settings_->fileName();
     const QString home = QDir::homePath();
     if (!home.isEmpty() && home != QStringLiteral("/") && file.startsWith(home + QLatin1Char('/')))
         file = QStringLiteral("~") + file.mid(home.size());
-    return QStringLiteral("Couldn\u2019t save settings \u2014 %1 can\u2019t be written").arg(file);
+    return file;
+}
+
+QString Settings::writeFailureText() const {
+    return QStringLiteral("Couldn\u2019t save settings \u2014 %1 can\u2019t be written").arg(shownFileName());
+}
+
+bool Settings::unreadable() const {
+    takeChangesOnDisk();
+    // A failed write replaces the store, so an access error left here is the read's.
+    return settings_->status() == QSettings::AccessError;
+}
+
+QString Settings::readFailureText() const {
+    return QStringLiteral("Couldn\u2019t read settings \u2014 %1 can\u2019t be read").arg(shownFileName());
 }
 
 bool Settings::syncAndNotify(const QString& key) {

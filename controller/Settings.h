@@ -100,6 +100,10 @@ public:
 
     // What the user is told when a change could not be saved: the file, the home folder as "~".
     QString writeFailureText() const;
+    // Whether the file is there but could not be read (a folder in its place, no read
+    // permission): every setting then reads as unset, and the user has to be told.
+    bool unreadable() const;
+    QString readFailureText() const;
 
     bool setValue(const QString& key, const QVariant& value) { return write(key, value); }
     bool remove(const QString& key);
@@ -129,6 +133,8 @@ private:
         friend bool operator==(const FileStamp&, const FileStamp&) = default;
     };
     FileStamp stamp() const;
+    // The file's name as the user is shown it, the home folder as "~".
+    QString shownFileName() const;
 
     std::unique_ptr<QSettings> settings_;
     std::string path_;

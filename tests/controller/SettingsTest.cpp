@@ -295,6 +295,24 @@ TEST_F(SettingsTest, AnUnwritableConfigFolderFailsTheWriteWithoutLosingAnything)
     EXPECT_EQ(readIni(), "[General]\nretentionDays=5\ndidOnboard=true\n");
 }
 
+// A file that is there but cannot be read leaves every setting unset, which the user is told;
+// a missing or readable file is not a failure.
+TEST_F(SettingsTest, AFileThatCannotBeReadIsToldApart) {
+    test::ScopedEnv home("HOME", dir.path().string());
+    EXPECT_FALSE(Settings(path()).unreadable()) << "no file yet";
+    writeIni("[General]\nrefuseToStoreSecrets=true\n");
+    EXPECT_FALSE(Settings(path()).unreadable());
+
+    // A folder in the file's place cannot be read, even by root.
+    const auto folder = dir / "Folder.conf";
+    std::filesystem::create_directory(folder);
+    const Settings blocked(QString::fromStdString(folder.string()));
+    EXPECT_TRUE(blocked.unreadable());
+    EXPECT_FALSE(blocked.refuseToStoreSecrets());
+    EXPECT_EQ(blocked.readFailureText(),
+              QStringLiteral("Couldn\u2019t read settings \u2014 ~/Folder.conf can\u2019t be read"));
+}
+
 // Another program (the user's editor) changes the file while the program runs: the next read
 // takes the change, and a write made afterwards keeps it.
 TEST_F(SettingsTest, AFileChangedByAnotherProgramIsReadAgain) {
