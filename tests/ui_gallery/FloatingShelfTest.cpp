@@ -242,6 +242,15 @@ TEST_F(FloatingShelfTest, ShowWhileUpRaisesWithoutRebuildingAndRemembersTheTarge
     EXPECT_EQ(view().state().loadsStarted(), loads) << "no reload";
     EXPECT_EQ(announced, 1);
     EXPECT_EQ(controller->pasteTarget()->source.bundleID, "org.example.Two");
+
+    // Left on a monitor that went away, it comes back to the nearest edge of a screen.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    panel->move(available.right() + 300, available.top() + 40);
+    shelf->show();
+    EXPECT_EQ(shelf->shelfPanel(), panel);
+    EXPECT_TRUE(available.contains(panel->geometry())) << panel->geometry().x();
+    EXPECT_EQ(panel->geometry().right(), available.right());
+    EXPECT_EQ(panel->y(), available.top() + 40);
 }
 
 TEST_F(FloatingShelfTest, CloseButtonOutsideClickAndLockHideIt) {

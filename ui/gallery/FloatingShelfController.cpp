@@ -5,6 +5,7 @@
 
 #include "controller/ClipboardController.h"
 #include "ui/chrome/ScreenChoice.h"
+#include "ui/chrome/WindowPlacement.h"
 #include "ui/clip/ClipViewContext.h"
 #include "ui/gallery/ControlTrace.h"
 #include "ui/gallery/FloatingShelfText.h"
@@ -23,6 +24,11 @@ FloatingShelfController::~FloatingShelfController() { hide(); }
 void FloatingShelfController::show() {
     context_.controller.rememberPasteTarget();
     if (panel_) {
+        // Where the user moved it, unless its monitor went away: then onto the screen that
+        // shows most of it (the primary one when none does).
+        const QRect frame = panel_->geometry();
+        if (QScreen* screen = ScreenChoice::screenOf(frame))
+            panel_->move(fittedWindowFrame(screen->availableGeometry(), frame.size(), frame.size(), frame).topLeft());
         panel_->raise();
         return;
     }
