@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFuture>
 #include <QMessageBox>
 #include <QPushButton>
@@ -196,6 +197,8 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
     }
     return true;
 }
+
+void endEventLoop() { QCoreApplication::exit(0); }
 
 void AppDelegate::applicationShouldTerminate() {
     if (terminating_) return;

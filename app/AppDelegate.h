@@ -36,6 +36,10 @@ struct AppDelegateDependencies {
     std::function<void(AppDelegate&)> startShortcutsAndHover;
 };
 
+// Ends the event loop without asking the windows first. Qt's quit() lets any window that
+// refuses its close (the feedback sheet does) cancel the quit, after the clean-up for it ran.
+void endEventLoop();
+
 // Owns the surface owners (each created on first use, kept until the process ends), runs the
 // launch sequence, answers re-open and quit requests and links the panels. The controller is
 // the composition root's; the delegate holds it for its lifetime. Main thread only.

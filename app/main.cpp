@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
             .surfaces = std::move(surfaces),
             .arguments = QApplication::arguments(),
             .previewSurface = buildPreviewSurface(),
-            .terminate = [] { QCoreApplication::quit(); },
+            .terminate = endEventLoop,
             .startShortcutsAndHover = [&services](AppDelegate& delegate) { services.input().start(delegate); },
         },
         instance);

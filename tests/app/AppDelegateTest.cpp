@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QCloseEvent>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -265,6 +267,19 @@ TEST_F(AppDelegateTest, QuitEndsTheLoopOnceTheControllerAllows) {
     copy("after the quit was decided");
     QApplication::processEvents();
     EXPECT_TRUE(toasts.shown.empty()) << "the clean-up stopped capture";
+}
+
+// A window that refuses to close (the feedback sheet) does not keep the program running.
+TEST(EndEventLoop, EndsTheLoopWhateverTheWindowsSay) {
+    class Refusing : public QWidget {
+    protected:
+        void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    } window;
+    window.show();
+    QTimer::singleShot(0, [] { endEventLoop(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(window.isVisible()) << "nobody asked it";
 }
 
 TEST_F(AppDelegateTest, AFailedClearOnQuitShowsTheAlertAndKeepsRunning) {
