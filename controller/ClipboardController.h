@@ -210,8 +210,14 @@ public:
     // (off the main thread); otherwise the clipboard is not read at all.
     void pasteSnippet(const Snippet& snippet);
     // "{date}" and "{time}" of the one instant `now` in the default locale and time zone,
-    // then "{clipboard}" (inserted last, so placeholders inside it stay as they are).
-    static std::string expandPlaceholders(const std::string& body, Timestamp now, const std::string& clipboard);
+    // then "{clipboard}" (inserted last, so placeholders inside it stay as they are). Absent
+    // when the text would grow beyond `limit` bytes: "{clipboard}" many times over a large
+    // copy would otherwise build gigabytes on the main thread.
+    static std::optional<std::string> expandPlaceholders(const std::string& body, Timestamp now,
+                                                         const std::string& clipboard,
+                                                         std::size_t limit = maxSnippetTextBytes);
+    // As much as the largest text the clipboard's reader takes from another program.
+    static constexpr std::size_t maxSnippetTextBytes = std::size_t{64} << 20;
 
     // ---- screenshots and import (ClipboardScreenshots.cpp, ClipboardImport.cpp)
     // Runs the screenshot tool and stores the picture; one capture at a time. A lock or quit
@@ -388,6 +394,8 @@ private:
     void readPlainText(std::shared_ptr<Vault> vault, std::int64_t clipID, TextHandler then,
                        std::optional<Transform> transform = std::nullopt);
     void writeText(const std::string& text);
+    // Writes and pastes an expanded snippet; an absent one (too large) is told instead.
+    void pasteExpanded(const std::optional<std::string>& text);
     void deliverPaste(QString message);
     void promptAccessibilityOnce();
     struct StackCounts {

@@ -5,26 +5,35 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "controller/ClipboardController.h"
+#include "controller/ToastCenter.h"
 #include "platform/Pasteboard.h"
 
 namespace tovra {
 
 namespace {
 
-void replaceAll(std::string& text, std::string_view placeholder, const std::string& value) {
+// Replaces every `placeholder` in `text`; false (the text left as it was) when that would make
+// it grow beyond `limit`. A text already longer may stay so: a later placeholder may shorten it.
+bool replaceAll(std::string& text, std::string_view placeholder, const std::string& value, std::size_t limit) {
+    limit = std::max(limit, text.size());
     std::string out;
     out.reserve(text.size());
     std::size_t from = 0;
     for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, from)) {
+        if (out.size() + (at - from) + value.size() > limit) return false;
         out.append(text, from, at - from);
         out += value;
         from = at + placeholder.size();
     }
+    if (out.size() + (text.size() - from) > limit) return false;
     out.append(text, from, std::string::npos);
     text = std::move(out);
+    return true;
 }
 
 // The instant in the default locale and time zone, as the given ICU styles print it.
@@ -39,27 +48,32 @@ std::string formatted(Timestamp now, icu::DateFormat::EStyle dateStyle, icu::Dat
     return out;
 }
 
-// The plain text on the clipboard, or the empty text when it has none.
-std::string plainTextOf(const PasteboardContent& items) {
-    if (!items) return {};
+// The plain text on the clipboard, or the empty text when it has none; absent when the
+// reader left it out for its size (it has no data then, and the content says so).
+std::optional<std::string> plainTextOf(const PasteboardContent& items, bool leftOutOverLimit) {
+    if (!items) return std::string();
     for (const PasteboardItem& item : *items) {
         for (const PasteboardEntry& entry : item) {
-            if (entry.uti == PasteAction::plainTextType) return std::string(entry.data.begin(), entry.data.end());
+            if (entry.uti != PasteAction::plainTextType) continue;
+            if (entry.data.empty() && leftOutOverLimit) return std::nullopt;
+            return std::string(entry.data.begin(), entry.data.end());
         }
     }
-    return {};
+    return std::string();
 }
 
 constexpr std::string_view kClipboardPlaceholder = "{clipboard}";
+const QString kSnippetTooLarge = QStringLiteral("Couldn\u2019t paste snippet \u2014 its text would be larger than 64 MB");
 
 }  // namespace
 
-std::string ClipboardController::expandPlaceholders(const std::string& body, Timestamp now,
-                                                    const std::string& clipboard) {
+std::optional<std::string> ClipboardController::expandPlaceholders(const std::string& body, Timestamp now,
+                                                                   const std::string& clipboard, std::size_t limit) {
     std::string text = body;
-    replaceAll(text, "{date}", formatted(now, icu::DateFormat::kMedium, icu::DateFormat::kNone));
-    replaceAll(text, "{time}", formatted(now, icu::DateFormat::kNone, icu::DateFormat::kShort));
-    replaceAll(text, kClipboardPlaceholder, clipboard);
+    if (!replaceAll(text, "{date}", formatted(now, icu::DateFormat::kMedium, icu::DateFormat::kNone), limit) ||
+        !replaceAll(text, "{time}", formatted(now, icu::DateFormat::kNone, icu::DateFormat::kShort), limit) ||
+        !replaceAll(text, kClipboardPlaceholder, clipboard, limit) || text.size() > limit)
+        return std::nullopt;
     return text;
 }
 
@@ -87,8 +101,7 @@ void ClipboardController::pasteSnippet(const Snippet& snippet) {
     if (!isUnlocked_) return;
     const Timestamp now = deps_.clock.now();
     if (snippet.body.find(kClipboardPlaceholder) == std::string::npos) {
-        writeText(expandPlaceholders(snippet.body, now, {}));
-        deliverPaste(QStringLiteral("Pasted snippet"));
+        pasteExpanded(expandPlaceholders(snippet.body, now, {}));
         return;
     }
     // Another program's clipboard is never transferred on the main thread: the text comes from
@@ -98,9 +111,20 @@ void ClipboardController::pasteSnippet(const Snippet& snippet) {
     const QPointer<ClipboardController> self(this);
     deps_.pasteboard.whenRead([self, generation, body = snippet.body, now](PasteboardContent items) {
         if (!self || !self->isCurrent(generation)) return;
-        self->writeText(expandPlaceholders(body, now, plainTextOf(items)));
-        self->deliverPaste(QStringLiteral("Pasted snippet"));
+        const std::optional<std::string> clipboard =
+            plainTextOf(items, self->deps_.pasteboard.leftOutOverLimit().has_value());
+        self->pasteExpanded(clipboard ? expandPlaceholders(body, now, *clipboard) : std::nullopt);
     });
+}
+
+void ClipboardController::pasteExpanded(const std::optional<std::string>& text) {
+    if (!text) {
+        // The clipboard stays as it was: nothing was written.
+        deps_.toasts.show(kSnippetTooLarge, ToastSymbol::failure);
+        return;
+    }
+    writeText(*text);
+    deliverPaste(QStringLiteral("Pasted snippet"));
 }
 
 }  // namespace tovra

@@ -57,6 +57,33 @@ TEST(ExpandPlaceholders, FillsDateTimeAndClipboardFromOneInstant) {
     }
 }
 
+// However often "{clipboard}" stands in the body, the text never grows past the limit.
+TEST(ExpandPlaceholders, NothingLargerThanTheLimitIsBuilt) {
+    UsEnglishInUtc us;
+    const Timestamp instant = sys_days{2024y / March / 5} + 14h;
+    std::string many;
+    for (int i = 0; i < 2000; ++i) many += "{clipboard}";
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string clipboard;
+        std::size_t limit;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"exactly the limit", "<{clipboard}>", "abcd", 6, "<abcd>"},
+        {"one byte over", "<{clipboard}>", "abcde", 6, std::nullopt},
+        {"repeats over", "{clipboard}{clipboard}", "abcd", 6, std::nullopt},
+        {"dates over", "{date}{date}", "", 15, std::nullopt},
+        {"body alone over", "1234567", "", 6, std::nullopt},
+        {"a copy repeated 2,000 times", many, std::string(1 << 20, 'x'), ClipboardController::maxSnippetTextBytes,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ClipboardController::expandPlaceholders(c.body, instant, c.clipboard, c.limit), c.expected)
+            << c.name;
+    }
+}
+
 class ClipboardSnippetsTest : public test::OperationsTest {};
 
 TEST_F(ClipboardSnippetsTest, CreateListUpdateAndDelete) {
@@ -147,6 +174,28 @@ TEST_F(ClipboardSnippetsTest, TheClipboardIsReadOnlyForThePlaceholderAndOnlyWhen
               std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, "while locking")});
     EXPECT_EQ(keyboard.pastesPosted(), 2);
     EXPECT_EQ(toasts.shown.size(), 2u);
+}
+
+// A copy larger than the reader takes is not an empty clipboard: the snippet is not pasted
+// without it, and the user is told.
+TEST_F(ClipboardSnippetsTest, ACopyTooLargeToReadIsToldNotPastedAsNothing) {
+    keyboard.setTrusted(true);
+    frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.gnome.Evolution", "Mail", 5, 5));
+    controller->rememberPasteTarget();
+    pasteboard.copyTooLargeTextFromOtherApplication(ClipboardController::maxSnippetTextBytes);
+    const auto before = pasteboard.content();
+
+    controller->pasteSnippet(Snippet{1, "ref", "Reference", "<{clipboard}>", {}});
+    scheduler.advance(150ms);
+    EXPECT_EQ(pasteboard.content(), before) << "nothing written";
+    EXPECT_EQ(keyboard.pastesPosted(), 0);
+    ASSERT_EQ(toasts.shown.size(), 1u);
+    EXPECT_EQ(toasts.shown[0].message, "Couldn\u2019t paste snippet \u2014 its text would be larger than 64 MB");
+
+    // A snippet without the placeholder does not need the copy.
+    controller->pasteSnippet(Snippet{2, "hi", "Hello", "Hello", {}});
+    scheduler.advance(150ms);
+    EXPECT_EQ(keyboard.pastesPosted(), 1);
 }
 
 }  // namespace
