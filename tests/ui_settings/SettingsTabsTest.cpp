@@ -152,6 +152,34 @@ TEST_F(SnippetsTab, EditingUpdatesInPlaceAndCancelClears) {
     EXPECT_TRUE(tab->keywordField()->text().isEmpty());
 }
 
+// The keys stay in the editor when its buttons change under them, and a long keyword leaves
+// every row's buttons inside the window.
+TEST_F(SnippetsTab, TheKeysStayInTheEditorAndALongKeywordStaysInTheWindow) {
+    unlock();
+    ASSERT_TRUE(settle(controller->createSnippet(std::string(300, 'k'), "", "Long")));
+    ASSERT_TRUE(settle(controller->createSnippet("sig", "", "Best")));
+    SnippetsSettings* tab = open();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    ASSERT_TRUE(waitFor([&] { return tab->snippets().size() == 2; }));
+    QApplication::processEvents();
+    const auto buttons = win->findChildren<QToolButton*>(QStringLiteral("deleteSnippet"));
+    ASSERT_EQ(buttons.size(), 2);
+    for (QToolButton* button : buttons) {
+        EXPECT_LE(button->mapTo(win.get(), QPoint(button->width(), 0)).x(), win->width());
+    }
+
+    type(tab, QStringLiteral("addr"), QString(), QStringLiteral("1 Main St"));
+    tab->commitButton()->setFocus();
+    ASSERT_TRUE(settle(tab->save()));
+    EXPECT_TRUE(tab->keywordField()->hasFocus()) << "added";
+
+    tab->load(tab->snippets().front());
+    tab->cancelButton()->setFocus();
+    tab->cancelButton()->click();
+    EXPECT_TRUE(tab->keywordField()->hasFocus()) << "cancelled";
+}
+
 // A reload keeps each listed snippet's row (its texts follow the stored snippet); a deleted
 // snippet's row leaves once its own delete click is over.
 TEST_F(SnippetsTab, RowsStayInPlaceThroughReloadsAndDeletes) {

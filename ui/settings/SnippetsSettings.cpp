@@ -236,6 +236,10 @@ void SnippetsSettings::syncRows() {
             mono.setWeight(QFont::DemiBold);
             keyword->setFont(mono);
             setCaptionColor(keyword, Theme::accent());
+            // Cut at the row's end like the line below: a long keyword must not widen the form
+            // past the window, its buttons out of reach.
+            keyword->setMinimumWidth(0);
+            keyword->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             auto* second = captionLabel(QString());
             second->setObjectName(QStringLiteral("snippetSecondLine"));
             second->setWordWrap(false);
@@ -268,11 +272,17 @@ void SnippetsSettings::syncRows() {
 
 void SnippetsSettings::refreshEditor() {
     const bool editing = editingID_.has_value();
+    const bool unlocked = controller_.isUnlocked();
+    const bool committable = unlocked && S::commitEnabled(keyword_->text(), body_->exactText());
+    // A button going away under the keyboard focus hands it down the focus chain, to the first
+    // row's Edit button, and the form scrolls up to it: after "Add Snippet" the next keys
+    // would edit (or delete) another snippet. The focus goes back to the keyword instead.
+    if ((commit_->hasFocus() && !committable) || (cancel_->hasFocus() && !editing))
+        keyword_->setFocus(Qt::OtherFocusReason);
     editor_->header()->setText(QString::fromUtf8(editing ? S::editHeader : S::newHeader));
     cancel_->setVisible(editing);
     commit_->setText(QString::fromUtf8(editing ? S::saveTitle : S::addTitle));
-    const bool unlocked = controller_.isUnlocked();
-    commit_->setEnabled(unlocked && S::commitEnabled(keyword_->text(), body_->exactText()));
+    commit_->setEnabled(committable);
     lockedNote_->setVisible(!unlocked);
 }
 
