@@ -2,8 +2,10 @@
 // small file stands in for a 7000 × 5000 one) are decoded at the size they are drawn and show
 // on every clip view; a picture that cannot be decoded says so without blaming a file.
 #include <QBuffer>
+#include <QFile>
 
 #include "tests/ui_clip/ClipViewsFixture.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/qt/PngFixture.h"
 #include "ui/clip/CardPreviewStore.h"
 #include "ui/clip/ClipInspector.h"
@@ -84,6 +86,44 @@ TEST(PictureDecoderTest, APictureThatCannotBeDecodedIsStillKnownAsAPicture) {
         const PictureDecoder::Result result = decode(c.bytes, 400);
         EXPECT_TRUE(result.image.isNull()) << c.name;
         EXPECT_EQ(result.isPicture, c.isPicture) << c.name;
+    }
+}
+
+// An SVG draws only what it carries: a picture it names on the disk is never loaded (it could
+// be any file of the user's, a pipe that never answers, or gigabytes), so such an SVG is not
+// decoded at all, however the name is written.
+TEST(PictureDecoderTest, AnSvgThatNamesAFileIsNotDecoded) {
+    TempDir dir;
+    const std::string picture = (dir / "picture.png").string();
+    {
+        QFile file(QString::fromStdString(picture));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pngOf(QSize(8, 8), PngKind::rgb, kColour));
+    }
+    const QByteArray path = QByteArray::fromStdString(picture);
+    const QByteArray embedded = "data:image/png;base64," + pngOf(QSize(8, 8), PngKind::rgb, kColour).toBase64();
+    const auto svg = [](const QByteArray& body, const QByteArray& doctype = {}) {
+        return doctype + "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                         "width='40' height='40'>" + body + "</svg>";
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool decoded;
+    } cases[] = {
+        {"shapes only", svg("<rect width='40' height='20' fill='red'/>"), true},
+        {"a picture it carries", svg("<image width='8' height='8' xlink:href='" + embedded + "'/>"), true},
+        {"a path", svg("<image width='8' height='8' xlink:href='" + path + "'/>"), false},
+        {"a path as plain href", svg("<image width='8' height='8' href='" + path + "'/>"), false},
+        {"a path in an entity",
+         svg("<image width='8' height='8' xlink:href='&p;'/>", "<!DOCTYPE svg [<!ENTITY p '" + path + "'>]>"), false},
+        {"a file URL", svg("<image width='8' height='8' xlink:href='file://" + path + "'/>"), false},
+        {"cut short", svg("<image width='8' height='8' xlink:href='" + embedded + "'/>").left(120), false},
+    };
+    for (const Case& c : cases) {
+        const PictureDecoder::Result result = PictureDecoder::read(c.bytes, 40);
+        EXPECT_TRUE(result.isPicture) << c.name;
+        EXPECT_EQ(!result.image.isNull(), c.decoded) << c.name;
     }
 }
 

@@ -25,6 +25,7 @@
 #include "ui/clip/ClipTextView.h"
 #include "ui/clip/ClipViewContext.h"
 #include "ui/clip/ClipViewPieces.h"
+#include "ui/clip/PictureDecoder.h"
 #include "ui/clip/SourceBadge.h"
 #include "ui/clip/WebsitePreviewLoader.h"
 
@@ -229,7 +230,7 @@ void ClipInspector::loadWebsite() {
             changed();
             if (website_ && website_->imageData) {
                 // Up to 5 MB of picture: decoded on the pool.
-                runOnPool(context_.pool, this, [bytes = *website_->imageData] { return QImage::fromData(bytes); },
+                runOnPool(context_.pool, this, [bytes = *website_->imageData] { return PictureDecoder::read(bytes).image; },
                           [this, token](QImage decoded) {
                         if (!current(token) || decoded.isNull() || !website_) return;
                         websiteImage_ = decoded;

@@ -1,6 +1,8 @@
 #include "ui/clip/PictureDecoder.h"
 
+#include <QBuffer>
 #include <QImageReader>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
@@ -20,13 +22,47 @@ QSize PictureDecoder::decodedSize(QSize full, int pixels, QSize cover) {
     return full;
 }
 
+bool PictureDecoder::readsOtherFiles(QImageReader& reader) {
+    const QByteArray format = reader.format();
+    if (format == "svgz") return true;
+    if (format != "svg") return false;
+    QIODevice* device = reader.device();
+    if (device == nullptr || device->isSequential()) return true;
+    const qint64 at = device->pos();
+    const QByteArray svg = device->readAll();
+    if (!device->seek(at)) return true;
+    // Prefixes are taken as written (an undeclared one is no reason to refuse); entities are
+    // expanded as the SVG reader expands them.
+    QXmlStreamReader xml(svg);
+    xml.setNamespaceProcessing(false);
+    const auto localName = [](QStringView qualified) { return qualified.mid(qualified.lastIndexOf(u':') + 1); };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (localName(xml.qualifiedName()).compare(u"image", Qt::CaseInsensitive) != 0) continue;
+        for (const QXmlStreamAttribute& attribute : xml.attributes()) {
+            if (localName(attribute.qualifiedName()).compare(u"href", Qt::CaseInsensitive) != 0) continue;
+            // Only a picture carried in the SVG itself.
+            if (!attribute.value().trimmed().startsWith(u"data:", Qt::CaseInsensitive)) return true;
+        }
+    }
+    // What cannot be read through cannot be vouched for.
+    return xml.hasError();
+}
+
+PictureDecoder::Result PictureDecoder::read(const QByteArray& bytes, int pixels, QSize cover) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return read(buffer, pixels, cover);
+}
+
 PictureDecoder::Result PictureDecoder::read(QIODevice& device, int pixels, QSize cover) {
     const qint64 start = device.pos();
     QImageReader reader(&device);
     reader.setAutoTransform(true);
     Result result;
     result.isPicture = reader.canRead();
-    if (!result.isPicture) return result;
+    if (!result.isPicture || readsOtherFiles(reader)) return result;
     const QSize full = reader.size();
     const bool png = reader.format() == "png";
     // A PNG whose header cannot be read through is damaged; one claiming too much is refused.

@@ -1,7 +1,10 @@
 #pragma once
+#include <QByteArray>
 #include <QIODevice>
 #include <QImage>
 #include <QSize>
+
+class QImageReader;
 
 namespace tovra {
 
@@ -24,8 +27,18 @@ public:
     // `pixels` (0: any), or, with `cover`, just large enough to cover `cover` (empty: any).
     static Result read(QIODevice& device, int pixels, QSize cover = {});
 
+    // read() over bytes in memory.
+    static Result read(const QByteArray& bytes, int pixels = 0, QSize cover = {});
+
     // The size a picture of `full` pixels is decoded at for read's `pixels` and `cover`.
     static QSize decodedSize(QSize full, int pixels, QSize cover);
+
+    // Whether decoding what `reader` would read could open other files. Qt's SVG reader loads
+    // an <image> that names a path from the disk: a clip or a web page's picture could make it
+    // read any file, fill memory with large ones, or wait forever on a pipe. Such an SVG (and a
+    // compressed one, which cannot be looked into cheaply) is not decoded. The reader's device
+    // must allow seeking; it is left where it was.
+    static bool readsOtherFiles(QImageReader& reader);
 };
 
 }  // namespace tovra

@@ -10,6 +10,7 @@
 #include "ui/clip/HostPolicy.h"
 #include "ui/clip/ImageCacheCost.h"
 #include "ui/clip/NetworkAccess.h"
+#include "ui/clip/PictureDecoder.h"
 
 namespace tovra {
 
@@ -25,6 +26,7 @@ QImage decodeIcon(QByteArray bytes) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    if (PictureDecoder::readsOtherFiles(reader)) return {};
     const QSize full = reader.size();
     if (full.isValid() && qint64(full.width()) * full.height() > 64LL * 1024 * 1024) return {};
     const int side = WebsiteIcons::iconPixels;

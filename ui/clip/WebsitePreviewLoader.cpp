@@ -7,6 +7,7 @@
 #include "ui/clip/HostPolicy.h"
 #include "ui/clip/NetworkAccess.h"
 #include "ui/clip/PageMetadata.h"
+#include "ui/clip/PictureDecoder.h"
 
 namespace tovra {
 
@@ -110,7 +111,7 @@ void WebsitePreviewLoader::videoFallback(std::optional<WebsitePreview> result) {
                 return finish(std::nullopt);
             }
             if (!fetched.body) return finish(result);
-            runOnPool(pool_, this, [bytes = *fetched.body] { return !QImage::fromData(bytes).isNull(); },
+            runOnPool(pool_, this, [bytes = *fetched.body] { return !PictureDecoder::read(bytes).image.isNull(); },
                       [this, result, bytes = *fetched.body](bool decodes) {
                     if (!decodes) return finish(result);
                     finish(WebsitePreview{result ? result->title : QStringLiteral("YouTube video"), bytes});
