@@ -10,6 +10,8 @@
 #include "tests/ui_launcher/LauncherFixture.h"
 #include "ui/chrome/Theme.h"
 #include "ui/launcher/LauncherMotion.h"
+#include "ui/launcher/LauncherPaint.h"
+#include "ui/launcher/LauncherRows.h"
 #include "ui/chrome/ChoiceMarks.h"
 
 namespace tovra {
@@ -198,6 +200,34 @@ protected:
         }
     }
 };
+
+// A stack of combining marks inks far above its line; it must not paint over the row above.
+TEST_F(LauncherMotionTest, TextInkingBeyondItsLineStaysInItsRow) {
+    preferences.setReduceMotion(true);
+    std::string stacked(40, 'x');
+    stacked += "a";
+    for (int i = 0; i < 400; ++i) stacked += "\u0301";
+    storeTexts({stacked, "alpha"});
+    open(2);
+    const QImage image = list().viewport()->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    // Where the marks stand, right of all the row above holds ("alpha" and its caption).
+    const QRect above = list().rowRect(0);
+    const int marksX = above.left() + 12 + LauncherRowMetrics::thumbnailSize + 12 +
+                       QFontMetrics(LauncherPaint::pixelFont(13)).horizontalAdvance(QString(40, u'x'));
+    // There the row above is its bare fill, as further right on the same line.
+    int inked = 0;
+    for (int y = above.top(); y <= above.bottom(); ++y) {
+        const QColor fill = image.pixelColor(QPoint(qRound((marksX + 120) * ratio), qRound(y * ratio)));
+        for (int x = marksX - 4; x <= marksX + 12; ++x) {
+            const QColor pixel = image.pixelColor(QPoint(qRound(x * ratio), qRound(y * ratio)));
+            if (std::abs(pixel.red() - fill.red()) + std::abs(pixel.green() - fill.green()) +
+                    std::abs(pixel.blue() - fill.blue()) > 24)
+                ++inked;
+        }
+    }
+    EXPECT_EQ(inked, 0);
+}
 
 TEST_F(LauncherMotionTest, TheReturnMarkMovesWithTheGlidingSelection) {
     openWithThree(false);

@@ -138,6 +138,8 @@ void LauncherRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setOpacity(painter->opacity() * pose.opacity);
     painter->translate(0, pose.shift);
+    // Text may ink far beyond its line (a stack of combining marks): it stays in its row.
+    painter->setClipRect(rect, Qt::IntersectClip);
     if (const auto& header = model->header(index.row())) {
         paintHeader(*painter, QRect(rect.left(), rect.top(), rect.width(), headerHeight), *header);
         rect.setTop(rect.top() + headerHeight);

@@ -153,6 +153,8 @@ QSize LibraryRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInde
 void LibraryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const Clip& clip = model_.clip(index.row());
     painter->save();
+    // Text may ink far beyond its line (a stack of combining marks): it stays in its row.
+    painter->setClipRect(option.rect, Qt::IntersectClip);
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF row = QRectF(option.rect).adjusted(6, 1, -6, -1);
     const bool selected = option.state & QStyle::State_Selected;
