@@ -146,6 +146,25 @@ TEST_F(LibraryWindowTest, DeletingSeveralClipsAsksFirstAndADoubleClickDeletesNot
     hints.setMouseDoubleClickInterval(interval);
 }
 
+// While the user is asked, one of the clips goes elsewhere (the expiry sweep, another
+// surface): the confirmed delete still takes the others, and nothing the user did not choose.
+TEST_F(LibraryWindowTest, AConfirmedDeleteTakesTheChosenClipsLeftAfterAReload) {
+    const Clip a = storeText("alpha");
+    const Clip b = storeText("beta");
+    const Clip c = storeText("gamma");
+    const Clip d = storeText("delta");
+    LibraryWindow& win = loadedWindow();
+    win.state().setSelected({a.id, b.id, c.id});
+    win.deleteAction().trigger();
+    ConfirmationSheet* box = win.deleteConfirmation();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(test::settle(controller->deleteClips({a.id})));
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 3; }));
+    box->confirmButton().click();
+    ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 1; }));
+    EXPECT_EQ(controller->recentClips()[0].id, d.id);
+}
+
 // Deleting the clip the user chose far down the list selects the clip that followed it, in
 // view; a second Delete takes that one, which the user sees, never the pinned favourite at the
 // top; and a selection scrolled out of view is not deleted without asking.

@@ -365,8 +365,9 @@ QFuture<void> LibraryState::pinSelected() {
     return controller_.setPinned(bulkTargets(), true);
 }
 
-QFuture<void> LibraryState::deleteSelected() {
-    const std::vector<std::int64_t> ids = bulkTargets();
+QFuture<void> LibraryState::deleteSelected() { return deleteSelected(bulkTargets()); }
+
+QFuture<void> LibraryState::deleteSelected(const std::vector<std::int64_t>& ids) {
     deleting_.insert(ids.begin(), ids.end());
     return controller_.deleteClips(ids);
 }

@@ -97,6 +97,8 @@ public:
     // the clip that followed them (else the one before) is then selected and revealed.
     QFuture<void> pinSelected();
     QFuture<void> deleteSelected();
+    // The same for the clips that were selected when the user was asked to confirm.
+    QFuture<void> deleteSelected(const std::vector<std::int64_t>& ids);
     // A row's or a card's Delete: the same for one clip, selected or not.
     void deleteClip(const Clip& clip);
     QFuture<void> assignSelected(std::optional<std::int64_t> collectionID);

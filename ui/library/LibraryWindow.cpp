@@ -516,10 +516,11 @@ void LibraryWindow::deleteSelected() {
                                           services_.clipViews.accessibility, services_.clipViews.windowSystem, this);
     confirmation_->setAttribute(Qt::WA_DeleteOnClose);
     connect(confirmation_, &QDialog::finished, this, [this, ids](int result) {
-        // Only the clips asked about, and only while they are still the user's selection.
-        if (result == QDialog::Accepted && state_->bulkTargets() == ids) {
+        // The clips asked about: a reload meanwhile (a copy, the expiry sweep, a delete
+        // elsewhere) may have taken some from the selection, and the rest go all the same.
+        if (result == QDialog::Accepted) {
             lastDelete_.start();
-            state_->deleteSelected();
+            state_->deleteSelected(ids);
         }
         confirmation_ = nullptr;
     });
