@@ -665,6 +665,32 @@ TEST_F(LibraryWindowTest, NewCollectionRowSubmitsAndEscapes) {
     EXPECT_GE(sidebar.rowFor(LibrarySelection::collection(win.state().collections()[0].id)), 0);
 }
 
+// A collection's name is kept as typed; chosen, a long one or one over several lines leaves
+// the window its size and shows on one line, whole in the tooltip.
+TEST_F(LibraryWindowTest, ACollectionOfAnyNameLeavesTheWindowItsSize) {
+    const std::string longName(10000, 'L');
+    finish(controller->createCollection(longName));
+    finish(controller->createCollection("line one\nline two"));
+    LibraryWindow& win = loadedWindow();
+    win.resize(1040, 680);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(win.state().collections().size(), 2u);
+    const auto choose = [&](bool theLongOne) {
+        for (const auto& collection : win.state().collections()) {
+            if ((collection.name == longName) == theLongOne)
+                win.state().setSelection(LibrarySelection::collection(collection.id));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(win.width(), 1040);
+        EXPECT_LE(win.minimumSizeHint().width(), 1040);
+    };
+    choose(true);
+    EXPECT_TRUE(win.titleText().endsWith(QChar(0x2026)));
+    EXPECT_LT(win.titleText().size(), 200);
+    choose(false);
+    EXPECT_EQ(win.titleText(), "line one line two");
+}
+
 // On a short sidebar scrolled to its top, the collection name field comes into sight whole.
 TEST_F(LibraryWindowTest, TheCollectionNameFieldIsScrolledIntoSightOnAShortSidebar) {
     for (const char* name : {"Work", "Home", "Travel", "Recipes", "Music", "Books"}) finish(controller->createCollection(name));

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -438,7 +439,15 @@ void LibraryWindow::syncSelected() {
 }
 
 void LibraryWindow::syncToolbar() {
-    title_->setText(state_->selectionTitle());
+    // A collection's name is kept as typed, of any length and over several lines: the heading
+    // shows it on one line cut to a width the toolbar keeps (the window would grow to fit it),
+    // and the whole name in its tooltip.
+    const QString title = state_->selectionTitle();
+    QString line = title;
+    line.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    const QString shown = title_->fontMetrics().elidedText(line, Qt::ElideRight, maxTitleWidth);
+    title_->setText(shown);
+    title_->setToolTip(shown == title ? QString() : title);
     subtitle_->setText(state_->subtitle());
     const bool bulk = LibraryPresenter::showsBulkActions(state_->viewMode(), state_->bulkTargets().size());
     for (QAction* action : {pinAction_, collectionAction_, deleteAction_}) action->setVisible(bulk);

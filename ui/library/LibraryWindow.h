@@ -143,6 +143,7 @@ private:
     LibrarySidebar* sidebar_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QLabel* title_ = nullptr;
+    static constexpr int maxTitleWidth = 320;
     QLabel* subtitle_ = nullptr;
     QLineEdit* searchField_ = nullptr;
     QAction* pinAction_ = nullptr;
