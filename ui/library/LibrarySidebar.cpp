@@ -24,6 +24,7 @@
 #include "ui/chrome/RowHighlight.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/chrome/ViewText.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/SourceBadge.h"
 #include "ui/library/LibraryDrag.h"
@@ -123,7 +124,7 @@ public:
         painter->setPen(mixed(Theme::primaryText(), Theme::accent(), look.accent));
         const QRectF text(rect.left() + 30, rect.top(), right - rect.left() - 30, rect.height());
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetricsF(option.font).elidedText(title, Qt::ElideRight, text.width()));
+                          QFontMetricsF(option.font).elidedText(oneLineText(title), Qt::ElideRight, text.width()));
         painter->restore();
     }
 

@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -29,6 +28,7 @@
 #include "ui/chrome/MenuText.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/chrome/ViewText.h"
 #include "ui/chrome/TraceLines.h"
 #include "ui/library/LibraryClipModel.h"
 #include "ui/clip/AppIconCache.h"
@@ -443,9 +443,7 @@ void LibraryWindow::syncToolbar() {
     // shows it on one line cut to a width the toolbar keeps (the window would grow to fit it),
     // and the whole name in its tooltip.
     const QString title = state_->selectionTitle();
-    QString line = title;
-    line.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
-    const QString shown = title_->fontMetrics().elidedText(line, Qt::ElideRight, maxTitleWidth);
+    const QString shown = title_->fontMetrics().elidedText(oneLineText(title), Qt::ElideRight, maxTitleWidth);
     title_->setText(shown);
     title_->setToolTip(shown == title ? QString() : title);
     subtitle_->setText(state_->subtitle());
