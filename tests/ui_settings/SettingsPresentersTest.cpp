@@ -56,6 +56,7 @@ TEST(SnippetsPresenter, CommitButtonFollowsKeywordTrimAndUntrimmedBody) {
 
 TEST(SnippetsPresenter, RowLines) {
     EXPECT_EQ(SnippetsPresenter::keywordLine(" sig"), QStringLiteral("; sig"));
+    EXPECT_EQ(SnippetsPresenter::keywordLine("nl1\nnl2"), QStringLiteral(";nl1 nl2"));
     EXPECT_EQ(SnippetsPresenter::secondLine("  ", "body"), QStringLiteral("  "));
     EXPECT_EQ(SnippetsPresenter::secondLine("", "first\nsecond"), QStringLiteral("first"));
     EXPECT_EQ(SnippetsPresenter::secondLine("Title", "body"), QStringLiteral("Title"));

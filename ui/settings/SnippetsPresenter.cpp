@@ -1,5 +1,6 @@
 #include "ui/settings/SnippetsPresenter.h"
 
+#include "ui/chrome/ViewText.h"
 #include "ui/settings/TextTrimming.h"
 
 namespace tovra::SnippetsPresenter {
@@ -22,7 +23,7 @@ QString emptyText(const QString& launcherKeys) {
     return QStringLiteral("No snippets yet. Add one below, then type \u201c;keyword\u201d in the %1.").arg(launcher);
 }
 
-QString keywordLine(const QString& keyword) { return QStringLiteral(";") + keyword; }
+QString keywordLine(const QString& keyword) { return QStringLiteral(";") + oneLineText(keyword); }
 
 QString secondLine(const QString& title, const QString& body) {
     const QString& text = title.isEmpty() ? body : title;

@@ -21,8 +21,8 @@ struct Normalised {
 // (nothing is stored and the editor keeps its fields).
 std::optional<Normalised> normalise(const QString& keyword, const QString& body);
 
-// A row's two lines: ";" + keyword, then the title, or the body when the title is empty,
-// cut to its first line.
+// A row's two lines: ";" + keyword on one line (a pasted keyword may hold a line break), then
+// the title, or the body when the title is empty, cut to its first line.
 QString keywordLine(const QString& keyword);
 QString secondLine(const QString& title, const QString& body);
 
