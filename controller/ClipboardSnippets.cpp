@@ -63,7 +63,6 @@ std::optional<std::string> plainTextOf(const PasteboardContent& items, bool left
 }
 
 constexpr std::string_view kClipboardPlaceholder = "{clipboard}";
-const QString kSnippetTooLarge = QStringLiteral("Couldn\u2019t paste snippet \u2014 its text would be larger than 64 MB");
 
 }  // namespace
 
@@ -120,7 +119,9 @@ void ClipboardController::pasteSnippet(const Snippet& snippet) {
 void ClipboardController::pasteExpanded(const std::optional<std::string>& text) {
     if (!text) {
         // The clipboard stays as it was: nothing was written.
-        deps_.toasts.show(kSnippetTooLarge, ToastSymbol::failure);
+        deps_.toasts.show(QStringLiteral("Couldn\u2019t paste snippet \u2014 its text would be larger than %1 MB")
+                              .arg(maxSnippetTextBytes >> 20),
+                          ToastSymbol::failure);
         return;
     }
     writeText(*text);

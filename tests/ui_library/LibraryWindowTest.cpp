@@ -44,6 +44,9 @@ protected:
         return made;
     }
 
+    // The four clips the delete tests choose from, oldest first.
+    std::vector<Clip> storeFour() { return {storeText("alpha"), storeText("beta"), storeText("gamma"), storeText("delta")}; }
+
     // Drops the data on the sidebar row carrying `selection`.
     bool dropOn(LibraryWindow& win, const LibrarySelection& selection, const QMimeData& data) {
         LibrarySidebar& sidebar = win.sidebar();
@@ -103,10 +106,8 @@ TEST_F(LibraryWindowTest, ToolbarShowsBulkActionsInListModeWheneverAClipIsSelect
 }
 
 TEST_F(LibraryWindowTest, DeletingSeveralClipsAsksFirstAndADoubleClickDeletesNothingElse) {
-    const Clip a = storeText("alpha");
-    const Clip b = storeText("beta");
-    const Clip c = storeText("gamma");
-    const Clip d = storeText("delta");
+    const std::vector<Clip> clips = storeFour();
+    const Clip &a = clips[0], &b = clips[1], &c = clips[2], &d = clips[3];
     LibraryWindow& win = loadedWindow();
     win.state().setSelected({a.id, b.id});
 
@@ -149,10 +150,8 @@ TEST_F(LibraryWindowTest, DeletingSeveralClipsAsksFirstAndADoubleClickDeletesNot
 // While the user is asked, one of the clips goes elsewhere (the expiry sweep, another
 // surface): the confirmed delete still takes the others, and nothing the user did not choose.
 TEST_F(LibraryWindowTest, AConfirmedDeleteTakesTheChosenClipsLeftAfterAReload) {
-    const Clip a = storeText("alpha");
-    const Clip b = storeText("beta");
-    const Clip c = storeText("gamma");
-    const Clip d = storeText("delta");
+    const std::vector<Clip> clips = storeFour();
+    const Clip &a = clips[0], &b = clips[1], &c = clips[2], &d = clips[3];
     LibraryWindow& win = loadedWindow();
     win.state().setSelected({a.id, b.id, c.id});
     win.deleteAction().trigger();

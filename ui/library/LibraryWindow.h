@@ -142,8 +142,9 @@ private:
     LibraryDragSource* drags_ = nullptr;
     LibrarySidebar* sidebar_ = nullptr;
     QToolBar* toolbar_ = nullptr;
-    QLabel* title_ = nullptr;
+    // The widest the heading shows a selection's title (a collection's name is of any length).
     static constexpr int maxTitleWidth = 320;
+    QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;
     QLineEdit* searchField_ = nullptr;
     QAction* pinAction_ = nullptr;
