@@ -21,6 +21,7 @@ namespace {
 
 const QString kKeyMissing = QStringLiteral("Vault key missing \u2014 earlier history moved aside to %1");
 const QString kDatabaseMissing = QStringLiteral("Vault database missing \u2014 its files moved aside to %1");
+const char* const kRecoveryHint = "Unlock with your recovery passphrase in Settings.";
 const QString kPayloadsUnnamed = QStringLiteral("Clip files the vault no longer lists \u2014 moved aside to %1");
 
 }  // namespace
@@ -90,8 +91,7 @@ void ClipboardController::createFirstVault(QUuid generation, Completion<void> do
                 [this, generation, done, create](Attempt<bool> recovery) {
                     if (abandonIfStale(generation, done)) return;
                     if (recovery.value.value_or(false)) {
-                        failUnlock("The vault's key is missing. Unlock with your recovery passphrase in Settings.",
-                                   done);
+                        failUnlock(std::string("The vault's key is missing. ") + kRecoveryHint, done);
                         return;
                     }
                     setAsideKeylessVault(generation, done, create);
@@ -155,7 +155,17 @@ bool ClipboardController::abandonIfStale(QUuid generation, const Completion<void
 void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation, Completion<void> done,
                                      UnlockStep step) {
     if (!key.succeeded()) {
-        failUnlock(unlockFailureText(key.exception, key.error, step), done);
+        const std::string text = unlockFailureText(key.exception, key.error, step);
+        if (step != UnlockStep::storedKey) {
+            failUnlock(text, done);
+            return;
+        }
+        // The stored key failed: where a recovery form exists, the passphrase is the way in.
+        awaitFuture(pools_.keyManagerWaits, this, keyManager_->hasRecoveryPassphrase(),
+                    [this, generation, done, text](Attempt<bool> recovery) {
+                        if (abandonIfStale(generation, done)) return;
+                        failUnlock(recovery.value.value_or(false) ? text + " " + kRecoveryHint : text, done);
+                    });
         return;
     }
     const bool recovered = step == UnlockStep::recoveryPassphrase;
@@ -250,13 +260,14 @@ void ClipboardController::sweepPayloadFolders(std::shared_ptr<Vault> opened) {
 }
 
 void ClipboardController::restoreWrappedKey(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done) {
-    // The passphrase opened a vault whose wrapped key is gone: the recovered key (it just
-    // opened the database, so it is the vault's) is wrapped again for the next launch. A new
-    // key is never made here, and a failure leaves the passphrase as the way in.
+    // The passphrase opened a vault whose stored key is gone or plainly damaged (cut short,
+    // its handle lost): the recovered key (it just opened the database, so it is the vault's)
+    // is wrapped again for the next launch. A new key is never made here; a stored key that
+    // looks whole is left as it is, and a failure leaves the passphrase as the way in.
     auto proceed = [this, opened, generation, done] { sweepLeftovers(opened, generation, done); };
-    awaitFuture(pools_.keyManagerWaits, this, keyManager_->vaultExists(),
-                [this, generation, proceed](Attempt<bool> exists) {
-                    if (generation != generation_ || exists.value.value_or(true)) {
+    awaitFuture(pools_.keyManagerWaits, this, keyManager_->storedKeyIsWhole(),
+                [this, generation, proceed](Attempt<bool> whole) {
+                    if (generation != generation_ || whole.value.value_or(true)) {
                         proceed();
                         return;
                     }

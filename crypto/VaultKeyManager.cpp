@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include "crypto/CryptoError.h"
+#include "crypto/ECIES.h"
 #include "crypto/RecoveryWrappedDEK.h"
 
 namespace tovra {
@@ -56,6 +57,20 @@ std::future<bool> VaultKeyManager::hasRecoveryPassphrase() {
     return executor_.submit([this] {
         try {
             return store_->get(kRecovery).has_value();
+        } catch (...) {
+            return false;
+        }
+    });
+}
+
+std::future<bool> VaultKeyManager::storedKeyIsWhole() {
+    return executor_.submit([this] {
+        try {
+            const StoredPair pair = storedPair();
+            protector_->recipientPublicKey(pair.handle);
+            if (pair.wrapped.size() != ECIES::wrappedSize) return false;
+            P256PublicKey::fromRawRepresentation(pair.wrapped.data(), P256PublicKey::rawSize);
+            return true;
         } catch (...) {
             return false;
         }
@@ -159,30 +174,35 @@ void VaultKeyManager::doRekey(bool requireUserPresence) {
     removeStagedQuietly();
 }
 
-SymmetricKey VaultKeyManager::doUnlock(const std::string& reason) {
-    const std::optional<Bytes> handle = store_->get(kHandle);
+VaultKeyManager::StoredPair VaultKeyManager::storedPair() const {
+    std::optional<Bytes> handle = store_->get(kHandle);
     if (!handle) unwrapFailed();
-    const std::optional<Bytes> wrapped = store_->get(kWrapped);
+    std::optional<Bytes> wrapped = store_->get(kWrapped);
     if (!wrapped) unwrapFailed();
 
     // A rekey interrupted after its new handle was written leaves the matching wrapped key
     // only in the staged pair. A staged pair whose handle is not the vault's is a rekey that
     // never committed, and is ignored.
     const std::optional<Bytes> stagedHandle = store_->get(kStagedHandle);
-    const std::optional<Bytes> stagedWrapped = store_->get(kStagedWrapped);
+    std::optional<Bytes> stagedWrapped = store_->get(kStagedWrapped);
     const bool promote = stagedHandle && stagedWrapped && *stagedHandle == *handle;
+    return {std::move(*handle), promote ? std::move(*stagedWrapped) : std::move(*wrapped), promote,
+            stagedHandle || stagedWrapped};
+}
 
-    SymmetricKey dek = protector_->unwrap(promote ? *stagedWrapped : *wrapped, *handle, reason);
+SymmetricKey VaultKeyManager::doUnlock(const std::string& reason) {
+    const StoredPair pair = storedPair();
+    SymmetricKey dek = protector_->unwrap(pair.wrapped, pair.handle, reason);
 
     // Only a successful unlock touches the disk.
-    if (promote) {
+    if (pair.promote) {
         try {
-            store_->set(*stagedWrapped, kWrapped);
+            store_->set(pair.wrapped, kWrapped);
             removeStagedQuietly();
         } catch (...) {
             // The staged pair stays and is promoted next time.
         }
-    } else if (stagedHandle || stagedWrapped) {
+    } else if (pair.staged) {
         removeStagedQuietly();
     }
     dek_ = dek;

@@ -35,6 +35,10 @@ public:
     std::future<bool> vaultExists();
     // The store holds a recovery form; a store failure reads as false.
     std::future<bool> hasRecoveryPassphrase();
+    // The handle and wrapped key an unlock would use are present and well formed: the handle
+    // gives its public key, the wrapped key has its size and a point on the curve. Checked
+    // without unwrapping, so the user is never asked for presence; any failure reads as false.
+    std::future<bool> storedKeyIsWhole();
 
     // Never replaces an existing vault key (CryptoError::unwrapFailed).
     std::future<SymmetricKey> firstRunCreateVault(bool requireUserPresence);
@@ -62,6 +66,14 @@ public:
     std::future<void> removeLeftovers();
 
 private:
+    // The pair an unlock unwraps, and whether it is a rekey's staged pair to promote.
+    struct StoredPair {
+        Bytes handle;
+        Bytes wrapped;
+        bool promote = false;
+        bool staged = false;  // a staged entry of either kind exists
+    };
+    StoredPair storedPair() const;
     SymmetricKey doFirstRunCreateVault(bool requireUserPresence);
     void doRekey(bool requireUserPresence);
     SymmetricKey doUnlock(const std::string& reason);

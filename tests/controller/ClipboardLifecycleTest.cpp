@@ -229,7 +229,13 @@ TEST_F(ClipboardLifecycleTest, AKeyFailureIsToldInASentenceToActOn) {
         QString status;
     } cases[] = {
         {"the key's handle file is gone", [&] { fs::remove(keys / "tovra.se.kak.bin"); }, std::nullopt,
-         "Unlock failed: The vault's key file can't be read."},
+         "Unlock failed: The vault's key file can't be read. Unlock with your recovery passphrase in Settings."},
+        {"the key's handle file is gone, and no recovery passphrase was set",
+         [&] {
+             fs::remove(keys / "tovra.se.kak.bin");
+             fs::remove(keys / "tovra.dek.recovery.bin");
+         },
+         std::nullopt, "Unlock failed: The vault's key file can't be read."},
         {"no recovery passphrase was set", [&] { fs::remove(keys / "tovra.dek.recovery.bin"); },
          "correct horse battery staple", "Unlock failed: The recovery passphrase is wrong, or none was set."},
         {"the recovery record is cut short", [&] { fs::resize_file(keys / "tovra.dek.recovery.bin", 12); },
@@ -495,6 +501,8 @@ TEST_F(ClipboardLifecycleTest, AVaultWhoseKeyOnlyTheRecoveryFormHoldsIsLeftForTh
     EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"kept for recovery"});
 }
 
+// Whatever made the stored key unusable, once the passphrase has proved the key it is wrapped
+// again, so the next launch needs no passphrase; a stored key that still opens is left alone.
 TEST_F(ClipboardLifecycleTest, ARecoveryUnlockWrapsTheRecoveredKeyAgainForTheNextLaunch) {
     const std::string large(70000, 'R');  // kept in a sealed payload file
     {
@@ -509,25 +517,65 @@ TEST_F(ClipboardLifecycleTest, ARecoveryUnlockWrapsTheRecoveredKeyAgainForTheNex
         keys->unlock("test").get();
         keys->setRecoveryPassphrase("correct horse battery staple").get();
     }
-    const fs::path wrapped = dir / "keystore" / "tovra.dek.wrapped.bin";
-    fs::remove(wrapped);
-    {
-        auto recovering = make();
-        unlock(*recovering, "correct horse battery staple");
-        ASSERT_TRUE(recovering->isUnlocked()) << recovering->status().toStdString();
-    }
-    EXPECT_TRUE(fs::exists(wrapped));
+    const fs::path keys = dir / "keystore";
+    const fs::path wrapped = keys / "tovra.dek.wrapped.bin";
+    const fs::path handle = keys / "tovra.se.kak.bin";
+    const Bytes goodWrapped = fileBytes(wrapped);
+    const Bytes goodHandle = fileBytes(handle);
+    const auto restore = [&] {
+        std::ofstream(wrapped, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(goodWrapped.data()), static_cast<std::streamsize>(goodWrapped.size()));
+        std::ofstream(handle, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(goodHandle.data()), static_cast<std::streamsize>(goodHandle.size()));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        bool launchFailsFirst;
+    } cases[] = {
+        {"the wrapped key is gone", [&] { fs::remove(wrapped); }, true},
+        {"the wrapped key is empty", [&] { fs::resize_file(wrapped, 0); }, true},
+        {"the wrapped key is cut short", [&] { fs::resize_file(wrapped, goodWrapped.size() / 2); }, true},
+        {"the wrapped key is zeros",
+         [&] { std::ofstream(wrapped, std::ios::binary | std::ios::trunc) << std::string(goodWrapped.size(), '\0'); },
+         true},
+        {"the key's handle is gone", [&] { fs::remove(handle); }, true},
+        {"nothing is damaged", [] {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restore();
+        c.damage();
+        {
+            auto launch = make();
+            unlock(*launch);
+            EXPECT_EQ(launch->isUnlocked(), !c.launchFailsFirst) << launch->status().toStdString();
+            if (c.launchFailsFirst) {
+                EXPECT_TRUE(launch->status().endsWith("Unlock with your recovery passphrase in Settings."))
+                    << launch->status().toStdString();
+            }
+        }
+        {
+            auto recovering = make();
+            unlock(*recovering, "correct horse battery staple");
+            ASSERT_TRUE(recovering->isUnlocked()) << recovering->status().toStdString();
+        }
+        if (!c.launchFailsFirst) {
+            EXPECT_EQ(fileBytes(wrapped), goodWrapped) << "a key that opens is not wrapped again";
+            EXPECT_EQ(fileBytes(handle), goodHandle);
+        }
 
-    // The next launch needs no passphrase, and the same data key reads every clip.
-    auto controller = make();
-    unlock(*controller);
-    ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
-    ASSERT_EQ(controller->recentClips().size(), 2u);
-    for (const Clip& clip : controller->recentClips()) {
-        QFuture<std::optional<Bytes>> data = controller->loadData(clip);
-        ASSERT_TRUE(settle(data));
-        ASSERT_TRUE(data.result().has_value()) << clip.preview;
-        EXPECT_EQ(data.result()->size(), static_cast<std::size_t>(clip.byteSize));
+        // The next launch needs no passphrase, and the same data key reads every clip.
+        auto controller = make();
+        unlock(*controller);
+        ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+        ASSERT_EQ(controller->recentClips().size(), 2u);
+        for (const Clip& clip : controller->recentClips()) {
+            QFuture<std::optional<Bytes>> data = controller->loadData(clip);
+            ASSERT_TRUE(settle(data));
+            ASSERT_TRUE(data.result().has_value()) << clip.preview;
+            EXPECT_EQ(data.result()->size(), static_cast<std::size_t>(clip.byteSize));
+        }
     }
 }
 
