@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+#include "controller/ShortcutBindings.h"
+
 namespace tovra {
 
 MenuBarExtra::MenuBarExtra(QObject* parent) : QObject(parent) {}
@@ -26,10 +28,10 @@ void MenuBarExtra::show(std::function<void(QRect)> onClick, std::function<void()
                 }
             });
     QAction* settings = menu_.addAction(QStringLiteral("Settings…"));
-    settings->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+    settings->setShortcut(QKeySequence(ShortcutBindings::settingsShortcut.keys));
     connect(settings, &QAction::triggered, this, [onSettings = std::move(onSettings)] { onSettings(); });
-    QAction* quit = menu_.addAction(QStringLiteral("Quit Tovra"));
-    quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    QAction* quit = menu_.addAction(QString::fromUtf8(ShortcutBindings::quitShortcut.title));
+    quit->setShortcut(QKeySequence(ShortcutBindings::quitShortcut.keys));
     connect(quit, &QAction::triggered, this, [onQuit = std::move(onQuit)] { onQuit(); });
     icon_->setContextMenu(&menu_);
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {

@@ -11,6 +11,7 @@
 #include "app/FocusTrace.h"
 #include "app/SingleInstance.h"
 #include "controller/ClipboardController.h"
+#include "controller/ShortcutBindings.h"
 #include "ui/chrome/TraceLines.h"
 #include "ui/chrome/WindowPlacement.h"
 
@@ -95,11 +96,11 @@ bool TovraApp::eventFilter(QObject* watched, QEvent* event) {
     // opens the settings.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Q && key->modifiers() == Qt::ControlModifier) {
+        if (key->keyCombination() == ShortcutBindings::quitShortcut.keys) {
             delegate_.applicationShouldTerminate();
             return true;
         }
-        if (key->key() == Qt::Key_Comma && key->modifiers() == Qt::ControlModifier) {
+        if (key->keyCombination() == ShortcutBindings::settingsShortcut.keys) {
             delegate_.showSettingsInFront();
             return true;
         }

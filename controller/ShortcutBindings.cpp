@@ -104,6 +104,15 @@ std::optional<KeyChord> chordFor(const QKeySequence& sequence) {
     return KeyChord{key, flags};
 }
 
+std::optional<QString> programShortcutTitle(const QKeySequence& sequence) {
+    const std::optional<KeyChord> chord = chordFor(sequence);
+    if (!chord) return std::nullopt;
+    for (const ProgramShortcut& own : {quitShortcut, settingsShortcut}) {
+        if (chordFor(QKeySequence(own.keys)) == chord) return QString::fromUtf8(own.title);
+    }
+    return std::nullopt;
+}
+
 QString displayText(const QKeySequence& sequence) {
     if (sequence.isEmpty()) return {};
     const QKeyCombination combination = sequence[0];

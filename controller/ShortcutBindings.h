@@ -60,6 +60,16 @@ Binding interpret(ShortcutName name, const std::optional<QString>& stored);
 // The grab for a sequence of exactly one chord with a real key held with Ctrl, Alt or Super
 // (Shift may be added), or a function key F1…F35 with any of them or none; absent otherwise.
 std::optional<KeyChord> chordFor(const QKeySequence& sequence);
+// The keys Tovra's own windows answer, with the titles its tray menu gives them. No
+// system-wide shortcut may take them: a user quitting with Ctrl+Q would run that shortcut.
+struct ProgramShortcut {
+    QKeyCombination keys;
+    const char* title;
+};
+inline constexpr ProgramShortcut quitShortcut{QKeyCombination(Qt::ControlModifier, Qt::Key_Q), "Quit Tovra"};
+inline constexpr ProgramShortcut settingsShortcut{QKeyCombination(Qt::ControlModifier, Qt::Key_Comma), "Settings"};
+// The title of the program's own shortcut that `sequence` is, if it is one.
+std::optional<QString> programShortcutTitle(const QKeySequence& sequence);
 // A combination as the user reads it, Linux key names: "Shift+Super+V".
 QString displayText(const QKeySequence& sequence);
 

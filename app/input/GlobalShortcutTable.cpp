@@ -103,9 +103,11 @@ void GlobalShortcutTable::grabAll() {
         if (!chord) continue;
         const QString shown = displayText(sequence);
         const auto key = std::make_pair(chord->key, int(chord->modifiers));
-        if (const auto other = taken.find(key); other != taken.end()) {
-            const QString message =
-                QStringLiteral("%1 is already the shortcut for %2.").arg(shown, title(other->second));
+        // Taken by the program's own windows, or by a name grabbed before.
+        std::optional<QString> holder = ShortcutBindings::programShortcutTitle(sequence);
+        if (const auto other = taken.find(key); !holder && other != taken.end()) holder = title(other->second);
+        if (holder) {
+            const QString message = QStringLiteral("%1 is already the shortcut for %2.").arg(shown, *holder);
             problems_[name] = message;
             if (reported_.insert({name, message}).second) report(name, message);
             continue;

@@ -21,6 +21,7 @@ public:
         return table_.problem(*id);
     }
     std::optional<QString> titleUsing(const QKeySequence& sequence, const QString& except) override {
+        if (auto own = ShortcutBindings::programShortcutTitle(sequence)) return own;
         const auto id = ShortcutBindings::fromStoredName(except);
         if (!id) return std::nullopt;
         const auto other = table_.nameUsing(sequence, *id);

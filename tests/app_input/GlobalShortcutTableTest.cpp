@@ -312,6 +312,18 @@ TEST_F(GlobalShortcutTableTest, OneCombinationForTwoNamesGoesToTheFirst) {
     EXPECT_FALSE(table->nameUsing(QKeySequence::fromString("Meta+Alt+V"), N::toggleShelf).has_value());
 }
 
+// Stored by hand, the program's own Quit is not taken from its windows: Ctrl+Q then Return
+// would otherwise confirm a panic wipe.
+TEST_F(GlobalShortcutTableTest, TheProgramsOwnKeysAreNeverGrabbed) {
+    settings.setShortcutBinding("panicWipe", "Ctrl+Q");
+    settings.setShortcutBinding("togglePause", "Ctrl+,");
+    table->registerHotkeys(false);
+    EXPECT_FALSE(grabber.isGrabbed({Qt::Key_Q, std::uint8_t(controlModifier)}));
+    EXPECT_FALSE(grabber.isGrabbed({Qt::Key_Comma, std::uint8_t(controlModifier)}));
+    EXPECT_EQ(table->problem(N::panicWipe), QString("Ctrl+Q is already the shortcut for Quit Tovra."));
+    EXPECT_EQ(table->problem(N::togglePause), QString("Ctrl+, is already the shortcut for Settings."));
+}
+
 TEST_F(GlobalShortcutTableTest, WithoutADisplayNothingIsGrabbedOrReported) {
     grabber.setAvailable(false);
     QSignalSpy reports(table.get(), &GlobalShortcutTable::problemReported);

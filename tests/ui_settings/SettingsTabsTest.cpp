@@ -538,10 +538,14 @@ TEST_F(ShortcutsTab, WhileARecorderListensEveryKeyReachesItAndNoSystemWideShortc
     EXPECT_FALSE(grabber.pressAndRelease(launcher));
     QTest::keyClick(pause->findChild<QPushButton*>(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quitKeys.seen, 0);
-    EXPECT_EQ(shown(tab, "togglePause"), QStringLiteral("Ctrl+Q"));
-    // Listening over, everything is grabbed again, the new binding included.
+    // The recorder had the key, and refused it: Ctrl+Q is the program's own Quit, and bound
+    // system-wide it would run that shortcut for every user quitting.
+    EXPECT_EQ(tab->messageLabel(QStringLiteral("togglePause"))->text(),
+              QStringLiteral("Ctrl+Q is already the shortcut for Quit Tovra."));
+    EXPECT_FALSE(harness.settings.shortcutBinding(QStringLiteral("togglePause")).has_value());
+    // Listening over, everything is grabbed again, the refused key not.
     EXPECT_TRUE(grabber.isGrabbed(launcher));
-    EXPECT_TRUE(grabber.isGrabbed(KeyChord{Qt::Key_Q, std::uint8_t(controlModifier)}));
+    EXPECT_FALSE(grabber.isGrabbed(KeyChord{Qt::Key_Q, std::uint8_t(controlModifier)}));
 
     // Escape ends listening as well; so does closing the window while it listens.
     pause->startRecording();
@@ -569,6 +573,11 @@ TEST_F(ShortcutsTab, ACombinationHeldElsewhereOrUsedByAnotherNameIsRefused) {
     emit shot->recorded(QKeySequence(Qt::AltModifier | Qt::MetaModifier | Qt::Key_V));
     EXPECT_EQ(tab->messageLabel(QStringLiteral("captureScreenshot"))->text(),
               QStringLiteral("Alt+Super+V is already the shortcut for Notch gallery."));
+    EXPECT_FALSE(harness.settings.shortcutBinding(QStringLiteral("captureScreenshot")).has_value());
+
+    emit shot->recorded(QKeySequence(Qt::ControlModifier | Qt::Key_Comma));
+    EXPECT_EQ(tab->messageLabel(QStringLiteral("captureScreenshot"))->text(),
+              QStringLiteral("Ctrl+, is already the shortcut for Settings."));
     EXPECT_FALSE(harness.settings.shortcutBinding(QStringLiteral("captureScreenshot")).has_value());
 
     emit shot->recorded(QKeySequence(Qt::ShiftModifier | Qt::Key_Shift));  // no real key
