@@ -192,6 +192,16 @@ TEST_F(FloatingShelfTest, AClickOnATileRunsThePressAndAClickBesideTheTilesDoesNo
     // A press outside every tile does nothing.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(2, list.viewport()->height() - 2));
     EXPECT_EQ(pressed.size(), 1u);
+
+    // Dragged from below the tiles, the shelf moves like its background.
+    QWidget* window = view().window();
+    const QPoint before = window->pos();
+    const QPoint below(centre.x(), list.viewport()->height() - 10);
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, below);
+    QTest::mouseMove(list.viewport(), below + QPoint(-40, 0));
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, below + QPoint(-40, 0));
+    EXPECT_EQ(window->pos(), before - QPoint(40, 0));
+    EXPECT_EQ(pressed.size(), 1u);
 }
 
 // A tile's payload may be tens of megabytes: it is read on a pool, and the drag begins

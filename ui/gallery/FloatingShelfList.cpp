@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include <unordered_set>
+#include <utility>
 
 #include "controller/ClipboardController.h"
 #include "platform/AccessibilityPreferences.h"
@@ -335,7 +336,14 @@ void FloatingShelfList::setHovered(std::optional<qint64> id) {
 
 void FloatingShelfList::mousePressEvent(QMouseEvent* event) {
     const Clip* clip = clipAtPoint(event->position().toPoint());
-    if (event->button() != Qt::LeftButton || clip == nullptr) {
+    // Beside the tiles the shelf is its background, which moves the window: the press and the
+    // moves that follow go on to the shelf's view.
+    backgroundPress_ = event->button() == Qt::LeftButton && clip == nullptr;
+    if (backgroundPress_) {
+        event->ignore();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
         QListView::mousePressEvent(event);
         return;
     }
@@ -349,6 +357,10 @@ void FloatingShelfList::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     const Clip* under = clipAtPoint(point);
     setHovered(under ? std::optional<qint64>(under->id) : std::nullopt);
+    if (backgroundPress_ && (event->buttons() & Qt::LeftButton)) {
+        event->ignore();
+        return;
+    }
     if (!pressed_ || !(event->buttons() & Qt::LeftButton)) return;
     if ((point - pressPoint_).manhattanLength() < QApplication::startDragDistance()) return;
     // A drag: the press no longer counts as a click.
@@ -360,6 +372,10 @@ void FloatingShelfList::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void FloatingShelfList::mouseReleaseEvent(QMouseEvent* event) {
+    if (std::exchange(backgroundPress_, false) && event->button() == Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
     if (event->button() != Qt::LeftButton || !pressed_) {
         QListView::mouseReleaseEvent(event);
         return;

@@ -110,6 +110,7 @@ private:
     std::unordered_map<qint64, Clip> leaving_;
     std::optional<qint64> pressed_;
     QPoint pressPoint_;
+    bool backgroundPress_ = false;  // a left press beside the tiles, left to the window
 };
 
 }  // namespace tovra
