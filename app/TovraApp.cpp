@@ -92,6 +92,13 @@ void TovraApp::reopen() {
 }
 
 bool TovraApp::eventFilter(QObject* watched, QEvent* event) {
+    // A session manager ending the session sends the application a Quit event. Left to Qt, it
+    // would end the event loop past the clean-up (the history kept although the user asked
+    // for it to be cleared at quit): it ends the program as SIGTERM does.
+    if (watched == qApp && event->type() == QEvent::Quit) {
+        delegate_.applicationShouldTerminateOnSignal();
+        return true;
+    }
     // Ctrl+Q in any of our windows quits, through the same path as every other quit; Ctrl+,
     // opens the settings.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {

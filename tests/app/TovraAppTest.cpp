@@ -149,6 +149,18 @@ TEST_F(TovraAppTest, ATermSignalEndsTheProgramWhereCtrlQIsRefused) {
     EXPECT_EQ(cancelled.count(), 1);
 }
 
+// The session manager's end of the session arrives as a Quit event: it takes the signals' path,
+// through the clean-up, and is not refused.
+TEST_F(TovraAppTest, TheSessionManagersQuitEndsTheProgramThroughTheCleanUp) {
+    settings.setValue("clearHistoryOnQuit", true);
+    controller->lock();
+    protector->setRefusesPrompt(true);
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    ASSERT_TRUE(test::waitFor([&] { return terminations == 1; }));
+    EXPECT_EQ(controller->status(), "Unlock to clear history before quitting.") << "the clean-up ran";
+}
+
 TEST_F(TovraAppTest, ReopenWithAVisibleWindowOnlyRaisesIt) {
     // The first launch showed the first-run window; it is what a re-open brings forward.
     ASSERT_NE(surfaces.onboarding->window(), nullptr);
