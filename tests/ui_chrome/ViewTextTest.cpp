@@ -1,6 +1,8 @@
 // A row's one-line preview: every kind of line break and tab is a space, nothing else changes.
 #include <gtest/gtest.h>
 
+#include <QTextDocument>
+
 #include "ui/chrome/ViewText.h"
 
 namespace tovra::test {
@@ -20,6 +22,22 @@ TEST(ViewTextTest, OneLineTextMakesEveryBreakAndTabASpace) {
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(oneLineText(c.text), QString::fromUtf8(c.line)) << c.text;
+}
+
+// A tooltip shows its text as it stands, even one that looks like markup (whose images rich
+// text would read from disk).
+TEST(ViewTextTest, PlainToolTipShowsMarkupAsTyped) {
+    for (const char* text : {"<img src=\"/nonexistent/red.png\"> after", "<b>Bold</b> & <i>more</i>",
+                             "a < b && c > d", "first\nsecond", "plain words", ""}) {
+        const QString tip = plainToolTip(QString::fromUtf8(text));
+        if (!Qt::mightBeRichText(tip)) {
+            EXPECT_EQ(tip, QString::fromUtf8(text));
+            continue;
+        }
+        QTextDocument shown;
+        shown.setHtml(tip);
+        EXPECT_EQ(shown.toPlainText(), QString::fromUtf8(text)) << text;
+    }
 }
 
 }  // namespace tovra::test

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include "crypto/ResilientKeyProtector.h"
@@ -209,6 +210,26 @@ TEST_F(SnippetsTab, RowsStayInPlaceThroughReloadsAndDeletes) {
     EXPECT_TRUE(waitFor([&] { return addrRow.isNull() && trash.isNull(); }));
 }
 
+// Every label under `root` that shows a text looking like markup shows it as typed: rich text
+// would read the files its images name (a snippet titled "<img src=/dev/zero>" hangs the window).
+void expectMarkupShownAsTyped(QWidget* root, int atLeast) {
+    int seen = 0;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!Qt::mightBeRichText(label->text())) continue;
+        ++seen;
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+    }
+    EXPECT_GE(seen, atLeast);
+}
+
+TEST_F(SnippetsTab, AKeywordOrTitleThatLooksLikeMarkupShowsAsTyped) {
+    unlock();
+    ASSERT_TRUE(settle(controller->createSnippet("<u>uk</u>", "<img src=\"/nonexistent/red.png\"> title", "body")));
+    SnippetsSettings* tab = open();
+    ASSERT_TRUE(waitFor([&] { return tab->snippets().size() == 1; }));
+    expectMarkupShownAsTyped(tab, 2);
+}
+
 // A lock or a wipe empties the list and the editor, also while another tab is shown; while
 // locked the commit button can't be pressed and says why, and what is typed stays.
 TEST_F(SnippetsTab, ALockOrAWipeEmptiesTheListAndTheEditorWhereverTheTabIs) {
@@ -400,6 +421,10 @@ TEST_F(PrivacyTab, ExcludedAppsAndFiguresLoadedOnEachShowing) {
     EXPECT_TRUE(waitFor([&] { return tab->stats()->excludedApps == 1; }));
     EXPECT_FALSE(tab->importButton()->isEnabled());  // no importer store in the harness
     EXPECT_TRUE(tab->noMaccyLabel()->isVisible());
+
+    tab->excludeField()->setText(QStringLiteral("<b>Bold</b><img src=\"/nonexistent/red.png\">"));
+    QTest::keyClick(tab->excludeField(), Qt::Key_Return);
+    expectMarkupShownAsTyped(tab, 1);
 }
 
 // Removing an excluded app with its row's button: the button outlives its own click (the row

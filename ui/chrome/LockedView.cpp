@@ -25,6 +25,7 @@ QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
 
 QLabel* makeLabel(const QFont& font, const QColor& colour, QWidget* parent) {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);  // a failure's text may name a path
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     QPalette palette = label->palette();

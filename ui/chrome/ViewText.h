@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QTextDocument>
 
 #include <string_view>
 
@@ -18,5 +19,13 @@ inline QString oneLineText(QString line) {
 }
 inline QString oneLineText(std::string_view text) { return oneLineText(viewText(text)); }
 inline QString oneLineText(const char* text) { return oneLineText(std::string_view(text)); }
+
+// A tooltip that shows `text` as it stands. Qt takes a text that looks like markup for rich
+// text, and rich text reads the files its images name: a copied "<img src=/dev/zero>" would
+// hang the program. Labels that show such texts are made plain text for the same reason.
+inline QString plainToolTip(const QString& text) {
+    if (!Qt::mightBeRichText(text)) return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
 
 }  // namespace tovra

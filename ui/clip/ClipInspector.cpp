@@ -19,6 +19,7 @@
 #include "ui/chrome/ClipFormat.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/chrome/ViewText.h"
 #include "ui/chrome/WrappingLabel.h"
 #include "ui/clip/AppIconCache.h"
 #include "ui/clip/ClipMedia.h"
@@ -346,8 +347,8 @@ void ClipInspector::rebuild() {
         return value ? std::optional<QString>(QString::fromStdString(*value)) : std::nullopt;
     };
     const QString identified = SourceAppIcon::identifiedLabel(text(clip_->sourceAppName), text(clip_->sourceBundleID));
-    sourceName_->setToolTip(identified);
-    sourceBadge_->setToolTip(identified);
+    sourceName_->setToolTip(plainToolTip(identified));
+    sourceBadge_->setToolTip(plainToolTip(identified));
     rebuildInformation();
 }
 

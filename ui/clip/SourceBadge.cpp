@@ -4,6 +4,7 @@
 
 #include "ui/chrome/ClipFormat.h"
 #include "ui/chrome/SourceIconPaint.h"
+#include "ui/chrome/ViewText.h"
 #include "ui/clip/AppIconCache.h"
 
 namespace tovra {
@@ -49,7 +50,7 @@ void SourceBadgeWidget::setClip(const Clip& clip) {
     // Only its source and kind are drawn: the text stays with the views that show it.
     clip_ = clip.with(std::string());
     const QString label = SourceAppIcon::label(qtext(clip.sourceAppName));
-    setToolTip(label);
+    setToolTip(plainToolTip(label));
     setAccessibleName(label);
     update();
 }

@@ -1,10 +1,11 @@
 #include "ui/gallery/FloatingShelfText.h"
 
+#include "ui/chrome/ViewText.h"
 #include "ui/gallery/TileHover.h"
 
 namespace tovra::FloatingShelfText {
 
-QString tileHelp(const Clip& clip) { return QString::fromStdString(clip.preview); }
+QString tileHelp(const Clip& clip) { return plainToolTip(QString::fromStdString(clip.preview)); }
 
 QString tileAccessibleName(const Clip& clip) { return QStringLiteral("Paste ") + QString::fromStdString(clip.preview); }
 

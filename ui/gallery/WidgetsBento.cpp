@@ -278,6 +278,7 @@ void WidgetsBento::build() {
         auto* header = new QHBoxLayout;
         header->setSpacing(headerSpacing);
         section->title = new QLabel(section->frame);
+        section->title->setTextFormat(Qt::PlainText);
         section->title->setFont(pixelFont(headerTextSize, QFont::DemiBold));
         QPalette p = section->title->palette();
         p.setColor(QPalette::WindowText, Theme::secondaryText());

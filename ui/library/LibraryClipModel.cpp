@@ -12,6 +12,7 @@
 #include "ui/chrome/RowHighlight.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/chrome/ViewText.h"
 #include "ui/clip/ClipThumbnail.h"
 #include "ui/clip/ThumbnailLoader.h"
 #include "ui/library/LibraryDrag.h"
@@ -116,8 +117,8 @@ QVariant LibraryClipModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const Clip& item = clip(index.row());
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole: return QString::fromStdString(item.preview);
+    case Qt::DisplayRole: return QString::fromStdString(item.preview);
+    case Qt::ToolTipRole: return plainToolTip(QString::fromStdString(item.preview));
     case IdRole: return QVariant::fromValue<qint64>(item.id);
     default: return {};
     }

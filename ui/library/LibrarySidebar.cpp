@@ -188,7 +188,7 @@ void LibrarySidebar::apply(QListWidgetItem& item, const LibraryPresenter::Sideba
                         : row.type == Row::app && row.selection
                             ? SourceAppIcon::identifiedLabel(row.appName, QString::fromStdString(row.selection->bundleID))
                             : row.title;
-    if (item.toolTip() != tip) item.setToolTip(tip);
+    if (item.toolTip() != plainToolTip(tip)) item.setToolTip(plainToolTip(tip));
 }
 
 void LibrarySidebar::syncRows() {

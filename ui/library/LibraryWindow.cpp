@@ -46,6 +46,7 @@ namespace {
 
 QLabel* makeLabel(const QString& text, qreal scale, QColor colour, bool bold = false) {
     auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);  // collection names come from the user
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * scale);
     if (bold) font.setWeight(QFont::DemiBold);
@@ -445,7 +446,7 @@ void LibraryWindow::syncToolbar() {
     const QString title = state_->selectionTitle();
     const QString shown = title_->fontMetrics().elidedText(oneLineText(title), Qt::ElideRight, maxTitleWidth);
     title_->setText(shown);
-    title_->setToolTip(shown == title ? QString() : title);
+    title_->setToolTip(shown == title ? QString() : plainToolTip(title));
     subtitle_->setText(state_->subtitle());
     const bool bulk = LibraryPresenter::showsBulkActions(state_->viewMode(), state_->bulkTargets().size());
     for (QAction* action : {pinAction_, collectionAction_, deleteAction_}) action->setVisible(bulk);

@@ -21,6 +21,7 @@ namespace {
 
 QLabel* makeLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -38,6 +39,8 @@ void setColour(QLabel* label, const QColor& colour) {
 
 StatusText::StatusText(const AccessibilityPreferences& preferences, QWidget* parent)
     : QLabel(parent), fade_(preferences, Motion::snappy()) {
+    // A status may carry a path or a name from outside: never markup.
+    setTextFormat(Qt::PlainText);
     connect(&fade_, &ChoiceMotion::changed, this, qOverload<>(&QWidget::update));
 }
 

@@ -16,6 +16,7 @@
 #include "controller/Settings.h"
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
+#include "ui/chrome/ViewText.h"
 #include "ui/settings/PrivacyPresenter.h"
 #include "ui/settings/SettingsForm.h"
 
@@ -193,7 +194,7 @@ void PrivacySettings::offerCompletions() {
     for (const P::ExcludeCompletion& offer : P::excludeCompletions(sources_, controller_.excludedBundleIDs())) {
         auto* item = new QStandardItem(offer.label);
         item->setData(offer.id, Qt::UserRole);
-        item->setToolTip(offer.id);
+        item->setToolTip(plainToolTip(offer.id));
         completions_->appendRow(item);
     }
 }
@@ -242,7 +243,7 @@ void PrivacySettings::syncExcludes() {
             auto* remove = new QToolButton;
             remove->setAutoRaise(true);
             remove->setIcon(SymbolIcon::icon(QStringLiteral("minus.circle"), Theme::danger(), 16));
-            remove->setToolTip(QStringLiteral("Remove %1").arg(id));
+            remove->setToolTip(plainToolTip(QStringLiteral("Remove %1").arg(id)));
             row->setLayout(trailingRow(label, remove));
             connect(remove, &QToolButton::clicked, this, [this, id] { controller_.removeExclude(id); });
             return row;

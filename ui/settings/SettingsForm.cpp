@@ -31,6 +31,8 @@ void FormCard::paintEvent(QPaintEvent*) {
 
 QLabel* captionLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
+    // Snippet titles, application IDs and error paths come from outside: never markup.
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(scaled(label->font(), 0.85));
     setCaptionColor(label, Theme::secondaryText());
@@ -40,6 +42,7 @@ QLabel* captionLabel(const QString& text, QWidget* parent) {
 
 QLabel* calloutLabel(const QString& text, QWidget* parent, bool medium) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(scaled(label->font(), 0.95, medium ? QFont::Medium : QFont::Normal));
     return label;
 }
