@@ -102,6 +102,7 @@ ClipboardController::~ClipboardController() {
     engine_->stop();
     // No event loop will time a grace any more, and the pools are waited for next.
     deps_.screenshots.endCaptures(std::chrono::milliseconds::zero());
+    ending_->store(true);
     pools_.waitForDone();
 }
 

@@ -531,6 +531,9 @@ private:
     Scheduler::TimerID lockRelease_ = 0;
     bool surfacesOpen_ = false;
 
+    // Set as the controller goes: work of many steps (a delete of thousands of clips, each a
+    // few milliseconds) stops between them, so the program that quits ends.
+    std::shared_ptr<std::atomic<bool>> ending_ = std::make_shared<std::atomic<bool>>(false);
     // Last, so background jobs are waited for before anything they report to goes away.
     BackgroundPools pools_;
 };

@@ -230,8 +230,8 @@ QFuture<void> ClipboardController::removeClips(std::vector<std::int64_t> ids) {
     // Set on the pool once the vault took the deletion; read after the edit has finished.
     auto removed = std::make_shared<std::atomic<bool>>(false);
     Completion<void> done;
-    editVault(pools_.userInitiated, true, [ids, removed](Vault& vault) {
-        vault.deleteMany(ids);
+    editVault(pools_.userInitiated, true, [ids, removed, ending = ending_](Vault& vault) {
+        vault.deleteMany(ids, [&ending] { return ending->load(); });
         *removed = true;
     }).then(this, [this, ids, removed, done] {
         if (*removed) emit clipsDeleted(ids);

@@ -160,7 +160,9 @@ public:
     // first, checkpoints and cuts the write-ahead log, and tries once more (clearHistory and
     // panicWipe then a few clips per write, so they need little room at a time).
     void deleteClip(std::int64_t id);
-    void deleteMany(const std::vector<std::int64_t>& ids);
+    // `stop`, asked before each clip, ends the loop early (the program ends): the clips deleted
+    // so far stay deleted, the rest are untouched.
+    void deleteMany(const std::vector<std::int64_t>& ids, const std::function<bool()>& stop = {});
     std::int64_t createCollection(const std::string& name);
     void renameCollection(std::int64_t id, const std::string& name);
     void deleteCollection(std::int64_t id);

@@ -109,8 +109,11 @@ void Vault::deleteClip(std::int64_t id) {
     if (uuid) removeClipFolder(*uuid);
 }
 
-void Vault::deleteMany(const std::vector<std::int64_t>& ids) {
-    for (std::int64_t id : ids) deleteClip(id);
+void Vault::deleteMany(const std::vector<std::int64_t>& ids, const std::function<bool()>& stop) {
+    for (std::int64_t id : ids) {
+        if (stop && stop()) return;
+        deleteClip(id);
+    }
 }
 
 std::int64_t Vault::createCollection(const std::string& name) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "tests/controller/ControllerHarness.h"
+#include "tests/support/VaultTestSupport.h"
 #include "tests/controller/ScriptedImporter.h"
 
 namespace tovra {
@@ -35,6 +36,36 @@ protected:
     }
     std::unique_ptr<ClipboardController> controller;
 };
+
+// A delete of thousands of clips (milliseconds each) stops between two of them when the program
+// ends, instead of keeping an ending program for half a minute: what it deleted stays
+// deleted, the rest stay whole.
+TEST_F(ClipboardQuitTest, ALargeDeleteStopsBetweenClipsWhenTheProgramEnds) {
+    controller.reset();
+    fs::remove_all(dir / "keystore");
+    fs::remove_all(vaultDirectory());
+    constexpr int count = 3000;
+    {
+        Vault earlier(vaultDirectory(), keyManager()->firstRunCreateVault(false).get());
+        for (int i = 0; i < count; ++i) {
+            const std::string text = "clip " + std::to_string(i);
+            earlier.insert(ClipDraft(ClipKind::text,
+                                     {Representation("public.utf8-plain-text", Payload::makeInline(test::bytesOf(text)), 0)},
+                                     std::nullopt, std::nullopt, Timestamp{} + std::chrono::seconds(1'700'000'000 + i), false),
+                           false, std::nullopt);
+        }
+    }
+    controller = make();
+    unlock(*controller);
+    QFuture<std::vector<Clip>> listed = controller->libraryClips(ClipFilters::none, std::string());
+    ASSERT_TRUE(settle(listed));
+    std::vector<std::int64_t> ids;
+    for (const Clip& clip : listed.result()) ids.push_back(clip.id);
+    ASSERT_EQ(ids.size(), static_cast<std::size_t>(count));
+    controller->deleteClips(ids);
+    controller.reset();  // the program ends with the delete under way
+    EXPECT_GT(clipsAfterReopening(), 0u);
+}
 
 TEST_F(ClipboardQuitTest, WithoutClearingTheVaultStaysOpenAndUntouched) {
     copyAndWaitForToast("keep me");

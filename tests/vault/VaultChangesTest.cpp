@@ -93,6 +93,16 @@ TEST_F(VaultChangesTest, DeleteManyStopsAtTheFirstFailureKeepingEarlierDeletes) 
     EXPECT_TRUE(exists(d));
 }
 
+TEST_F(VaultChangesTest, DeleteManyAskedToStopKeepsWhatItHadNotReached) {
+    auto a = add("a"), b = add("b"), c = add("c"), d = add("d");
+    int asked = 0;
+    vault().deleteMany({a, b, c, d}, [&] { return ++asked > 2; });
+    EXPECT_FALSE(exists(a));
+    EXPECT_FALSE(exists(b));
+    EXPECT_TRUE(exists(c));
+    EXPECT_TRUE(exists(d));
+}
+
 TEST_F(VaultChangesTest, CollectionsListByNameWithCounts) {
     auto cherry = vault().createCollection("cherry");
     auto banana = vault().createCollection("Banana");
