@@ -71,5 +71,32 @@ TEST(ExactPlainTextEdit, KeepsEveryBreakAndSpaceThroughEdits) {
     }
 }
 
+// A run of thousands of characters without a space (a pasted token) makes the lines wrap
+// anywhere, which that run does anyway: breaking it at word boundaries costs Qt the square of
+// its length. Prose wraps at word boundaries again once the run is gone; the text is exact.
+TEST(ExactPlainTextEdit, ALongTokenWrapsAnywhereAndProseAtWords) {
+    const QString token(200000, u'L');
+    const QString prose = QStringLiteral("some words to wrap ").repeated(500);
+    ExactPlainTextEdit edit;
+    edit.resize(300, 120);
+    edit.show();
+    EXPECT_EQ(edit.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    edit.setExactText(prose);
+    EXPECT_EQ(edit.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QApplication::clipboard()->setText(token);
+    edit.moveCursor(QTextCursor::End);
+    edit.paste();
+    EXPECT_EQ(edit.wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_EQ(edit.exactText(), prose + token);
+
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("short"));
+    EXPECT_EQ(edit.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    edit.setExactText(token);  // loading a snippet
+    EXPECT_EQ(edit.wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_EQ(edit.exactText(), token);
+}
+
 }  // namespace
 }  // namespace tovra

@@ -60,6 +60,10 @@ TEST(SnippetsPresenter, RowLines) {
     EXPECT_EQ(SnippetsPresenter::secondLine("  ", "body"), QStringLiteral("  "));
     EXPECT_EQ(SnippetsPresenter::secondLine("", "first\nsecond"), QStringLiteral("first"));
     EXPECT_EQ(SnippetsPresenter::secondLine("Title", "body"), QStringLiteral("Title"));
+    // A body of one long line shows as much as a row can hold, never a surrogate half.
+    EXPECT_EQ(SnippetsPresenter::secondLine("", QString(200000, u'L')).size(), SnippetsPresenter::maxSecondLineCharacters);
+    const QString emoji = QString(SnippetsPresenter::maxSecondLineCharacters - 1, u'a') + QStringLiteral("\U0001F600");
+    EXPECT_EQ(SnippetsPresenter::secondLine("", emoji), emoji.left(SnippetsPresenter::maxSecondLineCharacters - 1));
 }
 
 TEST(SecurityPresenter, PassphraseRules) {

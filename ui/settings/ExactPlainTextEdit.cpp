@@ -27,10 +27,25 @@ std::deque<QString> breaksOf(const QString& text) {
 
 qsizetype breaksIn(QStringView text) { return std::count(text.begin(), text.end(), QChar(paragraphBreak)); }
 
+// Longer runs without a space make the word-boundary line breaking slow.
+constexpr qsizetype longestWrappedRun = 2000;
+
+bool hasLongRun(QStringView text) {
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > longestWrappedRun) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ExactPlainTextEdit::ExactPlainTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
-    connect(document(), &QTextDocument::contentsChanged, this, [this] { follow(); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        follow();
+        fitWrapTo(raw_);
+    });
 }
 
 QString ExactPlainTextEdit::exactText() const {
@@ -48,13 +63,22 @@ QString ExactPlainTextEdit::exactText() const {
     return out;
 }
 
+void ExactPlainTextEdit::fitWrapTo(QStringView text, QStringView more) {
+    const QTextOption::WrapMode mode = hasLongRun(text) || hasLongRun(more) ? QTextOption::WrapAnywhere
+                                                                            : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (wordWrapMode() != mode) setWordWrapMode(mode);
+}
+
 void ExactPlainTextEdit::setExactText(const QString& text) {
+    fitWrapTo(text);
     pending_ = breaksOf(text);
     setPlainText(text);
     pending_.clear();
 }
 
 void ExactPlainTextEdit::insertFromMimeData(const QMimeData* source) {
+    // Before the insertion lays the text out; the run may also join what stands around it.
+    if (source) fitWrapTo(raw_, source->text());
     pending_ = source ? breaksOf(source->text()) : std::deque<QString>{};
     QPlainTextEdit::insertFromMimeData(source);
     pending_.clear();

@@ -27,6 +27,10 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // Qt breaks a line without a break opportunity in time that grows with the square of its
+    // length (seconds for a pasted token of 200,000 characters): while the text holds such a
+    // run, lines wrap anywhere, as that run would anyway.
+    void fitWrapTo(QStringView text, QStringView more = {});
     // Brings the breaks up to date with the document (idempotent; also called by readers
     // that run inside a change, before the document's own signal reached us).
     void follow() const;

@@ -1,5 +1,7 @@
 #include "ui/settings/SnippetsPresenter.h"
 
+#include <algorithm>
+
 #include "ui/chrome/ViewText.h"
 #include "ui/settings/TextTrimming.h"
 
@@ -27,9 +29,11 @@ QString keywordLine(const QString& keyword) { return QStringLiteral(";") + oneLi
 
 QString secondLine(const QString& title, const QString& body) {
     const QString& text = title.isEmpty() ? body : title;
-    // One line: the text up to its first line break.
-    qsizetype cut = text.size();
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // One line: the text up to its first line break, and no more than the row can show (a
+    // label lays out all it holds, a pasted token of megabytes for seconds).
+    qsizetype cut = std::min(text.size(), maxSecondLineCharacters);
+    if (cut > 0 && cut < text.size() && text.at(cut - 1).isHighSurrogate()) --cut;
+    for (qsizetype i = 0; i < cut; ++i) {
         const char16_t c = text.at(i).unicode();
         if (c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029 || c == 0x85) {
             cut = i;

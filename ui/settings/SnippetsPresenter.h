@@ -25,6 +25,8 @@ std::optional<Normalised> normalise(const QString& keyword, const QString& body)
 // the title, or the body when the title is empty, cut to its first line.
 QString keywordLine(const QString& keyword);
 QString secondLine(const QString& title, const QString& body);
+// More than a settings row is ever wide.
+inline constexpr qsizetype maxSecondLineCharacters = 300;
 
 inline constexpr const char* listHeader = "Your snippets";
 // The list's empty state, naming the launcher's global shortcut as bound now (no key when it
