@@ -417,10 +417,21 @@ void LibraryWindow::syncSelected() {
     // A reload keeps the list where the user scrolled it.
     const bool autoScroll = list_->hasAutoScroll();
     list_->setAutoScroll(false);
-    QItemSelection wanted;
+    // As runs of neighbouring rows: Qt compares selections range by range, and all 5,000 rows
+    // as one range each cost it a quarter of a second.
+    std::vector<int> rows;
+    rows.reserve(state_->selected().size());
     for (std::int64_t id : state_->selected()) {
         const int row = model_->rowOf(id);
-        if (row >= 0) wanted.select(model_->index(row), model_->index(row));
+        if (row >= 0) rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    QItemSelection wanted;
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t last = first;
+        while (last + 1 < rows.size() && rows[last + 1] <= rows[last] + 1) ++last;
+        wanted.append(QItemSelectionRange(model_->index(rows[first]), model_->index(rows[last])));
+        first = last + 1;
     }
     list_->selectionModel()->select(wanted, QItemSelectionModel::ClearAndSelect);
     if (state_->selected().size() == 1 && !wanted.isEmpty() && list_->currentIndex() != wanted.indexes().front()) {
@@ -429,9 +440,6 @@ void LibraryWindow::syncSelected() {
     list_->setAutoScroll(autoScroll);
     syncing_ = false;
     // Which rows are selected, for the end-to-end tests (they see where rows are, not which).
-    std::vector<int> rows;
-    for (const QModelIndex& index : wanted.indexes()) rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
     QStringList shown;
     for (int row : rows) shown << QString::number(row);
     TraceLines::state(QStringLiteral("library"), QStringLiteral("selected"), shown.join(u','));
