@@ -404,14 +404,11 @@ QFuture<void> LibraryState::pinDrop(const std::vector<ClipRef>& refs) {
     const std::uint64_t before = runs_.changes();
     Completion<void> done;
     controller_.setPinned(ids, true).then(this, [this, ids, unlocked, before, done] {
-        ClipFilters pinned;
-        pinned.pinnedOnly = true;
-        loads_.libraryClips(pinned, {}).then(this, [this, ids, unlocked, before, done](const ClipList& favourites) {
-            std::size_t applied = 0;
-            // No list (locked meanwhile, a failed read): none counted.
-            for (std::int64_t id : favourites ? ids : std::vector<std::int64_t>{}) {
-                applied += std::any_of(favourites->begin(), favourites->end(), [id](const Clip& clip) { return clip.id == id; });
-            }
+        // Read by id: a list of the favourites stops at its limit, where older dropped clips
+        // would go uncounted. Nothing read (locked meanwhile, a failed read): none counted.
+        loads_.clipsAmong(ids, {}).then(this, [this, unlocked, before, done](const std::vector<Clip>& dropped) {
+            const auto applied =
+                static_cast<std::size_t>(std::count_if(dropped.begin(), dropped.end(), [](const Clip& clip) { return clip.pinned; }));
             reloadSince(before).then(this, [this, applied, unlocked, done] {
                 if (unlocked && controller_.isUnlocked()) toasts_.show(LibraryPresenter::pinnedToast(applied), pinSymbol);
                 done.finish();
