@@ -46,6 +46,22 @@ TEST(PageMetadataTest, ReadsTheTitleAndPictureOfRealMarkup) {
     }
 }
 
+// A page's title is shown whole in the inspector: one of a megabyte is cut to what a title
+// holds, never inside a character.
+TEST(PageMetadataTest, AVeryLongTitleIsCut) {
+    for (const QString& title : {QString(500000, u'x'), QString(299, u'x') + QStringLiteral("\U0001F600 more")}) {
+        for (const QString& html : {QStringLiteral("<meta property=\"og:title\" content=\"%1\">").arg(title),
+                                    QStringLiteral("<title>%1</title>").arg(title)}) {
+            const auto parsed = PageMetadata::parse(html.toUtf8(), page);
+            ASSERT_TRUE(parsed.has_value() && parsed->title.has_value());
+            EXPECT_LE(parsed->title->size(), 301);
+            EXPECT_TRUE(parsed->title->endsWith(QChar(0x2026)));
+            EXPECT_TRUE(title.startsWith(parsed->title->chopped(1)));
+            EXPECT_FALSE(parsed->title->chopped(1).back().isHighSurrogate());
+        }
+    }
+}
+
 TEST(PageMetadataTest, ACallerCanCallALongParseOff) {
     QByteArray filler;
     while (filler.size() < 1'000'000) filler += "<meta name=\"x\" content=\"y\"><p>words</p>";

@@ -45,6 +45,18 @@ QString decodeEntities(const QString& text) {
 
 QString clean(const QString& text) { return decodeEntities(text).simplified(); }
 
+// A title is shown whole, wrapped, in the inspector: a page's title of a megabyte without a
+// space would take the UI thread that long to lay out. No real title is longer.
+constexpr qsizetype maxTitleLength = 300;
+
+QString shortTitle(QString title) {
+    if (title.size() <= maxTitleLength) return title;
+    qsizetype cut = maxTitleLength;
+    if (title.at(cut - 1).isHighSurrogate()) --cut;
+    title.truncate(cut);
+    return title + QChar(0x2026);
+}
+
 bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
 // Whether a tag named `name` (ASCII, lower case) opens at `at` (the '<'): the name in any
@@ -173,12 +185,12 @@ std::optional<PageMetadata> PageMetadata::parse(const QByteArray& html, const QU
         }
     }
     if (ogTitle && !ogTitle->isEmpty()) {
-        out.title = ogTitle;
+        out.title = shortTitle(*ogTitle);
     } else {
         bool stopped = false;
         const std::optional<QString> title = titleText(view, stop, stopped);
         if (stopped) return std::nullopt;
-        if (title && !clean(*title).isEmpty()) out.title = clean(*title);
+        if (title && !clean(*title).isEmpty()) out.title = shortTitle(clean(*title));
     }
     if (ogImage && !ogImage->isEmpty()) {
         const QUrl resolved = page.resolved(QUrl(*ogImage));
