@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "tests/controller/ControllerHarness.h"
-#include "tests/support/VaultTestSupport.h"
 #include "tests/controller/ScriptedImporter.h"
+#include "vault/Vault.h"
 
 namespace tovra {
 namespace {
@@ -50,7 +50,7 @@ TEST_F(ClipboardQuitTest, ALargeDeleteStopsBetweenClipsWhenTheProgramEnds) {
         for (int i = 0; i < count; ++i) {
             const std::string text = "clip " + std::to_string(i);
             earlier.insert(ClipDraft(ClipKind::text,
-                                     {Representation("public.utf8-plain-text", Payload::makeInline(test::bytesOf(text)), 0)},
+                                     {Representation("public.utf8-plain-text", Payload::makeInline(Bytes(text.begin(), text.end())), 0)},
                                      std::nullopt, std::nullopt, Timestamp{} + std::chrono::seconds(1'700'000'000 + i), false),
                            false, std::nullopt);
         }
