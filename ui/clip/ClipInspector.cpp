@@ -346,9 +346,10 @@ void ClipInspector::rebuild() {
     const auto text = [](const std::optional<std::string>& value) {
         return value ? std::optional<QString>(QString::fromStdString(*value)) : std::nullopt;
     };
-    const QString identified = SourceAppIcon::identifiedLabel(text(clip_->sourceAppName), text(clip_->sourceBundleID));
-    sourceName_->setToolTip(plainToolTip(identified));
-    sourceBadge_->setToolTip(plainToolTip(identified));
+    const QString identified =
+        plainToolTip(SourceAppIcon::identifiedLabel(text(clip_->sourceAppName), text(clip_->sourceBundleID)));
+    sourceName_->setToolTip(identified);
+    sourceBadge_->setToolTip(identified);
     rebuildInformation();
 }
 

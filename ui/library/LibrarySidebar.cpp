@@ -184,11 +184,12 @@ void LibrarySidebar::apply(QListWidgetItem& item, const LibraryPresenter::Sideba
         item.setFlags(row.type == Row::newCollection ? Qt::ItemIsEnabled : Qt::NoItemFlags);
     }
     // An Apps row names its application's ID, what the Privacy tab's excluded apps are written in.
-    const QString tip = row.type == Row::header ? QString()
-                        : row.type == Row::app && row.selection
-                            ? SourceAppIcon::identifiedLabel(row.appName, QString::fromStdString(row.selection->bundleID))
-                            : row.title;
-    if (item.toolTip() != plainToolTip(tip)) item.setToolTip(plainToolTip(tip));
+    const QString tip = plainToolTip(
+        row.type == Row::header ? QString()
+        : row.type == Row::app && row.selection
+            ? SourceAppIcon::identifiedLabel(row.appName, QString::fromStdString(row.selection->bundleID))
+            : row.title);
+    if (item.toolTip() != tip) item.setToolTip(tip);
 }
 
 void LibrarySidebar::syncRows() {
