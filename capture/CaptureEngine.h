@@ -44,6 +44,11 @@ public:
 
     // Treats the clipboard's current content as seen (after the program's own writes).
     void ignoreCurrentState();
+    // Captures a change not yet seen by a tick, as the next tick would (while running): called
+    // before the program's own write replaces it.
+    void takeUnseenChange() {
+        if (running_) poll();
+    }
 
     // Applied when the timer is created, i.e. at the next start().
     double pollInterval;

@@ -93,6 +93,7 @@ void ClipboardController::releaseIdleMemory() {
 }
 
 ClipboardController::~ClipboardController() {
+    pasteTurns_.end();
     cancelSweep();
     for (Scheduler::TimerID id : pendingWaits_) deps_.scheduler.cancel(id);
     pendingWaits_.clear();

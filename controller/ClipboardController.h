@@ -21,6 +21,7 @@
 #include "controller/BackgroundPools.h"
 #include "controller/ClipItemProvider.h"
 #include "controller/ControllerDependencies.h"
+#include "controller/PasteTurns.h"
 #include "controller/RunningTasks.h"
 #include "controller/UnlockFailureText.h"
 #include "capture/CaptureEngine.h"
@@ -395,15 +396,22 @@ private:
                        std::optional<Transform> transform = std::nullopt);
     void writeText(const std::string& text);
     // Writes and pastes an expanded snippet; an absent one (too large) is told instead.
-    void pasteExpanded(const std::optional<std::string>& text);
-    void deliverPaste(QString message);
+    void pasteExpanded(const std::optional<std::string>& text, PasteTurns::Turn turn);
+    // Runs `paste` in its turn (see PasteTurns), unless a lock came in the meantime.
+    void inPasteTurn(const QUuid& generation, std::function<void(PasteTurns::Turn)> paste);
+    // Runs `write` once a copy the user made just before is captured: our write would replace
+    // it unseen. A copy whose owner is slow to answer is waited for a short while only.
+    void afterPendingCopy(std::function<void()> write);
+    // Whether the clipboard still holds our write that left the change count at `written`.
+    bool holdsWrite(std::int64_t written);
+    void deliverPaste(QString message, PasteTurns::Turn turn);
     void promptAccessibilityOnce();
     struct StackCounts {
         int written = 0;  // clips put on the clipboard
         int pasted = 0;   // of those, clips whose keystroke went out
     };
     void pasteStackStep(std::shared_ptr<const std::vector<Clip>> clips, std::size_t next, StackCounts counts,
-                        std::shared_ptr<Vault> vault);
+                        std::shared_ptr<Vault> vault, PasteTurns::Turn turn);
     bool targetIsFrontmost();
     // Whether work started under `generation` may still act: no lock since, and unlocked.
     bool isCurrent(const QUuid& generation) const;
@@ -511,6 +519,8 @@ private:
     // a folder again that the other has just removed and then finds there.
     RunningTasks wipeInTurn_;
     std::set<Scheduler::TimerID> pendingWaits_;
+    PasteTurns pasteTurns_{
+        [this](std::function<void()> next) { QMetaObject::invokeMethod(this, std::move(next), Qt::QueuedConnection); }};
     std::uint64_t refreshSequence_ = 0;  // the newest refresh started
     bool refreshRunning_ = false;         // the newest refresh has not answered yet
     bool runningRefreshWhole_ = false;    // the newest refresh reads the whole newest list

@@ -20,11 +20,14 @@ constexpr auto kActivationWait = 150ms;
 constexpr auto kStackWriteWait = 120ms;
 constexpr auto kStackActivationWait = 80ms;
 constexpr auto kStackPasteWait = 170ms;
+// How long a paste waits for the content of a copy made just before it to be read.
+constexpr auto kPendingCopyWait = 300ms;
 
 const QString kCouldNotRead = QStringLiteral("Couldn\u2019t read that clip");
 const QString kSelectYourApp = QStringLiteral("Copied \u2014 select your app and press Ctrl+V");
 const QString kPressToPaste = QStringLiteral("Copied \u2014 press Ctrl+V to paste");
 const QString kKeysHeld = QStringLiteral("Not pasted \u2014 keys were still held. Press Ctrl+V to paste");
+const QString kClipboardTaken = QStringLiteral("Not pasted \u2014 the clipboard changed");
 
 std::vector<PasteboardItem> toPasteboardItems(std::vector<std::vector<TypedBytes>> stored) {
     std::vector<PasteboardItem> items;
@@ -52,7 +55,9 @@ void ClipboardController::waitThen(std::chrono::milliseconds delay, std::functio
 void ClipboardController::readItems(std::shared_ptr<Vault> vault, std::int64_t clipID, ItemsHandler then) {
     runInBackground(
         pools_.userInitiated, this,
-        [vault, clipID] { return PasteAction::preparedItems(toPasteboardItems(vault->pasteboardItems(clipID))); },
+        [vault, clipID] {
+            return PasteAction::preparedItems(toPasteboardItems(vault->pasteboardItems(clipID)));
+        },
         [then](Attempt<std::vector<PasteboardItem>> items) {
             // A missing or damaged payload reads as nothing to write.
             then(items.value.value_or(std::vector<PasteboardItem>{}));
@@ -105,39 +110,77 @@ void ClipboardController::promptAccessibilityOnce() {
     permissions_.request(Permission::accessibility);
 }
 
-void ClipboardController::deliverPaste(QString message) {
+void ClipboardController::inPasteTurn(const QUuid& generation, std::function<void(PasteTurns::Turn)> paste) {
+    pasteTurns_.take([this, generation, paste = std::move(paste)](PasteTurns::Turn turn) {
+        if (isCurrent(generation)) paste(std::move(turn));
+    });
+}
+
+void ClipboardController::afterPendingCopy(std::function<void()> write) {
+    auto pending = std::make_shared<std::function<void()>>(std::move(write));
+    const QPointer<ClipboardController> self(this);
+    auto once = [self, pending] {
+        if (!self || !*pending) return;
+        const std::function<void()> write = std::exchange(*pending, nullptr);
+        self->engine_->takeUnseenChange();
+        write();
+    };
+    deps_.pasteboard.whenRead([once](PasteboardContent) { once(); });
+    if (*pending) waitThen(kPendingCopyWait, once);
+}
+
+bool ClipboardController::holdsWrite(std::int64_t written) {
+    return deps_.pasteboard.changeCount() == written && deps_.pasteboard.holdsOwnWrite();
+}
+
+void ClipboardController::deliverPaste(QString message, PasteTurns::Turn turn) {
     if (!isUnlocked_) return;
     const QUuid generation = generation_;
     engine_->ignoreCurrentState();  // our own write is never captured
+    const std::int64_t written = deps_.pasteboard.changeCount();
     if (!permissions_.isGranted(Permission::accessibility)) {
         deps_.toasts.show(kPressToPaste, ToastSymbol::pasteHint);
         promptAccessibilityOnce();
         return;
     }
     if (pasteTarget_ && !deps_.frontmost.isTerminated(*pasteTarget_)) deps_.frontmost.activate(*pasteTarget_);
-    waitThen(kActivationWait, [this, generation, message] {
+    // Another program may take the clipboard before the keystroke: the keystroke would then
+    // paste its content under our "Pasted".
+    auto notPasted = [this, written] {
+        deps_.toasts.show(holdsWrite(written) ? kSelectYourApp : kClipboardTaken, ToastSymbol::pasteHint);
+    };
+    waitThen(kActivationWait, [this, generation, message, written, notPasted, turn] {
         if (!isCurrent(generation)) return;
-        if (!targetIsFrontmost()) {
-            deps_.toasts.show(kSelectYourApp, ToastSymbol::pasteHint);
+        if (!targetIsFrontmost() || !holdsWrite(written)) {
+            notPasted();
             return;
         }
-        // The keystroke may wait up to a second for the user's modifier keys; a lock, or the
-        // target leaving the front, in that time calls it off, and nothing runs once the
-        // controller is gone.
+        // The keystroke may wait up to a second for the user's modifier keys; a lock, the
+        // target leaving the front, or the clipboard changing, in that time calls it off, and
+        // nothing runs once the controller is gone.
         const QPointer<ClipboardController> self(this);
         paster_.synthesizePaste(
-            [self, generation, message](KeystrokeOutcome outcome) {
+            [self, generation, message, notPasted, turn](KeystrokeOutcome outcome) {
                 if (!self || !self->isCurrent(generation)) return;
                 // Success is shown only for a keystroke that really went out; otherwise the clip
                 // waits on the clipboard.
                 switch (outcome) {
-                case KeystrokeOutcome::posted: self->deps_.toasts.show(message, ToastSymbol::success); break;
-                case KeystrokeOutcome::modifiersHeld: self->deps_.toasts.show(kKeysHeld, ToastSymbol::pasteHint); break;
-                case KeystrokeOutcome::calledOff:
-                case KeystrokeOutcome::failed: self->deps_.toasts.show(kSelectYourApp, ToastSymbol::pasteHint); break;
+                    case KeystrokeOutcome::posted:
+                        self->deps_.toasts.show(message, ToastSymbol::success);
+                        break;
+                    case KeystrokeOutcome::modifiersHeld:
+                        self->deps_.toasts.show(kKeysHeld, ToastSymbol::pasteHint);
+                        break;
+                    case KeystrokeOutcome::calledOff:
+                    case KeystrokeOutcome::failed:
+                        notPasted();
+                        break;
                 }
             },
-            [self, generation] { return self && self->isCurrent(generation) && self->targetIsFrontmost(); });
+            [self, generation, written] {
+                return self && self->isCurrent(generation) && self->targetIsFrontmost() &&
+                       self->holdsWrite(written);
+            });
     });
 }
 
@@ -150,13 +193,17 @@ bool ClipboardController::isCurrent(const QUuid& generation) const {
 void ClipboardController::paste(const Clip& clip) {
     if (!vault_) return;
     const QUuid generation = generation_;
-    readItems(vault_, clip.id, [this, generation](std::vector<PasteboardItem> items) {
-        if (!isCurrent(generation)) return;
-        if (!paster_.writePrepared(items, deps_.pasteboard)) {
-            deps_.toasts.show(kCouldNotRead, ToastSymbol::failure);
-            return;
-        }
-        deliverPaste(QStringLiteral("Pasted"));
+    inPasteTurn(generation, [this, generation, vault = vault_, id = clip.id](PasteTurns::Turn turn) {
+        readItems(vault, id, [this, generation, turn](std::vector<PasteboardItem> items) {
+            afterPendingCopy([this, generation, turn, items = std::move(items)] {
+                if (!isCurrent(generation)) return;
+                if (!paster_.writePrepared(items, deps_.pasteboard)) {
+                    deps_.toasts.show(kCouldNotRead, ToastSymbol::failure);
+                    return;
+                }
+                deliverPaste(QStringLiteral("Pasted"), turn);
+            });
+        });
     });
 }
 
@@ -164,22 +211,27 @@ void ClipboardController::copyToClipboard(const Clip& clip) {
     if (!vault_) return;
     const QUuid generation = generation_;
     readItems(vault_, clip.id, [this, generation, clip](std::vector<PasteboardItem> items) {
-        if (!isCurrent(generation)) return;
-        if (!paster_.writePrepared(items, deps_.pasteboard)) {
-            deps_.toasts.show(kCouldNotRead, ToastSymbol::failure);
-            return;
-        }
-        engine_->ignoreCurrentState();
-        deps_.toasts.show(QStringLiteral("Copied"), ToastSymbol::success, optionalQString(clip.sourceBundleID),
-                          optionalQString(clip.sourceAppName));
+        afterPendingCopy([this, generation, clip, items = std::move(items)] {
+            if (!isCurrent(generation)) return;
+            if (!paster_.writePrepared(items, deps_.pasteboard)) {
+                deps_.toasts.show(kCouldNotRead, ToastSymbol::failure);
+                return;
+            }
+            engine_->ignoreCurrentState();
+            deps_.toasts.show(QStringLiteral("Copied"), ToastSymbol::success,
+                              optionalQString(clip.sourceBundleID), optionalQString(clip.sourceAppName));
+        });
     });
 }
 
 void ClipboardController::copyText(const std::string& text) {
     if (!isUnlocked_) return;
-    writeText(text);
-    engine_->ignoreCurrentState();
-    deps_.toasts.show(QStringLiteral("Copied"), ToastSymbol::success);
+    afterPendingCopy([this, generation = generation_, text] {
+        if (!isCurrent(generation)) return;
+        writeText(text);
+        engine_->ignoreCurrentState();
+        deps_.toasts.show(QStringLiteral("Copied"), ToastSymbol::success);
+    });
 }
 
 // ---- text pastes
@@ -187,30 +239,40 @@ void ClipboardController::copyText(const std::string& text) {
 void ClipboardController::pastePlain(const Clip& clip) {
     if (!vault_) return;
     const QUuid generation = generation_;
-    readPlainText(vault_, clip.id, [this, generation](std::optional<std::string> text) {
-        // A lock during the read must not put the clip's text on the clipboard.
-        if (!isCurrent(generation)) return;
-        if (!text) return;
-        writeText(*text);
-        deliverPaste(QStringLiteral("Pasted as text"));
+    inPasteTurn(generation, [this, generation, vault = vault_, id = clip.id](PasteTurns::Turn turn) {
+        readPlainText(vault, id, [this, generation, turn](std::optional<std::string> text) {
+            if (!text) return;
+            afterPendingCopy([this, generation, turn, text = std::move(*text)] {
+                // A lock during the read must not put the clip's text on the clipboard.
+                if (!isCurrent(generation)) return;
+                writeText(text);
+                deliverPaste(QStringLiteral("Pasted as text"), turn);
+            });
+        });
     });
 }
 
 void ClipboardController::pasteTransformed(const Clip& clip, Transform transform) {
     if (!vault_) return;
     const QUuid generation = generation_;
-    readPlainText(
-        vault_, clip.id,
-        [this, generation](std::optional<std::string> transformed) {
-            if (!isCurrent(generation)) return;
-            if (!transformed) {
-                setStatus(QStringLiteral("Transform failed"));
-                return;
-            }
-            writeText(*transformed);
-            deliverPaste(QStringLiteral("Pasted"));
-        },
-        transform);
+    inPasteTurn(generation,
+                [this, generation, vault = vault_, id = clip.id, transform](PasteTurns::Turn turn) {
+                    readPlainText(
+                        vault, id,
+                        [this, generation, turn](std::optional<std::string> transformed) {
+                            if (!isCurrent(generation)) return;
+                            if (!transformed) {
+                                setStatus(QStringLiteral("Transform failed"));
+                                return;
+                            }
+                            afterPendingCopy([this, generation, turn, text = std::move(*transformed)] {
+                                if (!isCurrent(generation)) return;
+                                writeText(text);
+                                deliverPaste(QStringLiteral("Pasted"), turn);
+                            });
+                        },
+                        transform);
+                });
 }
 
 // ---- paste stack
@@ -222,17 +284,21 @@ void ClipboardController::pasteAll(const std::vector<Clip>& clips) {
         promptAccessibilityOnce();
         return;
     }
-    pasteStackStep(std::make_shared<const std::vector<Clip>>(clips), 0, StackCounts{}, vault_);
+    inPasteTurn(generation_,
+                [this, clips = std::make_shared<const std::vector<Clip>>(clips), vault = vault_](
+                    PasteTurns::Turn turn) { pasteStackStep(clips, 0, StackCounts{}, vault, turn); });
 }
 
 void ClipboardController::pasteStackStep(std::shared_ptr<const std::vector<Clip>> clips, std::size_t next,
-                                         StackCounts counts, std::shared_ptr<Vault> vault) {
+                                         StackCounts counts, std::shared_ptr<Vault> vault,
+                                         PasteTurns::Turn turn) {
     if (next == clips->size()) {
         // Only clips whose keystroke went out are counted.
         if (counts.pasted > 0) {
             deps_.toasts.show(QStringLiteral("Pasted %1 clips").arg(counts.pasted), ToastSymbol::success);
         } else if (counts.written > 0) {
-            deps_.toasts.show(kSelectYourApp, ToastSymbol::pasteHint);  // the last clip waits on the clipboard
+            deps_.toasts.show(kSelectYourApp,
+                              ToastSymbol::pasteHint);  // the last clip waits on the clipboard
         } else {
             deps_.toasts.show(kCouldNotRead, ToastSymbol::failure);
         }
@@ -241,37 +307,54 @@ void ClipboardController::pasteStackStep(std::shared_ptr<const std::vector<Clip>
     const QUuid generation = generation_;
     auto stale = [this, generation] { return !isCurrent(generation); };
     readItems(vault, (*clips)[next].id, [=, this](std::vector<PasteboardItem> items) {
-        if (stale()) return;
-        if (!paster_.writePrepared(items, deps_.pasteboard)) {
-            pasteStackStep(clips, next + 1, counts, vault);  // unreadable: skipped
-            return;
-        }
-        engine_->ignoreCurrentState();
-        waitThen(kStackWriteWait, [=, this] {
+        afterPendingCopy([=, this] {
             if (stale()) return;
-            if (pasteTarget_ && !deps_.frontmost.isTerminated(*pasteTarget_)) deps_.frontmost.activate(*pasteTarget_);
-            waitThen(kStackActivationWait, [=, this] {
-                // Focus lost or target gone: the stack stops where it is, without a summary.
-                if (stale() || !targetIsFrontmost()) return;
-                const QPointer<ClipboardController> self(this);
-                paster_.synthesizePaste(
-                    [=](KeystrokeOutcome outcome) {
-                        if (!self || !self->isCurrent(generation)) return;
-                        // Keys still held: this clip waits on the clipboard and the stack stops
-                        // there. Focus lost during the wait: it stops silently.
-                        if (outcome == KeystrokeOutcome::modifiersHeld) {
-                            self->deps_.toasts.show(kKeysHeld, ToastSymbol::pasteHint);
-                            return;
-                        }
-                        if (outcome == KeystrokeOutcome::calledOff) return;
-                        const bool posted = outcome == KeystrokeOutcome::posted;
-                        self->waitThen(kStackPasteWait, [=] {
-                            if (!self->isCurrent(generation)) return;
-                            self->pasteStackStep(clips, next + 1,
-                                                 {counts.written + 1, counts.pasted + (posted ? 1 : 0)}, vault);
+            if (!paster_.writePrepared(items, deps_.pasteboard)) {
+                pasteStackStep(clips, next + 1, counts, vault, turn);  // unreadable: skipped
+                return;
+            }
+            engine_->ignoreCurrentState();
+            const std::int64_t written = deps_.pasteboard.changeCount();
+            waitThen(kStackWriteWait, [=, this] {
+                if (stale()) return;
+                if (pasteTarget_ && !deps_.frontmost.isTerminated(*pasteTarget_))
+                    deps_.frontmost.activate(*pasteTarget_);
+                waitThen(kStackActivationWait, [=, this] {
+                    // Focus lost or target gone: the stack stops where it is, without a summary.
+                    // Another program took the clipboard: it stops, and says so.
+                    if (stale() || !targetIsFrontmost()) return;
+                    if (!holdsWrite(written)) {
+                        deps_.toasts.show(kClipboardTaken, ToastSymbol::pasteHint);
+                        return;
+                    }
+                    const QPointer<ClipboardController> self(this);
+                    paster_.synthesizePaste(
+                        [=](KeystrokeOutcome outcome) {
+                            if (!self || !self->isCurrent(generation)) return;
+                            // Keys still held: this clip waits on the clipboard and the stack stops
+                            // there. Focus lost during the wait: it stops silently.
+                            if (outcome == KeystrokeOutcome::modifiersHeld) {
+                                self->deps_.toasts.show(kKeysHeld, ToastSymbol::pasteHint);
+                                return;
+                            }
+                            if (outcome == KeystrokeOutcome::calledOff) {
+                                if (!self->holdsWrite(written))
+                                    self->deps_.toasts.show(kClipboardTaken, ToastSymbol::pasteHint);
+                                return;
+                            }
+                            const bool posted = outcome == KeystrokeOutcome::posted;
+                            self->waitThen(kStackPasteWait, [=] {
+                                if (!self->isCurrent(generation)) return;
+                                self->pasteStackStep(clips, next + 1,
+                                                     {counts.written + 1, counts.pasted + (posted ? 1 : 0)},
+                                                     vault, turn);
+                            });
+                        },
+                        [self, generation, written] {
+                            return self && self->isCurrent(generation) && self->targetIsFrontmost() &&
+                                   self->holdsWrite(written);
                         });
-                    },
-                    [self, generation] { return self && self->isCurrent(generation) && self->targetIsFrontmost(); });
+                });
             });
         });
     });

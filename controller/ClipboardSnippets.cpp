@@ -99,24 +99,29 @@ QFuture<void> ClipboardController::deleteSnippet(std::int64_t id) {
 void ClipboardController::pasteSnippet(const Snippet& snippet) {
     if (!isUnlocked_) return;
     const Timestamp now = deps_.clock.now();
-    if (snippet.body.find(kClipboardPlaceholder) == std::string::npos) {
-        pasteExpanded(expandPlaceholders(snippet.body, now, {}));
-        return;
-    }
-    // Another program's clipboard is never transferred on the main thread: the text comes from
-    // the pasteboard's own reader, once it has the latest copy. It is read before the snippet
-    // replaces it.
     const QUuid generation = generation_;
-    const QPointer<ClipboardController> self(this);
-    deps_.pasteboard.whenRead([self, generation, body = snippet.body, now](PasteboardContent items) {
-        if (!self || !self->isCurrent(generation)) return;
-        const std::optional<std::string> clipboard =
-            plainTextOf(items, self->deps_.pasteboard.leftOutOverLimit().has_value());
-        self->pasteExpanded(clipboard ? expandPlaceholders(body, now, *clipboard) : std::nullopt);
+    inPasteTurn(generation, [this, generation, body = snippet.body, now](PasteTurns::Turn turn) {
+        if (body.find(kClipboardPlaceholder) == std::string::npos) {
+            afterPendingCopy([this, generation, turn, text = expandPlaceholders(body, now, {})] {
+                if (isCurrent(generation)) pasteExpanded(text, turn);
+            });
+            return;
+        }
+        // Another program's clipboard is never transferred on the main thread: the text comes
+        // from the pasteboard's own reader, once it has the latest copy. It is read (and that
+        // copy captured) before the snippet replaces it.
+        const QPointer<ClipboardController> self(this);
+        deps_.pasteboard.whenRead([self, generation, body, now, turn](PasteboardContent items) {
+            if (!self || !self->isCurrent(generation)) return;
+            self->engine_->takeUnseenChange();
+            const std::optional<std::string> clipboard =
+                plainTextOf(items, self->deps_.pasteboard.leftOutOverLimit().has_value());
+            self->pasteExpanded(clipboard ? expandPlaceholders(body, now, *clipboard) : std::nullopt, turn);
+        });
     });
 }
 
-void ClipboardController::pasteExpanded(const std::optional<std::string>& text) {
+void ClipboardController::pasteExpanded(const std::optional<std::string>& text, PasteTurns::Turn turn) {
     if (!text) {
         // The clipboard stays as it was: nothing was written.
         deps_.toasts.show(QStringLiteral("Couldn\u2019t paste snippet \u2014 its text would be larger than %1 MB")
@@ -125,7 +130,7 @@ void ClipboardController::pasteExpanded(const std::optional<std::string>& text) 
         return;
     }
     writeText(*text);
-    deliverPaste(QStringLiteral("Pasted snippet"));
+    deliverPaste(QStringLiteral("Pasted snippet"), std::move(turn));
 }
 
 }  // namespace tovra

@@ -78,6 +78,9 @@ public:
     // companions and empty-pair filtering are the caller's job. Returns whether the
     // clipboard took the content; on false the previous content may already be gone.
     virtual bool writeItems(const std::vector<PasteboardItem>& items) = 0;
+    // Whether the content of our last successful writeItems is still the clipboard's: no other
+    // program has taken the clipboard since, even if what it offers is not read yet.
+    virtual bool holdsOwnWrite() = 0;
 
     // Lets go of the copy of the content held here (at a lock, so that nothing the user copied
     // stays in this process's memory). The change count stays; the next whenRead reads the

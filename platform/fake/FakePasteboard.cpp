@@ -9,6 +9,7 @@ void FakePasteboard::copyFromOtherApplication(std::vector<PasteboardItem> items,
     leftOutOverLimit_.reset();
     owner_ = owner;
     ++changeCount_;
+    holdsOwnWrite_ = false;
 }
 
 void FakePasteboard::copyTooLargeTextFromOtherApplication(std::size_t limit) {
@@ -26,6 +27,7 @@ PasteboardItem FakePasteboard::textItem(std::string_view text) {
 
 void FakePasteboard::copySlowlyFromOtherApplication(std::vector<PasteboardItem> items) {
     slowCopy_ = std::move(items);
+    holdsOwnWrite_ = false;  // the other application owns the clipboard before it is read
 }
 
 void FakePasteboard::finishSlowCopy() {
@@ -75,6 +77,7 @@ bool FakePasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     owner_ = 0;
     ++changeCount_;
     writes_.push_back(items);
+    holdsOwnWrite_ = true;
     // Our own content replaces whatever was still being read.
     if (slowCopy_) answerWaiting();
     return true;

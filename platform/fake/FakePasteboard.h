@@ -33,6 +33,7 @@ public:
     std::int64_t changeCount() override;
     PasteboardContent sharedItems() override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
+    bool holdsOwnWrite() override { return holdsOwnWrite_; }
     std::optional<std::size_t> leftOutOverLimit() override { return leftOutOverLimit_; }
     std::uint64_t ownerHandle() override { return owner_; }
     void whenRead(std::function<void(PasteboardContent)> done) override;
@@ -76,6 +77,7 @@ private:
     int forgets_ = 0;
     bool readFails_ = false;
     bool writeFails_ = false;
+    bool holdsOwnWrite_ = false;
 };
 
 }  // namespace tovra

@@ -132,6 +132,11 @@ std::optional<std::vector<OfferedTarget>> LinuxPasteboard::readInProcess() const
     return read;
 }
 
+bool LinuxPasteboard::holdsOwnWrite() {
+    // Qt lets go of our data as soon as another client takes the selection.
+    return ownData_ && clipboard_->mimeData(QClipboard::Clipboard) == ownData_.data();
+}
+
 bool LinuxPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     auto* data = new QMimeData;
     for (const auto& [mime, bytes] : MimeTypeMapping::mimeDataForItems(items))

@@ -42,6 +42,7 @@ public:
     // The selection owner's window when the snapshot was read (X11 reads only).
     std::uint64_t ownerHandle() override { return owner_; }
     bool writeItems(const std::vector<PasteboardItem>& items) override;
+    bool holdsOwnWrite() override;
     void whenRead(std::function<void(PasteboardContent)> done) override;
     std::optional<std::size_t> leftOutOverLimit() override { return leftOutOverLimit_; }
     void forgetContent() override;

@@ -18,6 +18,7 @@ const QString kPressToPaste = QStringLiteral("Copied \u2014 press Ctrl+V to past
 const QString kSelectYourApp = QStringLiteral("Copied \u2014 select your app and press Ctrl+V");
 const QString kCouldNotRead = QStringLiteral("Couldn\u2019t read that clip");
 const QString kKeysHeld = QStringLiteral("Not pasted \u2014 keys were still held. Press Ctrl+V to paste");
+const QString kClipboardTaken = QStringLiteral("Not pasted \u2014 the clipboard changed");
 
 class ClipboardPasteTest : public test::OperationsTest {
 protected:
@@ -77,9 +78,19 @@ TEST_F(ClipboardPasteTest, DeliveryOutcomes) {
         bool trusted;
         QString toast;  // empty: no toast at all
         int posted;
+        bool clipStays = true;  // on the clipboard, whatever came of the keystroke
     };
     const Case cases[] = {
         {"target in front", [](const RunningApplication&) {}, true, "Pasted", 1},
+        // Its keystroke would paste the other program's content under our "Pasted".
+        {"another program took the clipboard",
+         [&](const RunningApplication&) { pasteboard.copyTextFromOtherApplication("theirs"); }, true, kClipboardTaken, 0,
+         false},
+        {"another program took the clipboard, its content not read yet",
+         [&](const RunningApplication&) {
+             pasteboard.copySlowlyFromOtherApplication({FakePasteboard::textItem("theirs, slowly")});
+         },
+         true, kClipboardTaken, 0, false},
         {"user switched to another application",
          [&](const RunningApplication&) { frontmost.setFrontmost(browser); }, true, kSelectYourApp, 0},
         {"target quit", [&](const RunningApplication& target) { frontmost.terminate(target); }, true, kSelectYourApp,
@@ -116,6 +127,7 @@ TEST_F(ClipboardPasteTest, DeliveryOutcomes) {
             ASSERT_TRUE(waitFor([&] { return !toasts.shown.empty(); }));
         }
         EXPECT_EQ(keyboard.pastesPosted() - postedBefore, c.posted);
+        std::erase_if(toasts.shown, [](const ShownToast& toast) { return toast.message == "Saved to Tovra"; });
         if (c.toast.isEmpty()) {
             EXPECT_TRUE(toasts.shown.empty());
         } else {
@@ -123,7 +135,10 @@ TEST_F(ClipboardPasteTest, DeliveryOutcomes) {
             EXPECT_EQ(toasts.shown[0].message, c.toast);
         }
         // The clip was written before the delivery began and stays whatever came of it.
-        EXPECT_EQ(withoutMarker(pasteboard.content()), std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, text)});
+        if (c.clipStays) {
+            EXPECT_EQ(withoutMarker(pasteboard.content()), std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, text)});
+        }
+        pasteboard.finishSlowCopy();
         toasts.shown.clear();
     }
 }
@@ -139,9 +154,14 @@ TEST_F(ClipboardPasteTest, AKeystrokeWaitingForModifiersGoesOutOnlyWithKeysUpAnd
         std::function<void()> duringWait;
         int posted;
         QString toast;  // empty: no toast at all
+        bool clipStays = true;
     };
     const Case cases[] = {
         {"released in time", false, [] {}, 1, "Pasted"},
+        {"another program took the clipboard", false, [&] { pasteboard.copyTextFromOtherApplication("theirs"); }, 0,
+         kClipboardTaken, false},
+        {"stack, another program took the clipboard", true, [&] { pasteboard.copyTextFromOtherApplication("theirs"); },
+         0, kClipboardTaken, false},
         {"locked", false, [&] { controller->lock(); }, 0, ""},
         {"controller gone", false, [&] { controller.reset(); }, 0, ""},
         {"stack, locked", true, [&] { controller->lock(); }, 0, ""},
@@ -174,6 +194,7 @@ TEST_F(ClipboardPasteTest, AKeystrokeWaitingForModifiersGoesOutOnlyWithKeysUpAnd
         settleFor(400ms);
 
         EXPECT_EQ(keyboard.pastesPosted() - postedBefore, c.posted);
+        std::erase_if(toasts.shown, [](const ShownToast& toast) { return toast.message == "Saved to Tovra"; });
         if (c.toast.isEmpty()) {
             EXPECT_TRUE(toasts.shown.empty()) << toasts.shown.front().message.toStdString();
         } else {
@@ -181,8 +202,79 @@ TEST_F(ClipboardPasteTest, AKeystrokeWaitingForModifiersGoesOutOnlyWithKeysUpAnd
             EXPECT_EQ(toasts.shown[0].message, c.toast);
         }
         // Whatever came of the keystroke, the clip stays on the clipboard.
+        if (c.clipStays) {
+            EXPECT_EQ(withoutMarker(pasteboard.content()),
+                      std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, std::string("waiting ") + c.name)});
+        }
+    }
+}
+
+// A second paste asked for while the first waits for its keystroke (two quick-paste shortcuts
+// in a row) must not write over the first one's clip: each keystroke pastes its own clip, in
+// the order asked for.
+TEST_F(ClipboardPasteTest, PastesAskedForTogetherGoOutOneAfterAnotherEachWithItsOwnClip) {
+    const Clip first = storeText("first asked");
+    const Clip second = storeText("second asked");
+    const Clip third = storeText("third asked");
+    std::vector<std::string> pastedTexts;
+    keyboard.setOnPost([&] {
+        for (const PasteboardEntry& entry : pasteboard.content().at(0)) {
+            if (entry.uti == PasteAction::plainTextType) pastedTexts.emplace_back(entry.data.begin(), entry.data.end());
+        }
+    });
+    frontmost.setFrontmost(editor);
+    controller->paste(first);
+    controller->pastePlain(second);
+    controller->pasteAll({third, first});
+    ASSERT_TRUE(driveUntil([&] { return toasts.shown.size() == 3; }));
+    EXPECT_EQ(pastedTexts, (std::vector<std::string>{"first asked", "second asked", "third asked", "first asked"}));
+    EXPECT_EQ(toasts.shown[0].message, "Pasted");
+    EXPECT_EQ(toasts.shown[1].message, "Pasted as text");
+    EXPECT_EQ(toasts.shown[2].message, "Pasted 2 clips");
+
+    // A lock drops the pastes still waiting for their turn; later ones run again.
+    keyboard.holdModifiers();
+    controller->paste(first);
+    controller->paste(second);
+    ASSERT_TRUE(driveUntil([&] { return keyboard.keystrokesWaiting() == 1; }));
+    controller->lock();
+    keyboard.releaseModifiers();
+    settleFor(400ms);
+    EXPECT_EQ(pastedTexts.size(), 4u);
+    unlock(*controller);
+    controller->paste(third);
+    ASSERT_TRUE(driveUntil([&] { return pastedTexts.size() == 5; }));
+    EXPECT_EQ(pastedTexts.back(), "third asked");
+}
+
+// A copy the user made just before a paste, which no capture tick has seen yet, is captured
+// before the paste's write replaces it, also when its content is still being read.
+TEST_F(ClipboardPasteTest, ACopyMadeJustBeforeAPasteIsCapturedBeforeTheWriteReplacesIt) {
+    const Clip clip = storeText("pasted over it");
+    frontmost.setFrontmost(editor);
+    for (const bool slow : {false, true}) {
+        const std::string copied = slow ? "copied just before, read slowly" : "copied just before";
+        SCOPED_TRACE(copied);
+        toasts.shown.clear();
+        const auto writes = pasteboard.writes().size();
+        if (slow) {
+            pasteboard.copySlowlyFromOtherApplication({FakePasteboard::textItem(copied)});
+        } else {
+            pasteboard.copyTextFromOtherApplication(copied);
+        }
+        controller->paste(clip);
+        if (slow) {
+            settleFor(100ms);
+            EXPECT_EQ(pasteboard.writes().size(), writes) << "the write waits for the copy's content";
+            pasteboard.finishSlowCopy();
+        }
+        ASSERT_TRUE(driveUntil([&] { return keyboard.pastesPosted() > 0 && pasteboard.writes().size() > writes; }));
+        ASSERT_TRUE(waitFor([&] {
+            const auto& clips = controller->recentClips();
+            return std::any_of(clips.begin(), clips.end(), [&](const Clip& c) { return c.preview == copied; });
+        }));
         EXPECT_EQ(withoutMarker(pasteboard.content()),
-                  std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, std::string("waiting ") + c.name)});
+                  std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, "pasted over it")});
     }
 }
 
@@ -230,7 +322,7 @@ TEST_F(ClipboardPasteTest, AMissingOrTamperedPayloadFileIsReportedAndTheClipboar
         const auto files = blobFiles();
         ASSERT_EQ(files.size(), 1u);
         c.damage(files[0]);
-        pasteboard.copyTextFromOtherApplication("what the user had");
+        storeText(std::string("what the user had, ") + c.name);
         const auto before = pasteboard.content();
 
         if (c.copyOnly) {

@@ -145,10 +145,8 @@ TEST_F(ClipboardSnippetsTest, TheClipboardIsReadOnlyForThePlaceholderAndOnlyWhen
     scheduler.advance(200ms);
 
     const int itemReads = pasteboard.itemReads();
-    const int readWaits = pasteboard.readWaits();
     controller->pasteSnippet(Snippet{1, "hi", "Hello", "Hello {date}!", {}});
     EXPECT_EQ(pasteboard.itemReads(), itemReads) << "no placeholder, no clipboard read";
-    EXPECT_EQ(pasteboard.readWaits(), readWaits);
     EXPECT_EQ(withoutMarker(pasteboard.content()).at(0).at(0).uti, PasteAction::plainTextType);
     scheduler.advance(150ms);
     ASSERT_EQ(toasts.shown.size(), 1u);
@@ -161,8 +159,16 @@ TEST_F(ClipboardSnippetsTest, TheClipboardIsReadOnlyForThePlaceholderAndOnlyWhen
     EXPECT_EQ(withoutMarker(pasteboard.content()),
               std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, "Re: order #1234")});
     scheduler.advance(150ms);
-    ASSERT_EQ(toasts.shown.size(), 2u);
-    EXPECT_EQ(toasts.shown[1].message, "Pasted snippet");
+    const auto pastedSnippets = [&] {
+        return std::count_if(toasts.shown.begin(), toasts.shown.end(),
+                             [](const test::ShownToast& toast) { return toast.message == "Pasted snippet"; });
+    };
+    EXPECT_EQ(pastedSnippets(), 2);
+    // The copy the snippet replaced was captured first, though no tick had seen it.
+    ASSERT_TRUE(waitFor([&] {
+        const auto& clips = controller->recentClips();
+        return std::any_of(clips.begin(), clips.end(), [](const Clip& clip) { return clip.preview == "order #1234"; });
+    }));
 
     // A lock while the read is under way: nothing is written or pasted.
     pasteboard.copySlowlyFromOtherApplication({itemOf(PasteAction::plainTextType, "while locking")});
@@ -173,7 +179,7 @@ TEST_F(ClipboardSnippetsTest, TheClipboardIsReadOnlyForThePlaceholderAndOnlyWhen
     EXPECT_EQ(withoutMarker(pasteboard.content()),
               std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, "while locking")});
     EXPECT_EQ(keyboard.pastesPosted(), 2);
-    EXPECT_EQ(toasts.shown.size(), 2u);
+    EXPECT_EQ(pastedSnippets(), 2);
 }
 
 // A copy larger than the reader takes is not an empty clipboard: the snippet is not pasted
