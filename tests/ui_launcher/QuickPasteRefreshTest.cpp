@@ -15,7 +15,9 @@ namespace tovra {
 namespace {
 
 using namespace std::chrono_literals;
+using test::itemOf;
 using test::waitFor;
+using test::withoutMarker;
 
 class QuickPasteRefreshTest : public test::LauncherTest {};
 
@@ -162,6 +164,36 @@ TEST_F(QuickPasteRefreshTest, AnAnswerOvertakenByANewerSearchIsDropped) {
         EXPECT_EQ(resultPreviews(), (std::vector<std::string>{"alphabet"})) << round;
         view().searchField().setText("");
         ASSERT_TRUE(waitForRows(3));
+    }
+}
+
+// Return or Ctrl+digit typed before the search for the text has answered picks from that
+// answer, not from the list still on screen (another text's, whose rows the user never meant).
+TEST_F(QuickPasteRefreshTest, APickTypedBeforeTheSearchAnswersTakesItsRowFromTheAnswer) {
+    storeTexts({"alpha one", "alpha two", "beta"});
+    struct Case {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::string pasted;
+    };
+    const Case cases[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier, "alpha two"},
+        {"Ctrl+2", Qt::Key_2, Qt::ControlModifier, "alpha one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(3);
+        const int posted = keyboard.pastesPosted();
+        view().searchField().setText("alpha");
+        ASSERT_TRUE(state().searching());
+        EXPECT_TRUE(press(c.key, c.modifiers));
+        EXPECT_TRUE(launcher->isVisible()) << "nothing is picked from the list on screen";
+        ASSERT_TRUE(driveUntil([&] { return keyboard.pastesPosted() > posted; }));
+        EXPECT_FALSE(launcher->isVisible());
+        EXPECT_EQ(withoutMarker(pasteboard.content()),
+                  std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, c.pasted)});
+        toasts.shown.clear();
     }
 }
 

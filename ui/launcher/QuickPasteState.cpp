@@ -49,6 +49,7 @@ void QuickPasteState::reset() {
     reads_.forget();
     following_.forget();
     searching_ = false;
+    pickWhenAnswered_.reset();
     query_.clear();
     category_.reset();
     results_ = {};
@@ -188,6 +189,7 @@ void QuickPasteState::startRefresh(Keep keep) {
     if (snippetMode()) {
         setSelection(0);
         emit listChanged();
+        pickIfAsked();
         return;
     }
     // The newest clips are the controller's own list, which it keeps current through every
@@ -196,9 +198,16 @@ void QuickPasteState::startRefresh(Keep keep) {
     // empty list (a new vault, or one still opening) is read all the same.
     if (asksForTheNewest(query_) && !controller_.recentClips().empty()) {
         apply(controller_.recentClips(), keep);
+        pickIfAsked();
         return;
     }
     search(token, keep);
+}
+
+void QuickPasteState::pickIfAsked() {
+    if (const std::optional<int> pick = std::exchange(pickWhenAnswered_, std::nullopt)) {
+        *pick < 0 ? pasteSelected() : quickPick(*pick);
+    }
 }
 
 void QuickPasteState::search(const QUuid& token, Keep keep) {
@@ -223,6 +232,7 @@ void QuickPasteState::search(const QUuid& token, Keep keep) {
         searching_ = false;
         answeredQuery_ = text;
         apply(std::move(clips), keep);
+        pickIfAsked();
     }));
 }
 
@@ -291,6 +301,10 @@ void QuickPasteState::cycleCategory(int step) { chooseCategory(LauncherText::cyc
 
 void QuickPasteState::quickPick(int index) {
     if (showPalette_) return;
+    if (searching_ && !snippetMode()) {
+        pickWhenAnswered_ = index;
+        return;
+    }
     if (index < 0 || index >= rowCount()) return;
     setSelection(index);
     pasteSelected();
@@ -306,6 +320,10 @@ void QuickPasteState::pasteSelected() {
         ClipboardController& controller = controller_;
         close();
         controller.pasteSnippet(snippet);
+        return;
+    }
+    if (searching_) {
+        pickWhenAnswered_ = -1;
         return;
     }
     const auto clip = selectedClip();
@@ -381,6 +399,7 @@ void QuickPasteState::runPaletteRow(const LauncherText::PaletteRow& row, const C
 
 void QuickPasteState::lockClosed() {
     searching_ = false;
+    pickWhenAnswered_.reset();
     results_.clear();
     answer_.clear();
     answeredQuery_.clear();
