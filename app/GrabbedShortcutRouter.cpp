@@ -19,10 +19,10 @@ bool GrabbedShortcutRouter::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<const QKeyEvent*>(event);
     for (const ShortcutName name : ShortcutBindings::allNames()) {
         if (!matchesShortcut(shortcuts_.binding(name), *key)) continue;
-        // A held combination toggles once; the action may close the panel the key is in, so
-        // it runs once the key's handling is over.
-        if (!key->isAutoRepeat())
-            QMetaObject::invokeMethod(&shortcuts_, [table = &shortcuts_, name] { table->trigger(name); }, Qt::QueuedConnection);
+        // A held combination toggles once. The action may close the panel the key is in, so it
+        // runs once the key's handling is over; the keys typed after it wait for the panel it
+        // opens from now on.
+        if (!key->isAutoRepeat()) shortcuts_.trigger(name);
         return true;
     }
     return false;

@@ -112,13 +112,7 @@ void GlobalShortcutTable::grabAll() {
             if (reported_.insert({name, message}).second) report(name, message);
             continue;
         }
-        const KeyGrabResult result = grabber_.grab(*chord, [this, name] {
-            // At once, before anything is built or shown: from here on the keys typed wait for
-            // the panel this shortcut opens.
-            if (hold_ && opensKeyboardPanel(name)) hold_->hold();
-            // Act from the event loop, never inside the key handling.
-            QMetaObject::invokeMethod(this, [this, name] { dispatch(name); }, Qt::QueuedConnection);
-        });
+        const KeyGrabResult result = grabber_.grab(*chord, [this, name] { trigger(name); });
         QString message;
         switch (result.error) {
         case KeyGrabError::none:
@@ -149,6 +143,14 @@ void GlobalShortcutTable::report(ShortcutName name, const QString& message) {
     // The settings window shows it; the log line is for a user starting the program from a shell.
     qInfo().noquote() << "tovra:" << message;
     emit problemReported(name, message);
+}
+
+void GlobalShortcutTable::trigger(ShortcutName name) {
+    // At once, before anything is built or shown: from here on the keys typed wait for the
+    // panel this shortcut opens.
+    if (hold_ && opensKeyboardPanel(name)) hold_->hold();
+    // Act from the event loop, never inside the key handling.
+    QMetaObject::invokeMethod(this, [this, name] { dispatch(name); }, Qt::QueuedConnection);
 }
 
 void GlobalShortcutTable::dispatch(ShortcutName name) {

@@ -77,9 +77,10 @@ public:
     // absent when it is, or when it has no binding.
     std::optional<QString> problem(ShortcutName name) const;
 
-    // Runs a name's action as a release of its combination does (for presses that reach a
-    // panel holding the keyboard grab instead of the passive grab).
-    void trigger(ShortcutName name) { dispatch(name); }
+    // Does what a release of the name's combination does (for presses that reach a panel
+    // holding the keyboard grab instead of the passive grab): the keyboard is held at once for
+    // a panel it opens, and the action runs from the event loop.
+    void trigger(ShortcutName name);
 
 signals:
     void problemReported(tovra::ShortcutName name, const QString& message);

@@ -138,6 +138,20 @@ TEST_F(LauncherEndToEnd, KeysTypedRightAfterTheLauncherOrGalleryShortcutReachIts
     EXPECT_EQ(editor->standardOutput().count("text "), editorLines)
         << "keys landed in the editor: " << editor->standardOutput().toStdString();
     EXPECT_TRUE(editorHasFocus());
+
+    // From the open gallery straight to the launcher, the keys sent in one burst: the gallery
+    // lets go of the keyboard on the way, and none of them reaches the program in front (those
+    // that came before the shortcut was handled were the gallery's).
+    xdotool({"key", "--clearmodifiers", "--delay", "0", "shift+super+v", "r", "e", "s", "e", "r", "v", "e", "s"});
+    EXPECT_TRUE(waitUntil([&] { return windowShown(kLauncher) && !windowShown(kGallery); }, kDeadline))
+        << tovra->standardError().toStdString();
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitUntil([] { return !windowShown(kLauncher); }, kDeadline));
+    // The editor's field holds what was pasted into it and nothing typed since.
+    xdotool({"type", "--delay", "30", "!"});
+    EXPECT_TRUE(editor->waitForLine([](const QString& line) { return line.endsWith("!"); }));
+    EXPECT_TRUE(editor->hasLine([](const QString& line) { return line == "text server log!"; }))
+        << "keys landed in the editor: " << editor->standardOutput().toStdString();
 }
 
 TEST_F(LauncherEndToEnd, AnOutsideClickAndASecondShortcutCloseIt) {

@@ -143,6 +143,9 @@ void FloatingPanel::releaseKeyboardGrab() {
     settleHold(true);
     if (!grabbed_) return;
     dropGrab();
+    // A shortcut pressed in this panel holds the keyboard for the panel it opens: the hold
+    // replaced this panel's grab, and letting go of the grab now would end the hold.
+    if (KeyboardHold* hold = windowSystem_.keyboardHold(); hold && hold->state() != KeyboardHold::State::free) return;
     if (QWindow* window = windowHandle()) window->setKeyboardGrabEnabled(false);
 }
 
