@@ -1,8 +1,10 @@
 #include "platform/linux/X11SyntheticKeyboard.h"
 
 #include "core/AsciiText.h"
+#include "platform/linux/MimeTypeMapping.h"
 
 #include <QMimeData>
+#include <QPointer>
 #include <QTimer>
 
 #include <X11/Xlib.h>
@@ -46,8 +48,20 @@ bool X11SyntheticKeyboard::copyOwnClipboardTextToPrimary() {
     if (!own || !own->hasText() || own->text().isEmpty()) return false;
     auto* primary = new QMimeData;
     primary->setText(own->text());
+    // Marked like the clipboard's content: ours, and concealed when that is.
+    for (const QString& format : own->formats()) {
+        if (MimeTypeMapping::isCaptureMarker(format.toStdString())) primary->setData(format, own->data(format));
+    }
     clipboard_->setMimeData(primary, QClipboard::Selection);
-    return clipboard_->ownsSelection();
+    if (!clipboard_->ownsSelection()) return false;
+    // Offered for this paste only: the clip, a secret perhaps, must not stay on offer to every
+    // middle click. A transfer under way keeps its own copy of the bytes.
+    QTimer::singleShot(primaryOffer, this, [this, offered = QPointer<QMimeData>(primary)] {
+        if (offered && clipboard_->mimeData(QClipboard::Selection) == offered.data()) {
+            clipboard_->clear(QClipboard::Selection);
+        }
+    });
+    return true;
 }
 
 bool X11SyntheticKeyboard::modifiersHeld() {

@@ -36,6 +36,8 @@ public:
     static constexpr std::chrono::milliseconds modifierWait{1000};
     static constexpr std::chrono::milliseconds modifierPoll{10};
     static constexpr std::chrono::milliseconds watcherWait{2500};
+    // How long a terminal's paste finds the clip in the primary selection.
+    static constexpr std::chrono::milliseconds primaryOffer{3000};
 
     // `clipboard` (Qt's, for PRIMARY) may be null: then terminals that paste PRIMARY get nothing.
     explicit X11SyntheticKeyboard(std::shared_ptr<X11Connection> x11, QClipboard* clipboard = nullptr,

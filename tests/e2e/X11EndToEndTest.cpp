@@ -450,8 +450,24 @@ TEST_F(X11EndToEndTest, TerminalsGetTheirOwnPasteKeys) {
         EXPECT_TRUE(window->waitForLine([&](const QString& l) { return l == "key " + c.expectedKey; }));
         if (c.expectedKey.startsWith("2000000")) {
             EXPECT_EQ(runToEnd("xclip", {"-o", "-selection", "primary"}), QByteArray::fromStdString(text));
+            // Marked as ours, like the clipboard's content.
+            EXPECT_TRUE(runToEnd("xclip", {"-o", "-selection", "primary", "-t", "TARGETS"}).contains("application/x-tovra-self"));
         }
     }
+    // Offered on PRIMARY for the paste only, not to every middle click afterwards.
+    // (Asked of the server, not by asking for the text: a request crossing the hand-back
+    // makes Qt warn.)
+    const auto primaryOwner = [&] {
+        xcb_connection_t* c = x11->xcb();
+        xcb_get_selection_owner_reply_t* reply =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, x11->atom("PRIMARY")), nullptr);
+        const xcb_window_t owner = reply ? reply->owner : XCB_WINDOW_NONE;
+        std::free(reply);
+        return owner;
+    };
+    EXPECT_NE(primaryOwner(), xcb_window_t(XCB_WINDOW_NONE));
+    EXPECT_TRUE(waitUntil([&] { return primaryOwner() == XCB_WINDOW_NONE; },
+                          X11SyntheticKeyboard::primaryOffer + std::chrono::milliseconds(5000)));
 
     // Nothing of ours on the clipboard: Shift+Insert would paste whatever PRIMARY held.
     auto owner = xclipCopy("", b("someone else's"));
