@@ -4,13 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include "ui/clip/DesktopAppIconSource.h"
 
 namespace tovra {
 
-DesktopIconIndex::DesktopIconIndex(QStringList applicationDirs) : applicationDirs_(std::move(applicationDirs)) {}
+DesktopIconIndex::DesktopIconIndex(QStringList applicationDirs, std::chrono::milliseconds settle)
+    : applicationDirs_(std::move(applicationDirs)), settle_(settle) {}
 
 DesktopIconIndex::Folder DesktopIconIndex::stamp(const QString& path) {
     Folder folder{path};
@@ -24,23 +27,19 @@ DesktopIconIndex::Folder DesktopIconIndex::stamp(const QString& path) {
 
 void DesktopIconIndex::refresh() {
     if (read_) {
-        const auto settled = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 (readAt_ - settleTime).time_since_epoch())
-                                 .count();
-        bool unchanged = true;
-        for (const Folder& folder : folders_) {
-            if (stamp(folder.path) != folder || folder.changedNs > settled) {
-                unchanged = false;
-                break;
-            }
-        }
-        if (unchanged) return;
+        const bool unchanged = std::all_of(folders_.begin(), folders_.end(),
+                                           [](const Folder& folder) { return stamp(folder.path) == folder; });
+        if (unchanged && (!unsettled_ || std::chrono::steady_clock::now() - readAt_ < settle_)) return;
     }
     read();
 }
 
 void DesktopIconIndex::read() {
-    readAt_ = std::chrono::system_clock::now();
+    const std::vector<Folder> before = std::move(folders_);
+    const auto settling = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              (std::chrono::system_clock::now() - settle_).time_since_epoch())
+                              .count();
+    readAt_ = std::chrono::steady_clock::now();
     folders_.clear();
     byId_.clear();
     byName_.clear();
@@ -55,7 +54,8 @@ void DesktopIconIndex::read() {
             const QString path = files.next();
             const auto entry = DesktopAppIconSource::readEntry(path);
             if (!entry || entry->icon.isEmpty()) continue;
-            if (!entry->name.isEmpty() && !byName_.contains(entry->name)) byName_.insert(entry->name, entry->icon);
+            if (!entry->name.isEmpty() && !byName_.contains(entry->name))
+                byName_.insert(entry->name, entry->icon);
             const QFileInfo info = files.fileInfo();
             if (QDir::cleanPath(info.path()) != top) continue;
             const QString id = info.fileName().chopped(int(sizeof(".desktop")) - 1);
@@ -63,6 +63,9 @@ void DesktopIconIndex::read() {
         }
     }
     read_ = true;
+    unsettled_ =
+        folders_ != before && std::any_of(folders_.begin(), folders_.end(),
+                                          [&](const Folder& folder) { return folder.changedNs > settling; });
 }
 
 std::optional<QString> DesktopIconIndex::iconOfDesktopId(const QString& id) {

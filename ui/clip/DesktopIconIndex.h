@@ -20,7 +20,7 @@ namespace tovra {
 class DesktopIconIndex {
 public:
     // `applicationDirs` in the order they are searched.
-    explicit DesktopIconIndex(QStringList applicationDirs);
+    explicit DesktopIconIndex(QStringList applicationDirs, std::chrono::milliseconds settle = settleTime);
 
     // The Icon= of "<id>.desktop" directly in the first folder whose entry names one.
     std::optional<QString> iconOfDesktopId(const QString& id);
@@ -28,8 +28,10 @@ public:
     // is `name`, else that of "<name>.desktop" as iconOfDesktopId finds it.
     std::optional<QString> iconOfName(const QString& name);
 
-    // A folder changed this recently may change again within its clock's tick without its
-    // time moving: until then every lookup reads the folders again.
+    // A folder changed this recently before a read (by the wall clock) may change again within
+    // its clock's tick without its time moving: the first lookup this long after that read
+    // reads the folders once more. A read that finds them as the one before settles them,
+    // also when the wall clock is behind the folders' times.
     static constexpr std::chrono::seconds settleTime{2};
 
 private:
@@ -45,9 +47,11 @@ private:
     void read();
 
     const QStringList applicationDirs_;
+    const std::chrono::milliseconds settle_;
     std::mutex mutex_;
     bool read_ = false;
-    std::chrono::system_clock::time_point readAt_;
+    bool unsettled_ = false;
+    std::chrono::steady_clock::time_point readAt_;
     std::vector<Folder> folders_;
     QHash<QString, QString> byId_;
     QHash<QString, QString> byName_;
