@@ -169,6 +169,7 @@ TEST_F(QuickPasteRefreshTest, AnAnswerOvertakenByANewerSearchIsDropped) {
 
 // Return or Ctrl+digit typed before the search for the text has answered picks from that
 // answer, not from the list still on screen (another text's, whose rows the user never meant).
+// The launcher closes at once all the same: what is typed next goes to the program in front.
 TEST_F(QuickPasteRefreshTest, APickTypedBeforeTheSearchAnswersTakesItsRowFromTheAnswer) {
     storeTexts({"alpha one", "alpha two", "beta"});
     struct Case {
@@ -187,10 +188,11 @@ TEST_F(QuickPasteRefreshTest, APickTypedBeforeTheSearchAnswersTakesItsRowFromThe
         const int posted = keyboard.pastesPosted();
         view().searchField().setText("alpha");
         ASSERT_TRUE(state().searching());
+        const auto writes = pasteboard.writes().size();
         EXPECT_TRUE(press(c.key, c.modifiers));
-        EXPECT_TRUE(launcher->isVisible()) << "nothing is picked from the list on screen";
-        ASSERT_TRUE(driveUntil([&] { return keyboard.pastesPosted() > posted; }));
         EXPECT_FALSE(launcher->isVisible());
+        EXPECT_EQ(pasteboard.writes().size(), writes) << "nothing is picked from the list that was on screen";
+        ASSERT_TRUE(driveUntil([&] { return keyboard.pastesPosted() > posted; }));
         EXPECT_EQ(withoutMarker(pasteboard.content()),
                   std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, c.pasted)});
         toasts.shown.clear();

@@ -49,7 +49,6 @@ void QuickPasteState::reset() {
     reads_.forget();
     following_.forget();
     searching_ = false;
-    pickWhenAnswered_.reset();
     query_.clear();
     category_.reset();
     results_ = {};
@@ -189,7 +188,6 @@ void QuickPasteState::startRefresh(Keep keep) {
     if (snippetMode()) {
         setSelection(0);
         emit listChanged();
-        pickIfAsked();
         return;
     }
     // The newest clips are the controller's own list, which it keeps current through every
@@ -198,16 +196,27 @@ void QuickPasteState::startRefresh(Keep keep) {
     // empty list (a new vault, or one still opening) is read all the same.
     if (asksForTheNewest(query_) && !controller_.recentClips().empty()) {
         apply(controller_.recentClips(), keep);
-        pickIfAsked();
         return;
     }
     search(token, keep);
 }
 
-void QuickPasteState::pickIfAsked() {
-    if (const std::optional<int> pick = std::exchange(pickWhenAnswered_, std::nullopt)) {
-        *pick < 0 ? pasteSelected() : quickPick(*pick);
-    }
+bool QuickPasteState::searchingAnotherText() const {
+    return searching_ && !snippetMode() && !asksForTheNewest(query_);
+}
+
+void QuickPasteState::pickFromAnswer(int row, bool clampToLast) {
+    ClipboardController& controller = controller_;
+    const std::optional<SmartCategory> category = category_;
+    QFuture<std::vector<Clip>> answer = controller.query(query_.toStdString(), std::nullopt);
+    close();
+    answer.then(&controller, [&controller, category, row, clampToLast](std::vector<Clip> clips) {
+        if (category) clips = filter(clips, *category);
+        if (clips.empty()) return;
+        const int last = static_cast<int>(clips.size()) - 1;
+        const int picked = clampToLast ? std::min(row, last) : row;
+        if (picked >= 0 && picked <= last) controller.paste(clips[static_cast<std::size_t>(picked)]);
+    });
 }
 
 void QuickPasteState::search(const QUuid& token, Keep keep) {
@@ -232,7 +241,6 @@ void QuickPasteState::search(const QUuid& token, Keep keep) {
         searching_ = false;
         answeredQuery_ = text;
         apply(std::move(clips), keep);
-        pickIfAsked();
     }));
 }
 
@@ -301,8 +309,8 @@ void QuickPasteState::cycleCategory(int step) { chooseCategory(LauncherText::cyc
 
 void QuickPasteState::quickPick(int index) {
     if (showPalette_) return;
-    if (searching_ && !snippetMode()) {
-        pickWhenAnswered_ = index;
+    if (searchingAnotherText()) {
+        pickFromAnswer(index, false);
         return;
     }
     if (index < 0 || index >= rowCount()) return;
@@ -322,8 +330,8 @@ void QuickPasteState::pasteSelected() {
         controller.pasteSnippet(snippet);
         return;
     }
-    if (searching_) {
-        pickWhenAnswered_ = -1;
+    if (searchingAnotherText()) {
+        pickFromAnswer(selection_, true);
         return;
     }
     const auto clip = selectedClip();
@@ -399,7 +407,6 @@ void QuickPasteState::runPaletteRow(const LauncherText::PaletteRow& row, const C
 
 void QuickPasteState::lockClosed() {
     searching_ = false;
-    pickWhenAnswered_.reset();
     results_.clear();
     answer_.clear();
     answeredQuery_.clear();

@@ -125,8 +125,13 @@ private:
     void setSearchFocused(bool focused);
     void runPaletteRow(const LauncherText::PaletteRow& row, const Clip& clip);
     void lockClosed();
-    // Runs the pick asked for while a search was on its way, now that the list is its answer.
-    void pickIfAsked();
+    // Return or a quick pick pressed before the search for the text typed has answered: the
+    // list on screen is another text's, and none of its rows is what the user asked for. The
+    // launcher closes at once (what is typed next goes to the program in front, as after any
+    // pick), and `row` of the answer for the text as it stands is pasted once it comes.
+    void pickFromAnswer(int row, bool clampToLast);
+    // A search for the text typed is on its way, and the list on screen answers another text.
+    bool searchingAnotherText() const;
     void close();
 
     ClipboardController& controller_;
@@ -148,10 +153,6 @@ private:
     bool appeared_ = false;
     bool answered_ = false;
     bool searching_ = false;
-    // Return or a quick pick pressed before the search for the text typed had answered: the
-    // row it picks once it has (-1: the highlighted one). The list on screen until then is
-    // another text's, and none of its rows is what the user asked for.
-    std::optional<int> pickWhenAnswered_;
     std::uint64_t opening_ = 0;        // counts resets: a load of an earlier opening is dropped
     NewestRead<std::vector<Clip>> reads_;  // the newest search, stopped when another replaces it
     // The refreshes that follow the vault's changes while the launcher is up.
