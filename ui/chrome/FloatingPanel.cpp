@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QWindow>
 
 #include "platform/AccessibilityPreferences.h"
 #include "platform/KeyboardHold.h"
 #include "platform/WindowSystem.h"
+#include "ui/chrome/ScreenChoice.h"
+#include "ui/chrome/WindowPlacement.h"
 
 namespace tovra {
 
@@ -38,6 +41,33 @@ FloatingPanel::FloatingPanel(AccessibilityPreferences& preferences, WindowSystem
     FrostedSurface::prepareWindow(*this, backdrop_);
     grabRetry_.setInterval(kGrabRetryMs);
     connect(&grabRetry_, &QTimer::timeout, this, &FloatingPanel::tryKeyboardGrab);
+    // Once per burst of changes (a monitor going away changes several things at once).
+    screenCheck_.setSingleShot(true);
+    screenCheck_.setInterval(0);
+    connect(&screenCheck_, &QTimer::timeout, this, &FloatingPanel::keepOnScreen);
+    const auto watch = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, &screenCheck_, qOverload<>(&QTimer::start));
+        connect(screen, &QScreen::availableGeometryChanged, &screenCheck_, qOverload<>(&QTimer::start));
+    };
+    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
+        watch(screen);
+        screenCheck_.start();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, &screenCheck_, qOverload<>(&QTimer::start));
+}
+
+void FloatingPanel::keepOnScreen() {
+    if (!isVisible()) return;
+    // A monitor unplugged or a lower resolution leaves a shown panel where it was, perhaps on
+    // no screen at all and still holding the keyboard: it moves, at its size, onto the screen
+    // that shows most of it (the primary one when none does).
+    const QRect frame = geometry();
+    QScreen* screen = ScreenChoice::screenOf(frame);
+    if (!screen) return;
+    const QRect kept = fittedWindowFrame(screen->availableGeometry(), frame.size(), frame.size(), frame,
+                                         windowDecoration(*this));
+    if (kept != frame) setGeometry(kept);
 }
 
 FloatingPanel::~FloatingPanel() { releaseKeyboardGrab(); }

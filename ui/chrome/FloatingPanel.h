@@ -81,6 +81,7 @@ private:
     // The grab is gone (released, or taken over by another panel).
     void dropGrab();
     void retakeGrabAfterPopup();
+    void keepOnScreen();
     // The keyboard hold this panel claimed is done with: taken over by its grab, or released.
     void settleHold(bool release);
 
@@ -89,6 +90,7 @@ private:
     Role role_;
     Backdrop backdrop_;
     QTimer grabRetry_;
+    QTimer screenCheck_;  // the screens changed: the panel is moved back onto one if need be
     QPointer<QAbstractAnimation> fade_;  // the fade-in under way
     QElapsedTimer grabClock_;     // since the grab was first tried
     QElapsedTimer onScreenClock_;  // since the window was first seen on screen while trying
