@@ -65,7 +65,7 @@ void PasteTurns::startNext(const std::shared_ptr<State>& state) {
             return;
         }
         held->later([weak] {
-            if (const std::shared_ptr<State> state = weak.lock()) startNext(state);
+            if (const std::shared_ptr<State> owner = weak.lock()) startNext(owner);
         });
     };
     paste(std::move(end));
