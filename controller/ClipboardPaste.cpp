@@ -121,9 +121,9 @@ void ClipboardController::afterPendingCopy(std::function<void()> write) {
     const QPointer<ClipboardController> self(this);
     auto once = [self, pending] {
         if (!self || !*pending) return;
-        const std::function<void()> write = std::exchange(*pending, nullptr);
+        const std::function<void()> due = std::exchange(*pending, nullptr);
         self->engine_->takeUnseenChange();
-        write();
+        due();
     };
     deps_.pasteboard.whenRead([once](PasteboardContent) { once(); });
     if (*pending) waitThen(kPendingCopyWait, once);

@@ -461,7 +461,8 @@ TEST_F(X11EndToEndTest, TerminalsGetTheirOwnPasteKeys) {
         xcb_connection_t* c = x11->xcb();
         xcb_get_selection_owner_reply_t* reply =
             xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, x11->atom("PRIMARY")), nullptr);
-        const xcb_window_t owner = reply ? reply->owner : XCB_WINDOW_NONE;
+        xcb_window_t owner = XCB_WINDOW_NONE;
+        if (reply) owner = reply->owner;
         std::free(reply);
         return owner;
     };
