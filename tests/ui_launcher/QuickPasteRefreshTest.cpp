@@ -189,14 +189,20 @@ TEST_F(QuickPasteRefreshTest, APickTypedBeforeTheSearchAnswersTakesItsRowFromThe
         view().searchField().setText("alpha");
         ASSERT_TRUE(state().searching());
         const auto writes = pasteboard.writes().size();
+        const QPointer<QuickPasteView> shown = launcher->view();
         EXPECT_TRUE(press(c.key, c.modifiers));
         EXPECT_FALSE(launcher->isVisible());
         EXPECT_EQ(pasteboard.writes().size(), writes) << "nothing is picked from the list that was on screen";
+        // Keys the user typed right after it, already on their way to the closing launcher,
+        // are not in its next opening's search.
+        if (shown) QTest::keyClicks(&shown->searchField(), "hi");
         ASSERT_TRUE(driveUntil([&] { return keyboard.pastesPosted() > posted; }));
         EXPECT_EQ(withoutMarker(pasteboard.content()),
                   std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, c.pasted)});
         toasts.shown.clear();
     }
+    open(3);
+    EXPECT_TRUE(view().searchField().text().isEmpty()) << view().searchField().text().toStdString();
 }
 
 TEST_F(QuickPasteRefreshTest, ARefreshFromANewCaptureKeepsTheHighlightedClipByItsId) {

@@ -174,6 +174,9 @@ void QuickPasteView::syncFocus() {
 }
 
 bool QuickPasteView::eventFilter(QObject* watched, QEvent* event) {
+    // Keys typed right after a pick were already on their way to the launcher when it closed:
+    // they must not fill the search of its next opening.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod) && !isVisible()) return true;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         lastKeyConsumed_ = true;
