@@ -402,6 +402,9 @@ private:
     // Runs `write` once a copy the user made just before is captured: our write would replace
     // it unseen. A copy whose owner is slow to answer is waited for a short while only.
     void afterPendingCopy(std::function<void()> write);
+    // After a write of ours to be pasted: it is never captured, and the change count it left
+    // (for holdsWrite) is answered.
+    std::int64_t ownWriteMade();
     // Whether the clipboard still holds our write that left the change count at `written`.
     bool holdsWrite(std::int64_t written);
     void deliverPaste(QString message, PasteTurns::Turn turn);

@@ -129,6 +129,11 @@ void ClipboardController::afterPendingCopy(std::function<void()> write) {
     if (*pending) waitThen(kPendingCopyWait, once);
 }
 
+std::int64_t ClipboardController::ownWriteMade() {
+    engine_->ignoreCurrentState();
+    return deps_.pasteboard.changeCount();
+}
+
 bool ClipboardController::holdsWrite(std::int64_t written) {
     return deps_.pasteboard.changeCount() == written && deps_.pasteboard.holdsOwnWrite();
 }
@@ -136,8 +141,7 @@ bool ClipboardController::holdsWrite(std::int64_t written) {
 void ClipboardController::deliverPaste(QString message, PasteTurns::Turn turn) {
     if (!isUnlocked_) return;
     const QUuid generation = generation_;
-    engine_->ignoreCurrentState();  // our own write is never captured
-    const std::int64_t written = deps_.pasteboard.changeCount();
+    const std::int64_t written = ownWriteMade();
     if (!permissions_.isGranted(Permission::accessibility)) {
         deps_.toasts.show(kPressToPaste, ToastSymbol::pasteHint);
         promptAccessibilityOnce();
@@ -313,8 +317,7 @@ void ClipboardController::pasteStackStep(std::shared_ptr<const std::vector<Clip>
                 pasteStackStep(clips, next + 1, counts, vault, turn);  // unreadable: skipped
                 return;
             }
-            engine_->ignoreCurrentState();
-            const std::int64_t written = deps_.pasteboard.changeCount();
+            const std::int64_t written = ownWriteMade();
             waitThen(kStackWriteWait, [=, this] {
                 if (stale()) return;
                 if (pasteTarget_ && !deps_.frontmost.isTerminated(*pasteTarget_))
