@@ -67,6 +67,19 @@ std::optional<std::string> Vault::searchableText(std::string_view uti, const Byt
 }
 
 std::int64_t Vault::insert(const ClipDraft& draft, bool containedSecret, std::optional<Timestamp> expiresAt) {
+    // The payload folder of a clip whose row never committed is removed again: nothing lists
+    // it, and on a full disk it holds the very space the next copy needs.
+    std::string payloadFolder;
+    try {
+        return insertRows(draft, containedSecret, expiresAt, payloadFolder);
+    } catch (...) {
+        removeClipFolder(payloadFolder);
+        throw;
+    }
+}
+
+std::int64_t Vault::insertRows(const ClipDraft& draft, bool containedSecret, std::optional<Timestamp> expiresAt,
+                               std::string& payloadFolder) {
     return dbPool_->write([&](Connection& db) {
         ClipRecord clip = ClipRecord::fromDraft(draft);
         clip.containedSecret = containedSecret;
@@ -92,6 +105,7 @@ std::int64_t Vault::insert(const ClipDraft& draft, bool containedSecret, std::op
             if (row.byteSize > inlinePayloadThreshold) {
                 std::string fileName = makeUuidString() + ".enc";
                 auto folder = blobsDirectory_ / clip.uuid;
+                payloadFolder = clip.uuid;
                 posix::createDirectories(folder, posix::privateFolderMode);
                 writer_->write(folder / fileName, blobCipher_.seal(bytes, dek_));
                 row.storage = "file";

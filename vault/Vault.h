@@ -84,7 +84,7 @@ public:
 
     // Stores the draft as one clip (row, representation rows inline or as files over 65,536
     // bytes, full-text row) in one transaction; returns the new row id. On failure nothing of
-    // the draft stays in the database (files already written stay on disk, unreferenced).
+    // the draft stays, in the database or in the blobs folder.
     std::int64_t insert(const ClipDraft& draft, bool containedSecret, std::optional<Timestamp> expiresAt);
     // The text of one representation for the full-text index and previews, or nothing.
     static std::optional<std::string> searchableText(std::string_view uti, const Bytes& data);
@@ -234,6 +234,9 @@ private:
     std::vector<std::filesystem::path> unreferencedEntries(Connection& db, bool onlyClipFolders) const;
     Bytes readBlob(const std::string& clipUuid, const RepresentationRecord& row) const;
     void removeClipFolder(const std::string& uuid) const noexcept;
+    // insert()'s transaction; `payloadFolder` names the clip's folder once it may exist.
+    std::int64_t insertRows(const ClipDraft& draft, bool containedSecret, std::optional<Timestamp> expiresAt,
+                            std::string& payloadFolder);
     // Empties the blobs folder; errors are ignored.
     void removeAllPayloads() const noexcept;
     // Deletes every clip a few at a time, checkpointing the log after each step: on a disk

@@ -227,5 +227,29 @@ TEST_F(VaultFilesTest, EveryDeleteWorksOnAFullDisk) {
     }
 }
 
+// A store the full disk refuses leaves no payload file behind: nothing would list it, and it
+// would keep the room the next copy needs.
+TEST_F(VaultFilesTest, AStoreTheDiskRefusesLeavesNoPayloadBehind) {
+    SmallDisk disk(dir.path());
+    Vault vault(dir / "full", key);
+    storeThree(vault);
+    const auto payloadFolders = [&] {
+        return std::distance(fs::directory_iterator(dir / "full" / "blobs"), fs::directory_iterator());
+    };
+    ASSERT_EQ(payloadFolders(), 1);
+    disk.fillLeaving(0);
+    EXPECT_THROW(vault.insert(draft({rep("public.png", Bytes(300'000, 9))}, ClipKind::image), false, std::nullopt),
+                 DatabaseError);
+    EXPECT_EQ(payloadFolders(), 1);
+    EXPECT_EQ(vault.count(), 3);
+    disk.removeLimit();
+    const std::int64_t stored =
+        vault.insert(draft({rep("public.png", Bytes(300'000, 9))}, ClipKind::image), false, std::nullopt);
+    EXPECT_EQ(payloadFolders(), 2);
+    const std::optional<TypedBytes> picture = vault.primaryRepresentation(stored);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->data.size(), 300'000u);
+}
+
 }  // namespace
 }  // namespace tovra

@@ -166,8 +166,9 @@ TEST_F(VaultTest, FailureWritingTheSecondBlobLeavesNoRows) {
     EXPECT_EQ(scalar("SELECT count(*) FROM clip"), 1);
     EXPECT_EQ(scalar("SELECT count(*) FROM representation"), 1);
     EXPECT_EQ(scalar("SELECT count(*) FROM clip_fts"), 1);
-    // The first file stays, unreferenced, in its clip folder.
-    EXPECT_EQ(filesUnder(dir_ / "blobs").size(), 1u);
+    // The first file went with its clip folder: nothing would ever list it.
+    EXPECT_TRUE(filesUnder(dir_ / "blobs").empty());
+    EXPECT_TRUE(fs::is_empty(dir_ / "blobs"));
     // The vault goes on working.
     auto id = vault().insert(draft({text("after")}), false, std::nullopt);
     EXPECT_EQ(vault().primaryRepresentation(id)->data, bytesOf("after"));
