@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -68,6 +71,49 @@ TEST_F(SettingsLoginItem, AnAutostartFolderThatCannotBeMadeRevertsTheToggleWithA
     EXPECT_TRUE(tab->note().startsWith(QStringLiteral("Couldn't update the login item: ")));
     EXPECT_TRUE(tab->noteLabel()->isVisible());
     EXPECT_FALSE(loginItem.isEnabled());
+}
+
+// A full disk: every file this process writes stops at a few bytes, as ENOSPC would stop it.
+class ShortFiles {
+public:
+    ShortFiles() {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = 16;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ShortFiles() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+    ShortFiles(const ShortFiles&) = delete;
+    ShortFiles& operator=(const ShortFiles&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousSignal_)(int) = nullptr;
+};
+
+TEST_F(SettingsLoginItem, AnEntryTheDiskCannotHoldRevertsTheToggleWithANoteAndKeepsTheOldEntry) {
+    auto win = window();
+    GeneralSettings* tab = win->view()->general();
+    {
+        ShortFiles full;
+        tab->loginToggle()->click();
+    }
+    EXPECT_FALSE(tab->loginToggle()->isChecked());
+    EXPECT_TRUE(tab->note().startsWith(QStringLiteral("Couldn't update the login item: ")));
+    EXPECT_FALSE(QFile::exists(loginItem.filePath()));
+
+    // An entry already there is not replaced by a cut one.
+    loginItem.setEnabled(true);
+    {
+        ShortFiles full;
+        EXPECT_THROW(loginItem.setEnabled(true), std::runtime_error);
+    }
+    EXPECT_TRUE(loginItem.isEnabled());
+    EXPECT_EQ(validatorComplaint(loginItem.filePath()), QString());
 }
 
 TEST_F(SettingsLoginItem, TurningOffWhenTheEntryCannotBeRemovedKeepsItOn) {

@@ -102,10 +102,18 @@ void AutostartLoginItem::setEnabled(bool enabled) {
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
         fail(QStringLiteral("The autostart folder %1 could not be created.").arg(folder));
     }
+    // Unbuffered, so a full disk fails the write itself: a buffered entry's failed flush went
+    // unnoticed, and an empty entry took the place of a working one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) fail(QStringLiteral("%1 could not be written (%2).").arg(path, file.errorString()));
-    file.write(desktopEntry(executable_));
-    if (!file.commit()) fail(QStringLiteral("%1 could not be written (%2).").arg(path, file.errorString()));
+    const auto notWritten = [&] { return QStringLiteral("%1 could not be written (%2).").arg(path, file.errorString()); };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail(notWritten());
+    const QByteArray entry = desktopEntry(executable_);
+    if (file.write(entry) != entry.size()) {
+        const QString message = notWritten();
+        file.cancelWriting();
+        fail(message);
+    }
+    if (!file.commit()) fail(notWritten());
 }
 
 }  // namespace tovra
