@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPropertyAnimation>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -25,6 +26,7 @@ Qt::WindowFlags flagsFor(FloatingPanel::Role role) {
 }
 
 constexpr int kGrabRetryMs = 10;
+constexpr int kSizeSettleMs = 150;
 
 }  // namespace
 
@@ -55,6 +57,35 @@ FloatingPanel::FloatingPanel(AccessibilityPreferences& preferences, WindowSystem
         screenCheck_.start();
     });
     connect(qApp, &QGuiApplication::screenRemoved, &screenCheck_, qOverload<>(&QTimer::start));
+    sizeCheck_.setSingleShot(true);
+    // Once the window system has settled: on its way to another screen a window passes
+    // through sizes of both pixel ratios.
+    sizeCheck_.setInterval(kSizeSettleMs);
+    connect(&sizeCheck_, &QTimer::timeout, this, &FloatingPanel::keepFixedSize);
+}
+
+bool FloatingPanel::event(QEvent* event) {
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        reshapeForScreen();
+        sizeCheck_.start();
+    }
+    return QWidget::event(event);
+}
+
+void FloatingPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (minimumSize() == maximumSize() && size() != minimumSize()) sizeCheck_.start();
+}
+
+void FloatingPanel::reshapeForScreen() {
+    const QRegion shape = mask();
+    if (shape.isEmpty()) return;
+    clearMask();
+    setMask(shape);
+}
+
+void FloatingPanel::keepFixedSize() {
+    if (isVisible() && minimumSize() == maximumSize() && size() != minimumSize()) resize(minimumSize());
 }
 
 void FloatingPanel::keepOnScreen() {

@@ -73,6 +73,9 @@ protected:
     // While the grab is held: a popup menu that closes takes the program's grab with it, so
     // the panel takes it back.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A screen of another pixel ratio: the shape and a fixed size are made for it again.
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void tryKeyboardGrab();
@@ -82,6 +85,11 @@ private:
     void dropGrab();
     void retakeGrabAfterPopup();
     void keepOnScreen();
+    // Qt keeps a window's shape in the device pixels of the screen it was cut on, and passes
+    // over the same shape set again: on another screen it is cut anew.
+    void reshapeForScreen();
+    // A fixed size, brought back after a screen of another pixel ratio kept the device size.
+    void keepFixedSize();
     // The keyboard hold this panel claimed is done with: taken over by its grab, or released.
     void settleHold(bool release);
 
@@ -91,6 +99,7 @@ private:
     Backdrop backdrop_;
     QTimer grabRetry_;
     QTimer screenCheck_;  // the screens changed: the panel is moved back onto one if need be
+    QTimer sizeCheck_;    // a size other than the fixed one came from the window system
     QPointer<QAbstractAnimation> fade_;  // the fade-in under way
     QElapsedTimer grabClock_;     // since the grab was first tried
     QElapsedTimer onScreenClock_;  // since the window was first seen on screen while trying
