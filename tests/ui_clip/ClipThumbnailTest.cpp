@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "tests/ui_clip/ClipViewsFixture.h"
 #include "ui/clip/ClipThumbnail.h"
 
@@ -53,6 +57,32 @@ TEST_F(ClipThumbnailTest, WebsiteIconFollowsTheSetting) {
     ASSERT_TRUE(waitFor([&] { return thumbnail.loader().image().has_value(); }));
     h.settings.setWebsiteIconsEnabled(false);
     EXPECT_FALSE(thumbnail.loader().image().has_value());
+}
+
+// A list scrolled past many pictures asks for each on the way; those no longer wanted by the
+// time their turn comes are neither read nor decoded and come to nothing, and the one still
+// wanted arrives.
+TEST_F(ClipThumbnailTest, PicturesNoLongerWantedComeToNothingAndTheWantedOneArrives) {
+    const Clip image = clipOf(ClipKind::image);
+    constexpr int asked = 40;
+    static_assert(asked > ClipMedia::picturesAtOnce);
+    std::vector<std::shared_ptr<const int>> wanted;
+    std::vector<QFuture<ClipMedia::Picture>> answers;
+    for (int i = 0; i < asked; ++i) {
+        wanted.push_back(std::make_shared<const int>(i));
+        answers.push_back(media.picture(image, 36, QSize(72, 72), std::weak_ptr<const void>(wanted.back())));
+    }
+    const std::shared_ptr<const int> stillWanted = wanted.back();
+    wanted.clear();
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(answers.begin(), answers.end(), [](const auto& answer) { return answer.isFinished(); });
+    }));
+    const auto shown = std::count_if(answers.begin(), answers.end(), [](const QFuture<ClipMedia::Picture>& answer) {
+        return answer.resultCount() > 0 && answer.result().image.has_value();
+    });
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(answers.back().resultCount(), 1);
+    EXPECT_TRUE(answers.back().result().image.has_value());
 }
 
 // A locked vault answers a picture's read at once, so its decode on the pool ends as soon as it

@@ -162,6 +162,7 @@ void ClipInspector::setClip(const Clip& clip) {
 
 void ClipInspector::resetState() {
     ++token_;
+    pictureWanted_.reset();
     ++loads_;
     if (loader_) loader_->cancel();
     loader_.reset();
@@ -183,7 +184,8 @@ void ClipInspector::load() {
     const quint64 token = token_;
     switch (ClipViewText::groupOf(clip.kind)) {
     case KindGroup::picture:
-        context_.media.image(clip, inspectorPictureSize).then(this, [this, token, id = clip.id](std::optional<QImage> picture) {
+        pictureWanted_ = std::make_shared<const int>(0);
+        context_.media.image(clip, inspectorPictureSize, std::weak_ptr<const void>(pictureWanted_)).then(this, [this, token, id = clip.id](std::optional<QImage> picture) {
             if (!current(token)) return;
             image_ = std::move(picture);
             ClipMedia::tracePicture(QStringLiteral("inspector"), id, image_.has_value());

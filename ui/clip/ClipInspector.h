@@ -100,6 +100,8 @@ private:
     ClipViewContext& context_;
     std::optional<Clip> clip_;
     quint64 token_ = 0;
+    // Held while the shown clip's picture is wanted: another clip lets it go unread.
+    std::shared_ptr<const int> pictureWanted_;
 
     std::optional<QImage> image_;
     QString text_;

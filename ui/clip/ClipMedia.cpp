@@ -47,7 +47,9 @@ void ClipMedia::tracePicture(const QString& view, qint64 id, bool shown) {
                       shown ? QStringLiteral("shown") : QStringLiteral("missing"));
 }
 
-QFuture<std::optional<QImage>> ClipMedia::image(const Clip& clip, int size) { return image(clip, size, QSize()); }
+QFuture<std::optional<QImage>> ClipMedia::image(const Clip& clip, int size, Wanted wanted) {
+    return image(clip, size, QSize(), std::move(wanted));
+}
 
 QImage ClipMedia::covering(const QImage& picture, QSize cover) {
     if (cover.isEmpty() || picture.isNull()) return picture;
@@ -70,24 +72,55 @@ QImage ClipMedia::decodeCovering(const QByteArray& bytes, QSize cover) {
     return covering(PictureDecoder::read(buffer, 0, cover).image, cover);
 }
 
-QFuture<std::optional<QImage>> ClipMedia::image(const Clip& clip, int size, QSize cover) {
+QFuture<std::optional<QImage>> ClipMedia::image(const Clip& clip, int size, QSize cover, Wanted wanted) {
     Completion<std::optional<QImage>> done;
-    picture(clip, size, cover).then(this, [done](Picture picture) { done.finish(std::move(picture.image)); });
+    picture(clip, size, cover, std::move(wanted)).then(this, [done](Picture picture) { done.finish(std::move(picture.image)); });
     return done.future();
 }
 
-QFuture<ClipMedia::Picture> ClipMedia::picture(const Clip& clip, int size, QSize cover) {
+struct ClipMedia::Request {
+    Clip clip;
+    int size = 0;
+    QSize cover;
+    Wanted wanted;
     Completion<Picture> done;
+};
+
+QFuture<ClipMedia::Picture> ClipMedia::picture(const Clip& clip, int size, QSize cover, Wanted wanted) {
+    auto request = std::make_shared<Request>(Request{clip, size, cover, std::move(wanted), {}});
+    QFuture<Picture> answer = request->done.future();
+    waiting_.push_back(std::move(request));
+    startWaiting();
+    return answer;
+}
+
+void ClipMedia::startWaiting() {
+    while (running_ < picturesAtOnce && !waiting_.empty()) {
+        std::shared_ptr<Request> request = std::move(waiting_.front());
+        waiting_.pop_front();
+        // Nothing is read of a locked vault, and nothing waits for its turn to learn that.
+        if (unwanted(request->wanted) || !controller_.isUnlocked()) {
+            request->done.finish(Picture{});
+            continue;
+        }
+        start(std::move(*request));
+    }
+}
+
+void ClipMedia::start(Request request) {
+    ++running_;
     // The bytes are read and decoded on the pool (even copying a large payload is work the
     // main thread should not do); the answer is applied on the main thread only while the
     // vault is still open. Each step is watched, not continued: a continuation attached while
     // the work before it ends on a pool thread can run twice in Qt 6.4, and a locked vault's
     // read is finished at once, so its decode ends as soon as it starts.
-    whenFinished(controller_.loadData(clip), this, [this, done, size, cover](QFuture<std::optional<Bytes>> loaded) {
-        runOnPool(
-            pool_, this,
-            [this, loaded, size, cover]() -> Picture {
-                if (loaded.isCanceled() || loaded.resultCount() == 0) return {};
+    const Completion<Picture> done = request.done;
+    const Wanted wanted = request.wanted;
+    const int size = request.size;
+    const QSize cover = request.cover;
+    whenFinished(controller_.loadData(request.clip), this, [this, done, wanted, size, cover](QFuture<std::optional<Bytes>> loaded) {
+        auto decoded = QtConcurrent::run(&pool_, [this, loaded, wanted, size, cover]() -> Picture {
+                if (loaded.isCanceled() || loaded.resultCount() == 0 || unwanted(wanted)) return {};
                 // Read where the future keeps it: a copy of a large payload costs as much as its decode.
                 const std::optional<Bytes>& bytes = *loaded.constBegin();
                 if (!bytes) return {};
@@ -96,10 +129,18 @@ QFuture<ClipMedia::Picture> ClipMedia::picture(const Clip& clip, int size, QSize
                 Picture picture = decode(data, size, cover);
                 if (picture.image) *picture.image = covering(*picture.image, cover);
                 return picture;
-            },
-            [this, done](Picture picture) { done.finish(controller_.isUnlocked() ? std::move(picture) : Picture{}); });
+        });
+        // Watched with its future, so a decode that failed still gives its turn to the next.
+        whenFinished(decoded, this, [this, done](QFuture<Picture> finished) {
+            --running_;
+            Picture picture;
+            if (!finished.isCanceled() && finished.resultCount() > 0 && controller_.isUnlocked()) {
+                picture = finished.takeResult();
+            }
+            done.finish(std::move(picture));
+            startWaiting();
+        });
     });
-    return done.future();
 }
 
 ClipMedia::Picture ClipMedia::decode(const QByteArray& bytes, int size, QSize cover) const {

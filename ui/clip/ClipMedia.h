@@ -6,6 +6,8 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <deque>
+#include <memory>
 #include <optional>
 
 #include "core/Clip.h"
@@ -34,12 +36,20 @@ public:
         bool undecodable = false;
     };
 
-    QFuture<Picture> picture(const Clip& clip, int size, QSize cover = {});
-    QFuture<std::optional<QImage>> image(const Clip& clip, int size);
+    // Who still wants a picture: once every owner of the token has let it go (the row scrolled
+    // away, another clip was selected), the picture is neither read nor decoded, and comes to
+    // nothing. No token: always wanted.
+    using Wanted = std::optional<std::weak_ptr<const void>>;
+    // At most this many pictures are read and decoded at once; the others wait in turn, so a
+    // list scrolled past a hundred photos holds a few payloads in memory, not a hundred.
+    static constexpr int picturesAtOnce = 3;
+
+    QFuture<Picture> picture(const Clip& clip, int size, QSize cover = {}, Wanted wanted = std::nullopt);
+    QFuture<std::optional<QImage>> image(const Clip& clip, int size, Wanted wanted = std::nullopt);
     // The same picture made no larger than needed to cover `cover` (on the pool): scaled
     // down to cover it, and what overflows it cut off around the centre. For views that
     // only ever draw it that small, filling their area (a thumbnail, a card's preview).
-    QFuture<std::optional<QImage>> image(const Clip& clip, int size, QSize cover);
+    QFuture<std::optional<QImage>> image(const Clip& clip, int size, QSize cover, Wanted wanted = std::nullopt);
     // `picture` scaled down (never up) until it just covers `cover`, cropped to it around
     // the centre; unchanged when it is smaller than `cover` either way. Any thread.
     static QImage covering(const QImage& picture, QSize cover);
@@ -55,12 +65,19 @@ public:
     static void tracePicture(const QString& view, qint64 id, bool shown);
 
 private:
+    struct Request;
+    static bool unwanted(const Wanted& wanted) { return wanted && wanted->expired(); }
+    // Starts waiting requests while fewer than picturesAtOnce run, passing over unwanted ones.
+    void startWaiting();
+    void start(Request request);
     std::optional<QImage> filePicture(const QString& path, int pixels) const;
 
     ClipboardController& controller_;
     QThreadPool& pool_;
     IconTheme theme_;
     QString thumbnailCache_;
+    std::deque<std::shared_ptr<Request>> waiting_;
+    int running_ = 0;
 };
 
 }  // namespace tovra

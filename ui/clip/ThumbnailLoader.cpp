@@ -56,6 +56,7 @@ void ThumbnailLoader::load() {
     const bool icons = context_.settings.websiteIconsEnabled();
     key_ = QStringLiteral("%1-%2").arg(clip.id).arg(icons ? QStringLiteral("true") : QStringLiteral("false"));
     cancelIfRunning(icon_);
+    wanted_.reset();
     image_.reset();
     swatch_.reset();
     emit changed();
@@ -68,7 +69,8 @@ void ThumbnailLoader::load() {
     case ClipKind::svg:
     case ClipKind::screenshot:
         // Kept at twice the thumbnail's side: a list of screenshots holds no full-size copies.
-        context_.media.image(clip, size_, QSize(size_ * 2, size_ * 2)).then(this, [this, key, id = clip.id](std::optional<QImage> picture) {
+        wanted_ = std::make_shared<const int>(0);
+        context_.media.image(clip, size_, QSize(size_ * 2, size_ * 2), std::weak_ptr<const void>(wanted_)).then(this, [this, key, id = clip.id](std::optional<QImage> picture) {
             if (!current(key)) return;
             image_ = std::move(picture);
             ClipMedia::tracePicture(QStringLiteral("thumbnail"), id, image_.has_value());

@@ -1,6 +1,8 @@
 #pragma once
 #include <QColor>
 #include <QFuture>
+
+#include <memory>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -49,6 +51,9 @@ private:
     std::optional<QColor> swatch_;
     // A website icon on its way; cancelled (and its transfer stopped) when this key is left.
     QFuture<std::optional<QImage>> icon_;
+    // Held while this loader wants the picture it asked for: a new clip or the loader's end
+    // lets it go, and a picture still waiting is then never read.
+    std::shared_ptr<const int> wanted_;
 };
 
 }  // namespace tovra
