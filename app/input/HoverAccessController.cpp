@@ -72,18 +72,27 @@ void HoverAccessController::tick() {
 
     // Every poll reads the screens afresh, so a screen that went away is never opened on.
     const HoverCoordinates coordinates(screens_.primaryGeometry());
-    const Point point = coordinates.point(QPoint(pointer->x, pointer->y));
+    Point point;
     const std::vector<HoverScreen> screens = screens_.screens();
     const HoverScreen* screen = nullptr;
     Rect frame;
-    for (const HoverScreen& candidate : screens) {
-        const Rect r = coordinates.frame(candidate.geometry);
-        if (point.x >= r.minX() && point.x < r.maxX() && point.y >= r.minY() && point.y < r.maxY()) {
-            screen = &candidate;
-            frame = r;
-            break;
+    const auto find = [&](const QPoint& qtPoint) {
+        const Point at = coordinates.point(qtPoint);
+        for (const HoverScreen& candidate : screens) {
+            const Rect r = coordinates.frame(candidate.geometry);
+            if (at.x >= r.minX() && at.x < r.maxX() && at.y >= r.minY() && at.y < r.maxY()) {
+                screen = &candidate;
+                frame = r;
+                point = at;
+                return true;
+            }
         }
-    }
+        return false;
+    };
+    // On a scaled screen the last device pixel of a row or column rounds to one point past the
+    // screen: the pointer pushed against its right or bottom edge is still on it.
+    const QPoint read(pointer->x, pointer->y);
+    if (!find(read) && !find(read - QPoint(1, 0)) && !find(read - QPoint(0, 1))) find(read - QPoint(1, 1));
     if (!screen) {
         intent_.reset();
         return;

@@ -187,6 +187,11 @@ TEST_F(HoverAccessTest, DockEdgeIsTheSideWithThePanel) {
         {HoverLocation::both, QRect(0, 0, 1280, 752), QPoint(640, 799), true, true},
         {HoverLocation::both, QRect(0, 0, 1280, 752), QPoint(640, 0), true, false},
         {HoverLocation::both, QRect(0, 32, 1280, 768), QPoint(640, 0), true, true},    // dock on top: near dock
+        // On a scaled screen the pointer pushed against the bottom or right edge can read one
+        // point past it (its last device pixel rounded up): still that screen's edge.
+        {HoverLocation::dock, QRect(0, 0, 1280, 752), QPoint(640, 800), true, true},
+        {HoverLocation::dock, QRect(0, 0, 1216, 800), QPoint(1280, 400), true, true},  // right dock
+        {HoverLocation::dock, QRect(0, 0, 1280, 752), QPoint(640, 802), false, false}, // farther: no screen
     };
     for (const Case& c : cases) {
         opened.clear();
