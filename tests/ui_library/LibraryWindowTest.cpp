@@ -508,6 +508,19 @@ TEST_F(LibraryWindowTest, WindowControllerBuildsOnceAndKeepsStateAcrossClose) {
     first->close();
     EXPECT_FALSE(first->isVisible());
     EXPECT_FALSE(settings.store().value("TovraLibrary").toByteArray().isEmpty());
+    // A frame unchanged since the last close is not written again: a save waits for the disk.
+    // (The window is wider than this screen: its first showing again moves it to the edge.)
+    owner.show();
+    first->close();
+    int frameWrites = 0;
+    QObject::connect(&settings, &Settings::changed, first, [&](const QString& key) { frameWrites += key == "TovraLibrary"; });
+    owner.show();
+    first->close();
+    EXPECT_EQ(frameWrites, 0);
+    first->move(first->pos() + QPoint(0, 10));
+    owner.show();
+    first->close();
+    EXPECT_EQ(frameWrites, 1) << "a moved window's frame is kept";
     owner.show();
     EXPECT_EQ(owner.window(), first);
     EXPECT_TRUE(first->isVisible());

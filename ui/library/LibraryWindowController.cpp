@@ -43,8 +43,12 @@ void LibraryWindowController::build(const std::function<void(LibraryState&)>& be
     window_->resize(defaultWidth, defaultHeight);
     const QByteArray saved = services_.settings.store().value(QLatin1String(frameKey)).toByteArray();
     placed_ = !saved.isEmpty() && window_->restoreGeometry(saved);
+    // Saved only when it moved: a save syncs the settings file to disk, and a busy disk would
+    // hold every closing of the window.
     QObject::connect(window_.get(), &LibraryWindow::hidden, window_.get(), [this] {
-        services_.settings.setValue(QLatin1String(frameKey), window_->saveGeometry());
+        const QByteArray frame = window_->saveGeometry();
+        if (services_.settings.store().value(QLatin1String(frameKey)).toByteArray() == frame) return;
+        services_.settings.setValue(QLatin1String(frameKey), frame);
     });
 }
 
