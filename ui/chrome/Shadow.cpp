@@ -42,15 +42,14 @@ void boxBlurAlpha(QImage& image, int radius, bool horizontal) {
     }
 }
 
-}  // namespace
-
-void paintDropShadow(QPainter& painter, const QPainterPath& shape, const QColor& colour, qreal radius,
-                     QPointF offset) {
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+// The shadow's picture at device pixel ratio `dpr`, and where its top left corner goes
+// (before the offset); a null image when it cannot be made.
+QImage shadowPicture(const QPainterPath& shape, const QColor& colour, qreal radius, qreal dpr, QPointF& topLeft) {
     const qreal pad = std::ceil(radius * 1.5) + 1;
     const QRectF bounds = shape.boundingRect().adjusted(-pad, -pad, pad, pad);
+    topLeft = bounds.topLeft();
     QImage mask((bounds.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    if (mask.isNull()) return;
+    if (mask.isNull()) return mask;
     mask.fill(Qt::transparent);
     {
         QPainter p(&mask);
@@ -71,7 +70,31 @@ void paintDropShadow(QPainter& painter, const QPainterPath& shape, const QColor&
         p.fillRect(mask.rect(), colour);
     }
     mask.setDevicePixelRatio(dpr);
-    painter.drawImage(bounds.topLeft() + offset, mask);
+    return mask;
+}
+
+qreal ratioOf(const QPainter& painter) { return painter.device() ? painter.device()->devicePixelRatioF() : 1.0; }
+
+}  // namespace
+
+void paintDropShadow(QPainter& painter, const QPainterPath& shape, const QColor& colour, qreal radius,
+                     QPointF offset) {
+    QPointF topLeft;
+    const QImage picture = shadowPicture(shape, colour, radius, ratioOf(painter), topLeft);
+    if (!picture.isNull()) painter.drawImage(topLeft + offset, picture);
+}
+
+void DropShadow::paint(QPainter& painter, const QPainterPath& shape, const QColor& colour, qreal radius,
+                       QPointF offset) {
+    const qreal ratio = ratioOf(painter);
+    if (picture_.isNull() || shape != shape_ || colour != colour_ || radius != radius_ || ratio != ratio_) {
+        shape_ = shape;
+        colour_ = colour;
+        radius_ = radius;
+        ratio_ = ratio;
+        picture_ = shadowPicture(shape, colour, radius, ratio, topLeft_);
+    }
+    if (!picture_.isNull()) painter.drawImage(topLeft_ + offset, picture_);
 }
 
 }  // namespace tovra

@@ -100,8 +100,8 @@ void ToastView::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     if (backdrop_ == Backdrop::translucent) {
-        paintDropShadow(painter, shape, QColor::fromRgbF(0, 0, 0, static_cast<float>(shadowOpacity)), shadowRadius,
-                        QPointF(0, shadowOffsetY));
+        shadow_.paint(painter, shape, QColor::fromRgbF(0, 0, 0, static_cast<float>(shadowOpacity)), shadowRadius,
+                      QPointF(0, shadowOffsetY));
     }
     FrostedSurface::paintBackdrop(painter, shape, backdrop_);
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "ui/chrome/FrostedSurface.h"
+#include "ui/chrome/Shadow.h"
 
 namespace tovra {
 
@@ -79,6 +80,7 @@ private:
     Backdrop backdrop_;
     std::optional<QImage> appIcon_;
     qreal appearance_ = 1;
+    DropShadow shadow_;  // the capsule's; its blur is made once, not on every frame
 };
 
 }  // namespace tovra

@@ -145,7 +145,7 @@ void ActionPaletteOverlay::paintEvent(QPaintEvent*) {
     pose.apply(painter, QRectF(card).center());
     QPainterPath shape;
     shape.addRoundedRect(QRectF(card), 14, 14);
-    paintDropShadow(painter, shape, withAlpha(Qt::black, 0.4), 24, QPointF(0, 10));
+    shadow_.paint(painter, shape, withAlpha(Qt::black, 0.4), 24, QPointF(0, 10));
     painter.fillPath(shape, Theme::windowBackground().lighter(118));
     painter.save();
     painter.setClipPath(shape);

@@ -2,6 +2,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include "ui/chrome/Shadow.h"
 #include "ui/launcher/LauncherText.h"
 
 namespace tovra {
@@ -61,6 +62,7 @@ private:
     std::vector<LauncherText::PaletteRow> rows_;
     int scroll_ = 0;
     int hovered_ = -1;
+    DropShadow shadow_;  // the card's; its blur is made once, not on every frame
 };
 
 }  // namespace tovra
