@@ -118,8 +118,10 @@ void ClipMedia::start(Request request) {
     const Wanted wanted = request.wanted;
     const int size = request.size;
     const QSize cover = request.cover;
-    whenFinished(controller_.loadData(request.clip), this, [this, done, wanted, size, cover](QFuture<std::optional<Bytes>> loaded) {
-        auto decoded = QtConcurrent::run(&pool_, [this, loaded, wanted, size, cover]() -> Picture {
+    whenFinished(
+        controller_.loadData(request.clip), this,
+        [this, done, wanted, size, cover](QFuture<std::optional<Bytes>> loaded) {
+            auto decoded = QtConcurrent::run(&pool_, [this, loaded, wanted, size, cover]() -> Picture {
                 if (loaded.isCanceled() || loaded.resultCount() == 0 || unwanted(wanted)) return {};
                 // Read where the future keeps it: a copy of a large payload costs as much as its decode.
                 const std::optional<Bytes>& bytes = *loaded.constBegin();
@@ -129,18 +131,18 @@ void ClipMedia::start(Request request) {
                 Picture picture = decode(data, size, cover);
                 if (picture.image) *picture.image = covering(*picture.image, cover);
                 return picture;
+            });
+            // Watched with its future, so a decode that failed still gives its turn to the next.
+            whenFinished(decoded, this, [this, done](QFuture<Picture> finished) {
+                --running_;
+                Picture picture;
+                if (!finished.isCanceled() && finished.resultCount() > 0 && controller_.isUnlocked()) {
+                    picture = finished.takeResult();
+                }
+                done.finish(std::move(picture));
+                startWaiting();
+            });
         });
-        // Watched with its future, so a decode that failed still gives its turn to the next.
-        whenFinished(decoded, this, [this, done](QFuture<Picture> finished) {
-            --running_;
-            Picture picture;
-            if (!finished.isCanceled() && finished.resultCount() > 0 && controller_.isUnlocked()) {
-                picture = finished.takeResult();
-            }
-            done.finish(std::move(picture));
-            startWaiting();
-        });
-    });
 }
 
 ClipMedia::Picture ClipMedia::decode(const QByteArray& bytes, int size, QSize cover) const {
