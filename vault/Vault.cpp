@@ -68,12 +68,21 @@ std::optional<std::string> Vault::searchableText(std::string_view uti, const Byt
 
 std::int64_t Vault::insert(const ClipDraft& draft, bool containedSecret, std::optional<Timestamp> expiresAt) {
     // The payload folder of a clip whose row never committed is removed again: nothing lists
-    // it, and on a full disk it holds the very space the next copy needs.
+    // it, and on a full disk it holds the very space the next copy needs. Only once a reader
+    // confirms that no row names it (a commit can fail after its record reached the log).
     std::string payloadFolder;
     try {
         return insertRows(draft, containedSecret, expiresAt, payloadFolder);
     } catch (...) {
-        removeClipFolder(payloadFolder);
+        if (!payloadFolder.empty()) {
+            bool named = true;
+            try {
+                named = dbPool_->read([&](Connection& db) { return isReferencedClipUuid(db, payloadFolder); });
+            } catch (const std::exception&) {
+                // Unknown: kept, for the next start's sweep to move aside.
+            }
+            if (!named) removeClipFolder(payloadFolder);
+        }
         throw;
     }
 }
