@@ -1,5 +1,9 @@
 #include "vault/Vault.h"
 
+#include <sys/stat.h>
+
+#include <stdexcept>
+
 #include "core/Payload.h"
 #include "core/PosixFile.h"
 #include "database/EncryptedDatabase.h"
@@ -12,6 +16,7 @@ namespace tovra {
 Vault::Vault(const std::filesystem::path& directory, SymmetricKey dek, std::shared_ptr<BlobFileWriter> writer,
              SecretPreviewMasker masker)
     : blobsDirectory_(directory / "blobs"),
+      databasePath_(directory / "vault.sqlite"),
       dek_(std::move(dek)),
       writer_(writer ? std::move(writer) : std::make_shared<AtomicBlobFileWriter>()),
       masker_(std::move(masker)) {
@@ -27,7 +32,7 @@ Vault::Vault(const std::filesystem::path& directory, SymmetricKey dek, std::shar
     Bytes rawKey = dek_.rawData();
     std::optional<EncryptedDatabase> database;
     try {
-        database.emplace(directory / "vault.sqlite", rawKey);
+        database.emplace(databasePath_, rawKey);
     } catch (...) {
         secureWipe(rawKey);
         throw;
@@ -35,6 +40,11 @@ Vault::Vault(const std::filesystem::path& directory, SymmetricKey dek, std::shar
     secureWipe(rawKey);
     database->sanityCheck();
     dbPool_ = database->dbPool();
+    struct stat opened {};
+    if (::stat(databasePath_.c_str(), &opened) == 0) {
+        databaseDevice_ = opened.st_dev;
+        databaseInode_ = opened.st_ino;
+    }
     makeVaultMigrator().migrate(*dbPool_);
     enableFullTextSecureDelete(*dbPool_);
 }
@@ -70,6 +80,7 @@ std::int64_t Vault::insert(const ClipDraft& draft, bool containedSecret, std::op
     // The payload folder of a clip whose row never committed is removed again: nothing lists
     // it, and on a full disk it holds the very space the next copy needs. Only once a reader
     // confirms that no row names it (a commit can fail after its record reached the log).
+    requireFilesInPlace();
     std::string payloadFolder;
     try {
         return insertRows(draft, containedSecret, expiresAt, payloadFolder);
@@ -84,6 +95,16 @@ std::int64_t Vault::insert(const ClipDraft& draft, bool containedSecret, std::op
             if (!named) removeClipFolder(payloadFolder);
         }
         throw;
+    }
+}
+
+void Vault::requireFilesInPlace() const {
+    // An open database takes rows still after its file was moved, replaced or deleted, into a
+    // file no later start opens, and payload files would go to the folder now at the path: a
+    // copy reported stored would be lost.
+    struct stat now {};
+    if (::stat(databasePath_.c_str(), &now) != 0 || now.st_dev != databaseDevice_ || now.st_ino != databaseInode_) {
+        throw std::runtime_error("the vault's files were moved, replaced or deleted while Tovra was running");
     }
 }
 

@@ -84,7 +84,8 @@ public:
 
     // Stores the draft as one clip (row, representation rows inline or as files over 65,536
     // bytes, full-text row) in one transaction; returns the new row id. On failure nothing of
-    // the draft stays, in the database or in the blobs folder.
+    // the draft stays, in the database or in the blobs folder. Refused (std::runtime_error)
+    // once the vault's files were moved, replaced or deleted while it is open.
     std::int64_t insert(const ClipDraft& draft, bool containedSecret, std::optional<Timestamp> expiresAt);
     // The text of one representation for the full-text index and previews, or nothing.
     static std::optional<std::string> searchableText(std::string_view uti, const Bytes& data);
@@ -247,8 +248,15 @@ private:
     // Whether a clip row has this uuid (a blob folder's name).
     static bool isReferencedClipUuid(Connection& db, const std::string& name);
 
+    // Throws unless the database file at the vault's path is still the one open.
+    void requireFilesInPlace() const;
+
     std::shared_ptr<DatabasePool> dbPool_;
     std::filesystem::path blobsDirectory_;
+    std::filesystem::path databasePath_;
+    // The open database file's device and inode, as found when it was opened.
+    std::uint64_t databaseDevice_ = 0;
+    std::uint64_t databaseInode_ = 0;
     SymmetricKey dek_;
     BlobCipher blobCipher_;
     std::shared_ptr<BlobFileWriter> writer_;

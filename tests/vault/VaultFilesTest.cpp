@@ -251,5 +251,44 @@ TEST_F(VaultFilesTest, AStoreTheDiskRefusesLeavesNoPayloadBehind) {
     EXPECT_EQ(picture->data.size(), 300'000u);
 }
 
+// The vault's files moved, replaced or deleted while it is open: a store is refused (the copy
+// would go into a file no later start opens) and writes nothing where the vault was.
+TEST_F(VaultFilesTest, AStoreIsRefusedOnceTheVaultsFilesWereMovedReplacedOrDeleted) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& folder)> change;
+        std::function<void(const fs::path& folder)> undo;  // back as it was, or nothing
+    } cases[] = {
+        {"folder moved", [](const fs::path& f) { fs::rename(f, fs::path(f) += ".old"); },
+         [](const fs::path& f) {
+             fs::remove_all(f);  // only the empty blobs folder this test made at the path
+             fs::rename(fs::path(f) += ".old", f);
+         }},
+        {"database deleted", [](const fs::path& f) { fs::remove(f / "vault.sqlite"); }, nullptr},
+        {"database replaced by a copy",
+         [](const fs::path& f) {
+             fs::copy_file(f / "vault.sqlite", f / "copy.sqlite");
+             fs::rename(f / "copy.sqlite", f / "vault.sqlite");
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / c.name;
+        Vault vault(folder, key);
+        storeThree(vault);
+        c.change(folder);
+        fs::create_directories(folder / "blobs");
+        const auto entriesBefore = std::distance(fs::directory_iterator(folder / "blobs"), fs::directory_iterator());
+        EXPECT_THROW(vault.insert(draft({rep("public.png", Bytes(300'000, 9))}, ClipKind::image), false, std::nullopt),
+                     std::runtime_error);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / "blobs"), fs::directory_iterator()), entriesBefore);
+        if (!c.undo) continue;
+        c.undo(folder);
+        EXPECT_NO_THROW(vault.insert(draft({text("back in place")}), false, std::nullopt));
+        EXPECT_EQ(vault.count(), 4);
+    }
+}
+
 }  // namespace
 }  // namespace tovra
