@@ -76,9 +76,10 @@ void HoverAccessController::tick() {
     const std::vector<HoverScreen> screens = screens_.screens();
     const HoverScreen* screen = nullptr;
     Rect frame;
-    const auto find = [&](const QPoint& qtPoint) {
+    const auto find = [&](const QPoint& qtPoint, bool scaledOnly) {
         const Point at = coordinates.point(qtPoint);
         for (const HoverScreen& candidate : screens) {
+            if (scaledOnly && candidate.pixelRatio <= 1) continue;
             const Rect r = coordinates.frame(candidate.geometry);
             if (at.x >= r.minX() && at.x < r.maxX() && at.y >= r.minY() && at.y < r.maxY()) {
                 screen = &candidate;
@@ -92,7 +93,9 @@ void HoverAccessController::tick() {
     // On a scaled screen the last device pixel of a row or column rounds to one point past the
     // screen: the pointer pushed against its right or bottom edge is still on it.
     const QPoint read(pointer->x, pointer->y);
-    if (!find(read) && !find(read - QPoint(1, 0)) && !find(read - QPoint(0, 1))) find(read - QPoint(1, 1));
+    if (!find(read, false) && !find(read - QPoint(1, 0), true) && !find(read - QPoint(0, 1), true)) {
+        find(read - QPoint(1, 1), true);
+    }
     if (!screen) {
         intent_.reset();
         return;

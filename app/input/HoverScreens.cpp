@@ -7,7 +7,7 @@ namespace tovra {
 std::vector<HoverScreen> QtHoverScreens::screens() const {
     std::vector<HoverScreen> out;
     for (QScreen* screen : QGuiApplication::screens()) {
-        out.push_back({screen, screen->geometry(), screen->availableGeometry()});
+        out.push_back({screen, screen->geometry(), screen->availableGeometry(), screen->devicePixelRatio()});
     }
     return out;
 }

@@ -13,6 +13,7 @@ struct HoverScreen {
     QPointer<QScreen> screen;  // null for screens a test makes up
     QRect geometry;
     QRect availableGeometry;  // without the desktop's panels
+    double pixelRatio = 1;     // device pixels per point
 };
 
 // The screens in the system's order, read afresh on every poll. Main thread only.

@@ -187,11 +187,6 @@ TEST_F(HoverAccessTest, DockEdgeIsTheSideWithThePanel) {
         {HoverLocation::both, QRect(0, 0, 1280, 752), QPoint(640, 799), true, true},
         {HoverLocation::both, QRect(0, 0, 1280, 752), QPoint(640, 0), true, false},
         {HoverLocation::both, QRect(0, 32, 1280, 768), QPoint(640, 0), true, true},    // dock on top: near dock
-        // On a scaled screen the pointer pushed against the bottom or right edge can read one
-        // point past it (its last device pixel rounded up): still that screen's edge.
-        {HoverLocation::dock, QRect(0, 0, 1280, 752), QPoint(640, 800), true, true},
-        {HoverLocation::dock, QRect(0, 0, 1216, 800), QPoint(1280, 400), true, true},  // right dock
-        {HoverLocation::dock, QRect(0, 0, 1280, 752), QPoint(640, 802), false, false}, // farther: no screen
     };
     for (const Case& c : cases) {
         opened.clear();
@@ -206,6 +201,34 @@ TEST_F(HoverAccessTest, DockEdgeIsTheSideWithThePanel) {
         if (c.opens) {
             EXPECT_EQ(opened[0].nearDock, c.nearDock) << rawValue(c.setting).toStdString();
         }
+    }
+}
+
+// On a scaled screen the pointer pushed against the bottom or right edge can read one point
+// past it (its last device pixel rounded up): still that screen's edge. Past an unscaled
+// screen, or farther, it is on no screen.
+TEST_F(HoverAccessTest, OnePointPastAScaledScreensEdgeIsThatEdge) {
+    struct Case {
+        double ratio;
+        QRect available;
+        QPoint pointer;
+        bool opens;
+    } cases[] = {
+        {2, QRect(0, 0, 1280, 752), QPoint(640, 800), true},
+        {2, QRect(0, 0, 1216, 800), QPoint(1280, 400), true},  // right dock
+        {1.5, QRect(0, 0, 1280, 752), QPoint(700, 800), true},
+        {2, QRect(0, 0, 1280, 752), QPoint(640, 802), false},  // farther
+        {1, QRect(0, 0, 1280, 752), QPoint(640, 800), false},  // unscaled: nothing rounds there
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        settings.setHoverAccessLocation(HoverLocation::off);
+        screens.list = {{nullptr, QRect(0, 0, 1280, 800), c.available, c.ratio}};
+        settings.setHoverAccessLocation(HoverLocation::dock);
+        hover.start();
+        pointer.moveTo(c.pointer.x(), c.pointer.y());
+        run(1s);
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.ratio << " " << c.pointer.x() << "," << c.pointer.y();
     }
 }
 
