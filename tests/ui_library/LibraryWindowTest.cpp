@@ -538,6 +538,22 @@ TEST_F(LibraryWindowTest, WindowControllerBuildsOnceAndKeepsStateAcrossClose) {
     EXPECT_TRUE(available.intersects(first->geometry()));
 }
 
+// A quit with the window open ends the program without hiding it; the frame the user moved it
+// to is still the one the next start opens with.
+TEST_F(LibraryWindowTest, AFrameMovedWhileOpenIsKeptAtQuit) {
+    QByteArray atQuit;
+    {
+        LibraryWindowController owner(services(loads.get()));
+        owner.show();
+        owner.window()->close();
+        owner.show();
+        owner.window()->move(owner.window()->pos() + QPoint(0, 25));
+        atQuit = owner.window()->saveGeometry();
+        ASSERT_NE(settings.store().value("TovraLibrary").toByteArray(), atQuit);
+    }
+    EXPECT_EQ(settings.store().value("TovraLibrary").toByteArray(), atQuit);
+}
+
 // However narrow the list gets, its rows are as wide as it is: no sideways scroll bar, and
 // the star at a row's end stays in sight.
 TEST_F(LibraryWindowTest, TheListsRowsAreAsWideAsTheList) {

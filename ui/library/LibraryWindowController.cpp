@@ -8,7 +8,10 @@ namespace tovra {
 
 LibraryWindowController::LibraryWindowController(LibraryServices services) : services_(std::move(services)) {}
 
-LibraryWindowController::~LibraryWindowController() = default;
+LibraryWindowController::~LibraryWindowController() {
+    // A quit with the window open never hides it: the frame it has now is the one to keep.
+    if (window_ && window_->isVisible()) saveFrame();
+}
 
 void LibraryWindowController::show() {
     // A paste started from the library goes to the application the user came from.
@@ -45,11 +48,13 @@ void LibraryWindowController::build(const std::function<void(LibraryState&)>& be
     placed_ = !saved.isEmpty() && window_->restoreGeometry(saved);
     // Saved only when it moved: a save syncs the settings file to disk, and a busy disk would
     // hold every closing of the window.
-    QObject::connect(window_.get(), &LibraryWindow::hidden, window_.get(), [this] {
-        const QByteArray frame = window_->saveGeometry();
-        if (services_.settings.store().value(QLatin1String(frameKey)).toByteArray() == frame) return;
-        services_.settings.setValue(QLatin1String(frameKey), frame);
-    });
+    QObject::connect(window_.get(), &LibraryWindow::hidden, window_.get(), [this] { saveFrame(); });
+}
+
+void LibraryWindowController::saveFrame() {
+    const QByteArray frame = window_->saveGeometry();
+    if (services_.settings.store().value(QLatin1String(frameKey)).toByteArray() == frame) return;
+    services_.settings.setValue(QLatin1String(frameKey), frame);
 }
 
 void LibraryWindowController::place() {

@@ -9,8 +9,9 @@ namespace tovra {
 
 // Owns the library window: built on the first show(), hidden (never destroyed) when closed,
 // and brought to the front (un-minimised) on every show(). The frame is kept under
-// "TovraLibrary"; each time the window appears it is fitted into the free area of its screen
-// (1040 × 680 where that fits, else as much as fits but never below the window's minimum).
+// "TovraLibrary" when the window hides or is still open at quit; each time the window
+// appears it is fitted into the free area of its screen (1040 × 680 where that fits, else as
+// much as fits but never below the window's minimum).
 class LibraryWindowController final : public WindowOwner {
 public:
     static constexpr int defaultWidth = 1040;
@@ -29,6 +30,7 @@ public:
 private:
     void build(const std::function<void(LibraryState&)>& beforeWidgets);
     void place();
+    void saveFrame();
 
     LibraryServices services_;
     std::unique_ptr<LibraryWindow> window_;
