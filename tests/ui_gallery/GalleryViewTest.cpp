@@ -597,5 +597,19 @@ TEST_F(GalleryViewTest, TheHighlightSlidesToTheChosenPillAndIsGoneWhenNoneIsOn) 
     EXPECT_TRUE(view->pillsRow().highlight().isEmpty());
 }
 
+// A dragged card carries a picture half its size on every screen scale, drawn at the screen's
+// own sharpness.
+TEST(GalleryDragPicture, IsHalfTheCardOnEveryScale) {
+    const QSize card(232, 196);
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        QPixmap grab(card * ratio);
+        grab.setDevicePixelRatio(ratio);
+        grab.fill(Qt::red);
+        const QPixmap picture = GalleryStripLayout::dragPicture(grab);
+        EXPECT_EQ(picture.deviceIndependentSize().toSize(), card / 2) << "scale " << ratio;
+        EXPECT_EQ(picture.devicePixelRatio(), ratio) << "scale " << ratio;
+    }
+}
+
 }  // namespace
 }  // namespace tovra::test

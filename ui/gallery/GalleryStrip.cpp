@@ -40,6 +40,12 @@ GalleryStripLayout::EntryPose GalleryStripLayout::entryPose(int position, double
     return {.opacity = std::clamp(p, 0.0, 1.0), .shiftX = entryShift * (1 - p)};
 }
 
+QPixmap GalleryStripLayout::dragPicture(const QPixmap& card) {
+    // Halved in device pixels: the picture keeps the grab's pixel ratio, so on a scaled screen
+    // it is still half the card's size and not a quarter.
+    return card.scaled(card.size() / 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 // ---- model
 
 QVariant GalleryStripModel::roleData(const Clip& clip, int role) const {
@@ -377,8 +383,7 @@ void GalleryStrip::mouseMoveEvent(QMouseEvent* event) {
             auto* drag = new QDrag(this);
             drag->setMimeData(ClipRef{clip->id}.toMimeData().release());
             const QRect card = cardRect(row);
-            const QPixmap picture = viewport()->grab(card);
-            drag->setPixmap(picture.scaledToWidth(card.width() / 2, Qt::SmoothTransformation));
+            drag->setPixmap(GalleryStripLayout::dragPicture(viewport()->grab(card)));
             drag->setHotSpot(QPoint(card.width() / 4, card.height() / 4));
             drag->exec(Qt::CopyAction);
             return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QElapsedTimer>
 #include <QListView>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -43,6 +44,9 @@ struct EntryPose {
 };
 EntryPose entryPose(int position, double elapsed, bool reduceMotion);
 double entryDelay(int position);
+// The picture a dragged card carries: the card at half its size, as sharp as the screen
+// shows it (`card` is a grab, in the screen's device pixels).
+QPixmap dragPicture(const QPixmap& card);
 }  // namespace GalleryStripLayout
 
 // The strip's clips, one card each; a card's accessible name is the clip's preview.
