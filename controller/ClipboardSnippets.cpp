@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "capture/UnicodeText.h"
 #include "controller/ClipboardController.h"
 #include "controller/ToastCenter.h"
 #include "platform/Pasteboard.h"
@@ -49,14 +50,17 @@ std::string formatted(Timestamp now, icu::DateFormat::EStyle dateStyle, icu::Dat
 }
 
 // The plain text on the clipboard, or the empty text when it has none; absent when the
-// reader left it out for its size (it has no data then, and the content says so).
+// reader left it out for its size (it has no data then, and the content says so). Bytes that
+// are not UTF-8 are no text: written back they would be offered as UTF-8 text.
 std::optional<std::string> plainTextOf(const PasteboardContent& items, bool leftOutOverLimit) {
     if (!items) return std::string();
     for (const PasteboardItem& item : *items) {
         for (const PasteboardEntry& entry : item) {
             if (entry.uti != PasteAction::plainTextType) continue;
             if (entry.data.empty() && leftOutOverLimit) return std::nullopt;
-            return std::string(entry.data.begin(), entry.data.end());
+            std::string text(entry.data.begin(), entry.data.end());
+            if (!unicode::isValidUtf8(text)) return std::string();
+            return text;
         }
     }
     return std::string();

@@ -132,6 +132,13 @@ TEST_F(ClipboardSnippetsTest, PastingReadsTheClipboardFirstThenWritesAndDelivers
     controller->pasteSnippet(Snippet{1, "ref", "Reference", "while locked", {}});
     EXPECT_EQ(withoutMarker(pasteboard.content()),
               std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, "Re: order #1234")});
+
+    // Another program's bytes that are not UTF-8 are no text: written back as the snippet's
+    // they would be offered as UTF-8.
+    unlock(*controller);
+    pasteboard.copyTextFromOtherApplication(std::string("Q\xff\xfeR"));
+    controller->pasteSnippet(Snippet{1, "ref", "Reference", "Re: {clipboard}", {}});
+    EXPECT_EQ(withoutMarker(pasteboard.content()), std::vector<PasteboardItem>{itemOf(PasteAction::plainTextType, "Re: ")});
 }
 
 // The clipboard is read only for "{clipboard}", and then only once the latest copy is in:
