@@ -24,6 +24,24 @@ TEST(ViewTextTest, OneLineTextMakesEveryBreakAndTabASpace) {
     for (const auto& c : cases) EXPECT_EQ(oneLineText(c.text), QString::fromUtf8(c.line)) << c.text;
 }
 
+// A row's line of a long text is its start, cut between characters: a body of megabytes is
+// never converted whole.
+TEST(ViewTextTest, OneLineHeadIsTheStartCutBetweenCharacters) {
+    const std::size_t limit = oneLineHeadBytes;
+    EXPECT_EQ(oneLineHead("first\nsecond"), QStringLiteral("first second"));
+    const std::string ascii(5 << 20, 'a');
+    EXPECT_EQ(oneLineHead(ascii), QString(qsizetype(limit), u'a'));
+    // "\u65e5" is three bytes: however the limit falls, the cut never splits one.
+    for (const std::size_t lead : {0, 1, 2}) {
+        std::string text(lead, 'x');
+        while (text.size() < limit + 8) text += "\u65e5";
+        const QString head = oneLineHead(text);
+        EXPECT_FALSE(head.contains(QChar::ReplacementCharacter)) << lead;
+        EXPECT_LE(std::size_t(head.toUtf8().size()), limit) << lead;
+        EXPECT_GT(std::size_t(head.toUtf8().size()), limit - 3) << lead;
+    }
+}
+
 // A tooltip shows its text as it stands, even one that looks like markup (whose images rich
 // text would read from disk).
 TEST(ViewTextTest, PlainToolTipShowsMarkupAsTyped) {

@@ -20,6 +20,18 @@ inline QString oneLineText(QString line) {
 inline QString oneLineText(std::string_view text) { return oneLineText(viewText(text)); }
 inline QString oneLineText(const char* text) { return oneLineText(std::string_view(text)); }
 
+// The start of a text that a row shows on one line, no more than a row can show: a snippet's
+// body of megabytes is neither converted nor laid out whole on every paint.
+inline constexpr std::size_t oneLineHeadBytes = 1024;
+inline QString oneLineHead(std::string_view text) {
+    if (text.size() > oneLineHeadBytes) {
+        std::size_t cut = oneLineHeadBytes;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+        text = text.substr(0, cut);
+    }
+    return oneLineText(text);
+}
+
 // A tooltip that shows `text` as it stands. Qt takes a text that looks like markup for rich
 // text, and rich text reads the files its images name: a copied "<img src=/dev/zero>" would
 // hang the program. Labels that show such texts are made plain text for the same reason.

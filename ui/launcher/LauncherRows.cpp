@@ -233,7 +233,7 @@ void LauncherRowDelegate::paintSnippetRow(QPainter& painter, const QRect& rect, 
     keywordFont.setStyleHint(QFont::Monospace);
     painter.setFont(keywordFont);
     painter.setPen(Theme::accent());
-    const QString keyword = QStringLiteral(";") + QString::fromStdString(snippet.keyword);
+    const QString keyword = QStringLiteral(";") + oneLineHead(snippet.keyword);
     const QString keywordText = painter.fontMetrics().elidedText(keyword, Qt::ElideRight, width);
     painter.drawText(QRect(textLeft, rect.top() + 7, width, 17), Qt::AlignLeft | Qt::AlignVCenter, keywordText);
     const int keywordWidth = painter.fontMetrics().horizontalAdvance(keywordText);
@@ -241,12 +241,12 @@ void LauncherRowDelegate::paintSnippetRow(QPainter& painter, const QRect& rect, 
         painter.setFont(pixelFont(12));
         painter.setPen(Theme::primaryText());
         const int left = textLeft + keywordWidth + 6;
-        const QString title = painter.fontMetrics().elidedText(QString::fromStdString(snippet.title), Qt::ElideRight, textRight - left);
+        const QString title = painter.fontMetrics().elidedText(oneLineHead(snippet.title), Qt::ElideRight, textRight - left);
         painter.drawText(QRect(left, rect.top() + 7, textRight - left, 17), Qt::AlignLeft | Qt::AlignVCenter, title);
     }
     painter.setFont(pixelFont(10));
     painter.setPen(Theme::tertiaryText());
-    const QString body = painter.fontMetrics().elidedText(oneLineText(snippet.body), Qt::ElideRight, width);
+    const QString body = painter.fontMetrics().elidedText(oneLineHead(snippet.body), Qt::ElideRight, width);
     painter.drawText(QRect(textLeft, rect.top() + 26, width, 13), Qt::AlignLeft | Qt::AlignVCenter, body);
 }
 

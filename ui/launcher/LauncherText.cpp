@@ -148,15 +148,21 @@ QString metaLine(const Clip& clip) {
     return source + QStringLiteral(" \u00B7 ") + time;
 }
 
-std::vector<Snippet> matchingSnippets(const std::vector<Snippet>& snippets, const QString& query) {
+std::vector<std::size_t> matchingSnippetPositions(const std::vector<Snippet>& snippets, const QString& query) {
     const QString q = query.mid(1).toLower();
-    if (q.isEmpty()) return snippets;
-    std::vector<Snippet> out;
-    for (const Snippet& snippet : snippets) {
-        const QString keyword = QString::fromStdString(snippet.keyword).toLower();
-        const QString title = QString::fromStdString(snippet.title).toLower();
-        if (keyword.startsWith(q) || title.contains(q)) out.push_back(snippet);
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < snippets.size(); ++i) {
+        const Snippet& snippet = snippets[i];
+        if (q.isEmpty() || QString::fromStdString(snippet.keyword).toLower().startsWith(q) ||
+            QString::fromStdString(snippet.title).toLower().contains(q))
+            out.push_back(i);
     }
+    return out;
+}
+
+std::vector<Snippet> matchingSnippets(const std::vector<Snippet>& snippets, const QString& query) {
+    std::vector<Snippet> out;
+    for (const std::size_t i : matchingSnippetPositions(snippets, query)) out.push_back(snippets[i]);
     return out;
 }
 

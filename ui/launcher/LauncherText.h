@@ -79,7 +79,9 @@ private:
 QString metaLine(const Clip& clip);
 
 // The snippets whose keyword starts with, or whose title contains, the text after the
-// leading ";" (case ignored); every snippet for ";" alone.
+// leading ";" (case ignored); every snippet for ";" alone. The positions in `snippets` count
+// and pick them without copying their bodies, which can be megabytes.
+std::vector<std::size_t> matchingSnippetPositions(const std::vector<Snippet>& snippets, const QString& query);
 std::vector<Snippet> matchingSnippets(const std::vector<Snippet>& snippets, const QString& query);
 
 enum class PaletteCommand { paste, pastePlain, copy, quickLook, togglePin, transform, remove };

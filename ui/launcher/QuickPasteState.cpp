@@ -83,7 +83,8 @@ QString QuickPasteState::refreshKey() const {
 }
 
 int QuickPasteState::rowCount() const {
-    return snippetMode() ? static_cast<int>(matchingSnippets().size()) : static_cast<int>(results_.size());
+    return snippetMode() ? static_cast<int>(LauncherText::matchingSnippetPositions(snippets_, query_).size())
+                         : static_cast<int>(results_.size());
 }
 
 std::vector<LauncherText::PaletteRow> QuickPasteState::paletteActions() const {
@@ -322,9 +323,9 @@ void QuickPasteState::pasteSelected() {
     // The launcher closes (and lets go of the keyboard) before the paste starts, so the
     // remembered application is in front when the keystroke arrives.
     if (snippetMode()) {
-        const auto matches = matchingSnippets();
+        const auto matches = LauncherText::matchingSnippetPositions(snippets_, query_);
         if (selection_ < 0 || selection_ >= static_cast<int>(matches.size())) return;
-        const Snippet snippet = matches[static_cast<std::size_t>(selection_)];
+        const Snippet snippet = snippets_[matches[static_cast<std::size_t>(selection_)]];
         ClipboardController& controller = controller_;
         close();
         controller.pasteSnippet(snippet);
