@@ -254,8 +254,9 @@ TEST_F(OnboardingFixture, EveryPageChangePaintsCleanly) {
     view().repaint();
 }
 
-// The window moves when its background is dragged (a label, the rail, the page's free space);
-// a press on a control stays with the control.
+// The window moves when its background is dragged (a label, the rail, the page's free space),
+// once the pointer has gone a drag's distance with the button held; a press on a control stays
+// with the control.
 TEST_F(OnboardingFixture, DraggingTheBackgroundMovesTheWindow) {
     build();
     onboarding->show();
@@ -279,6 +280,15 @@ TEST_F(OnboardingFixture, DraggingTheBackgroundMovesTheWindow) {
 
     const QPoint after = view().pos();
     drag(view().primaryButton(), QPoint(40, 30));
+    EXPECT_EQ(view().pos(), after);
+
+    // A click, or a press that moves less than a drag's distance, leaves the window where it is;
+    // after the release the pointer no longer takes it along.
+    drag(tagline, QPoint(2, 1));
+    EXPECT_EQ(view().pos(), after);
+    QMouseEvent loose(QEvent::MouseMove, QPointF(60, 60), QPointF(tagline->mapToGlobal(QPoint(60, 60))), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(tagline, &loose);
     EXPECT_EQ(view().pos(), after);
 }
 

@@ -146,17 +146,18 @@ void FloatingShelfView::paintEvent(QPaintEvent* event) {
 }
 
 void FloatingShelfView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return FrostedSurface::mousePressEvent(event);
-    // The window manager moves the shelf where it can; otherwise it follows the pointer.
-    QWindow* handle = window()->windowHandle();
-    dragging_ = handle == nullptr || !handle->startSystemMove();
-    dragFrom_ = event->globalPosition().toPoint() - window()->pos();
+    if (!drag_.press(*event)) return FrostedSurface::mousePressEvent(event);
     event->accept();
 }
 
 void FloatingShelfView::mouseMoveEvent(QMouseEvent* event) {
-    if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return FrostedSurface::mouseMoveEvent(event);
-    window()->move(event->globalPosition().toPoint() - dragFrom_);
+    if (!drag_.move(*event, *window())) return FrostedSurface::mouseMoveEvent(event);
+    event->accept();
+}
+
+void FloatingShelfView::mouseReleaseEvent(QMouseEvent* event) {
+    drag_.release(*event);
+    FrostedSurface::mouseReleaseEvent(event);
 }
 
 }  // namespace tovra

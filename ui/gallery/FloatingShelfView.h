@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "ui/chrome/BackgroundDrag.h"
 #include "ui/chrome/FrostedSurface.h"
 #include "ui/gallery/FloatingShelfState.h"
 
@@ -41,6 +42,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void showClips();
@@ -53,8 +55,7 @@ private:
     LockedView* locked_ = nullptr;
     QToolButton* close_ = nullptr;
     int dividerY_ = 0;
-    QPoint dragFrom_;
-    bool dragging_ = false;
+    BackgroundDrag drag_;
 };
 
 }  // namespace tovra

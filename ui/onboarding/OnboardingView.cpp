@@ -361,21 +361,17 @@ void OnboardingView::updateChrome() {
 
 void OnboardingView::mousePressEvent(QMouseEvent* event) {
     // Controls take their own presses; a press that reaches the window fell on its background.
-    if (event->button() != Qt::LeftButton || !isWindow()) return QWidget::mousePressEvent(event);
+    if (!isWindow() || !drag_.press(*event)) return QWidget::mousePressEvent(event);
     event->accept();
-    // The window manager moves it as it moves a window by its title bar.
-    if (QWindow* window = windowHandle(); window && window->startSystemMove()) return;
-    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
 }
 
 void OnboardingView::mouseMoveEvent(QMouseEvent* event) {
-    if (!dragOffset_ || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
-    move(event->globalPosition().toPoint() - *dragOffset_);
+    if (!isWindow() || !drag_.move(*event, *this)) return QWidget::mouseMoveEvent(event);
     event->accept();
 }
 
 void OnboardingView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) dragOffset_.reset();
+    drag_.release(*event);
     QWidget::mouseReleaseEvent(event);
 }
 

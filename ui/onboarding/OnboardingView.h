@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "ui/chrome/BackgroundDrag.h"
 #include "ui/onboarding/OnboardingFlow.h"
 #include "ui/onboarding/OnboardingPages.h"
 
@@ -102,9 +103,7 @@ private:
     QPushButton* back_ = nullptr;
     QPushButton* primary_ = nullptr;
     OnboardingStepDots* dots_ = nullptr;
-    // Where the pointer took hold of the window, while it is moved by hand (no window manager
-    // move to hand it to).
-    std::optional<QPoint> dragOffset_;
+    BackgroundDrag drag_;
 };
 
 // One capsule per step, the current one wide and in the accent colour.
