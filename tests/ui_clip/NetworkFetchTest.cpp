@@ -14,6 +14,7 @@
 #include "controller/WebsitePreviewCache.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui_clip/LoopbackServer.h"
+#include "ui/clip/BoundedFetch.h"
 #include "ui/clip/WebsiteIcons.h"
 #include "ui/clip/WebsitePreviewLoader.h"
 
@@ -341,6 +342,33 @@ TEST_F(TimedPreviewTest, AMegabyteOfTagsIsReadWithinTheTimeOut) {
         ASSERT_TRUE(result.has_value()) << c.name;
         EXPECT_EQ(result->title, c.title) << c.name;
     }
+}
+
+// A fetch keeps no connection open: the server sees each one closed once its answer is in,
+// however the server would keep it, and a connection left waiting at a time-out holds back no
+// later fetch of the same site.
+TEST(FetchConnectionsTest, AFetchLeavesNoConnectionOpen) {
+    LoopbackServer server;
+    LoopbackNetworkAccess network{server.port()};
+    server.respond([](QTcpSocket& s, const QByteArray& path) {
+        if (path == "/silent") return;
+        s.write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");  // and the connection kept
+    });
+    const auto fetch = [&](const char* path, std::chrono::milliseconds within) {
+        return await(BoundedFetch::get(network, {QUrl(QStringLiteral("https://test.example") + QLatin1String(path)), 100,
+                                                 BoundedFetch::Overflow::fail, QDeadlineTimer(within)}));
+    };
+    for (const char* path : {"/a", "/b"}) {
+        const BoundedFetch::Result answer = fetch(path, std::chrono::seconds(10));
+        EXPECT_EQ(answer.body, QByteArray("hello")) << path;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.disconnections == server.connections; }, 5000)) << path;
+    }
+    EXPECT_EQ(server.connections, 2);
+
+    EXPECT_EQ(fetch("/silent", std::chrono::milliseconds(300)).failure, BoundedFetch::Failure::timedOut);
+    EXPECT_EQ(fetch("/c", std::chrono::seconds(10)).body, QByteArray("hello"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.disconnections == server.connections; }, 5000));
+    EXPECT_EQ(server.connections, 4);
 }
 
 }  // namespace

@@ -14,12 +14,13 @@
 namespace tovra {
 namespace {
 
-// Follows one reply; finishes the promise exactly once and then lets the reply go.
+// Follows one reply; finishes the promise exactly once and then lets the reply go, and its
+// session with it.
 class FetchRun final : public QObject {
 public:
-    FetchRun(QNetworkReply* reply, BoundedFetch::Request request, Completion<BoundedFetch::Result> done)
-        : reply_(reply), request_(std::move(request)), done_(std::move(done)) {
-        reply_->setParent(this);
+    FetchRun(std::unique_ptr<QNetworkAccessManager> session, QNetworkReply* reply, BoundedFetch::Request request,
+             Completion<BoundedFetch::Result> done)
+        : session_(std::move(session)), reply_(reply), request_(std::move(request)), done_(std::move(done)) {
         connect(reply_, &QNetworkReply::metaDataChanged, this, &FetchRun::checkHeaders);
         connect(reply_, &QNetworkReply::readyRead, this, &FetchRun::readMore);
         connect(reply_, &QNetworkReply::finished, this, &FetchRun::end);
@@ -88,6 +89,9 @@ private:
         deleteLater();
     }
 
+    // The reply is the session's: deleting the session deletes it first, then closes the
+    // connections.
+    std::unique_ptr<QNetworkAccessManager> session_;
     QNetworkReply* reply_;
     BoundedFetch::Request request_;
     Completion<BoundedFetch::Result> done_;
@@ -112,9 +116,10 @@ QFuture<BoundedFetch::Result> BoundedFetch::get(NetworkAccess& access, const Req
     net.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     net.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     net.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    QNetworkReply* reply = access.manager().get(net);
+    std::unique_ptr<QNetworkAccessManager> session = access.newSession();
+    QNetworkReply* reply = session->get(net);
     reply->setReadBufferSize(readBufferBytes);
-    new FetchRun(reply, request, done);  // deletes itself when done
+    new FetchRun(std::move(session), reply, request, done);  // deletes itself when done
     return done.future();
 }
 

@@ -5,14 +5,18 @@
 
 namespace tovra {
 
-NetworkAccess::NetworkAccess() : manager_(std::make_unique<QNetworkAccessManager>()) {
-    manager_->setCookieJar(new NoCookieJar);  // the manager takes ownership
-    manager_->setCache(nullptr);
-    manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    manager_->setStrictTransportSecurityEnabled(false);
-}
+NetworkAccess::NetworkAccess() = default;
 
 NetworkAccess::~NetworkAccess() = default;
+
+std::unique_ptr<QNetworkAccessManager> NetworkAccess::newSession() const {
+    auto session = std::make_unique<QNetworkAccessManager>();
+    session->setCookieJar(new NoCookieJar);  // the manager takes ownership
+    session->setCache(nullptr);
+    session->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    session->setStrictTransportSecurityEnabled(false);
+    return session;
+}
 
 bool NetworkAccess::permitsHost(const QString& host) const { return HostPolicy::allowsHost(host); }
 

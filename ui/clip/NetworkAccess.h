@@ -7,9 +7,9 @@
 
 namespace tovra {
 
-// The one way the clip views reach the network: a manager without cookies or cache, the
-// host policy, and the timeouts of the fetches. Main thread only; owned by the composition
-// root (or a test) and outliving every fetch.
+// The one way the clip views reach the network: sessions without cookies or cache, the host
+// policy, and the timeouts of the fetches. Main thread only; owned by the composition root (or
+// a test) and outliving every fetch.
 class NetworkAccess {
 public:
     struct Timeouts {
@@ -23,7 +23,11 @@ public:
     NetworkAccess(const NetworkAccess&) = delete;
     NetworkAccess& operator=(const NetworkAccess&) = delete;
 
-    QNetworkAccessManager& manager() { return *manager_; }
+    // A session of its own for one fetch. Deleting it closes its connections: a manager shared by
+    // every fetch keeps one open per site for minutes (a list of a thousand sites' links runs
+    // the process out of file descriptors), and a connection stuck in its handshake holds back
+    // every later fetch of that site.
+    std::unique_ptr<QNetworkAccessManager> newSession() const;
     const Timeouts& timeouts() const { return timeouts_; }
 
     // Whether the program may contact this host (HostPolicy::allowsHost). Only a test-only
@@ -37,7 +41,6 @@ protected:
     void setTimeouts(const Timeouts& timeouts) { timeouts_ = timeouts; }
 
 private:
-    std::unique_ptr<QNetworkAccessManager> manager_;
     Timeouts timeouts_;
 };
 
