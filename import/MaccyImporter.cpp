@@ -134,7 +134,7 @@ std::vector<ClipDraft> MaccyImporter::importDrafts(const fs::path& from, const S
     if (!fs::is_regular_file(from, ec)) {
         throw DatabaseError(SQLITE_CANTOPEN, "unable to open database file: " + from.string());
     }
-    const PrivateStoreCopy copy(from);
+    const PrivateStoreCopy copy(from, stopped);
     const DatabasePtr db = openCopy(copy.path());
     // A statement that runs long (a large or damaged store) ends when the import is stopped.
     if (stopped) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 
 #include "core/PrivateTemporaryFolder.h"
 
@@ -11,10 +12,13 @@ namespace tovra {
 // Reading the copy instead of the original means nothing is ever created or changed next
 // to another application's files (SQLite would otherwise add -shm/-wal files or replay a
 // journal), while data still in the write-ahead log is seen.
-// Throws std::filesystem::filesystem_error when the copy cannot be made.
+// The copy asks `stopped` between megabytes: a store of gigabytes takes long to copy, and a
+// quit, a wipe or a lock does not wait for it. Runs of zero bytes stay holes in the copy.
+// Throws std::filesystem::filesystem_error when the copy cannot be made, and
+// std::runtime_error when `stopped` answered true.
 class PrivateStoreCopy {
 public:
-    explicit PrivateStoreCopy(const std::filesystem::path& store);
+    explicit PrivateStoreCopy(const std::filesystem::path& store, const std::function<bool()>& stopped = {});
     PrivateStoreCopy(const PrivateStoreCopy&) = delete;
     PrivateStoreCopy& operator=(const PrivateStoreCopy&) = delete;
 

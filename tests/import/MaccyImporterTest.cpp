@@ -310,8 +310,8 @@ TEST_F(MaccyImporterTest, ContentRowsInAnyOrderReachTheirOwnItems) {
     EXPECT_TRUE(fs::is_empty(tmp.path())) << "the private copy is gone";
 }
 
-// A stop asked while a long store is read ends the read soon, in whichever statement it is,
-// and leaves no private copy behind.
+// A stop asked while a long store is copied or read ends the import soon, in whichever step it
+// is, and leaves no private copy behind.
 TEST_F(MaccyImporterTest, AStopAskedWhileTheStoreIsReadEndsTheRead) {
     {
         Store store(storePath);
@@ -330,13 +330,21 @@ TEST_F(MaccyImporterTest, AStopAskedWhileTheStoreIsReadEndsTheRead) {
         std::size_t read = 0;
         try {
             read = importer.importDrafts(storePath, stopped).size();
-        } catch (const DatabaseError&) {
-            read = 0;  // broken off inside a statement
+        } catch (const std::exception&) {
+            read = 0;  // broken off inside the copy or a statement
         }
         EXPECT_LT(read, 3000u);
         EXPECT_LE(asked, asksBeforeStop + 2) << "the read went on asking after the stop";
         EXPECT_TRUE(fs::is_empty(tmp.path()));
     }
+
+    // A store of gigabytes (here mostly a hole) is copied a megabyte at a time, asking between
+    // them: the stop ends the copy, not the end of the file.
+    fs::resize_file(storePath, fs::file_size(storePath) + (std::uintmax_t(4) << 30));
+    int asked = 0;
+    EXPECT_THROW(importer.importDrafts(storePath, [&] { return ++asked > 3; }), std::runtime_error);
+    EXPECT_EQ(asked, 4);
+    EXPECT_TRUE(fs::is_empty(tmp.path()));
 }
 
 }  // namespace
