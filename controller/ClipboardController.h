@@ -513,6 +513,9 @@ private:
     RunningTasks storeTasks_;
     // The stop requests of the imports running, one each.
     std::set<std::shared_ptr<std::atomic<ImportStop>>> importStops_;
+    // An import runs until its answer; the presses made meanwhile get that same answer.
+    bool importRunning_ = false;
+    std::vector<Completion<std::int64_t>> importJoiners_;
     QString terminationProblem_;
     QString unlockFailure_;  // the status the last unlock failed with; empty from the next one on
     std::optional<RunningApplication> pasteTarget_;

@@ -1,4 +1,6 @@
 // Import of another clipboard manager's history.
+#include <utility>
+
 #include "controller/ClipboardController.h"
 #include "controller/Settings.h"
 #include "controller/ToastCenter.h"
@@ -23,6 +25,13 @@ QFuture<std::int64_t> ClipboardController::importFromMaccy() {
         done.finish(0);
         return done.future();
     }
+    // A second press while one runs (a double click) joins it: the store read twice would put
+    // every clip in twice.
+    if (importRunning_) {
+        importJoiners_.push_back(done);
+        return done.future();
+    }
+    importRunning_ = true;
     std::shared_ptr<Vault> vault = vault_;
     std::shared_ptr<const ClipImporter> importer = deps_.importer;
     const bool refuse = deps_.settings.refuseToStoreSecrets();
@@ -75,25 +84,30 @@ QFuture<std::int64_t> ClipboardController::importFromMaccy() {
             const ImportResult result = attempted.value.value_or(ImportResult{0, attempted.error});
             const ImportStop stoppedBy = result.stopped ? stop->load() : ImportStop::none;
             refresh().then(this, [this, done, result, stoppedBy] {
+                const auto answer = [this, done](std::int64_t count) {
+                    importRunning_ = false;
+                    done.finish(count);
+                    for (const Completion<std::int64_t>& joined : std::exchange(importJoiners_, {})) joined.finish(count);
+                };
                 const QString importSymbol = QStringLiteral("square.and.arrow.down");
                 if (stoppedBy == ImportStop::termination) {
                     // The quit or the wipe that stopped it speaks for itself; an "Imported"
                     // toast after a wipe would say the opposite of what happened.
-                    done.finish(result.stored);
+                    answer(result.stored);
                     return;
                 }
                 if (stoppedBy == ImportStop::lock) {
                     setStatus(
                         QStringLiteral("Import from Maccy stopped by the lock after %1 clips.").arg(result.stored));
                     deps_.toasts.show(QStringLiteral("Import stopped \u2014 vault locked"), ToastSymbol::failure);
-                    done.finish(result.stored);
+                    answer(result.stored);
                     return;
                 }
                 if (result.error) {
                     // A store that could not be read is not an empty one.
                     setStatus(QStringLiteral("Import from Maccy failed: ") + QString::fromStdString(*result.error));
                     deps_.toasts.show(QStringLiteral("Couldn\u2019t import from Maccy"), ToastSymbol::failure);
-                    done.finish(0);
+                    answer(0);
                     return;
                 }
                 const std::int64_t count = result.stored;
@@ -106,7 +120,7 @@ QFuture<std::int64_t> ClipboardController::importFromMaccy() {
                                           .arg(count == 1 ? QString() : QStringLiteral("s")),
                                       importSymbol);
                 }
-                done.finish(count);
+                answer(count);
             });
         });
     return done.future();

@@ -299,6 +299,18 @@ TEST_F(ClipboardImportTest, ImportedClipsAreScannedForSecretsLikeCopies) {
     EXPECT_EQ(toasts.shown.back().message, "Imported 1 clip from Maccy");
     EXPECT_EQ(controller->recentClips().size(), 3u) << "importing again stores again";
 
+    // A second press while the import runs (a double click) joins it: one import, one toast,
+    // the same answer to both.
+    const std::size_t toastsBefore = toasts.shown.size();
+    auto first = controller->importFromMaccy();
+    auto second = controller->importFromMaccy();
+    ASSERT_TRUE(settle(first));
+    ASSERT_TRUE(settle(second));
+    EXPECT_EQ(first.result(), 1);
+    EXPECT_EQ(second.result(), 1);
+    EXPECT_EQ(controller->recentClips().size(), 4u);
+    EXPECT_EQ(toasts.shown.size(), toastsBefore + 1);
+
     fs::remove(scripted->store);
     EXPECT_FALSE(controller->maccyAvailable());
 }
