@@ -163,14 +163,21 @@ TEST_F(ClipInspectorTest, PreviewStartedForOneClipNeverLandsInAnother) {
     EXPECT_EQ(inspector.previewButton()->text(), QStringLiteral("Load website preview"));
 }
 
+// The page's picture is decoded at the size the inspector draws it, however large the page
+// makes it.
 TEST_F(ClipInspectorTest, ButtonLoadsThePreviewAndAddsATitleRow) {
-    server.respond([](QTcpSocket& s, const QByteArray&) { LoopbackServer::answer(s, 200, "<title>The Article</title>"); });
+    server.respond([](QTcpSocket& s, const QByteArray& path) {
+        if (path == "/wide.png") return LoopbackServer::answer(s, 200, pngBytes(4000, 2000, Qt::blue));
+        LoopbackServer::answer(s, 200, "<title>The Article</title><meta property=\"og:image\" content=\"/wide.png\">");
+    });
     ClipInspector inspector(context);
     inspector.setClip(linkClip("https://test.example/article"));
     ASSERT_TRUE(waitFor([&] { return !inspector.text().isEmpty(); }));
     inspector.previewButton()->click();
     ASSERT_TRUE(waitFor([&] { return inspector.website().has_value(); }));
     EXPECT_EQ(inspector.website()->title, QStringLiteral("The Article"));
+    ASSERT_TRUE(waitFor([&] { return inspector.websiteImage().has_value(); }));
+    EXPECT_EQ(inspector.websiteImage()->size(), QSize(640, 320));
     QStringList labels;
     for (const auto& row : inspector.informationRows()) labels << row.label;
     EXPECT_EQ(labels, (QStringList{"Type", "URL", "Title", "Copied", "Size"}));

@@ -232,8 +232,10 @@ void ClipInspector::loadWebsite() {
             loading_ = false;
             changed();
             if (website_ && website_->imageData) {
-                // Up to 5 MB of picture: decoded on the pool.
-                runOnPool(context_.pool, this, [bytes = *website_->imageData] { return PictureDecoder::read(bytes).image; },
+                // Up to 5 MB of picture: decoded on the pool, at the inspector's picture size
+                // whatever size the page gives.
+                runOnPool(context_.pool, this,
+                          [bytes = *website_->imageData] { return PictureDecoder::read(bytes, inspectorPictureSize).image; },
                           [this, token](QImage decoded) {
                         if (!current(token) || decoded.isNull() || !website_) return;
                         websiteImage_ = decoded;

@@ -61,6 +61,7 @@ public:
     const std::optional<QImage>& image() const { return image_; }
     const std::optional<ClipColorParser::Formats>& color() const { return color_; }
     const std::optional<WebsitePreview>& website() const { return website_; }
+    const std::optional<QImage>& websiteImage() const { return websiteImage_; }
     bool isLoadingPreview() const { return loading_; }
     bool previewFailed() const { return failed_; }
     std::vector<ClipViewText::InfoRow> informationRows() const;
