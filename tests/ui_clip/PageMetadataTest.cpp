@@ -37,6 +37,9 @@ TEST(PageMetadataTest, ReadsTheTitleAndPictureOfRealMarkup) {
          std::nullopt, std::nullopt},
         {"an og:image without content", R"(<meta property="og:image"><title>Only</title>)", QStringLiteral("Only"),
          std::nullopt},
+        {"control characters and reordering marks are dropped, emoji joiners kept",
+         "<title>Ctrl\x01\x07\x1b[31m red\tend \u202Eexe.evil\u202C &#x2067;x&#x2069; \U0001F469\u200D\U0001F4BB</title>",
+         QStringLiteral("Ctrl[31m red end exe.evil x \U0001F469\u200D\U0001F4BB"), std::nullopt},
     };
     for (const auto& c : cases) {
         const auto parsed = PageMetadata::parse(QByteArray(c.html), page);

@@ -43,7 +43,23 @@ QString decodeEntities(const QString& text) {
     return out;
 }
 
-QString clean(const QString& text) { return decodeEntities(text).simplified(); }
+// Control characters and the marks that reorder text are the page's, not its title's: a title
+// with a right-to-left override would show "exe.evil" as "live.exe".
+bool isHiddenControl(QChar c) {
+    const char16_t u = c.unicode();
+    return c.category() == QChar::Other_Control || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) ||
+           u == 0x200E || u == 0x200F || u == 0x061C;
+}
+
+QString clean(const QString& text) {
+    const QString decoded = decodeEntities(text);
+    QString shown;
+    shown.reserve(decoded.size());
+    // White space among the controls (tabs, line breaks) still parts words.
+    for (const QChar c : decoded)
+        if (!isHiddenControl(c) || c.isSpace()) shown += c;
+    return shown.simplified();
+}
 
 // A title is shown whole, wrapped, in the inspector: a page's title of a megabyte without a
 // space would take the UI thread that long to lay out. No real title is longer.
