@@ -361,15 +361,32 @@ bool ClipboardController::canRequireUserPresence() const {
 
 QFuture<bool> ClipboardController::setRequireUnlockAuth(bool required) {
     Completion<bool> done;
-    awaitFuture(pools_.keyManagerWaits, this, keyManager_->rekey(required),
-                [this, required, done](Attempt<std::monostate> rekeyed) {
-                    if (!rekeyed.succeeded()) {
-                        done.finish(false);
-                        return;
-                    }
-                    deps_.settings.setRequireUnlockAuth(required);
-                    done.finish(true);
-                });
+    const auto rekey = [this, required, done] {
+        awaitFuture(pools_.keyManagerWaits, this, keyManager_->rekey(required),
+                    [this, required, done](Attempt<std::monostate> rekeyed) {
+                        if (!rekeyed.succeeded()) {
+                            done.finish(false);
+                            return;
+                        }
+                        deps_.settings.setRequireUnlockAuth(required);
+                        done.finish(true);
+                    });
+    };
+    if (required || isUnlocked_) {
+        rekey();
+        return done.future();
+    }
+    // Before the first vault there is no key to wrap again: the setting is all there is, and a
+    // requirement this computer cannot meet would otherwise keep the first run from ever
+    // making one.
+    awaitFuture(pools_.keyManagerWaits, this, keyManager_->vaultExists(), [this, done, rekey](Attempt<bool> exists) {
+        if (exists.succeeded() && !*exists.value) {
+            deps_.settings.setRequireUnlockAuth(false);
+            done.finish(true);
+            return;
+        }
+        rekey();
+    });
     return done.future();
 }
 

@@ -108,6 +108,30 @@ TEST_F(SecurityTab, UserPresenceCannotBeTurnedOnWithoutHardwareKeys) {
     EXPECT_TRUE(SecurityPresenter::requireToggleEnabled(true, false, false, true));
     EXPECT_FALSE(SecurityPresenter::requireToggleEnabled(true, true, true, true));
     EXPECT_FALSE(SecurityPresenter::requireToggleEnabled(false, false, true, false));
+    EXPECT_FALSE(SecurityPresenter::requireToggleEnabled(false, false, true, true));
+}
+
+// A setting asking for presence on a computer that cannot ask for it (a configuration brought
+// from elsewhere) keeps the first vault from being made; the toggle the failure points to can
+// turn it off while locked, and the next unlock makes the vault.
+TEST_F(SecurityTab, ARequirementNoKeyCanMeetCanBeTurnedOffBeforeTheFirstVault) {
+    auto enclave = std::make_shared<FakeSecureEnclave>();
+    enclave->setAvailable(false);
+    harness.keyProtectorOverride = std::make_shared<ResilientKeyProtector>(enclave);
+    harness.settings.setRequireUnlockAuth(true);
+    controller = harness.make();
+    unlock();
+    ASSERT_FALSE(controller->isUnlocked());
+    SecuritySettings* tab = open();
+    ASSERT_TRUE(tab->requireToggle()->isChecked());
+    ASSERT_TRUE(tab->requireToggle()->isEnabled());
+    tab->requireToggle()->click();
+    ASSERT_TRUE(waitFor([&] { return !tab->changingAuth(); }));
+    EXPECT_FALSE(tab->requireToggle()->isChecked());
+    EXPECT_EQ(tab->authMessage(), QString::fromUtf8(SecurityPresenter::requireOffMessage));
+    EXPECT_FALSE(harness.settings.requireUnlockAuth());
+    unlock();
+    EXPECT_TRUE(controller->isUnlocked());
 }
 
 TEST_F(SecurityTab, WithAHardwareKeyTheToggleCarriesNoNote) {

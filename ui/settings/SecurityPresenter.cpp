@@ -29,7 +29,10 @@ bool passphraseAcceptable(const QString& passphrase, const QString& confirm) {
 }
 
 bool requireToggleEnabled(bool unlocked, bool changing, bool canRequire, bool required) {
-    return unlocked && !changing && (canRequire || required);
+    if (changing) return false;
+    // Locked, only a requirement this computer cannot meet can be turned off: before the first
+    // vault it is what keeps one from being made.
+    return unlocked ? (canRequire || required) : (required && !canRequire);
 }
 
 }  // namespace tovra::SecurityPresenter

@@ -25,8 +25,9 @@ inline constexpr const char* requireCaption =
 // Under the toggle when no key here can ask for presence: why it cannot be turned on.
 inline constexpr const char* requireUnavailableNote =
     "Not available on this computer: it has no hardware-backed key that could ask for your presence.";
-// The toggle can be used while the vault is open, no change is running, and either a key here
-// can ask for presence or the requirement is on (so it can still be turned off).
+// The toggle can be used while no change is running and, with the vault open, either a key
+// here can ask for presence or the requirement is on (so it can still be turned off); with the
+// vault locked, only to turn off a requirement no key here can meet.
 bool requireToggleEnabled(bool unlocked, bool changing, bool canRequire, bool required);
 inline constexpr const char* requireOnMessage = "User presence will be required on next unlock.";
 inline constexpr const char* requireOffMessage = "Vault now unlocks without a prompt.";
