@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QUuid>
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -79,12 +81,28 @@ void emitLine(int fd, const std::string& line) {
     }
 }
 
+int holdingEndingSignals(const std::function<int()>& work) {
+    sigset_t ending;
+    sigset_t before;
+    sigemptyset(&ending);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+    // Held before any thread starts: the threads inherit the mask, so none of them takes it.
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
+    const int answer = work();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);  // a held signal is delivered here
+    return answer;
+}
+
 int runSelfTest(int argc, char** argv) {
-    // A core application only: the self-test needs no display and opens no window.
-    QCoreApplication app(argc, argv);
-    const SelfTestOutcome outcome = performSelfTest([] { return fs::temp_directory_path(); });
-    emitLine(STDERR_FILENO, outcome.line);
-    return outcome.status;
+    // The test takes a moment; a signal held meanwhile still ends the program, after the
+    // throw-away vault and its keys are gone instead of leaving them in the temporary folder.
+    return holdingEndingSignals([argc, argv]() mutable {
+        // A core application only: the self-test needs no display and opens no window.
+        QCoreApplication app(argc, argv);
+        const SelfTestOutcome outcome = performSelfTest([] { return fs::temp_directory_path(); });
+        emitLine(STDERR_FILENO, outcome.line);
+        return outcome.status;
+    });
 }
 
 }  // namespace tovra

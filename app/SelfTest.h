@@ -20,8 +20,14 @@ SelfTestOutcome performSelfTest(const std::function<std::filesystem::path()>& te
 // Writes the line and a line feed to the descriptor in one write.
 void emitLine(int fd, const std::string& line);
 
+// Runs `work` with the signals that end a program (SIGTERM, SIGINT, SIGHUP, SIGQUIT) held,
+// in every thread it starts too, then lets one that came meanwhile end the process as it would
+// have: what `work` makes and removes is gone before the process ends. Answers `work`'s answer.
+int holdingEndingSignals(const std::function<int()>& work);
+
 // The program in self-test mode: a core application (no display needed), the test, its line
-// on standard error; answers the exit status.
+// on standard error; answers the exit status. A SIGTERM or Ctrl+C during the test ends the
+// program only once the throw-away vault and its keys are removed.
 int runSelfTest(int argc, char** argv);
 
 }  // namespace tovra

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,6 +27,27 @@ TEST(SelfTest, ACleanRunCountsOneClipAndLeavesNothingBehind) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.line, kSuccess);
     EXPECT_TRUE(fs::is_empty(temporary.path()));
+}
+
+// A SIGTERM during the test ends the program still, but only once the test is done: its
+// throw-away keys are never left behind.
+TEST(SelfTest, ASignalDuringTheTestEndsTheProgramAfterIt) {
+    test::TempDir temporary;
+    const fs::path finished = temporary.path() / "finished";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        holdingEndingSignals([&] {
+            ::kill(::getpid(), SIGTERM);
+            std::ofstream(finished) << "the work went on to its end";
+            return 0;
+        });
+        _exit(0);  // never reached: the held signal ends the process first
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(fs::exists(finished));
 }
 
 TEST(SelfTest, AnUnusableTemporaryFolderFailsWithTheErrorAndLeavesNothing) {
