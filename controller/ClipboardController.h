@@ -224,9 +224,16 @@ public:
     // Runs the screenshot tool and stores the picture; one capture at a time. A lock or quit
     // ends a tool still running (the selection is abandoned, nothing is stored).
     QFuture<void> captureScreenshot();
-    // Stores every clip of the other manager's history (secrets scanned as for captures);
-    // the number stored. A lock, a quit or a wipe stops it between two clips.
-    QFuture<std::int64_t> importFromMaccy();
+    // What an import ended with: the clips it stored, and whether the store could not be read
+    // (which is not a store with nothing in it).
+    struct ImportOutcome {
+        std::int64_t stored = 0;
+        bool unreadable = false;
+    };
+    // Stores every clip of the other manager's history (secrets scanned as for captures). A
+    // lock, a quit or a wipe stops it between two clips. Asked again while it runs, it answers
+    // when the running one ends, with nothing stored of its own.
+    QFuture<ImportOutcome> importFromMaccy();
     bool maccyAvailable() const;
 
     // ---- queries and library operations (ClipboardLibrary.cpp). Reads give an empty result
@@ -513,9 +520,9 @@ private:
     RunningTasks storeTasks_;
     // The stop requests of the imports running, one each.
     std::set<std::shared_ptr<std::atomic<ImportStop>>> importStops_;
-    // An import runs until its answer; the presses made meanwhile get that same answer.
+    // An import runs until its answer; the presses made meanwhile are answered with it.
     bool importRunning_ = false;
-    std::vector<Completion<std::int64_t>> importJoiners_;
+    std::vector<Completion<ImportOutcome>> importJoiners_;
     QString terminationProblem_;
     QString unlockFailure_;  // the status the last unlock failed with; empty from the next one on
     std::optional<RunningApplication> pasteTarget_;

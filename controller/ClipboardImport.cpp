@@ -19,10 +19,10 @@ struct ImportResult {
 
 bool ClipboardController::maccyAvailable() const { return deps_.importer->detectStore().has_value(); }
 
-QFuture<std::int64_t> ClipboardController::importFromMaccy() {
-    Completion<std::int64_t> done;
+QFuture<ClipboardController::ImportOutcome> ClipboardController::importFromMaccy() {
+    Completion<ImportOutcome> done;
     if (!vault_) {
-        done.finish(0);
+        done.finish(ImportOutcome{});
         return done.future();
     }
     // A second press while one runs (a double click) joins it: the store read twice would put
@@ -84,10 +84,12 @@ QFuture<std::int64_t> ClipboardController::importFromMaccy() {
             const ImportResult result = attempted.value.value_or(ImportResult{0, attempted.error});
             const ImportStop stoppedBy = result.stopped ? stop->load() : ImportStop::none;
             refresh().then(this, [this, done, result, stoppedBy] {
-                const auto answer = [this, done](std::int64_t count) {
+                const auto answer = [this, done](std::int64_t count, bool unreadable = false) {
                     importRunning_ = false;
-                    done.finish(count);
-                    for (const Completion<std::int64_t>& joined : std::exchange(importJoiners_, {})) joined.finish(count);
+                    done.finish(ImportOutcome{count, unreadable});
+                    // Their clips are the running import's: counted once, in its own answer.
+                    for (const Completion<ImportOutcome>& joined : std::exchange(importJoiners_, {}))
+                        joined.finish(ImportOutcome{0, unreadable});
                 };
                 const QString importSymbol = QStringLiteral("square.and.arrow.down");
                 if (stoppedBy == ImportStop::termination) {
@@ -107,7 +109,7 @@ QFuture<std::int64_t> ClipboardController::importFromMaccy() {
                     // A store that could not be read is not an empty one.
                     setStatus(QStringLiteral("Import from Maccy failed: ") + QString::fromStdString(*result.error));
                     deps_.toasts.show(QStringLiteral("Couldn\u2019t import from Maccy"), ToastSymbol::failure);
-                    answer(0);
+                    answer(0, true);
                     return;
                 }
                 const std::int64_t count = result.stored;

@@ -91,7 +91,7 @@ TEST_F(ClipboardConcurrencyTest, ManyListsWithHeadsOverSecretsAllComeBack) {
     }
     auto imported = controller->importFromMaccy();
     ASSERT_TRUE(settle(imported));
-    ASSERT_EQ(imported.result(), clips);
+    ASSERT_EQ(imported.result().stored, clips);
 
     // Whole (the clips copied meanwhile may be among them), with its head, masked throughout.
     auto expectComplete = [&](const std::vector<List>& lists, const char* batch) {
@@ -174,7 +174,7 @@ TEST_F(ClipboardConcurrencyTest, SoakUnderEverythingAtOnceLosesNothingAndQuits) 
     const std::vector<std::string> searches{"", "", "soak", "note", "c1", "imported", "zz"};
     std::vector<Clip> seen;  // the clips of the newest list answered
     List newest;
-    std::vector<QFuture<std::int64_t>> imports;
+    std::vector<QFuture<ClipboardController::ImportOutcome>> imports;
     std::map<std::int64_t, std::string> deleted;  // id -> token, as the lists showed it
     std::set<std::string> reported;  // tokens of captures reported stored
     int captures = 0, locks = 0;
@@ -317,7 +317,7 @@ TEST_F(ClipboardConcurrencyTest, SoakUnderEverythingAtOnceLosesNothingAndQuits) 
                 << "the capture " << token << " was reported stored and is missing";
         }
         std::int64_t importsReported = 0;
-        for (const auto& future : imports) importsReported += future.result();
+        for (const auto& future : imports) importsReported += future.result().stored;
         EXPECT_GE(importedClips, importsReported - deletedImports) << "imported clips are missing";
         EXPECT_LE(importedClips, static_cast<std::int64_t>(imports.size() * scripted->drafts.size()));
     }
@@ -334,7 +334,7 @@ TEST_F(ClipboardConcurrencyTest, SoakUnderEverythingAtOnceLosesNothingAndQuits) 
     ASSERT_TRUE(waitFor([&] { return writer->gate.waiting() == 1; }));
     std::vector<List> lists;
     for (int i = 0; i < 6; ++i) lists.push_back(startList(i, i % 2 == 0 ? "" : "note", 5));
-    QFuture<std::int64_t> lastImport = controller->importFromMaccy();
+    auto lastImport = controller->importFromMaccy();
     QFuture<bool> wiped = controller->panicWipe();
     QFuture<bool> secondQuit = controller->prepareForTermination();
     bool wipedBeforeTheQuit = false;

@@ -550,7 +550,7 @@ protected:
         OperationsTest::SetUp();
         auto imported = controller->importFromMaccy();
         ASSERT_TRUE(settle(imported));
-        ASSERT_EQ(imported.result(), std::int64_t(ClipboardController::recentLimit + 1));
+        ASSERT_EQ(imported.result().stored, std::int64_t(ClipboardController::recentLimit + 1));
     }
 
     // The oldest clip, which the published list leaves out.

@@ -118,14 +118,14 @@ TEST_F(ClipboardQuitTest, ClearingStopsAnImportInProgressAndClearsWhatItStored) 
     settings.setValue("clearHistoryOnQuit", true);
 
     writer->gate.close();
-    QFuture<std::int64_t> imported = controller->importFromMaccy();
+    auto imported = controller->importFromMaccy();
     ASSERT_TRUE(waitFor([&] { return writer->gate.waiting() == 1; }));
     QFuture<bool> result = controller->prepareForTermination();
     writer->gate.open();
     ASSERT_TRUE(settle(result));
     EXPECT_TRUE(result.result());
     ASSERT_TRUE(settle(imported));
-    EXPECT_EQ(imported.result(), 1);
+    EXPECT_EQ(imported.result().stored, 1);
     controller.reset();
     EXPECT_EQ(clipsAfterReopening(), 0u) << "the import's last clip went in after the history was cleared";
 }
@@ -145,7 +145,7 @@ TEST_F(ClipboardQuitTest, AQuitOrAWipeStopsAnImportStillReadingItsStore) {
         unlock(*controller);
         toasts.shown.clear();
 
-        QFuture<std::int64_t> imported = controller->importFromMaccy();
+        auto imported = controller->importFromMaccy();
         ASSERT_TRUE(waitFor([&] { return scripted->reading.load(); }));
         QFuture<bool> ended = std::string(ending) == "quit" ? controller->prepareForTermination() : controller->panicWipe();
         const bool endedWhileReading = waitFor([&] { return ended.isFinished(); });
@@ -153,7 +153,7 @@ TEST_F(ClipboardQuitTest, AQuitOrAWipeStopsAnImportStillReadingItsStore) {
         ASSERT_TRUE(endedWhileReading) << "the " << ending << " waited for the whole read";
         EXPECT_TRUE(ended.result());
         ASSERT_TRUE(settle(imported));
-        EXPECT_EQ(imported.result(), 0);
+        EXPECT_EQ(imported.result().stored, 0);
         for (const auto& toast : toasts.shown) EXPECT_FALSE(toast.message.contains(QStringLiteral("Maccy"))) << toast.message.toStdString();
         controller.reset();
     }

@@ -270,10 +270,11 @@ protected:
         fs::create_directories(scripted->store.parent_path());
         std::ofstream(scripted->store) << "store";
     }
-    std::int64_t runImport() {
-        auto count = controller->importFromMaccy();
-        EXPECT_TRUE(settle(count));
-        return count.result();
+    std::int64_t runImport() { return runImportFully().stored; }
+    ClipboardController::ImportOutcome runImportFully() {
+        auto outcome = controller->importFromMaccy();
+        EXPECT_TRUE(settle(outcome));
+        return outcome.result();
     }
     std::shared_ptr<ScriptedImporter> scripted;
 };
@@ -300,14 +301,14 @@ TEST_F(ClipboardImportTest, ImportedClipsAreScannedForSecretsLikeCopies) {
     EXPECT_EQ(controller->recentClips().size(), 3u) << "importing again stores again";
 
     // A second press while the import runs (a double click) joins it: one import, one toast,
-    // the same answer to both.
+    // its clips counted once.
     const std::size_t toastsBefore = toasts.shown.size();
     auto first = controller->importFromMaccy();
     auto second = controller->importFromMaccy();
     ASSERT_TRUE(settle(first));
     ASSERT_TRUE(settle(second));
-    EXPECT_EQ(first.result(), 1);
-    EXPECT_EQ(second.result(), 1);
+    EXPECT_EQ(first.result().stored, 1);
+    EXPECT_EQ(second.result().stored, 0);
     EXPECT_EQ(controller->recentClips().size(), 4u);
     EXPECT_EQ(toasts.shown.size(), toastsBefore + 1);
 
@@ -373,13 +374,13 @@ TEST_F(ClipboardImportTest, ALockAQuitOrAWipeStopsAnImportBetweenTwoClips) {
         toasts.shown.clear();
         writer->gate.close();
         const int writesBefore = writer->gate.passed();
-        QFuture<std::int64_t> imported = controller->importFromMaccy();
+        auto imported = controller->importFromMaccy();
         ASSERT_TRUE(waitFor([&] { return writer->gate.waiting() == 1; }));
         QFuture<bool> asked = c.ask();
         writer->gate.open();
         ASSERT_TRUE(settle(imported) && settle(asked));
         EXPECT_TRUE(asked.result());
-        EXPECT_EQ(imported.result(), 1);
+        EXPECT_EQ(imported.result().stored, 1);
         EXPECT_EQ(writer->gate.passed() - writesBefore, 1) << "a clip was written after the stop";
         EXPECT_EQ(controller->status(), c.status);
         if (c.toast) {
@@ -398,13 +399,17 @@ TEST_F(ClipboardImportTest, ALockAQuitOrAWipeStopsAnImportBetweenTwoClips) {
 }
 
 TEST_F(ClipboardImportTest, NoStoreAndAnUnreadableStoreAreToldApart) {
-    EXPECT_EQ(runImport(), 0);
+    const ClipboardController::ImportOutcome none = runImportFully();
+    EXPECT_EQ(none.stored, 0);
+    EXPECT_FALSE(none.unreadable);
     EXPECT_EQ(controller->status(), "Imported 0 clips from Maccy.");
     EXPECT_EQ(toasts.shown.back(), (ShownToast{"No Maccy clips found to import", "square.and.arrow.down", std::nullopt, std::nullopt}));
 
     createStore();
     scripted->failure = "database disk image is malformed";
-    EXPECT_EQ(runImport(), 0);
+    const ClipboardController::ImportOutcome failed = runImportFully();
+    EXPECT_EQ(failed.stored, 0);
+    EXPECT_TRUE(failed.unreadable);
     EXPECT_TRUE(controller->status().startsWith("Import from Maccy failed: ")) << controller->status().toStdString();
     EXPECT_TRUE(controller->status().contains("malformed"));
     EXPECT_EQ(toasts.shown.back(),

@@ -268,7 +268,7 @@ protected:
         }
         auto imported = controller->importFromMaccy();
         ASSERT_TRUE(test::settle(imported));
-        ASSERT_EQ(imported.result(), std::int64_t(count));
+        ASSERT_EQ(imported.result().stored, std::int64_t(count));
         toasts.shown.clear();
     }
     std::shared_ptr<test::ScriptedImporter> scripted;

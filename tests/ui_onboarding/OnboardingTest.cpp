@@ -193,6 +193,23 @@ TEST_F(OnboardingFixture, ImportWithTheVaultLockedFinishesWithNothingToImport) {
     EXPECT_TRUE(harness.toasts.shown.empty());
 }
 
+// A store that cannot be read is not "all caught up": the toast says the import failed, and
+// the button is there again for another try.
+TEST_F(OnboardingFixture, AnUnreadableStoreLeavesTheImportToTryAgain) {
+    placeMaccyStore();  // its first bytes only: no database
+    build();
+    ControllerHarness::unlock(*controller);
+    onboarding->show();
+    forwardTo(4);
+    view().currentPage()->findChild<QPushButton*>(QStringLiteral("importButton"))->click();
+    ASSERT_TRUE(waitFor([&] { return !view().state().importing; }));
+    EXPECT_FALSE(view().state().importedCount.has_value());
+    ASSERT_TRUE(waitFor([&] { return view().currentPage()->findChild<QPushButton*>(QStringLiteral("importButton")) != nullptr; }));
+    EXPECT_EQ(view().currentPage()->findChild<QWidget*>(QStringLiteral("granted")), nullptr);
+    ASSERT_FALSE(harness.toasts.shown.empty());
+    EXPECT_EQ(harness.toasts.shown.back().message, QStringLiteral("Couldn\u2019t import from Maccy"));
+}
+
 }  // namespace
 }  // namespace tovra::test
 

@@ -280,9 +280,11 @@ void OnboardingView::startImport() {
     state_.importing = true;
     showPage(false);
     QPointer<OnboardingView> self(this);
-    services_.controller.importFromMaccy().then(this, [self](std::int64_t count) {
+    services_.controller.importFromMaccy().then(this, [self](ClipboardController::ImportOutcome outcome) {
         if (!self) return;
-        self->state_.importedCount = count;
+        // A store that could not be read imported nothing, but is not "all caught up": the
+        // toast says it failed, and the button stays for another try.
+        if (!outcome.unreadable) self->state_.importedCount = outcome.stored;
         self->state_.importing = false;
         if (self->flow_.page(self->step_) == OnboardingFlow::Page::importHistory) self->showPage(false);
     });
