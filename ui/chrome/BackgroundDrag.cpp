@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
-#include <QWindow>
 
 namespace tovra {
 
@@ -27,10 +26,8 @@ bool BackgroundDrag::move(const QMouseEvent& event, QWidget& window) {
     }
     if (!pressedAt_) return false;
     if ((at - *pressedAt_).manhattanLength() < QApplication::startDragDistance()) return true;
-    const QPoint from = *pressedAt_;
+    following_ = *pressedAt_ - window.frameGeometry().topLeft();
     pressedAt_.reset();
-    if (QWindow* handle = window.windowHandle(); handle && handle->startSystemMove()) return true;
-    following_ = from - window.frameGeometry().topLeft();
     window.move(at - *following_);
     return true;
 }
