@@ -22,9 +22,10 @@ FileDescriptor::~FileDescriptor() {
     }
 }
 
-void writeAll(int fd, const Bytes& contents, const std::filesystem::path& path, const std::string& what) {
-    const std::uint8_t* p = contents.data();
-    std::size_t left = contents.size();
+void writeAll(int fd, const std::uint8_t* data, std::size_t size, const std::filesystem::path& path,
+              const std::string& what) {
+    const std::uint8_t* p = data;
+    std::size_t left = size;
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0) {

@@ -3,6 +3,8 @@
 // failure throws std::filesystem::filesystem_error carrying the errno and the path.
 #include <sys/types.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -31,7 +33,11 @@ private:
 };
 
 // Writes every byte, retrying interrupted and short writes.
-void writeAll(int fd, const Bytes& contents, const std::filesystem::path& path, const std::string& what);
+void writeAll(int fd, const std::uint8_t* data, std::size_t size, const std::filesystem::path& path,
+              const std::string& what);
+inline void writeAll(int fd, const Bytes& contents, const std::filesystem::path& path, const std::string& what) {
+    writeAll(fd, contents.data(), contents.size(), path, what);
+}
 // Reads to the end of the file.
 Bytes readAll(int fd, const std::filesystem::path& path, const std::string& what);
 // Flushes a folder's entries (a rename inside it) to the disk.

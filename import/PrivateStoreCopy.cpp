@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <vector>
+
+#include "core/PosixFile.h"
 
 namespace tovra {
 namespace fs = std::filesystem;
@@ -20,61 +21,33 @@ namespace {
 constexpr std::string_view kFolderPrefix = "tovra-import-";
 constexpr std::size_t kChunkBytes = 1 << 20;
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-[[noreturn]] void fail(const char* what, const fs::path& from, const fs::path& to) {
-    throw fs::filesystem_error(what, from, to, std::error_code(errno, std::generic_category()));
-}
-
 void copyStopping(const fs::path& from, const fs::path& to, const std::function<bool()>& stopped) {
-    const FileDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (in.get() < 0) fail("cannot open the store", from, to);
+    const posix::FileDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (in.get() < 0) posix::throwError("cannot open the store", from, errno);
     struct stat info {};
-    if (::fstat(in.get(), &info) != 0) fail("cannot read the store", from, to);
-    if (!S_ISREG(info.st_mode)) {
-        errno = EINVAL;
-        fail("the store is not a regular file", from, to);
-    }
-    const FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (out.get() < 0) fail("cannot create the copy", from, to);
-    std::vector<char> chunk(kChunkBytes);
+    if (::fstat(in.get(), &info) != 0) posix::throwError("cannot read the store", from, errno);
+    if (!S_ISREG(info.st_mode)) posix::throwError("the store is not a regular file", from, EINVAL);
+    const posix::FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, posix::privateFileMode));
+    if (out.get() < 0) posix::throwError("cannot create the copy", to, errno);
+    Bytes chunk(kChunkBytes);
     off_t length = 0;
     for (;;) {
         if (stopped && stopped()) throw std::runtime_error("the import was stopped");
         const ssize_t got = ::read(in.get(), chunk.data(), chunk.size());
         if (got < 0) {
             if (errno == EINTR) continue;
-            fail("cannot read the store", from, to);
+            posix::throwError("cannot read the store", from, errno);
         }
         if (got == 0) break;
         length += got;
-        if (std::all_of(chunk.begin(), chunk.begin() + got, [](char c) { return c == 0; })) {
-            if (::lseek(out.get(), got, SEEK_CUR) < 0) fail("cannot write the copy", from, to);
+        if (std::all_of(chunk.begin(), chunk.begin() + got, [](std::uint8_t byte) { return byte == 0; })) {
+            if (::lseek(out.get(), got, SEEK_CUR) < 0) posix::throwError("cannot write the copy", to, errno);
             continue;
         }
-        for (ssize_t written = 0; written < got;) {
-            const ssize_t put = ::write(out.get(), chunk.data() + written, static_cast<std::size_t>(got - written));
-            if (put < 0) {
-                if (errno == EINTR) continue;
-                fail("cannot write the copy", from, to);
-            }
-            written += put;
-        }
+        posix::writeAll(out.get(), chunk.data(), static_cast<std::size_t>(got), to, "cannot write the copy");
     }
     // A store ending in zeros: the hole at the end counts too.
-    if (::ftruncate(out.get(), length) != 0) fail("cannot write the copy", from, to);
+    if (::ftruncate(out.get(), length) != 0) posix::throwError("cannot write the copy", to, errno);
 }
 
 }  // namespace
