@@ -164,7 +164,7 @@ void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation
         awaitFuture(pools_.keyManagerWaits, this, keyManager_->hasRecoveryPassphrase(),
                     [this, generation, done, text](Attempt<bool> recovery) {
                         if (abandonIfStale(generation, done)) return;
-                        failUnlock(recovery.value.value_or(false) ? text + " " + kRecoveryHint : text, done);
+                        failUnlock(recovery.value.value_or(false) ? asSentence(text) + " " + kRecoveryHint : text, done);
                     });
         return;
     }
@@ -260,10 +260,11 @@ void ClipboardController::sweepPayloadFolders(std::shared_ptr<Vault> opened) {
 }
 
 void ClipboardController::restoreWrappedKey(std::shared_ptr<Vault> opened, QUuid generation, Completion<void> done) {
-    // The passphrase opened a vault whose stored key is gone or plainly damaged (cut short,
-    // its handle lost): the recovered key (it just opened the database, so it is the vault's)
+    // The passphrase opened a vault whose stored key is gone or damaged (cut short, its handle
+    // lost, its bytes altered): the recovered key (it just opened the database, so it is the vault's)
     // is wrapped again for the next launch. A new key is never made here; a stored key that
-    // looks whole is left as it is, and a failure leaves the passphrase as the way in.
+    // looks whole (and was not found altered) is left as it is, and a failure leaves the
+    // passphrase as the way in.
     auto proceed = [this, opened, generation, done] { sweepLeftovers(opened, generation, done); };
     awaitFuture(pools_.keyManagerWaits, this, keyManager_->storedKeyIsWhole(),
                 [this, generation, proceed](Attempt<bool> whole) {

@@ -45,17 +45,29 @@ std::string anyStepText(const CryptoError& error) {
     return "The vault's key can't be used.";
 }
 
+std::string stepText(const CryptoError& error, UnlockStep step) {
+    std::string text;
+    if (step == UnlockStep::recoveryPassphrase) text = recoveryText(error.code());
+    if (step == UnlockStep::firstRun) text = firstRunText(error.code());
+    return text.empty() ? anyStepText(error) : text;
+}
+
 }  // namespace
+
+std::string asSentence(std::string text) {
+    if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?') text += '.';
+    return text;
+}
 
 std::string unlockFailureText(const std::exception_ptr& error, const std::string& description, UnlockStep step) {
     if (!error) return description;
     try {
         std::rethrow_exception(error);
     } catch (const CryptoError& crypto) {
-        std::string text;
-        if (step == UnlockStep::recoveryPassphrase) text = recoveryText(crypto.code());
-        if (step == UnlockStep::firstRun) text = firstRunText(crypto.code());
-        return text.empty() ? anyStepText(crypto) : text;
+        return stepText(crypto, step);
+    } catch (const CryptoAuthenticationError&) {
+        // Stored bytes that fail their authentication: a key that does not unwrap.
+        return stepText(CryptoError(Code::unwrapFailed), step);
     } catch (...) {
         return description;
     }

@@ -13,4 +13,7 @@ enum class UnlockStep { storedKey, recoveryPassphrase, firstRun };
 // `description`. Any thread.
 std::string unlockFailureText(const std::exception_ptr& error, const std::string& description, UnlockStep step);
 
+// The text ending in a full stop, so another sentence can follow it.
+std::string asSentence(std::string text);
+
 }  // namespace tovra

@@ -4,6 +4,7 @@
 
 #include "crypto/CryptoError.h"
 #include "crypto/ECIES.h"
+#include "crypto/OpenSsl.h"
 #include "crypto/RecoveryWrappedDEK.h"
 
 namespace tovra {
@@ -67,6 +68,7 @@ std::future<bool> VaultKeyManager::storedKeyIsWhole() {
     return executor_.submit([this] {
         try {
             const StoredPair pair = storedPair();
+            if (rejectedPair_ && *rejectedPair_ == digest(pair)) return false;
             protector_->recipientPublicKey(pair.handle);
             if (pair.wrapped.size() != ECIES::wrappedSize) return false;
             P256PublicKey::fromRawRepresentation(pair.wrapped.data(), P256PublicKey::rawSize);
@@ -174,6 +176,23 @@ void VaultKeyManager::doRekey(bool requireUserPresence) {
     removeStagedQuietly();
 }
 
+Bytes VaultKeyManager::digest(const StoredPair& pair) {
+    // Only a digest is kept: the handle of a software key is its private key.
+    const ossl::MdCtx context(EVP_MD_CTX_new());
+    Bytes out(EVP_MAX_MD_SIZE);
+    unsigned int size = 0;
+    const std::uint64_t handleSize = pair.handle.size();
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1 ||
+        EVP_DigestUpdate(context.get(), &handleSize, sizeof handleSize) != 1 ||
+        EVP_DigestUpdate(context.get(), pair.handle.data(), pair.handle.size()) != 1 ||
+        EVP_DigestUpdate(context.get(), pair.wrapped.data(), pair.wrapped.size()) != 1 ||
+        EVP_DigestFinal_ex(context.get(), out.data(), &size) != 1) {
+        ossl::fail("SHA-256");
+    }
+    out.resize(size);
+    return out;
+}
+
 VaultKeyManager::StoredPair VaultKeyManager::storedPair() const {
     std::optional<Bytes> handle = store_->get(kHandle);
     if (!handle) unwrapFailed();
@@ -192,7 +211,16 @@ VaultKeyManager::StoredPair VaultKeyManager::storedPair() const {
 
 SymmetricKey VaultKeyManager::doUnlock(const std::string& reason) {
     const StoredPair pair = storedPair();
-    SymmetricKey dek = protector_->unwrap(pair.wrapped, pair.handle, reason);
+    SymmetricKey dek = [&] {
+        try {
+            return protector_->unwrap(pair.wrapped, pair.handle, reason);
+        } catch (const CryptoAuthenticationError&) {
+            // Altered bytes: a recovered key may replace them (see storedKeyIsWhole).
+            rejectedPair_ = digest(pair);
+            throw;
+        }
+    }();
+    rejectedPair_.reset();
 
     // Only a successful unlock touches the disk.
     if (pair.promote) {

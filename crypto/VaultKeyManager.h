@@ -36,7 +36,8 @@ public:
     // The store holds a recovery form; a store failure reads as false.
     std::future<bool> hasRecoveryPassphrase();
     // The handle and wrapped key an unlock would use are present and well formed: the handle
-    // gives its public key, the wrapped key has its size and a point on the curve. Checked
+    // gives its public key, the wrapped key has its size and a point on the curve, and they are
+    // not the pair an earlier unlock here found altered (it failed its authentication). Checked
     // without unwrapping, so the user is never asked for presence; any failure reads as false.
     std::future<bool> storedKeyIsWhole();
 
@@ -74,6 +75,7 @@ private:
         bool staged = false;  // a staged entry of either kind exists
     };
     StoredPair storedPair() const;
+    static Bytes digest(const StoredPair& pair);
     SymmetricKey doFirstRunCreateVault(bool requireUserPresence);
     void doRekey(bool requireUserPresence);
     SymmetricKey doUnlock(const std::string& reason);
@@ -85,6 +87,8 @@ private:
     std::shared_ptr<const KeyProtector> protector_;
     std::shared_ptr<SecretStore> store_;
     std::optional<SymmetricKey> dek_;  // touched only on the worker
+    // A digest of the stored pair the last unlock found altered: the same bytes fail for good.
+    std::optional<Bytes> rejectedPair_;  // touched only on the worker
     SerialExecutor executor_;          // last, so it stops before the members it uses go
 };
 

@@ -276,6 +276,14 @@ TEST(UnlockFailureText, EveryCaseOfTheKeyLayerReadsAsASentenceAndOtherErrorsKeep
             }
         }
     }
+    // Stored bytes that fail their authentication read as a key that does not unwrap.
+    const CryptoAuthenticationError altered("AES-GCM: authentication failed");
+    for (const auto& [step, text] : {std::pair{UnlockStep::storedKey, "The vault's key file can't be read."},
+                                     {UnlockStep::recoveryPassphrase, "The recovery passphrase is wrong, or none was set."}}) {
+        EXPECT_EQ(unlockFailureText(std::make_exception_ptr(altered), altered.what(), step), text);
+    }
+    EXPECT_EQ(asSentence("database or disk is full"), "database or disk is full.");
+    EXPECT_EQ(asSentence("Done."), "Done.");
     const std::runtime_error disk("database or disk is full");
     EXPECT_EQ(unlockFailureText(std::make_exception_ptr(disk), disk.what(), UnlockStep::storedKey),
               "database or disk is full");
@@ -522,6 +530,12 @@ TEST_F(ClipboardLifecycleTest, ARecoveryUnlockWrapsTheRecoveredKeyAgainForTheNex
     const fs::path handle = keys / "tovra.se.kak.bin";
     const Bytes goodWrapped = fileBytes(wrapped);
     const Bytes goodHandle = fileBytes(handle);
+    const auto flipLastByte = [](const fs::path& file) {
+        Bytes bytes = fileBytes(file);
+        bytes.back() ^= 0x01;
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
     const auto restore = [&] {
         std::ofstream(wrapped, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(goodWrapped.data()), static_cast<std::streamsize>(goodWrapped.size()));
@@ -540,6 +554,9 @@ TEST_F(ClipboardLifecycleTest, ARecoveryUnlockWrapsTheRecoveredKeyAgainForTheNex
          [&] { std::ofstream(wrapped, std::ios::binary | std::ios::trunc) << std::string(goodWrapped.size(), '\0'); },
          true},
         {"the key's handle is gone", [&] { fs::remove(handle); }, true},
+        // Whole in size and shape, but failing its authentication.
+        {"a byte of the wrapped key is altered", [&] { flipLastByte(wrapped); }, true},
+        {"a byte of the key's handle is altered", [&] { flipLastByte(handle); }, true},
         {"nothing is damaged", [] {}, false},
     };
     for (const Case& c : cases) {
@@ -547,12 +564,15 @@ TEST_F(ClipboardLifecycleTest, ARecoveryUnlockWrapsTheRecoveredKeyAgainForTheNex
         restore();
         c.damage();
         {
+            // As the program does: the stored key first, then the passphrase the failure asks for.
             auto launch = make();
             unlock(*launch);
             EXPECT_EQ(launch->isUnlocked(), !c.launchFailsFirst) << launch->status().toStdString();
             if (c.launchFailsFirst) {
-                EXPECT_TRUE(launch->status().endsWith("Unlock with your recovery passphrase in Settings."))
+                EXPECT_TRUE(launch->status().endsWith(". Unlock with your recovery passphrase in Settings."))
                     << launch->status().toStdString();
+                unlock(*launch, "correct horse battery staple");
+                ASSERT_TRUE(launch->isUnlocked()) << launch->status().toStdString();
             }
         }
         {
