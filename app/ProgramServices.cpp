@@ -17,6 +17,7 @@
 #include "crypto/FileSecretStore.h"
 #include "crypto/ResilientKeyProtector.h"
 #include "platform/UnavailableSecureEnclave.h"
+#include "ui/chrome/FloatingPanel.h"
 #include "ui/onboarding/FeedbackSheet.h"
 
 namespace tovra {
@@ -47,6 +48,11 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
     // The first toast about an application asks for its icon; the toast takes it when it arrives.
     QObject::connect(&appIcons_, &AppIconCache::iconFound, &panelToasts_, &PanelToastCenter::appIconsChanged);
     keyboard_.setClipboardWatchers(&clipboardWatchers_);
+    // A paste keystroke while a panel of ours or the shortcut's hold has the keyboard would
+    // type into the panel (a paste stack's next clip into a popover opened meanwhile).
+    keyboard_.setKeyboardHeldHere([this] {
+        return keyboardHold_.state() != KeyboardHold::State::free || FloatingPanel::programHoldsKeyboard();
+    });
     // A setting the file did not take would be gone at the next start without a word.
     QObject::connect(&settings_, &Settings::writeFailed, &settings_, [this] {
         toasts().show(settings_.writeFailureText(), ToastSymbol::failure);

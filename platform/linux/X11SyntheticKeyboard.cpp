@@ -92,9 +92,9 @@ void X11SyntheticKeyboard::postPaste(std::function<void(KeystrokeOutcome)> done,
     auto post = [this, done = std::move(done), stillWanted = std::move(stillWanted)](bool modifiersUp) {
         KeystrokeOutcome outcome = KeystrokeOutcome::modifiersHeld;
         if (modifiersUp) {
-            // Asked only now: a lock, a closed panel or another window in front during the
-            // wait calls the paste off.
-            if (stillWanted && !stillWanted()) {
+            // Asked only now: a lock, a closed panel, another window in front or a panel of
+            // ours opened during the wait calls the paste off.
+            if ((stillWanted && !stillWanted()) || (heldHere_ && heldHere_())) {
                 outcome = KeystrokeOutcome::calledOff;
             } else {
                 outcome = postKeystroke() ? KeystrokeOutcome::posted : KeystrokeOutcome::failed;

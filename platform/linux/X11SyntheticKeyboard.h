@@ -50,6 +50,9 @@ public:
 
     // The programs to wait for before a keystroke (none by default); must outlive the keyboard.
     void setClipboardWatchers(X11ClipboardWatchers* watchers) { watchers_ = watchers; }
+    // Whether this program holds the keyboard now (a panel's grab, an open menu): a keystroke
+    // would then reach it instead of the focused window, so none is posted (called off).
+    void setKeyboardHeldHere(std::function<bool()> heldHere) { heldHere_ = std::move(heldHere); }
 
     // Whether a WM_CLASS (instance or class name) belongs to a terminal emulator.
     static bool isTerminalClass(std::string_view wmClassName);
@@ -66,6 +69,7 @@ private:
     std::shared_ptr<X11Connection> x11_;
     QClipboard* clipboard_;
     X11ClipboardWatchers* watchers_ = nullptr;
+    std::function<bool()> heldHere_;
 };
 
 }  // namespace tovra

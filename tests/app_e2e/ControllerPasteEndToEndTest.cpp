@@ -3,6 +3,13 @@
 // every helper process is killed at the end.
 #include "tests/app_e2e/X11ControllerFixture.h"
 
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "platform/fake/FakeAccessibilityPreferences.h"
+#include "platform/linux/X11WindowSystem.h"
+#include "ui/chrome/FloatingPanel.h"
+
 namespace tovra {
 namespace {
 
@@ -43,6 +50,50 @@ TEST_F(ControllerPasteEndToEndTest, AStoredClipIsPastedIntoTheFocusedFieldOfAnot
     EXPECT_EQ(toasts.shown.back().systemImage, "checkmark.circle.fill");
     // The program's own write was not captured again.
     EXPECT_EQ(controller->recentClips().size(), clipsBefore);
+}
+
+// While a panel of the program holds the keyboard (one opened during a paste stack, say), a
+// paste keystroke would type the clip into that panel: none is posted, and no "Pasted" is told.
+// Once the panel is gone the same paste reaches the program in front.
+TEST_F(ControllerPasteEndToEndTest, NoKeystrokeGoesOutWhileAPanelOfTheProgramHoldsTheKeyboard) {
+    ASSERT_TRUE(keyboard->isTrusted()) << "the X server has no XTEST";
+    keyboard->setKeyboardHeldHere(&FloatingPanel::programHoldsKeyboard);
+    ChildProcess& editor = startEditor();
+    ASSERT_FALSE(HasFailure());
+    unlock();
+    ASSERT_FALSE(HasFatalFailure());
+    copyElsewhere("meant for the editor");
+    const Clip stored = controller->recentClips().at(0);
+    controller->rememberPasteTarget();
+    ASSERT_TRUE(controller->pasteTarget());
+
+    X11WindowSystem windowSystem(x11);
+    FakeAccessibilityPreferences preferences;
+    FloatingPanel panel(preferences, windowSystem, FloatingPanel::Role::keyboard);
+    panel.setGeometry(100, 100, 400, 80);
+    auto* field = new QLineEdit(&panel);
+    (new QVBoxLayout(&panel))->addWidget(field);
+    field->setFocus();
+    panel.present();
+    ASSERT_TRUE(waitUntil([&] { return panel.hasKeyboardGrab(); }, kDeadline));
+    EXPECT_TRUE(FloatingPanel::programHoldsKeyboard());
+    ASSERT_TRUE(isFront(editor)) << "the panel took the focus instead of the keyboard";
+
+    std::size_t toastsBefore = toasts.shown.size();
+    controller->paste(stored);
+    ASSERT_TRUE(waitUntil([&] { return toasts.shown.size() > toastsBefore; }, kDeadline)) << "no toast for the paste";
+    EXPECT_EQ(toasts.shown.back().message, "Copied \u2014 select your app and press Ctrl+V");
+    EXPECT_EQ(field->text(), "") << "the keystroke reached the panel";
+
+    panel.hide();
+    EXPECT_FALSE(FloatingPanel::programHoldsKeyboard());
+    toastsBefore = toasts.shown.size();
+    controller->paste(stored);
+    ASSERT_TRUE(editor.waitForLine([](const QString& line) { return line == "text meant for the editor"; }))
+        << "the line edit never received the paste";
+    ASSERT_TRUE(waitUntil([&] { return toasts.shown.size() > toastsBefore; }, kDeadline));
+    EXPECT_EQ(toasts.shown.back().message, "Pasted");
+    EXPECT_FALSE(editor.hasLine([](const QString& line) { return line.startsWith("text ") && line != "text meant for the editor"; }));
 }
 
 // xterm pastes neither the clipboard nor on Ctrl+Shift+V: the text must arrive through

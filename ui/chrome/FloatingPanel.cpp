@@ -180,6 +180,14 @@ void FloatingPanel::holdGrab() {
     grabbed_ = true;
 }
 
+bool FloatingPanel::programHoldsKeyboard() {
+    if (QApplication::activePopupWidget() != nullptr) return true;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* panel = qobject_cast<FloatingPanel*>(window); panel && panel->grabbed_ && panel->isVisible()) return true;
+    }
+    return false;
+}
+
 void FloatingPanel::dropGrab() {
     if (!grabbed_) return;
     grabbed_ = false;

@@ -56,6 +56,9 @@ public:
     // Whether the panel holds the keyboard grab now. One program has one grab: a keyboard
     // panel shown later takes it over, and this one no longer holds it.
     bool hasKeyboardGrab() const { return grabbed_; }
+    // Whether keys typed now reach this program instead of the focused window: a shown
+    // panel holds the keyboard grab, or a menu of the program is open (it grabs too).
+    static bool programHoldsKeyboard();
     // Whether the grab was given up and the panel activated instead.
     bool fellBackToActivation() const { return fellBack_; }
     // Lets go of the keyboard at once. Called before the panel hides, before a synthetic
