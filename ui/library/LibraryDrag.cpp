@@ -51,12 +51,19 @@ std::unique_ptr<QMimeData> mimeData(const ClipItemProvider& provider) {
     if (const auto ref = provider.data(ClipRef::contentType.toStdString())) data->setData(ClipRef::mimeType, *ref);
     for (const ClipItemProvider::Registration& registration : provider.registrations) {
         if (registration.visibility != ClipItemProvider::Visibility::all) continue;
+        if (registration.data.size() > largestOfferedContent) continue;
         const QString mime = mimeTypeForIdentifier(registration.typeIdentifier);
         if (mime.isEmpty()) continue;
         if (mime == QLatin1String("text/plain")) {
             data->setText(QString::fromUtf8(registration.data));
         } else if (mime == QLatin1String("text/uri-list")) {
-            data->setUrls({QUrl(QString::fromUtf8(registration.data).trimmed())});
+            // One address per line (a clip of several files names each); comments are not addresses.
+            QList<QUrl> urls;
+            for (const QString& line : QString::fromUtf8(registration.data).split(QLatin1Char('\n'))) {
+                const QString address = line.trimmed();
+                if (!address.isEmpty() && !address.startsWith(QLatin1Char('#'))) urls.append(QUrl(address));
+            }
+            data->setUrls(urls);
         } else {
             data->setData(mime, registration.data);
         }

@@ -23,8 +23,14 @@ namespace LibraryDrag {
 
 // The drag data of several clips: one reference per line, nothing else (no payload is read).
 std::unique_ptr<QMimeData> referencesData(const std::vector<Clip>& clips);
+// The most content a drag offers other programs. Qt hands a drop its data in one X request,
+// which the server caps (16 MiB with BIG-REQUESTS), and a larger one ends the program's
+// connection to the display.
+inline constexpr qsizetype largestOfferedContent = 8 * 1024 * 1024;
+
 // The drag data of one clip: its reference (the JSON object) plus its primary representation
-// under that representation's MIME type, so other programs can take it.
+// under that representation's MIME type, so other programs can take it; content larger than
+// largestOfferedContent travels as the reference only (it still drops onto our own lists).
 std::unique_ptr<QMimeData> mimeData(const ClipItemProvider& provider);
 
 // The MIME type other programs know a representation by; empty for none.
