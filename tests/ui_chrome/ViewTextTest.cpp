@@ -3,6 +3,7 @@
 
 #include <QTextDocument>
 
+#include "ui/chrome/MenuText.h"
 #include "ui/chrome/ViewText.h"
 
 namespace tovra::test {
@@ -55,6 +56,29 @@ TEST(ViewTextTest, PlainToolTipShowsMarkupAsTyped) {
         QTextDocument shown;
         shown.setHtml(tip);
         EXPECT_EQ(shown.toPlainText(), QString::fromUtf8(text)) << text;
+    }
+}
+
+// A collection's name as a menu item: literal, on one line, and short enough that a menu of
+// many names keeps its columns on the screen.
+TEST(ViewTextTest, AMenuShowsANameLiterallyOnOneLineAndCutShort) {
+    const QString longest(MenuText::longestShownName, u'M');
+    const QString emoji = QString(MenuText::longestShownName - 2, u'e') + QStringLiteral("\U0001F600");
+    const struct {
+        QString name;
+        QString item;
+    } cases[] = {
+        {"Q&A", "Q&&A"},
+        {"A\tB", "A B"},
+        {"two\nlines", "two lines"},
+        {longest, longest},
+        {longest + "M", QString(MenuText::longestShownName - 1, u'M') + QChar(0x2026)},
+        // The cut never splits a character made of two code units.
+        {emoji + "x", QString(MenuText::longestShownName - 2, u'e') + QChar(0x2026)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MenuText::name(c.name), c.item) << c.name.toStdString();
+        EXPECT_LE(MenuText::name(c.name).size(), MenuText::longestShownName + 1);
     }
 }
 

@@ -393,6 +393,51 @@ TEST_F(LibraryWindowTest, DragsReadOneClipsContentInTheBackgroundAndNothingForSe
     EXPECT_FALSE(own->hasText());
 }
 
+// What other programs get from one clip's drag: its content under its MIME type, each file of
+// a list of files, and nothing but the reference for content too large to hand over.
+TEST(LibraryDragData, OtherProgramsGetTheContentUpToTheLargestTransfer) {
+    const QByteArray ref = ClipRef{7}.encode();
+    const auto provider = [&](const std::string& type, const QByteArray& data) {
+        ClipItemProvider made;
+        made.registrations.push_back({ClipRef::contentType.toStdString(), ClipItemProvider::Visibility::ownProcess, ref});
+        made.registrations.push_back({type, ClipItemProvider::Visibility::all, data});
+        return made;
+    };
+    const QByteArray largest(LibraryDrag::largestOfferedContent, 'x');
+    struct Row {
+        const char* name;
+        std::string type;
+        QByteArray data;
+        QString format;  // what the drop offers besides the reference; empty for nothing
+    } rows[] = {
+        {"text", "public.utf8-plain-text", "hello", "text/plain"},
+        {"text at the limit", "public.utf8-plain-text", largest, "text/plain"},
+        {"text past the limit", "public.utf8-plain-text", largest + "x", {}},
+        {"picture", "public.png", "\x89PNG", "image/png"},
+        {"picture past the limit", "public.png", largest + "x", {}},
+        {"files", "public.file-url", "file:///tmp/a%20b.pdf\r\n# a comment\nfile:///tmp/c.txt\n", "text/uri-list"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::unique_ptr<QMimeData> data = LibraryDrag::mimeData(provider(row.type, row.data));
+        ASSERT_TRUE(LibraryDrag::references(data.get()));
+        EXPECT_EQ(LibraryDrag::references(data.get())->at(0).id, 7);
+        QStringList offered = data->formats();
+        offered.removeAll(ClipRef::mimeType);
+        if (row.format.isEmpty()) {
+            EXPECT_TRUE(offered.isEmpty()) << offered.join(' ').toStdString();
+            continue;
+        }
+        EXPECT_TRUE(offered.contains(row.format)) << offered.join(' ').toStdString();
+        const QByteArray content = row.format == "text/plain" ? data->text().toUtf8() : data->data(row.format);
+        if (row.format != "text/uri-list") {
+            EXPECT_EQ(content, row.data);
+        }
+    }
+    const std::unique_ptr<QMimeData> files = LibraryDrag::mimeData(provider("public.file-url", rows[5].data));
+    EXPECT_EQ(files->urls(), (QList<QUrl>{QUrl("file:///tmp/a%20b.pdf"), QUrl("file:///tmp/c.txt")}));
+}
+
 TEST_F(LibraryWindowTest, RowMenuActsOnItsClipAndOffersTransformsForText) {
     const Clip a = storeText("alpha");
     const Clip link = storeText("https://example.com/x");
@@ -674,6 +719,40 @@ TEST_F(LibraryWindowTest, AnOpenLibraryHoldsItsClipsOnce) {
     owner.letGoWhileClosed();
     loads->clipReads.clear();  // the test's own record of the answers
     EXPECT_TRUE(held.expired());
+}
+
+// A right click opens a menu for what it is on; it neither chooses the collection under it
+// nor replaces the rows the user selected.
+TEST_F(LibraryWindowTest, ARightClickLeavesTheChosenEntryAndTheSelectionAlone) {
+    const Clip a = storeText("alpha");
+    const Clip b = storeText("beta");
+    const Clip c = storeText("gamma");
+    finish(controller->createCollection("Recipes"));
+    LibraryWindow& win = loadedWindow();
+    ASSERT_TRUE(waitFor([&] { return win.state().collections().size() == 1; }));
+    win.state().setSelected({a.id, c.id});
+    QCoreApplication::processEvents();
+    const std::optional<LibrarySelection> shown = win.state().selection();
+
+    LibrarySidebar& sidebar = win.sidebar();
+    const int row = sidebar.rowFor(LibrarySelection::collection(win.state().collections()[0].id));
+    ASSERT_GE(row, 0);
+    const QPoint onCollection = sidebar.visualItemRect(sidebar.item(row)).center();
+    QTest::mousePress(sidebar.viewport(), Qt::RightButton, {}, onCollection);
+    QTest::mouseRelease(sidebar.viewport(), Qt::RightButton, {}, onCollection);
+    EXPECT_EQ(win.state().selection(), shown);
+    EXPECT_EQ(win.titleText(), "All Clips");
+
+    QListView& list = win.listView();
+    const auto* model = static_cast<const LibraryClipModel*>(list.model());
+    const QPoint onBeta = list.visualRect(model->index(model->rowOf(b.id))).center();
+    QTest::mousePress(list.viewport(), Qt::RightButton, {}, onBeta);
+    QTest::mouseRelease(list.viewport(), Qt::RightButton, {}, onBeta);
+    EXPECT_EQ(win.state().selected(), (std::set<std::int64_t>{a.id, c.id}));
+
+    // The left button still chooses.
+    QTest::mouseClick(sidebar.viewport(), Qt::LeftButton, {}, onCollection);
+    EXPECT_EQ(win.titleText(), "Recipes");
 }
 
 TEST_F(LibraryWindowTest, NewCollectionRowSubmitsAndEscapes) {

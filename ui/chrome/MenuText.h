@@ -8,4 +8,12 @@ namespace tovra::MenuText {
 // "Transform _Paste", a collection named "Q&A" as "QA"); each "&" is doubled.
 QString literal(const QString& text);
 
+// The longest name an item shows; longer ones end in "…". A menu is as wide as its widest
+// item, and Qt lays a long menu out in columns that then run off the screen.
+inline constexpr qsizetype longestShownName = 60;
+
+// A name the user gave (a collection's) as a menu item: literal, on one line (a tab would
+// start the shortcut column, a line break a second line), and at most longestShownName long.
+QString name(const QString& text);
+
 }  // namespace tovra::MenuText

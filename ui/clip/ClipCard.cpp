@@ -501,7 +501,7 @@ QMenu* contextMenu(ClipViewContext& context, const Clip& clip, const ClipCardAct
         file->addAction(QStringLiteral("None"), menu, [a = actions.onAssign] { if (a) a(std::nullopt); });
         file->addSeparator();
         for (const Collection& collection : actions.collections) {
-            QAction* item = file->addAction(MenuText::literal(QString::fromStdString(collection.name)));
+            QAction* item = file->addAction(MenuText::name(QString::fromStdString(collection.name)));
             QObject::connect(item, &QAction::triggered, menu, [a = actions.onAssign, id = collection.id] { if (a) a(id); });
         }
     }

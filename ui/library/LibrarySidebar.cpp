@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -403,6 +404,12 @@ void LibrarySidebar::deleteCollectionAt(int row) {
     QListWidgetItem* target = item(row);
     if (!target || static_cast<Row>(target->data(RowRole).toInt()) != Row::collection) return;
     state_.deleteCollection(target->data(SelectionRole).value<LibrarySelection>().collectionID);
+}
+
+void LibrarySidebar::mousePressEvent(QMouseEvent* event) {
+    // A right click opens a collection's menu; it does not choose what the library shows.
+    if (event->button() == Qt::RightButton) return event->accept();
+    QListWidget::mousePressEvent(event);
 }
 
 void LibrarySidebar::contextMenuEvent(QContextMenuEvent* event) {

@@ -75,6 +75,12 @@ public:
     }
 
 protected:
+    // A right click opens the row menu of the row under it and leaves the selection alone.
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton) return event->accept();
+        QListView::mousePressEvent(event);
+    }
+
     void startDrag(Qt::DropActions) override {
         QModelIndexList chosen = selectionModel()->selectedRows();
         std::sort(chosen.begin(), chosen.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
@@ -551,7 +557,7 @@ void LibraryWindow::fillCollectionMenu(QMenu& menu, const std::vector<LibraryPre
             continue;
         }
         const std::optional<std::int64_t> id = item.collectionID;
-        connect(menu.addAction(MenuText::literal(item.title)), &QAction::triggered, this, [choose, id] { choose(id); });
+        connect(menu.addAction(MenuText::name(item.title)), &QAction::triggered, this, [choose, id] { choose(id); });
     }
 }
 
