@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QMetaObject>
 
 #include <sys/stat.h>
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace tovra {
 namespace {
@@ -30,9 +33,14 @@ Timestamp addSaturating(Timestamp from, std::int64_t count, std::chrono::seconds
 
 Settings::Settings() : Settings(defaultIniPath()) {}
 
-Settings::Settings(const QString& iniPath)
-    : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)), path_(QFile::encodeName(iniPath).toStdString()) {
+Settings::Settings(const QString& iniPath) : iniPath_(iniPath), path_(QFile::encodeName(iniPath).toStdString()) {
+    open();
     seen_ = stamp();
+}
+
+void Settings::open() const {
+    settings_ = std::make_unique<QSettings>(iniPath_, QSettings::IniFormat);
+    readFailed_ = settings_->status() == QSettings::AccessError;
 }
 
 Settings::FileStamp Settings::stamp() const {
@@ -49,10 +57,26 @@ Settings::FileStamp Settings::stamp() const {
 void Settings::takeChangesOnDisk() const {
     const FileStamp now = stamp();
     if (now == seen_) return;
-    // The store keeps the file as it parsed it: sync() reads it again (and saves nothing, as
-    // every write here is saved at once).
-    settings_->sync();
+    std::map<QString, QVariant> before;
+    for (const QString& key : settings_->allKeys()) before.emplace(key, settings_->value(key));
+    open();
     seen_ = stamp();
+    QStringList changedKeys;
+    for (const QString& key : settings_->allKeys()) {
+        const auto was = before.find(key);
+        if (was == before.end() || was->second != settings_->value(key)) changedKeys << key;
+        if (was != before.end()) before.erase(was);
+    }
+    for (const auto& [key, value] : before) changedKeys << key;  // gone from the file
+    if (changedKeys.isEmpty()) return;
+    // Told once the read that noticed is over: views that show a key read it again, and a read
+    // deep inside another view's work does not make views change under it.
+    auto* self = const_cast<Settings*>(this);
+    QMetaObject::invokeMethod(
+        self, [self, changedKeys] {
+            for (const QString& key : changedKeys) emit self->changed(key);
+        },
+        Qt::QueuedConnection);
 }
 
 Settings::~Settings() = default;
@@ -159,13 +183,32 @@ std::optional<QStringList> Settings::readStringList(const QString& key) const {
 }
 
 bool Settings::write(const QString& key, const QVariant& value) {
+    if (!mayWrite()) return refuseWrite(key);
     settings_->setValue(key, value);
     return syncAndNotify(key);
 }
 
 bool Settings::remove(const QString& key) {
+    if (!mayWrite()) return refuseWrite(key);
     settings_->remove(key);
     return syncAndNotify(key);
+}
+
+bool Settings::mayWrite() const {
+    takeChangesOnDisk();
+    // The store keeps its first error for good, a read's too: the write answers for itself.
+    if (settings_->status() != QSettings::NoError) open();
+    const QFileInfo file(iniPath_);
+    if (file.exists() && (!file.isFile() || !file.isWritable())) return false;
+    if (!file.absoluteDir().exists()) return true;  // nobody holds a lock there
+    QLockFile lock(iniPath_ + QStringLiteral(".lock"));
+    return lock.tryLock(lockWaitMs);  // let go again at once
+}
+
+bool Settings::refuseWrite(const QString& key) {
+    emit changed(key);
+    emit writeFailed(key);
+    return false;
 }
 
 QString Settings::shownFileName() const {
@@ -182,8 +225,7 @@ QString Settings::writeFailureText() const {
 
 bool Settings::unreadable() const {
     takeChangesOnDisk();
-    // A failed write replaces the store, so an access error left here is the read's.
-    return settings_->status() == QSettings::AccessError;
+    return readFailed_;
 }
 
 QString Settings::readFailureText() const {
@@ -199,11 +241,9 @@ bool Settings::syncAndNotify(const QString& key) {
     const QFileInfo file(settings_->fileName());
     const bool written = status == QSettings::NoError ||
                          (status == QSettings::FormatError && file.isFile() && file.isWritable());
-    if (status != QSettings::NoError) {
-        // The store keeps its first error for good: a fresh one on the same file (it shares
-        // the parsed file, changes not yet saved included) answers the next write for itself.
-        settings_ = std::make_unique<QSettings>(settings_->fileName(), QSettings::IniFormat);
-    }
+    // The store keeps its first error for good: a fresh one on the same file (it shares the
+    // parsed file, changes not yet saved included) answers the next write for itself.
+    if (status != QSettings::NoError) open();
     seen_ = stamp();
     emit changed(key);
     if (!written) emit writeFailed(key);

@@ -122,8 +122,16 @@ private:
     std::optional<QStringList> readStringList(const QString& key) const;
     bool write(const QString& key, const QVariant& value);
     bool syncAndNotify(const QString& key);
-    // Reads the file again when another program changed it since this object last saw it.
+    // Whether a write can be tried at all: the file is absent or a writable file, and no other
+    // process holds its lock. Qt's save waits for that lock without end, on the main thread.
+    bool mayWrite() const;
+    // A write that could not be tried: nothing changes, and whoever shows the key reads it again.
+    bool refuseWrite(const QString& key);
+    // Reads the file again when another program changed it since this object last saw it, and
+    // announces each key whose value that changed.
     void takeChangesOnDisk() const;
+    // A fresh store on the file: it reads the file again and starts with no error of its own.
+    void open() const;
 
     // What identifies the file's content on disk, as far as a stat tells.
     struct FileStamp {
@@ -136,9 +144,14 @@ private:
     // The file's name as the user is shown it, the home folder as "~".
     QString shownFileName() const;
 
-    std::unique_ptr<QSettings> settings_;
+    // How long a write waits for another process's lock on the file.
+    static constexpr int lockWaitMs = 200;
+
+    QString iniPath_;
+    mutable std::unique_ptr<QSettings> settings_;
     std::string path_;
     mutable FileStamp seen_;
+    mutable bool readFailed_ = false;  // the file was there but could not be read
 };
 
 }  // namespace tovra

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QLockFile>
+
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <functional>
 #include <string>
 #include <vector>
@@ -311,6 +315,86 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsToldApart) {
     EXPECT_FALSE(blocked.refuseToStoreSecrets());
     EXPECT_EQ(blocked.readFailureText(),
               QStringLiteral("Couldn\u2019t read settings \u2014 ~/Folder.conf can\u2019t be read"));
+}
+
+// A write that cannot be saved is not tried: no wait for a lock another process holds or no
+// process can let go of, nothing changed in this process, and nothing saved later over what the
+// user wrote by hand meanwhile. The write after the file is back answers for itself.
+TEST_F(SettingsTest, AWriteThatCannotBeSavedChangesNothingNowOrLater) {
+    writeIni("[General]\nretentionDays=7\n");
+    Settings settings(path());
+    std::vector<QString> failed, changed;
+    QObject::connect(&settings, &Settings::writeFailed, [&](const QString& key) { failed.push_back(key); });
+    QObject::connect(&settings, &Settings::changed, [&](const QString& key) { changed.push_back(key); });
+    const QString lockPath = path() + ".lock";
+    const struct {
+        const char* name;
+        std::function<void()> block, unblock;
+    } cases[] = {
+        {"another process holds the lock", nullptr, nullptr},  // filled below: the lock is an object
+        {"the lock is a folder", [&] { std::filesystem::create_directory(lockPath.toStdString()); },
+         [&] { std::filesystem::remove(lockPath.toStdString()); }},
+        {"the file is a folder",
+         [&] {
+             std::filesystem::remove(file());
+             std::filesystem::create_directory(file());
+         },
+         [&] {
+             std::filesystem::remove(file());
+             std::ofstream(file()) << "[General]\nretentionDays=5\n";  // written by hand meanwhile
+         }},
+    };
+    QLockFile held(lockPath);  // this process's pid: alive, so never taken as stale
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.block) {
+            c.block();
+        } else {
+            ASSERT_TRUE(held.lock());
+        }
+        failed.clear();
+        changed.clear();
+        EXPECT_FALSE(settings.setRetentionDays(30));
+        EXPECT_EQ(failed, std::vector<QString>{"retentionDays"});
+        EXPECT_EQ(changed, std::vector<QString>{"retentionDays"}) << "views read the key again";
+        EXPECT_NE(settings.retentionDays(), 30);
+        if (c.unblock) {
+            c.unblock();
+        } else {
+            held.unlock();
+        }
+    }
+    EXPECT_EQ(settings.retentionDays(), 5);
+    EXPECT_FALSE(settings.unreadable());
+    EXPECT_TRUE(settings.setDidOnboard(true)) << "an earlier read's error taken for this write's";
+    EXPECT_EQ(Settings(path()).retentionDays(), 5);
+    EXPECT_EQ(readIni(), "[General]\ndidOnboard=true\nretentionDays=5\n");
+}
+
+// Keys another program changed, added or removed are announced once the read that noticed is
+// over, so every view of them shows the file's values.
+TEST_F(SettingsTest, KeysChangedOnDiskAreAnnounced) {
+    static char name[] = "settings-test";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    QCoreApplication app(argc, argv);
+    writeIni("[General]\nrefuseToStoreSecrets=true\nretentionDays=7\nclearHistoryOnQuit=true\n");
+    Settings settings(path());
+    std::set<QString> changed;
+    QObject::connect(&settings, &Settings::changed, [&](const QString& key) { changed.insert(key); });
+    EXPECT_TRUE(settings.refuseToStoreSecrets());
+    {
+        std::ofstream out(file(), std::ios::binary | std::ios::trunc);
+        out << "[General]\nrefuseToStoreSecrets=false\nretentionDays=7\nwebsiteIconsEnabled=true\n";
+    }
+    EXPECT_FALSE(settings.refuseToStoreSecrets());
+    EXPECT_TRUE(changed.empty()) << "told inside the read";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed, (std::set<QString>{"refuseToStoreSecrets", "websiteIconsEnabled", "clearHistoryOnQuit"}));
+    changed.clear();
+    EXPECT_EQ(settings.retentionDays(), 7);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(changed.empty()) << "an unchanged file tells nothing";
 }
 
 // Another program (the user's editor) changes the file while the program runs: the next read
