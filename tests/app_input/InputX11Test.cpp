@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
+#include <QWidget>
 
 #include <chrono>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/qt/ChildProcess.h"
 #include "tests/support/qt/WaitUntil.h"
+#include "ui/settings/ShortcutRecorder.h"
 
 namespace tovra {
 namespace {
@@ -164,6 +166,32 @@ TEST_F(InputX11Test, ACombinationAnotherClientHoldsIsRefusedAndReported) {
     }));
     xdotool({"key", "super+shift+v"});
     ASSERT_TRUE(waitUntil([&] { return launcher == 1; }));
+}
+
+// Recording a shortcut, the window has the keyboard to itself: a combination another client
+// holds reaches the recorder, not that client, and is reported once applied.
+TEST_F(InputX11Test, AShortcutRecorderGetsACombinationAnotherClientHolds) {
+    const auto holder = spawn(TOVRA_KEY_HOLDER, {"76", "65"});  // Shift+Super+V, as above
+    ASSERT_TRUE(holder->started());
+    ASSERT_TRUE(holder->waitForLine([](const QString& line) { return line == "held"; }))
+        << holder->standardError().toStdString();
+    QWidget window;
+    auto* recorder = new ShortcutRecorder(&window);
+    window.resize(300, 80);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return window.isActiveWindow(); }));
+    QSignalSpy recorded(recorder, &ShortcutRecorder::recorded);
+
+    recorder->startRecording();
+    xdotool({"key", "super+shift+v"});
+    ASSERT_TRUE(waitUntil([&] { return recorded.count() == 1; }));
+    EXPECT_EQ(recorded[0][0].value<QKeySequence>(), QKeySequence(Qt::MetaModifier | Qt::ShiftModifier | Qt::Key_V));
+    EXPECT_FALSE(recorder->isRecording());
+    // Not recording, the combination is the other client's again.
+    xdotool({"key", "super+shift+v"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorded.count(), 1);
 }
 
 // Counts the polls, so a test can wait for a number of them instead of a time.

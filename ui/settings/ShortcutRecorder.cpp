@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QToolButton>
+#include <QWindow>
 
 #include "ui/chrome/SymbolIcon.h"
 #include "ui/chrome/Theme.h"
@@ -51,6 +52,13 @@ ShortcutRecorder::ShortcutRecorder(QWidget* parent) : QWidget(parent) {
 
 ShortcutRecorder::~ShortcutRecorder() {
     if (recording_) qApp->removeEventFilter(this);
+    letGoOfKeyboard();
+}
+
+void ShortcutRecorder::letGoOfKeyboard() {
+    if (!grabbed_) return;
+    grabbed_ = false;
+    if (QWindow* window = this->window()->windowHandle()) window->setKeyboardGrabEnabled(false);
 }
 
 void ShortcutRecorder::setDisplayText(const QString& text) {
@@ -64,6 +72,9 @@ void ShortcutRecorder::startRecording() {
     // Installed last, so it sees each key before every other application-wide filter.
     qApp->installEventFilter(this);
     button_->setFocus(Qt::OtherFocusReason);
+    // Another program's global shortcut would take its combination before the window sees it:
+    // while listening, the window has the keyboard to itself.
+    if (QWindow* window = this->window()->windowHandle()) grabbed_ = window->setKeyboardGrabEnabled(true);
     refresh();
     emit recordingChanged(true);
 }
@@ -72,6 +83,7 @@ void ShortcutRecorder::stopRecording() {
     if (!recording_) return;
     recording_ = false;
     qApp->removeEventFilter(this);
+    letGoOfKeyboard();
     refresh();
     emit recordingChanged(false);
 }

@@ -34,10 +34,12 @@ protected:
 
 private:
     void stopRecording();
+    void letGoOfKeyboard();
     void refresh();
     bool record(const QKeyEvent& key);
 
     QPushButton* button_;
+    bool grabbed_ = false;  // the window's keyboard grab is this recorder's
     QToolButton* clear_;
     QString text_;
     bool recording_ = false;
