@@ -55,7 +55,9 @@ SourceApp CaptureEngine::currentSource() {
     if (const std::uint64_t owner = pasteboard_.ownerHandle()) {
         if (auto app = frontmost_.applicationOwning(owner)) return std::move(app->source);
     }
-    if (auto app = frontmost_.frontmostApplication()) return std::move(app->source);
+    if (auto app = frontmost_.frontmostApplication(); app && !(ownBundleID && app->source.bundleID == ownBundleID)) {
+        return std::move(app->source);
+    }
     return SourceApp::unknown;
 }
 

@@ -53,6 +53,9 @@ public:
     // Applied when the timer is created, i.e. at the next start().
     double pollInterval;
     std::set<std::string> excludedBundleIDs;
+    // This program's own identifier: a copy whose owner names no application (a command-line
+    // tool) while one of our windows is in front has no known source, not this program.
+    std::optional<std::string> ownBundleID;
     std::function<void(CapturedCopy)> onCopy;
     std::function<void(PasteboardSnapshotParser::SkipReason)> onSkip;
     // A change that leaves nothing to capture because the clipboard's reader left its data

@@ -50,6 +50,10 @@ ClipboardController::ClipboardController(ControllerDependencies dependencies, QO
         keyManager_ = std::make_unique<VaultKeyManager>(deps_.keyProtector, deps_.secretStore);
     }
     excludedBundleIDs_ = deps_.settings.excludedBundleIDs().value_or(QStringList{});
+    connect(&deps_.settings, &Settings::changed, this, [this](const QString& key) {
+        if (key == QLatin1String("excludedBundleIDs")) applySavedExcludes();
+    });
+    if (deps_.bundleIdentifier) engine_->ownBundleID = deps_.bundleIdentifier->toStdString();
     if (!deps_.importer) deps_.importer = std::make_shared<MaccyImporter>();
 }
 

@@ -444,7 +444,9 @@ private:
     // The edit pattern: the job's error is discarded, then the list is refreshed.
     template <typename Work>
     QFuture<void> editVault(QThreadPool& pool, bool refreshAfter, Work work);
-    void persistExcludes();
+    // The excluded applications as the settings hold them now (after a save, a failed save
+    // or an edit by hand), shown and used for capture.
+    void applySavedExcludes();
     // Deletes the clips, refreshes, then says which went (clipsDeleted).
     QFuture<void> removeClips(std::vector<std::int64_t> ids);
     // Forgets the last capture when its clip is among `ids` (deleted, or being deleted).

@@ -263,6 +263,8 @@ void ClipboardController::deleteClip(const Clip& clip) { removeClips({clip.id});
 
 namespace {
 
+const std::string kFileURLType = "public.file-url";
+
 ClipItemProvider itemProviderFrom(const Vault& vault, const Clip& clip) {
     ClipItemProvider provider;
     provider.registrations.push_back({ClipRef::contentType.toStdString(), ClipItemProvider::Visibility::ownProcess,
@@ -274,10 +276,23 @@ ClipItemProvider itemProviderFrom(const Vault& vault, const Clip& clip) {
         return provider;  // only the reference travels
     }
     if (!primary) return provider;
+    QByteArray data(reinterpret_cast<const char*>(primary->data.data()), static_cast<qsizetype>(primary->data.size()));
+    if (primary->uti == kFileURLType) {
+        // A list of files keeps each file in an item of its own: the drag names every one.
+        try {
+            data.clear();
+            for (const TypedBytes& representation : vault.allRepresentations(clip.id)) {
+                if (representation.uti != kFileURLType) continue;
+                if (!data.isEmpty()) data.append("\r\n");
+                data.append(reinterpret_cast<const char*>(representation.data.data()),
+                            static_cast<qsizetype>(representation.data.size()));
+            }
+        } catch (...) {
+            return provider;
+        }
+    }
     provider.suggestedName = clip.preview;
-    provider.registrations.push_back(
-        {primary->uti, ClipItemProvider::Visibility::all,
-         QByteArray(reinterpret_cast<const char*>(primary->data.data()), static_cast<qsizetype>(primary->data.size()))});
+    provider.registrations.push_back({primary->uti, ClipItemProvider::Visibility::all, std::move(data)});
     return provider;
 }
 
@@ -303,19 +318,19 @@ void ClipboardController::addExclude(const QString& bundleID) {
     if (trimmed.empty() || std::any_of(excludedBundleIDs_.begin(), excludedBundleIDs_.end(), listed)) return;
     QStringList ids = excludedBundleIDs_;
     ids.append(QString::fromUtf8(trimmed.data(), static_cast<qsizetype>(trimmed.size())));
-    setExcludedBundleIDs(std::move(ids));
-    persistExcludes();
+    // Applied once saved (applySavedExcludes hears of it): a list the file did not take is
+    // not shown or used as if it had been, and is never saved later over a hand edit.
+    deps_.settings.setExcludedBundleIDs(ids);
 }
 
 void ClipboardController::removeExclude(const QString& bundleID) {
     QStringList ids = excludedBundleIDs_;
     ids.removeAll(bundleID);
-    setExcludedBundleIDs(std::move(ids));
-    persistExcludes();
+    deps_.settings.setExcludedBundleIDs(ids);
 }
 
-void ClipboardController::persistExcludes() {
-    deps_.settings.setExcludedBundleIDs(excludedBundleIDs_);
+void ClipboardController::applySavedExcludes() {
+    setExcludedBundleIDs(deps_.settings.excludedBundleIDs().value_or(QStringList{}));
     std::set<std::string> excluded;
     for (const QString& id : excludedBundleIDs_) excluded.insert(id.toStdString());
     engine_->excludedBundleIDs = std::move(excluded);

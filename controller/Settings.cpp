@@ -10,7 +10,7 @@
 
 #include <cmath>
 #include <limits>
-#include <map>
+#include <utility>
 
 namespace tovra {
 namespace {
@@ -36,11 +36,18 @@ Settings::Settings() : Settings(defaultIniPath()) {}
 Settings::Settings(const QString& iniPath) : iniPath_(iniPath), path_(QFile::encodeName(iniPath).toStdString()) {
     open();
     seen_ = stamp();
+    known_ = values();
 }
 
 void Settings::open() const {
     settings_ = std::make_unique<QSettings>(iniPath_, QSettings::IniFormat);
     readFailed_ = settings_->status() == QSettings::AccessError;
+}
+
+std::map<QString, QVariant> Settings::values() const {
+    std::map<QString, QVariant> out;
+    for (const QString& key : settings_->allKeys()) out.emplace(key, settings_->value(key));
+    return out;
 }
 
 Settings::FileStamp Settings::stamp() const {
@@ -57,14 +64,21 @@ Settings::FileStamp Settings::stamp() const {
 void Settings::takeChangesOnDisk() const {
     const FileStamp now = stamp();
     if (now == seen_) return;
-    std::map<QString, QVariant> before;
-    for (const QString& key : settings_->allKeys()) before.emplace(key, settings_->value(key));
+    // A file that became unreadable (a folder or a pipe in its place, its permission taken)
+    // keeps what was read from it: reading would turn every setting to its default, refused
+    // secrets and excluded applications included, or wait on a pipe for good.
+    if (const QFileInfo file(iniPath_); now.exists && !(file.isFile() && file.isReadable())) {
+        seen_ = now;
+        readFailed_ = true;
+        return;
+    }
     open();
     seen_ = stamp();
+    std::map<QString, QVariant> before = std::exchange(known_, values());
     QStringList changedKeys;
-    for (const QString& key : settings_->allKeys()) {
+    for (const auto& [key, value] : known_) {
         const auto was = before.find(key);
-        if (was == before.end() || was->second != settings_->value(key)) changedKeys << key;
+        if (was == before.end() || was->second != value) changedKeys << key;
         if (was != before.end()) before.erase(was);
     }
     for (const auto& [key, value] : before) changedKeys << key;  // gone from the file
@@ -245,6 +259,7 @@ bool Settings::syncAndNotify(const QString& key) {
     // parsed file, changes not yet saved included) answers the next write for itself.
     if (status != QSettings::NoError) open();
     seen_ = stamp();
+    known_ = values();
     emit changed(key);
     if (!written) emit writeFailed(key);
     return written;

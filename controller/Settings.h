@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -132,6 +133,8 @@ private:
     void takeChangesOnDisk() const;
     // A fresh store on the file: it reads the file again and starts with no error of its own.
     void open() const;
+    // Every key the store holds now, with its value.
+    std::map<QString, QVariant> values() const;
 
     // What identifies the file's content on disk, as far as a stat tells.
     struct FileStamp {
@@ -152,6 +155,7 @@ private:
     std::string path_;
     mutable FileStamp seen_;
     mutable bool readFailed_ = false;  // the file was there but could not be read
+    mutable std::map<QString, QVariant> known_;  // the values last read or written, to tell changes by
 };
 
 }  // namespace tovra

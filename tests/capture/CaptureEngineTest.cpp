@@ -161,7 +161,7 @@ TEST_F(CaptureEngineTest, SkippedChangesReportOneReasonAndDeliverNothing) {
     EXPECT_TRUE(drafts.empty());
 }
 
-TEST_F(CaptureEngineTest, SourceWithoutBundleIDIsNeverExcludedAndNoFrontmostIsUnknown) {
+TEST_F(CaptureEngineTest, SourceWithoutBundleIDIsNeverExcludedAndNoFrontmostOrOursIsUnknown) {
     engine->excludedBundleIDs = {"", "com.example.Vault"};
     engine->start();
     desktop.setFrontmost(FakeFrontmostApplication::makeApplication(std::nullopt, "Nameless", 9, 3));
@@ -170,11 +170,18 @@ TEST_F(CaptureEngineTest, SourceWithoutBundleIDIsNeverExcludedAndNoFrontmostIsUn
     desktop.setFrontmost(std::nullopt);
     pasteboard.copyTextFromOtherApplication("two");
     tick();
-    ASSERT_EQ(drafts.size(), 2u);
+    // A command-line tool copies while a window of this program is in front: no known source.
+    engine->ownBundleID = "app.tovra";
+    desktop.setFrontmost(FakeFrontmostApplication::makeApplication("app.tovra", "Tovra", 10, 4));
+    pasteboard.copyTextFromOtherApplication("three");
+    tick();
+    ASSERT_EQ(drafts.size(), 3u);
     EXPECT_FALSE(drafts[0].sourceBundleID);
     EXPECT_EQ(drafts[0].sourceAppName, "Nameless");
     EXPECT_FALSE(drafts[1].sourceBundleID);
     EXPECT_FALSE(drafts[1].sourceAppName);
+    EXPECT_FALSE(drafts[2].sourceBundleID);
+    EXPECT_FALSE(drafts[2].sourceAppName);
 }
 
 // The program that copied is the one that owns the clipboard: a user who copies in an excluded

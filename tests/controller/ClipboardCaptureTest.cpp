@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QCryptographicHash>
 #include <QSignalSpy>
 
@@ -328,6 +330,33 @@ TEST_F(ClipboardCaptureTest, ExclusionsMatchInAnyLetterCase) {
     frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.gnome.TextEditor", "Text Editor", 2, 2));
     copyAndWaitForToast("notes");
     EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"notes"});
+}
+
+// The list shown and used is the one the settings file holds: an addition or a removal the file
+// did not take changes nothing (and is never saved later), and a list edited by hand applies.
+TEST_F(ClipboardCaptureTest, TheExcludedApplicationsAreTheOnesTheSettingsHold) {
+    unlock(*controller);
+    controller->addExclude(QStringLiteral("org.a"));
+    ASSERT_EQ(controller->excludedBundleIDs(), QStringList{"org.a"});
+
+    const std::filesystem::path file = dir / "config" / "Tovra.conf";
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);  // nothing can be saved
+    controller->addExclude(QStringLiteral("org.b"));
+    controller->removeExclude(QStringLiteral("org.a"));
+    EXPECT_EQ(controller->excludedBundleIDs(), QStringList{"org.a"});
+
+    std::filesystem::remove(file);
+    std::ofstream(file) << "[General]\nexcludedBundleIDs=org.hand\n";
+    frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.hand", "Hand", 1, 1));
+    copyAndWaitForToast("read with the file as it was");  // reading the settings notices the edit
+    ASSERT_TRUE(waitFor([&] { return controller->excludedBundleIDs() == QStringList{"org.hand"}; }));
+    const std::size_t stored = controller->recentClips().size();
+    copy("typed in org.hand");
+    frontmost.setFrontmost(FakeFrontmostApplication::makeApplication("org.gnome.TextEditor", "Text Editor", 2, 2));
+    copyAndWaitForToast("notes");
+    EXPECT_EQ(controller->recentClips().size(), stored + 1);
+    EXPECT_EQ(controller->recentClips().front().preview, "notes");
 }
 
 // An ID pasted from a web page often ends in a no-break space (or another Unicode space): it is

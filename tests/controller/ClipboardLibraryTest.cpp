@@ -439,8 +439,7 @@ TEST_F(ClipboardLibraryTest, ExclusionsAreTrimmedDeduplicatedSavedAndObeyed) {
     storeText("from the editor");
     EXPECT_EQ(previews(controller->recentClips()), std::vector<std::string>{"from the editor"});
 
-    // Removal compares exactly and always rewrites the setting.
-    settings.remove("excludedBundleIDs");
+    // Removal compares exactly.
     controller->removeExclude("org.keepassxc.KeePassXC ");
     EXPECT_EQ(settings.excludedBundleIDs(), QStringList{"org.keepassxc.KeePassXC"});
     controller->removeExclude("org.keepassxc.KeePassXC");
@@ -683,6 +682,14 @@ TEST_F(ClipboardLibraryTest, TheDragPayloadCarriesAReferenceForUsAndTheBytesForE
     EXPECT_EQ(provider.suggestedName, "the preview");
     // Read on a pool, the same payload.
     EXPECT_EQ(resultOf(controller->loadItemProvider(text.with("the preview"))), provider);
+
+    // A list of files, one file per item: every file travels, in order.
+    const Clip files = storeItems({itemOf("public.file-url", "file:///tmp/a.pdf"), itemOf("public.file-url", "file:///tmp/b%20c.txt"),
+                                   itemOf("public.file-url", "file:///tmp/d.png")});
+    provider = controller->itemProvider(files);
+    ASSERT_EQ(provider.registrations.size(), 2u);
+    EXPECT_EQ(provider.registrations[1].typeIdentifier, "public.file-url");
+    EXPECT_EQ(provider.registrations[1].data, "file:///tmp/a.pdf\r\nfile:///tmp/b%20c.txt\r\nfile:///tmp/d.png");
 
     // An unreadable payload: only the reference travels, with no name.
     const Clip large = storeText(std::string(70000, 'L'));
