@@ -618,6 +618,11 @@ TEST_F(ShortcutsTab, ACombinationHeldElsewhereOrUsedByAnotherNameIsRefused) {
     EXPECT_FALSE(grabber.isGrabbed(KeyChord{Qt::Key_1, std::uint8_t(controlModifier | altModifier)}));
     EXPECT_EQ(tab->messageLabel(QStringLiteral("captureScreenshot"))->text(),
               QStringLiteral("Keypad keys can\u2019t be global shortcuts. Use a key of the main keyboard."));
+
+    // The binding changed elsewhere (the file edited by hand): the refusal no longer applies.
+    harness.settings.setShortcutBinding(QStringLiteral("captureScreenshot"), QStringLiteral("Ctrl+Alt+J"));
+    EXPECT_EQ(shown(tab, "captureScreenshot"), QStringLiteral("Ctrl+Alt+J"));
+    EXPECT_TRUE(tab->messageLabel(QStringLiteral("captureScreenshot"))->isHidden());
 }
 
 TEST_F(ShortcutsTab, AHandStoredBindingThatDoesNotParseShowsAsCleared) {

@@ -57,9 +57,12 @@ ShortcutsSettings::ShortcutsSettings(Settings& settings, GlobalShortcutLayer& la
     }
     form->finish();
     refresh();
-    // Bindings changed elsewhere (another window, the layer's own re-grab) show at once.
+    // Bindings changed elsewhere (another window, the layer's own re-grab, the file edited by
+    // hand) show at once; a refused recording's warning no longer applies to a changed binding.
     connect(&settings, &Settings::changed, this, [this](const QString& key) {
-        if (ShortcutBindings::isBindingKey(key)) refresh();
+        if (!ShortcutBindings::isBindingKey(key)) return;
+        std::erase_if(refusals_, [&key](const auto& refusal) { return Settings::shortcutKey(refusal.first) == key; });
+        refresh();
     });
 }
 
