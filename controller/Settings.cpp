@@ -40,6 +40,13 @@ Settings::Settings(const QString& iniPath) : iniPath_(iniPath), path_(QFile::enc
 }
 
 void Settings::open() const {
+    // Something other than a file in its place (a pipe would hold the read for good, before the
+    // first window shows) reads as an empty store; writes to it are refused.
+    if (const QFileInfo file(iniPath_); file.exists() && !file.isFile()) {
+        settings_ = std::make_unique<QSettings>(QStringLiteral("/dev/null"), QSettings::IniFormat);
+        readFailed_ = true;
+        return;
+    }
     settings_ = std::make_unique<QSettings>(iniPath_, QSettings::IniFormat);
     readFailed_ = settings_->status() == QSettings::AccessError;
 }
@@ -226,7 +233,7 @@ bool Settings::refuseWrite(const QString& key) {
 }
 
 QString Settings::shownFileName() const {
-    QString file = settings_->fileName();
+    QString file = QFileInfo(iniPath_).absoluteFilePath();
     const QString home = QDir::homePath();
     if (!home.isEmpty() && home != QStringLiteral("/") && file.startsWith(home + QLatin1Char('/')))
         file = QStringLiteral("~") + file.mid(home.size());

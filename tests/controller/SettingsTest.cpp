@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QLockFile>
 
@@ -315,6 +317,17 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsToldApart) {
     EXPECT_FALSE(blocked.refuseToStoreSecrets());
     EXPECT_EQ(blocked.readFailureText(),
               QStringLiteral("Couldn\u2019t read settings \u2014 ~/Folder.conf can\u2019t be read"));
+
+    // A pipe in its place with no writer would hold the first read for good.
+    const auto pipe = dir / "Pipe.conf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    Settings piped(QString::fromStdString(pipe.string()));
+    EXPECT_TRUE(piped.unreadable());
+    EXPECT_FALSE(piped.refuseToStoreSecrets());
+    EXPECT_FALSE(piped.setRetentionDays(3)) << "nothing written over the pipe";
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_EQ(piped.readFailureText(),
+              QStringLiteral("Couldn\u2019t read settings \u2014 ~/Pipe.conf can\u2019t be read"));
 }
 
 // A write that cannot be saved is not tried: no wait for a lock another process holds or no
