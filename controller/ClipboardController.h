@@ -340,6 +340,7 @@ private:
     void setExcludedBundleIDs(QStringList ids);
 
     // Lifecycle steps (ClipboardLifecycle.cpp).
+    void startUnlock(std::optional<std::string> recoveryPassphrase, Completion<void> done);
     void obtainKey(std::optional<std::string> passphrase, QUuid generation, Completion<void> done);
     void createFirstVault(QUuid generation, Completion<void> done);
     // Moves the files of a vault whose key is gone aside, with the key entries still there,
@@ -479,6 +480,8 @@ private:
     void endScreenshotTool();
 
     // Panic wipe (ClipboardPanicWipe.cpp).
+    // A wipe was begun and never finished (the process ended halfway).
+    bool wipeWasInterrupted() const;
     void wipeKeys(std::shared_ptr<Vault> oldVault, Completion<bool> done, std::function<void()> ended);
     void wipeFiles(bool keysGone, Completion<bool> done, std::function<void()> ended);
 

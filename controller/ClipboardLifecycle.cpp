@@ -33,10 +33,25 @@ QFuture<void> ClipboardController::unlockAndStart(std::optional<std::string> rec
         done.finish();
         return done.future();
     }
+    // A wipe a process ended halfway through is finished before a key is read or made: its
+    // history would open again, or be moved aside as a vault whose key is missing.
+    if (wipeWasInterrupted()) {
+        panicWipe();
+        wipes_.whenEmpty([this, passphrase = std::move(recoveryPassphrase), done] { startUnlock(passphrase, done); });
+        return done.future();
+    }
+    startUnlock(std::move(recoveryPassphrase), done);
+    return done.future();
+}
+
+void ClipboardController::startUnlock(std::optional<std::string> recoveryPassphrase, Completion<void> done) {
+    if (isUnlocking_ || isUnlocked_ || isWiping()) {
+        done.finish();
+        return;
+    }
     setIsUnlocking(true);
     unlockFailure_.clear();
     obtainKey(std::move(recoveryPassphrase), generation_, done);
-    return done.future();
 }
 
 void ClipboardController::obtainKey(std::optional<std::string> passphrase, QUuid generation, Completion<void> done) {

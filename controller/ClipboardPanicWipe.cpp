@@ -3,6 +3,10 @@
 
 #include "controller/ClipboardController.h"
 #include "controller/VaultLeftovers.h"
+#include "core/PosixFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tovra {
 
@@ -11,6 +15,23 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array<const char*, 4> kVaultFiles{"vault.sqlite", "vault.sqlite-wal", "vault.sqlite-shm", "blobs"};
+
+// Stands in the vault folder from before the keys go until everything went: a process ended
+// halfway (killed, the power gone) leaves it, and the next start finishes the wipe.
+constexpr const char* kWipeMarker = "wipe-unfinished";
+
+// Best effort: a folder that takes no file (a full disk) does not stop the wipe itself.
+void markWipeBegun(const fs::path& directory) {
+    const fs::path marker = directory / kWipeMarker;
+    const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, posix::privateFileMode);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+    try {
+        posix::syncDirectory(directory, "vault folder");
+    } catch (const std::exception&) {
+    }
+}
 
 // Removes the database files and the blob folder; returns the names still there afterwards.
 std::vector<std::string> removeVaultFiles(const fs::path& directory) {
@@ -30,6 +51,11 @@ std::vector<std::string> removeVaultFiles(const fs::path& directory) {
 
 }  // namespace
 
+bool ClipboardController::wipeWasInterrupted() const {
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(vaultDirectory() / kWipeMarker, ignored));
+}
+
 QFuture<bool> ClipboardController::panicWipe() {
     Completion<bool> done;
     ++terminationsRunning_;  // drafts are dropped and no unlock starts capture
@@ -42,10 +68,13 @@ QFuture<bool> ClipboardController::panicWipe() {
     waitForStores([this, oldVault, done, ended] {
         wipeInTurn_.whenEmpty([this, oldVault, done, ended] {
             std::function<void()> turnEnded = wipeInTurn_.begin();
-            wipeKeys(oldVault, done, [ended, turnEnded] {
-                turnEnded();
-                ended();
-            });
+            runInBackground(pools_.utility, this, [directory = vaultDirectory()] { markWipeBegun(directory); },
+                            [this, oldVault, done, ended, turnEnded](Attempt<std::monostate>) {
+                                wipeKeys(oldVault, done, [ended, turnEnded] {
+                                    turnEnded();
+                                    ended();
+                                });
+                            });
         });
     });
     return done.future();
@@ -75,10 +104,15 @@ void ClipboardController::wipeFiles(bool keysGone, Completion<bool> done, std::f
     const fs::path directory = vaultDirectory();
     const fs::path temporary = deps_.temporaryDirectory;
     runInBackground(pools_.utility, this,
-                    [directory, temporary] {
+                    [directory, temporary, keysGone] {
                         // A picture a stopped process left shows the screen as the history did.
                         removeStaleScreenshots(temporary);
-                        return removeVaultFiles(directory);
+                        std::vector<std::string> remaining = removeVaultFiles(directory);
+                        if (keysGone && remaining.empty()) {
+                            std::error_code ignored;
+                            fs::remove(directory / kWipeMarker, ignored);
+                        }
+                        return remaining;
                     },
                     [this, keysGone, done, ended](Attempt<std::vector<std::string>> removal) {
                         std::vector<std::string> remaining =

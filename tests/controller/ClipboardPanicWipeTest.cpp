@@ -31,11 +31,13 @@ public:
         return inner_->get(account);
     }
     void remove(const std::string& account) override {
+        removals.pass();
         if (refuseRemoval) throw fs::filesystem_error("cannot remove", std::make_error_code(std::errc::io_error));
         inner_->remove(account);
     }
     std::atomic<bool> refuseRemoval{false};
     test::Gate reads;
+    test::Gate removals;
 
 private:
     std::shared_ptr<SecretStore> inner_;
@@ -280,6 +282,65 @@ TEST_F(ClipboardPanicWipeTest, AWipeThatLeavesKeysBehindSaysSo) {
     EXPECT_FALSE(controller->isUnlocked());
     EXPECT_FALSE(controller->isWiping());
     EXPECT_FALSE(fs::exists(vaultDirectory() / "vault.sqlite")) << "the files still go";
+}
+
+// A process ended halfway through a wipe (killed once the keys went, before the files did) left
+// the history's files behind, and the next start moved them aside as a vault whose key is
+// missing. The wipe is marked before the first key goes, the mark goes only with the last file,
+// and a start that finds it finishes the wipe first.
+TEST_F(ClipboardPanicWipeTest, AWipeAProcessEndedHalfwayIsFinishedByTheNextStart) {
+    auto gated = std::make_shared<StubbornSecretStore>(store);
+    secretStoreOverride = gated;
+    controller = make();
+    unlock(*controller);
+    storeText(std::string(70000, 'W'));
+    const fs::path marker = vaultDirectory() / "wipe-unfinished";
+
+    gated->removals.close();
+    QFuture<bool> wiped = controller->panicWipe();
+    ASSERT_TRUE(waitFor([&] { return gated->removals.waiting() == 1; }));
+    EXPECT_TRUE(fs::exists(marker)) << "marked before the first key goes";
+    gated->removals.open();
+    ASSERT_TRUE(settle(wiped));
+    EXPECT_FALSE(fs::exists(marker)) << "a finished wipe leaves no mark";
+
+    const struct {
+        const char* name;
+        std::function<void()> endHalfway;
+    } cases[] = {
+        {"killed once the keys went", [&] { fs::remove_all(dir / "keystore"); }},
+        {"killed before the keys went", [] {}},
+        {"the keys could not be removed", [&] { gated->refuseRemoval = true; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlock(*controller);
+        ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+        storeText("the history to wipe");
+        storeText(std::string(70000, 'H'));
+        if (std::string(c.name) == "the keys could not be removed") {
+            c.endHalfway();
+            EXPECT_FALSE(wipe());
+            gated->refuseRemoval = false;
+        } else {
+            controller.reset();
+            std::ofstream(marker).flush();
+            c.endHalfway();
+            controller = make();
+        }
+        ASSERT_TRUE(fs::exists(marker));
+        toasts.shown.clear();
+
+        unlock(*controller);
+        ASSERT_TRUE(controller->isUnlocked()) << controller->status().toStdString();
+        EXPECT_TRUE(controller->recentClips().empty());
+        EXPECT_FALSE(fs::exists(marker));
+        for (const auto& entry : fs::directory_iterator(vaultDirectory())) {
+            EXPECT_NE(entry.path().filename().string().rfind("orphaned-", 0), 0u) << entry.path();
+        }
+        EXPECT_FALSE(fs::exists(vaultDirectory() / "blobs") && !fs::is_empty(vaultDirectory() / "blobs"));
+        for (const auto& toast : toasts.shown) EXPECT_FALSE(toast.message.contains("moved aside")) << toast.message.toStdString();
+    }
 }
 
 TEST_F(ClipboardPanicWipeTest, InDemoModeTheThrowAwayFolderIsWiped) {
