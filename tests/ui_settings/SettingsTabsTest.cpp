@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QLockFile>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
@@ -425,6 +426,24 @@ TEST_F(PrivacyTab, ExcludedAppsAndFiguresLoadedOnEachShowing) {
     tab->excludeField()->setText(QStringLiteral("<b>Bold</b><img src=\"/nonexistent/red.png\">"));
     QTest::keyClick(tab->excludeField(), Qt::Key_Return);
     expectMarkupShownAsTyped(tab, 1);
+}
+
+// An app the settings file did not take (another process holds it) stays typed, to be added
+// once the file can be written.
+TEST_F(PrivacyTab, AnAppTheSettingsFileRefusedStaysTyped) {
+    PrivacySettings* tab = open();
+    const QString file = harness.settings.store().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QLockFile held(file + QStringLiteral(".lock"));
+    ASSERT_TRUE(held.lock());
+    tab->excludeField()->setText(QStringLiteral("com.example.pass"));
+    QTest::keyClick(tab->excludeField(), Qt::Key_Return);
+    EXPECT_EQ(tab->excludeField()->text(), QStringLiteral("com.example.pass"));
+    EXPECT_TRUE(tab->shownExcludes().isEmpty());
+    held.unlock();
+    tab->addButton()->click();
+    EXPECT_TRUE(tab->excludeField()->text().isEmpty());
+    EXPECT_EQ(tab->shownExcludes(), QStringList{"com.example.pass"});
 }
 
 // Removing an excluded app with its row's button: the button outlives its own click (the row

@@ -170,8 +170,13 @@ QStringList PrivacySettings::offeredExcludes() const {
 }
 
 void PrivacySettings::addExclude() {
+    bool refused = false;
+    const QMetaObject::Connection heard =
+        connect(&settings_, &Settings::writeFailed, this, [&refused](const QString&) { refused = true; });
     controller_.addExclude(newExclude_->text());
-    newExclude_->clear();
+    disconnect(heard);
+    // What the settings file did not take stays typed, to be added once it can be written.
+    if (!refused) newExclude_->clear();
 }
 
 void PrivacySettings::showEvent(QShowEvent* event) {
