@@ -223,9 +223,23 @@ TEST_F(ClipInspectorTest, PinAndDeleteButtonsFollowTheClip) {
     inspector.setClip(clip);
     EXPECT_EQ(inspector.pinButton()->toolTip(), QStringLiteral("Unpin clip"));
     EXPECT_EQ(inspector.deleteButton()->toolTip(), QStringLiteral("Delete clip"));
+    // However slow the machine, the second click counts as part of a double click.
+    QStyleHints& hints = *QGuiApplication::styleHints();
+    const int interval = hints.mouseDoubleClickInterval();
+    hints.setMouseDoubleClickInterval(60000);
     const auto before = controller->recentClips().size();
     inspector.deleteButton()->click();
     ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == before - 1; }));
+    // The reload shows the neighbour; the double click's second click leaves it be.
+    inspector.setClip(clipOf(ClipKind::color));
+    inspector.deleteButton()->click();
+    QTest::qWait(50);
+    EXPECT_EQ(controller->recentClips().size(), before - 1);
+    // A click after the double-click interval deletes what is shown.
+    hints.setMouseDoubleClickInterval(0);
+    inspector.deleteButton()->click();
+    ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == before - 2; }));
+    hints.setMouseDoubleClickInterval(interval);
 }
 
 TEST_F(ClipInspectorTest, AReloadOfTheSameClipRebuildsNothing) {

@@ -133,7 +133,9 @@ ClipInspector::ClipInspector(ClipViewContext& context, QWidget* parent) : QWidge
         if (clip_) context_.controller.copyToClipboard(*clip_);
     });
     connect(deleteButton_, &QToolButton::clicked, this, [this] {
-        if (clip_) context_.controller.deleteClip(*clip_);
+        if (!clip_ || lastDelete_.repeats()) return;
+        lastDelete_.acted();
+        context_.controller.deleteClip(*clip_);
     });
     connect(&context_.controller, &ClipboardController::isUnlockedChanged, this, [this] {
         if (!context_.controller.isUnlocked()) forgetClip();

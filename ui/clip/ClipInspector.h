@@ -11,6 +11,7 @@
 #include "controller/WebsitePreviewCache.h"
 #include "core/Clip.h"
 #include "ui/chrome/ClipColorParser.h"
+#include "ui/chrome/RepeatClickGuard.h"
 #include "ui/clip/ClipTextView.h"
 #include "ui/clip/ClipViewText.h"
 #include "ui/clip/PreparedText.h"
@@ -133,6 +134,7 @@ private:
     QToolButton* pinButton_ = nullptr;
     QPushButton* copyButton_ = nullptr;
     QToolButton* deleteButton_ = nullptr;
+    RepeatClickGuard lastDelete_;
 };
 
 }  // namespace tovra

@@ -14,7 +14,6 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStyleHints>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -522,14 +521,12 @@ void LibraryWindow::revealSelected() {
 void LibraryWindow::deleteSelected() {
     const std::vector<std::int64_t> ids = state_->bulkTargets();
     if (ids.empty()) return;
-    // The second click of a double click must not delete the neighbour the first one's
-    // reload selects.
-    if (lastDelete_.isValid() && lastDelete_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()) return;
+    if (lastDelete_.repeats()) return;
     // A clip scrolled out of view is never deleted unseen.
     const std::optional<LibraryPresenter::DeleteQuestion> question =
         LibraryPresenter::deleteQuestion(ids.size(), selectionOutOfView());
     if (!question) {
-        lastDelete_.start();
+        lastDelete_.acted();
         state_->deleteSelected();
         return;
     }
@@ -541,7 +538,7 @@ void LibraryWindow::deleteSelected() {
         // The clips asked about: a reload meanwhile (a copy, the expiry sweep, a delete
         // elsewhere) may have taken some from the selection, and the rest go all the same.
         if (result == QDialog::Accepted) {
-            lastDelete_.start();
+            lastDelete_.acted();
             state_->deleteSelected(ids);
         }
         confirmation_ = nullptr;

@@ -1,5 +1,4 @@
 #pragma once
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
@@ -7,6 +6,7 @@
 #include <optional>
 
 #include "core/Types.h"
+#include "ui/chrome/RepeatClickGuard.h"
 #include "ui/clip/ClipCard.h"
 #include "ui/library/LibraryLoads.h"
 #include "ui/library/LibraryPresenter.h"
@@ -168,7 +168,7 @@ private:
     ClipInspector* inspectorView_ = nullptr;
     LibraryThumbnails* thumbnails_ = nullptr;
     ConfirmationSheet* confirmation_ = nullptr;
-    QElapsedTimer lastDelete_;
+    RepeatClickGuard lastDelete_;
     // Where the list was when a lock emptied it, until a whole list after the unlock shows it.
     std::optional<Place> keptPlace_;
     bool syncing_ = false;
