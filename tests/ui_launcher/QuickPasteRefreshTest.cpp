@@ -205,6 +205,53 @@ TEST_F(QuickPasteRefreshTest, APickTypedBeforeTheSearchAnswersTakesItsRowFromThe
     EXPECT_TRUE(view().searchField().text().isEmpty()) << view().searchField().text().toStdString();
 }
 
+// A command for the highlighted clip typed before the search for the text has answered (and the
+// keys for the list after it) waits for that answer, and acts on its row: the list still on
+// screen is another text's, and its highlighted row (here a clip the search does not find) was
+// deleted, pinned or pasted instead.
+TEST_F(QuickPasteRefreshTest, AClipCommandTypedBeforeTheSearchAnswersActsOnTheAnswersRow) {
+    const auto clipNamed = [&](const std::string& text) -> std::optional<Clip> {
+        for (const Clip& clip : controller->recentClips())
+            if (clip.preview == text) return clip;
+        return std::nullopt;
+    };
+    using Keys = std::vector<std::pair<int, Qt::KeyboardModifiers>>;
+    struct Case {
+        const char* word;
+        Keys keys;
+        std::function<bool(const std::string& found, const std::string& onScreen)> done;
+    };
+    const int posted = keyboard.pastesPosted();
+    const Case cases[] = {
+        {"palette", Keys{{Qt::Key_K, Qt::ControlModifier}, {Qt::Key_Down, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}},
+         [&](const std::string& found, const std::string&) {
+             return keyboard.pastesPosted() > posted && test::lastWrittenText(pasteboard) == found;
+         }},
+        {"deleted", Keys{{Qt::Key_Delete, Qt::ControlModifier}},
+         [&](const std::string& found, const std::string& onScreen) { return !clipNamed(found) && clipNamed(onScreen); }},
+        {"pinned", Keys{{Qt::Key_P, Qt::ControlModifier}},
+         [&](const std::string& found, const std::string& onScreen) {
+             return clipNamed(found) && clipNamed(found)->pinned && !clipNamed(onScreen)->pinned;
+         }},
+    };
+    std::size_t stored = 0;
+    for (const Case& c : cases) {  // the pinned one last: it would top the next list
+        SCOPED_TRACE(c.word);
+        const std::string found = std::string(c.word) + " match";
+        const std::string onScreen = std::string("newest ") + std::to_string(stored);
+        storeTexts({std::string(c.word) + " older", found, onScreen});
+        stored += 3;
+        open(stored);
+        ASSERT_EQ(state().selectedClip()->preview, onScreen);
+        view().searchField().setText(QString::fromStdString(c.word));
+        ASSERT_TRUE(state().searching());
+        for (const auto& [key, modifiers] : c.keys) EXPECT_TRUE(press(key, modifiers));
+        ASSERT_TRUE(driveUntil([&] { return c.done(found, onScreen); }));
+        launcher->hide();
+        if (std::string(c.word) == "deleted") --stored;
+    }
+}
+
 TEST_F(QuickPasteRefreshTest, ARefreshFromANewCaptureKeepsTheHighlightedClipByItsId) {
     const auto clips = storeTexts({"one", "two", "three"});
     open(3);

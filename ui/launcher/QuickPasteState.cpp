@@ -49,6 +49,7 @@ void QuickPasteState::reset() {
     reads_.forget();
     following_.forget();
     searching_ = false;
+    waitingKeys_.clear();
     query_.clear();
     category_.reset();
     results_ = {};
@@ -109,8 +110,43 @@ void QuickPasteState::chooseCategory(std::optional<SmartCategory> category) {
     refresh();
 }
 
+namespace {
+// Keys that act on the list or the highlighted clip whatever the field holds.
+bool actsOnTheList(int key, Qt::KeyboardModifiers held) {
+    if (held == Qt::ControlModifier &&
+        (key == Qt::Key_Y || key == Qt::Key_K || key == Qt::Key_P || key == Qt::Key_Delete ||
+         (key >= Qt::Key_1 && key <= Qt::Key_9)))
+        return true;
+    return held == Qt::NoModifier && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return ||
+                                      key == Qt::Key_Enter);
+}
+}  // namespace
+
 bool QuickPasteState::handleKey(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
     const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
+    // A command for the highlighted clip (Quick Look, the palette, pin, delete) pressed before
+    // the search for the text typed has answered would act on a row of another text's list:
+    // it waits for the answer, and so does every key for the list after it, in order. Return
+    // and the quick picks alone pick from the answer on their own.
+    const bool clipCommand = held == Qt::ControlModifier && (key == Qt::Key_Y || key == Qt::Key_K ||
+                                                             key == Qt::Key_P || key == Qt::Key_Delete);
+    if (key == Qt::Key_Escape) waitingKeys_.clear();
+    if (searchingAnotherText() && !showPalette_ && actsOnTheList(key, held) && (clipCommand || !waitingKeys_.empty())) {
+        waitingKeys_.push_back({key, modifiers, autoRepeat});
+        return true;
+    }
+    return actOnKey(key, held, autoRepeat);
+}
+
+void QuickPasteState::replayWaitingKeys() {
+    const std::uint64_t opening = opening_;
+    for (const WaitingKey& key : std::exchange(waitingKeys_, {})) {
+        if (opening != opening_) return;  // a key before it closed the launcher
+        actOnKey(key.key, key.modifiers & ~Qt::KeypadModifier, key.autoRepeat);
+    }
+}
+
+bool QuickPasteState::actOnKey(int key, Qt::KeyboardModifiers held, bool autoRepeat) {
     // Exactly Ctrl: with Super or Alt added the key is another program-wide shortcut (Ctrl+Super+1
     // pastes the second newest clip), never a row of this list.
     if (held == Qt::ControlModifier) {
@@ -242,6 +278,7 @@ void QuickPasteState::search(const QUuid& token, Keep keep) {
         searching_ = false;
         answeredQuery_ = text;
         apply(std::move(clips), keep);
+        replayWaitingKeys();
     }));
 }
 
@@ -408,6 +445,7 @@ void QuickPasteState::runPaletteRow(const LauncherText::PaletteRow& row, const C
 
 void QuickPasteState::lockClosed() {
     searching_ = false;
+    waitingKeys_.clear();
     results_.clear();
     answer_.clear();
     answeredQuery_.clear();

@@ -132,6 +132,9 @@ private:
     void pickFromAnswer(int row, bool clampToLast);
     // A search for the text typed is on its way, and the list on screen answers another text.
     bool searchingAnotherText() const;
+    bool actOnKey(int key, Qt::KeyboardModifiers held, bool autoRepeat);
+    // Acts on the keys held back for the answer that just landed.
+    void replayWaitingKeys();
     void close();
 
     ClipboardController& controller_;
@@ -149,6 +152,12 @@ private:
     int paletteIndex_ = 0;
     std::optional<Clip> paletteClip_;
     std::vector<Snippet> snippets_;
+    struct WaitingKey {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool autoRepeat;
+    };
+    std::vector<WaitingKey> waitingKeys_;  // pressed before the answer for the text typed
     bool searchFocused_ = false;
     bool appeared_ = false;
     bool answered_ = false;
