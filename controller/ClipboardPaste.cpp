@@ -86,7 +86,12 @@ void ClipboardController::writeText(const std::string& text) {
 
 void ClipboardController::rememberPasteTarget() {
     std::optional<RunningApplication> front = deps_.frontmost.frontmostApplication();
-    if (!front) return;
+    // Nothing in front (the desktop has the focus): a window the user left earlier would be
+    // raised and typed into, so a paste now only copies.
+    if (!front) {
+        pasteTarget_.reset();
+        return;
+    }
     std::optional<std::string> ownID;
     if (deps_.bundleIdentifier) ownID = deps_.bundleIdentifier->toStdString();
     if (front->source.bundleID == ownID) return;  // never our own target

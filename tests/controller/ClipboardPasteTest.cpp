@@ -296,9 +296,16 @@ TEST_F(ClipboardPasteTest, RememberingTheTarget) {
     controller->rememberPasteTarget();
     EXPECT_EQ(controller->pasteTarget(), editor) << "this program never becomes its own target";
 
+    // With nothing in front, the window the user left earlier is neither raised nor typed into:
+    // the clip is copied and the user told to pick the application.
     frontmost.setFrontmost(std::nullopt);
     controller->rememberPasteTarget();
-    EXPECT_EQ(controller->pasteTarget(), editor);
+    EXPECT_EQ(controller->pasteTarget(), std::nullopt);
+    controller->paste(storeText("for nobody"));
+    ASSERT_TRUE(driveUntil([&] { return !toasts.shown.empty(); }));
+    EXPECT_EQ(toasts.shown.back().message, kSelectYourApp);
+    EXPECT_TRUE(frontmost.activations().empty());
+    EXPECT_EQ(keyboard.pastesPosted(), 0);
 
     const RunningApplication anonymous = FakeFrontmostApplication::makeApplication(std::nullopt, std::nullopt, 50, 11);
     frontmost.setFrontmost(anonymous);
