@@ -19,6 +19,7 @@
 #include "app/ProgramServices.h"
 #include "app/SelfTest.h"
 #include "app/SingleInstance.h"
+#include "app/StandardStreams.h"
 #include "app/StallTrace.h"
 #include "app/SurfaceWarmup.h"
 #include "app/SurfaceRegistry.h"
@@ -37,6 +38,7 @@
 
 int main(int argc, char** argv) {
     using namespace tovra;
+    openMissingStandardStreams();
     // Before anything starts: --help and a mistyped option never reach a running copy.
     if (const std::optional<int> status = answerCommandLine(checkCommandLine(argc, argv), stdout, stderr)) return *status;
     // Before anything reads it: without a session bus, no library waits to start one.
