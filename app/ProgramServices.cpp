@@ -22,12 +22,13 @@
 
 namespace tovra {
 
-ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
+ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11, QString configHome)
     : x11_(std::move(x11)),
       pasteboard_(QGuiApplication::clipboard()),
       frontmost_(x11_),
       clipboardWatchers_(x11_, QGuiApplication::clipboard()),
       keyboard_(x11_, QGuiApplication::clipboard()),
+      settings_(configHome.isEmpty() ? Settings::defaultPath() : configHome + QStringLiteral("/Tovra/Tovra.conf")),
       windowSystem_(x11_, &keyboardHold_),
       iconSource_(IconTheme::fromEnvironment(QIcon::themeName())),
       appIcons_(iconSource_, iconPool_),
@@ -41,7 +42,7 @@ ProgramServices::ProgramServices(std::shared_ptr<X11Connection> x11)
       pointer_(x11_),
       input_(settings_, scheduler_, clock_, keyGrabber_, keyboardHold_, pointer_),
       shortcutLayer_(input_.shortcuts()),
-      loginItem_(QCoreApplication::applicationFilePath()) {
+      loginItem_(QCoreApplication::applicationFilePath(), configHome) {
     // A burst of lookups (a list's sources) starts a thread each; they end soon after, with
     // what they kept for reuse, rather than waiting out Qt's half minute.
     iconPool_.setExpiryTimeout(workerThreadLifetimeMs);

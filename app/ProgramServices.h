@@ -58,7 +58,9 @@ private:
 class ProgramServices {
 public:
     // `x11` is absent on a platform other than X11 (offscreen).
-    explicit ProgramServices(std::shared_ptr<X11Connection> x11);
+    // `configHome` replaces the XDG config folder (the settings file, the login item) when set:
+    // a demo's throw-away one.
+    explicit ProgramServices(std::shared_ptr<X11Connection> x11, QString configHome = {});
 
     // The controller's dependencies over these services and the user's real key store and
     // vault folder.

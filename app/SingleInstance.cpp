@@ -92,7 +92,8 @@ bool peerIsThisUser(qintptr descriptor) {
 
 }  // namespace
 
-SingleInstance::SingleInstance(fs::path folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {
+SingleInstance::SingleInstance(fs::path folder, Kind kind, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)), kind_(kind) {
     connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
 }
 
@@ -130,7 +131,10 @@ SingleInstance::Folder SingleInstance::privateFolderIn(const fs::path& temporary
     return {folder, {}};
 }
 
-QString SingleInstance::serverName() { return QStringLiteral("tovra-%1").arg(::getuid()); }
+QString SingleInstance::serverName(Kind kind) {
+    const QString name = QStringLiteral("tovra-%1").arg(::getuid());
+    return kind == Kind::demo ? name + QStringLiteral("-demo") : name;
+}
 
 SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds deadline) {
     using Clock = std::chrono::steady_clock;

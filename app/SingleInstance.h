@@ -31,7 +31,9 @@ public:
         failed,       // the lock file could not be opened; see errorString()
     };
 
-    explicit SingleInstance(std::filesystem::path folder, QObject* parent = nullptr);
+    enum class Kind { vault, demo };
+    // A demo runs beside the real program: neither stands in for the other.
+    explicit SingleInstance(std::filesystem::path folder, Kind kind = Kind::vault, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // The folder to hold the lock and the socket, or why there is none to use.
@@ -43,9 +45,9 @@ public:
     // "tovra-<uid>" in `temporary`, created 0700 when missing; an existing one must be a real
     // folder (no symbolic link) of this user that no one else may enter.
     static Folder privateFolderIn(const std::filesystem::path& temporary);
-    static QString serverName();  // "tovra-<uid>"
-    std::filesystem::path socketPath() const { return folder_ / serverName().toStdString(); }
-    std::filesystem::path lockPath() const { return folder_ / (serverName().toStdString() + ".lock"); }
+    static QString serverName(Kind kind = Kind::vault);  // "tovra-<uid>", a demo's "tovra-<uid>-demo"
+    std::filesystem::path socketPath() const { return folder_ / serverName(kind_).toStdString(); }
+    std::filesystem::path lockPath() const { return folder_ / (serverName(kind_).toStdString() + ".lock"); }
 
     // Plain POSIX; needs no application object. While another copy holds the lock, tries to
     // reach its socket until `deadline` (it may still be starting); when that copy answers that
@@ -66,6 +68,7 @@ private:
     void accept();
 
     std::filesystem::path folder_;
+    Kind kind_;
     int lockFd_ = -1;
     QLocalServer server_;
     QString error_;

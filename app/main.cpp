@@ -12,6 +12,7 @@
 
 #include "app/ClipViewServices.h"
 #include "app/DataFolderLock.h"
+#include "app/DemoConfigHome.h"
 #include "app/GalleryOwner.h"
 #include "app/GeometryTrace.h"
 #include "app/LaunchOptions.h"
@@ -29,6 +30,7 @@
 #include "core/AllocatorTuning.h"
 #include "database/DatabaseLibraryTuning.h"
 #include "controller/ClipboardController.h"
+#include "controller/Settings.h"
 #include "crypto/CryptoLibraryTuning.h"
 #include "platform/linux/SessionBus.h"
 #include "platform/linux/X11Connection.h"
@@ -64,12 +66,19 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
 
+    // Decided as the controller decides it, from the same command line and environment.
+    QStringList launchArguments;
+    for (int i = 0; i < argc; ++i) launchArguments << QString::fromLocal8Bit(argv[i]);
+    const char* demoValue = std::getenv("TOVRA_DEMO");
+    const bool demo = ClipboardController::decideDemoMode(
+        launchArguments, demoValue ? std::optional<std::string>(demoValue) : std::nullopt, QStringLiteral("app.tovra"));
+
     const SingleInstance::Folder folder = SingleInstance::defaultFolder();
     if (!folder.error.isEmpty()) {
         std::fprintf(stderr, "tovra: %s\n", folder.error.toUtf8().constData());
         return 1;
     }
-    SingleInstance instance(folder.path);
+    SingleInstance instance(folder.path, demo ? SingleInstance::Kind::demo : SingleInstance::Kind::vault);
     switch (instance.claim(std::chrono::seconds(5))) {
         case SingleInstance::Claim::first:
             break;
@@ -102,7 +111,17 @@ int main(int argc, char** argv) {
                      instance.errorString().toUtf8().constData());
     }
 
-    ProgramServices services(x11);
+    // A demo's settings and login item are its own: nothing it changes reaches the real ones.
+    std::filesystem::path demoConfigHome;
+    if (demo) {
+        try {
+            demoConfigHome = makeDemoConfigHome(std::filesystem::temp_directory_path(), Settings::defaultPath());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tovra: cannot make the demo's settings folder: %s\n", e.what());
+            return 1;
+        }
+    }
+    ProgramServices services(x11, QString::fromStdString(demoConfigHome.string()));
     auto controller = std::make_unique<ClipboardController>(services.controllerDependencies(QApplication::arguments()));
     // One copy per vault, held before anything reads or writes it (first-run keys included).
     // A copy that the runtime folder's socket could not find (another session's) is left to
@@ -188,7 +207,6 @@ int main(int argc, char** argv) {
 
     const int status = app.exec();
 
-    const bool demo = controller->isDemo();
     const std::filesystem::path demoFolder = controller->vaultDirectory();
     shell.reset();
     warmup.reset();
@@ -198,6 +216,7 @@ int main(int argc, char** argv) {
         // The demo vault's keys lived only in memory; its files are of no further use.
         std::error_code ignored;
         std::filesystem::remove_all(demoFolder, ignored);
+        std::filesystem::remove_all(demoConfigHome, ignored);
     }
     return status;
 }

@@ -15,12 +15,6 @@
 namespace tovra {
 namespace {
 
-QString defaultIniPath() {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty()) config = QDir::homePath() + "/.config";
-    return config + "/Tovra/Tovra.conf";
-}
-
 Timestamp addSaturating(Timestamp from, std::int64_t count, std::chrono::seconds unit) {
     using Duration = Timestamp::duration;
     const auto unitTicks = std::chrono::duration_cast<Duration>(unit).count();
@@ -31,7 +25,13 @@ Timestamp addSaturating(Timestamp from, std::int64_t count, std::chrono::seconds
 
 }  // namespace
 
-Settings::Settings() : Settings(defaultIniPath()) {}
+QString Settings::defaultPath() {
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty()) config = QDir::homePath() + "/.config";
+    return config + "/Tovra/Tovra.conf";
+}
+
+Settings::Settings() : Settings(defaultPath()) {}
 
 Settings::Settings(const QString& iniPath) : iniPath_(iniPath), path_(QFile::encodeName(iniPath).toStdString()) {
     open();

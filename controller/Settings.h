@@ -36,6 +36,8 @@ public:
     Settings();
     // A store in the given INI file (tests, demo mode).
     explicit Settings(const QString& iniPath);
+    // $XDG_CONFIG_HOME/Tovra/Tovra.conf, else ~/.config/Tovra/Tovra.conf.
+    static QString defaultPath();
     ~Settings() override;
 
     // "hoverAccessLocation": anything but an exact raw value reads as off.

@@ -52,6 +52,29 @@ TEST(SingleInstance, ASecondClaimAsksTheFirstToReopen) {
     ASSERT_TRUE(test::waitFor([&] { return reopened.count() == 2; }));
 }
 
+// A demo and the real program run side by side: a demo launch never opens the real history,
+// and a real launch (autostart) never ends in the demo's throw-away vault. Each reopens its own.
+TEST(SingleInstance, ADemoAndTheRealProgramNeverStandInForEachOther) {
+    test::TempDir folder;
+    SingleInstance real(folder.path());
+    ASSERT_EQ(real.claim(1s), SingleInstance::Claim::first);
+    ASSERT_TRUE(real.listen());
+    SingleInstance demo(folder.path(), SingleInstance::Kind::demo);
+    ASSERT_EQ(demo.claim(1s), SingleInstance::Claim::first);
+    ASSERT_TRUE(demo.listen()) << demo.errorString().toStdString();
+    EXPECT_NE(demo.socketPath(), real.socketPath());
+    QSignalSpy realReopened(&real, &SingleInstance::reopenRequested);
+    QSignalSpy demoReopened(&demo, &SingleInstance::reopenRequested);
+
+    SingleInstance secondDemo(folder.path(), SingleInstance::Kind::demo);
+    EXPECT_EQ(claimServed(secondDemo, 2s), SingleInstance::Claim::reopenSent);
+    ASSERT_TRUE(test::waitFor([&] { return demoReopened.count() == 1; }));
+    SingleInstance secondReal(folder.path());
+    EXPECT_EQ(claimServed(secondReal, 2s), SingleInstance::Claim::reopenSent);
+    ASSERT_TRUE(test::waitFor([&] { return realReopened.count() == 1; }));
+    EXPECT_EQ(demoReopened.count(), 1);
+}
+
 // A launch while the running copy quits (waiting for a large store, clearing the history) is
 // not answered by re-opening the copy about to end: it waits for the lock and runs. A quit
 // that is cancelled meanwhile re-opens the running copy as asked instead.
