@@ -4,11 +4,13 @@
 // accent, the remove buttons in the danger red, the field in the text-field fill).
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QSettings>
+#include <QStyleHints>
 
 #include <signal.h>
 
@@ -206,12 +208,18 @@ TEST_F(SettingsEndToEnd, ExcludedAppsAreAddedAndRemovedByClickingAndTheProgramLi
     ASSERT_TRUE(waitUntil([&] { return storedExcludes() == QStringList{"org.example.Vault", "featherpad"}; }, kDeadline))
         << storedExcludes().join(',').toStdString();
 
-    // Each removal clicks the top row's button; the rows below move up in place.
+    // Each removal clicks the top row's button; the rows below move up in place. The clicks
+    // are two gestures, the second made once a double click's interval is over: a double
+    // click there removes one app only.
+    QElapsedTimer sinceClick;
     for (const QStringList& left : {QStringList{"featherpad"}, QStringList{}}) {
         std::vector<QRect> buttons;
         ASSERT_TRUE(waitUntil([&] { return (buttons = removeButtons(window)).size() == std::size_t(left.size() + 1); },
                               kDeadline));
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        ASSERT_TRUE(waitUntil([&] { return !sinceClick.isValid() || sinceClick.elapsed() > interval + 100; }, kDeadline));
         click(window.topLeft() + buttons.front().center());
+        sinceClick.start();
         ASSERT_TRUE(waitUntil([&] { return storedExcludes() == left; }, kDeadline))
             << storedExcludes().join(',').toStdString();
         ASSERT_FALSE(tovra->finished()) << tovra->standardError().toStdString();

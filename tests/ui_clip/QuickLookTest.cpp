@@ -119,6 +119,23 @@ TEST_F(QuickLookTest, LockCloses) {
     EXPECT_FALSE(quickLook.isOpen());
 }
 
+// A clip deleted elsewhere (another surface, the retention sweep) does not stay on screen;
+// another clip's deletion leaves the preview open.
+TEST_F(QuickLookTest, ItClosesWhenItsClipIsDeleted) {
+    const Clip shown = clipOf(ClipKind::text);
+    const Clip other = clipOf(ClipKind::color);
+    quickLook.show(shown);
+    controller->deleteClip(other);
+    ASSERT_TRUE(waitFor([&] {
+        const auto& clips = controller->recentClips();
+        return std::none_of(clips.begin(), clips.end(), [&](const Clip& c) { return c.id == other.id; });
+    }));
+    QTest::qWait(20);
+    EXPECT_TRUE(quickLook.isOpen());
+    controller->deleteClip(shown);
+    EXPECT_TRUE(waitFor([&] { return !quickLook.isOpen(); }));
+}
+
 TEST_F(QuickLookTest, TheControllerReachesThePanelThroughItsForwarder) {
     // Before the panel exists (no target) the controller's show and hide are harmless no-ops.
     forwarder.setTarget(nullptr);

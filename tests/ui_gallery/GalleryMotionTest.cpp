@@ -8,6 +8,7 @@
 #include <numeric>
 #include <optional>
 
+#include "tests/support/qt/EachClickItsOwnGesture.h"
 #include "tests/ui_gallery/GalleryViewFixture.h"
 #include "ui/chrome/CountRoll.h"
 #include "ui/chrome/FrostedSurface.h"
@@ -396,6 +397,7 @@ TEST_F(GalleryMotionTest, ACopyRedrawsOnlyThePillsWhoseCountChanged) {
 
 class GalleryStackMotionTest : public GalleryMotionTest {
 protected:
+    test::EachClickItsOwnGesture gestures;  // the clicks follow each other at machine speed
     GalleryStackTray& tray() { return view->stackTray(); }
     std::vector<qint64> chipIDs() {
         std::vector<qint64> ids;

@@ -1,7 +1,9 @@
 // Searching, refreshing, clamping, stale answers, lock and bad input.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QScrollBar>
+#include <QStyleHints>
 
 #include <algorithm>
 
@@ -250,6 +252,30 @@ TEST_F(QuickPasteRefreshTest, AClipCommandTypedBeforeTheSearchAnswersActsOnTheAn
         launcher->hide();
         if (std::string(c.word) == "deleted") --stored;
     }
+}
+
+// The second click of a double click on a palette row falls through the closing palette onto
+// the list: it pastes nothing.
+TEST_F(QuickPasteRefreshTest, ADoubleClickOnAPaletteRowActsOnceAndPastesNothing) {
+    QStyleHints& hints = *QGuiApplication::styleHints();
+    const int interval = hints.mouseDoubleClickInterval();
+    hints.setMouseDoubleClickInterval(60000);  // however slow the machine
+    storeTexts({"older", "newest"});
+    open(2);
+    state().openPalette();
+    const auto rows = state().paletteActions();
+    const auto favourite = std::find_if(rows.begin(), rows.end(), [](const LauncherText::PaletteRow& row) {
+        return row.command == LauncherText::PaletteCommand::togglePin;
+    });
+    ASSERT_NE(favourite, rows.end());
+    state().clickPaletteRow(static_cast<int>(favourite - rows.begin()));
+    EXPECT_FALSE(state().showPalette());
+    const auto writes = pasteboard.writes().size();
+    state().clickRow(0);
+    QTest::qWait(50);
+    EXPECT_TRUE(launcher->isVisible());
+    EXPECT_EQ(pasteboard.writes().size(), writes);
+    hints.setMouseDoubleClickInterval(interval);
 }
 
 TEST_F(QuickPasteRefreshTest, ARefreshFromANewCaptureKeepsTheHighlightedClipByItsId) {

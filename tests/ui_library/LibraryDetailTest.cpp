@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/qt/EachClickItsOwnGesture.h"
 #include "tests/ui_library/LibraryFixture.h"
 #include "ui/chrome/ListChangeMotion.h"
 #include "ui/clip/CardPreviewStore.h"
@@ -30,6 +31,7 @@ using test::waitFor;
 
 class LibraryDetailTest : public LibraryTest {
 protected:
+    test::EachClickItsOwnGesture gestures;  // the clicks follow each other at machine speed
     LibraryWindow& loadedWindow(LibraryViewMode mode) {
         LibraryWindow& made = makeWindow();
         finish(made.state().reloadAll());

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tests/support/qt/EachClickItsOwnGesture.h"
 #include "paste/Permissions.h"
 #include "platform/fake/FakeAccessibilityPreferences.h"
 #include "platform/fake/FakeWindowSystem.h"
@@ -34,6 +35,7 @@ public:
 
 class OnboardingFixture : public ::testing::Test {
 protected:
+    test::EachClickItsOwnGesture gestures;  // the clicks follow each other at machine speed
     OnboardingFixture() {
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dataHome().string()));
         preferences.setReduceMotion(true);

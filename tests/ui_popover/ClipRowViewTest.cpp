@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QMenu>
+#include <QStyleHints>
 #include <QTest>
 
+#include "tests/support/qt/EachClickItsOwnGesture.h"
 #include "tests/support/qt/MnemonicWatch.h"
 #include "tests/ui_popover/PopoverFixture.h"
 #include "ui/chrome/Theme.h"
@@ -21,6 +24,7 @@ protected:
         keyboard.setTrusted(true);
         frontmost.setFrontmost(editor);
     }
+    test::EachClickItsOwnGesture gestures;  // unless a test says otherwise
 
     // A click through the window, so the event finds its widget the way a real one does.
     void clickAt(QWidget* widget, QPoint local) {
@@ -86,6 +90,38 @@ TEST_F(ClipRowViewTest, HoverActionsRunAloneAndNeverPaste) {
     clickAt(trash, trash->rect().center());
     ASSERT_TRUE(waitFor([&] { return view->displayed().empty(); }));
     EXPECT_EQ(keyboard.pastesPosted(), 1);
+}
+
+// Rows are reused by position: after a delete (or a favourite that re-sorts), the next clip
+// takes the row under the pointer. A double or triple click deletes one clip, and a click
+// that follows at once neither deletes nor pastes the clip that moved there.
+TEST_F(ClipRowViewTest, ADoubleClickDeletesOneClipAndPastesNothing) {
+    QStyleHints& hints = *QGuiApplication::styleHints();
+    hints.setMouseDoubleClickInterval(60000);  // however slow the machine
+    storeText("older");
+    storeText("newest");
+    open();
+    ClipRowView* row = firstRow();
+    ASSERT_NE(row, nullptr);
+    QTest::mouseMove(view->windowHandle(), row->mapTo(view.get(), QPoint(60, row->height() / 2)));
+    ASSERT_TRUE(waitFor([&] { return row->isHovering() && row->actionsShown() == 1.0; }));
+    SymbolButton* trash = row->hoverButtons()[2];
+    const QPoint at = trash->mapTo(view.get(), trash->rect().center());
+    for (int click = 0; click < 3; ++click) {  // where the trash was, whatever lies there now
+        QTest::mouseMove(view->windowHandle(), at);
+        QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(waitFor([&] { return view->displayed().size() == 1; }));
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(view->displayed().front().preview, "older");
+    const auto writes = pasteboard.writes().size();
+    clickAt(firstRow(), QPoint(60, firstRow()->height() / 2));
+    QTest::qWait(50);
+    EXPECT_EQ(keyboard.pastesPosted(), 0);
+    EXPECT_EQ(pasteboard.writes().size(), writes);
+    hints.setMouseDoubleClickInterval(0);
+    clickAt(firstRow(), QPoint(60, firstRow()->height() / 2));
+    ASSERT_TRUE(driveUntil([&] { return keyboard.pastesPosted() == 1; }));
 }
 
 TEST_F(ClipRowViewTest, MarkersShowWhileThePointerIsElsewhere) {

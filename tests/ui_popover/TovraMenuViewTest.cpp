@@ -60,6 +60,10 @@ TEST_F(TovraMenuViewTest, IsExactlyThePopoversWidthAndFocusesTheSearchOnOpen) {
     EXPECT_EQ(*controller->pasteTarget(), editor);
     // The query is never narrowed by kind.
     for (const auto& kind : held->kinds) EXPECT_FALSE(kind.has_value());
+    // Choosing a filter leaves the keyboard with the search field.
+    ASSERT_TRUE(waitFor([&] { return view->pills()->buttons().size() >= 2u; }));
+    QTest::mouseClick(view->pills()->buttons()[1], Qt::LeftButton);
+    EXPECT_TRUE(view->searchField()->lineEdit()->hasFocus());
 }
 
 TEST_F(TovraMenuViewTest, CountReadsOneClipAndNClips) {

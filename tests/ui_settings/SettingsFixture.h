@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/support/qt/EachClickItsOwnGesture.h"
 #include "app/input/GlobalShortcutTable.h"
 #include "platform/fake/FakeKeyGrabber.h"
 #include "tests/controller/ControllerHarness.h"
@@ -21,6 +22,7 @@ namespace tovra::test {
 
 class SettingsFixture : public ::testing::Test {
 protected:
+    test::EachClickItsOwnGesture gestures;  // the clicks follow each other at machine speed
     SettingsFixture()
         : controller(harness.make()),
           table(harness.settings, grabber),

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/chrome/RepeatClickGuard.h"
 #include "core/Clip.h"
 #include "ui/clip/CardPreviewStore.h"
 
@@ -29,6 +30,21 @@ struct ClipCardActions {
     // When set, "More actions" offers "Add to paste stack".
     std::function<void()> onStack;
 };
+
+// `actions` with the ones that move the cards (favourite, delete) run through `guard`, and
+// paste and copy turned away while a click repeats one of those.
+inline ClipCardActions guardedAgainstRepeats(ClipCardActions actions, RepeatClickGuard& guard) {
+    const auto guardEach = [&guard](std::function<void()>& action, bool moves) {
+        if (!action) return;
+        action = moves ? std::function<void()>(guard.acting(std::move(action)))
+                       : std::function<void()>(guard.unlessRepeating(std::move(action)));
+    };
+    guardEach(actions.onPaste, false);
+    guardEach(actions.onCopy, false);
+    guardEach(actions.onTogglePin, true);
+    guardEach(actions.onDelete, true);
+    return actions;
+}
 
 // How a clip card looks: the kind's preview above a 42-point meta row, corners of 14, and,
 // while hovered, dimming, a lift and the top bar of copy, favourite and "More actions".

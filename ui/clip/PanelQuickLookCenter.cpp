@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "controller/ClipboardController.h"
 #include "platform/GlobalPointerClicks.h"
 #include "ui/chrome/FloatingPanel.h"
@@ -16,7 +18,12 @@
 namespace tovra {
 
 PanelQuickLookCenter::PanelQuickLookCenter(ClipViewContext& context, QObject* parent)
-    : QObject(parent), context_(context) {}
+    : QObject(parent), context_(context) {
+    // A clip deleted elsewhere (another surface, the retention sweep) is not left on screen.
+    connect(&context_.controller, &ClipboardController::clipsDeleted, this, [this](const std::vector<std::int64_t>& ids) {
+        if (view_ && std::find(ids.begin(), ids.end(), view_->clipID()) != ids.end()) dismiss();
+    });
+}
 
 PanelQuickLookCenter::~PanelQuickLookCenter() {
     hide();

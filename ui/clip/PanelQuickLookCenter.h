@@ -21,7 +21,7 @@ struct GlobalButtonPress;
 // gets it back when the preview is closed with Escape, Close or Copy. The preview stays above
 // the other panels: while it is open, another of the program's windows that shows, activates
 // or is pressed (the window manager raises what is clicked) puts it back on top on the next
-// turn of the event loop. Main thread only.
+// turn of the event loop. A preview of a clip deleted meanwhile closes. Main thread only.
 class PanelQuickLookCenter final : public QObject, public QuickLookCenter {
     Q_OBJECT
 public:

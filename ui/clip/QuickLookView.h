@@ -34,6 +34,7 @@ public:
                   std::function<void()> onPaste, QWidget* parent = nullptr);
 
     Content content() const;
+    std::int64_t clipID() const { return clip_.id; }
     // The full text once it arrived ("" before); what the text view shows.
     const QString& displayedText() const { return text_; }
     ClipTextView* textView() const { return textView_; }

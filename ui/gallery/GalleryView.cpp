@@ -296,7 +296,10 @@ GalleryView::GalleryView(GalleryServices services, QSize size, std::function<voi
         state_->setNewCollectionName(pills_->nameField().text());
         state_->commitCollection();
     });
-    connect(tray_, &GalleryStackTray::removeRequested, state_, [this](qint64 id) { state_->removeFromStack(id); });
+    // The chips flow left after a removal: a double click's second click would take the next.
+    connect(tray_, &GalleryStackTray::removeRequested, state_, [this](qint64 id) {
+        if (clickGuard_.admit()) state_->removeFromStack(id);
+    });
     connect(tray_, &GalleryStackTray::clearRequested, state_, [this] { state_->clearStack(); });
     connect(tray_, &GalleryStackTray::pasteAllRequested, state_, [this] { state_->pasteAll(); });
 
@@ -367,7 +370,7 @@ QWidget* GalleryView::buildHeader() {
 ClipCardActions GalleryView::cardActions(const Clip& clip) {
     ClipboardController& controller = services_.controller;
     QPointer<GalleryState> state(state_);
-    return ClipCardActions{
+    return guardedAgainstRepeats(ClipCardActions{
         .onPaste = [state, clip] { if (state) state->paste(clip); },
         .onCopy = [&controller, clip] { controller.copyToClipboard(clip); },
         .onTogglePin = [&controller, clip] { controller.togglePin(clip); },
@@ -375,7 +378,7 @@ ClipCardActions GalleryView::cardActions(const Clip& clip) {
         .onAssign = [state, clip](std::optional<std::int64_t> id) { if (state) state->assign(clip, id); },
         .collections = state_->collections(),
         .onStack = [state, clip] { if (state) state->addToStack(clip); },
-    };
+    }, clickGuard_);
 }
 
 void GalleryView::disappear() {

@@ -132,6 +132,8 @@ private:
     GalleryServices services_;
     std::function<void()> onClose_;
     GalleryState* state_;
+    // The cards and the stack's chips: one action per double click, on what was aimed at.
+    RepeatClickGuard clickGuard_;
     FrostedSurface* surface_;
     QWidget* searchCapsule_;
     QLineEdit* search_;

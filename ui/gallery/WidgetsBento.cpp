@@ -327,7 +327,9 @@ void WidgetsBento::build() {
     QPointer<WidgetsBentoPresenter> presenter(presenter_.get());
     favorites_->setItemDelegate(new ClipCardDelegate(
         context_, *cards_, [model](const QModelIndex& index) { return model->clipAt(index); },
-        [presenter](const Clip& clip) { return presenter ? presenter->favoriteActions(clip) : ClipCardActions{}; },
+        [presenter, guard = &clickGuard_](const Clip& clip) {
+            return presenter ? guardedAgainstRepeats(presenter->favoriteActions(clip), *guard) : ClipCardActions{};
+        },
         favoriteHeight, false, favorites_));
     ScrollEdgeFade::apply(*favorites_);
     favoriteColumn->addWidget(favorites_);

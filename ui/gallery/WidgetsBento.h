@@ -8,6 +8,7 @@
 
 #include "core/Clip.h"
 #include "core/SmartCategory.h"
+#include "ui/chrome/RepeatClickGuard.h"
 #include "ui/gallery/WidgetsBentoPresenter.h"
 
 class QLabel;
@@ -74,6 +75,7 @@ private:
 
     ClipViewContext& context_;
     std::unique_ptr<WidgetsBentoPresenter> presenter_;
+    RepeatClickGuard clickGuard_;  // the favourites: they re-sort when one is toggled
     std::unique_ptr<CardPreviewStore> cards_;
     std::vector<std::unique_ptr<Section>> sections_;
     QWidget* favoriteBody_ = nullptr;

@@ -195,14 +195,15 @@ bool QuickPasteState::actOnKey(int key, Qt::KeyboardModifiers held, bool autoRep
 }
 
 void QuickPasteState::clickRow(int index) {
-    if (index < 0 || index >= rowCount()) return;
+    // The second click of a double click on a palette row falls through the closing palette.
+    if (index < 0 || index >= rowCount() || clickGuard_.repeats()) return;
     setSelection(index);
     pasteSelected();
 }
 
 void QuickPasteState::clickPaletteRow(int index) {
     const auto rows = paletteActions();
-    if (!paletteClip_ || index < 0 || index >= static_cast<int>(rows.size())) return;
+    if (!paletteClip_ || index < 0 || index >= static_cast<int>(rows.size()) || !clickGuard_.admit()) return;
     runPaletteRow(rows[static_cast<std::size_t>(index)], *paletteClip_);
 }
 

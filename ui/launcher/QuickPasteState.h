@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/chrome/RepeatClickGuard.h"
 #include "core/Clip.h"
 #include "controller/FollowingReads.h"
 #include "controller/NewestRead.h"
@@ -158,6 +159,7 @@ private:
         bool autoRepeat;
     };
     std::vector<WaitingKey> waitingKeys_;  // pressed before the answer for the text typed
+    RepeatClickGuard clickGuard_;          // a palette row's click, and the list's after it
     bool searchFocused_ = false;
     bool appeared_ = false;
     bool answered_ = false;

@@ -521,12 +521,12 @@ void LibraryWindow::revealSelected() {
 void LibraryWindow::deleteSelected() {
     const std::vector<std::int64_t> ids = state_->bulkTargets();
     if (ids.empty()) return;
-    if (lastDelete_.repeats()) return;
+    if (clickGuard_.repeats()) return;
     // A clip scrolled out of view is never deleted unseen.
     const std::optional<LibraryPresenter::DeleteQuestion> question =
         LibraryPresenter::deleteQuestion(ids.size(), selectionOutOfView());
     if (!question) {
-        lastDelete_.acted();
+        clickGuard_.acted();
         state_->deleteSelected();
         return;
     }
@@ -538,7 +538,7 @@ void LibraryWindow::deleteSelected() {
         // The clips asked about: a reload meanwhile (a copy, the expiry sweep, a delete
         // elsewhere) may have taken some from the selection, and the rest go all the same.
         if (result == QDialog::Accepted) {
-            lastDelete_.acted();
+            clickGuard_.acted();
             state_->deleteSelected(ids);
         }
         confirmation_ = nullptr;
@@ -575,7 +575,7 @@ ClipCardActions LibraryWindow::cardActions(const Clip& clip) {
     // Filing from a card reloads the whole library once the clip is filed.
     actions.onAssign = [state = state_.get(), clip](std::optional<std::int64_t> id) { state->assign(clip, id, true); };
     actions.collections = state_->collections();
-    return actions;
+    return guardedAgainstRepeats(std::move(actions), clickGuard_);
 }
 
 std::unique_ptr<QMenu> LibraryWindow::rowMenu(const Clip& clip) {
@@ -607,10 +607,19 @@ std::unique_ptr<QMenu> LibraryWindow::rowMenu(const Clip& clip) {
             QAction* action = menu->addAction(icon, MenuText::literal(entry.title));
             std::function<void()> run;
             switch (entry.action) {
-            case Entry::Action::paste: run = [&controller, clip] { controller.paste(clip); }; break;
-            case Entry::Action::copy: run = [&controller, clip] { controller.copyToClipboard(clip); }; break;
-            case Entry::Action::togglePin: run = [&controller, clip] { controller.togglePin(clip); }; break;
-            case Entry::Action::remove: run = [state = state_.get(), clip] { state->deleteClip(clip); }; break;
+            // A second click falling through the closing menu onto a row is no new action.
+            case Entry::Action::paste:
+                run = clickGuard_.unlessRepeating([&controller, clip] { controller.paste(clip); });
+                break;
+            case Entry::Action::copy:
+                run = clickGuard_.unlessRepeating([&controller, clip] { controller.copyToClipboard(clip); });
+                break;
+            case Entry::Action::togglePin:
+                run = clickGuard_.acting([&controller, clip] { controller.togglePin(clip); });
+                break;
+            case Entry::Action::remove:
+                run = clickGuard_.acting([state = state_.get(), clip] { state->deleteClip(clip); });
+                break;
             default: break;
             }
             if (run) connect(action, &QAction::triggered, this, whenOpen(run));

@@ -168,7 +168,8 @@ private:
     ClipInspector* inspectorView_ = nullptr;
     LibraryThumbnails* thumbnails_ = nullptr;
     ConfirmationSheet* confirmation_ = nullptr;
-    RepeatClickGuard lastDelete_;
+    // Delete, favourite and the row menu: one action per double click, on the clip aimed at.
+    RepeatClickGuard clickGuard_;
     // Where the list was when a lock emptied it, until a whole list after the unlock shows it.
     std::optional<Place> keptPlace_;
     bool syncing_ = false;

@@ -140,7 +140,10 @@ OnboardingView::OnboardingView(const OnboardingServices& services, std::function
     footer->setContentsMargins(24, 16, 24, 16);
     back_ = surface::borderlessButton(QStringLiteral("Back"));
     back_->setObjectName(QStringLiteral("back"));
-    connect(back_, &QPushButton::clicked, this, &OnboardingView::goBack);
+    // A double click turns one page: the button stays under the pointer as the page changes.
+    connect(back_, &QPushButton::clicked, this, [this] {
+        if (clickGuard_.admit()) goBack();
+    });
     footer->addWidget(back_);
     footer->addStretch(1);
     dots_ = new OnboardingStepDots(services_.preferences, flow_.stepCount());
@@ -148,7 +151,9 @@ OnboardingView::OnboardingView(const OnboardingServices& services, std::function
     footer->addStretch(1);
     primary_ = surface::prominentButton(flow_.primaryTitle(0));
     primary_->setObjectName(QStringLiteral("primaryAction"));
-    connect(primary_, &QPushButton::clicked, this, &OnboardingView::primaryAction);
+    connect(primary_, &QPushButton::clicked, this, [this] {
+        if (clickGuard_.admit()) primaryAction();
+    });
     footer->addWidget(primary_);
     right->addLayout(footer);
     columns->addLayout(right, 1);

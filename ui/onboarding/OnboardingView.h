@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "ui/chrome/BackgroundDrag.h"
+#include "ui/chrome/RepeatClickGuard.h"
 #include "ui/onboarding/OnboardingFlow.h"
 #include "ui/onboarding/OnboardingPages.h"
 
@@ -101,6 +102,7 @@ private:
     QList<QLabel*> railNumbers_;
     QList<QLabel*> railTitles_;
     QPushButton* back_ = nullptr;
+    RepeatClickGuard clickGuard_;  // Back and the primary button
     QPushButton* primary_ = nullptr;
     OnboardingStepDots* dots_ = nullptr;
     BackgroundDrag drag_;

@@ -59,6 +59,8 @@ void PillButton::paintEvent(QPaintEvent*) {
 
 CategoryPills::CategoryPills(const AccessibilityPreferences& preferences, int hInset, QWidget* parent)
     : QScrollArea(parent), preferences_(preferences) {
+    // Choosing a filter leaves the keyboard with the search field.
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -77,19 +77,19 @@ TovraMenuView::TovraMenuView(MenuViewServices services, PopoverActions actions, 
     unlocked->addWidget(new Divider(unlockedSection_));
 
     ClipRowCallbacks callbacks{
-        .onPaste =
-            [this](const Clip& clip) {
-                runAction(actions_.willPaste);
-                controller_.paste(clip);
-            },
-        .onCopy = [this](const Clip& clip) { controller_.copyToClipboard(clip); },
-        .onTogglePin = [this](const Clip& clip) { controller_.togglePin(clip); },
-        .onDelete = [this](const Clip& clip) { controller_.deleteClip(clip); },
-        .onTransform =
-            [this](const Clip& clip, Transform transform) {
-                runAction(actions_.willPaste);
-                controller_.pasteTransformed(clip, transform);
-            },
+        // Rows are reused by position: after a delete or a favourite that re-sorts, a double
+        // click's second click would act on the clip that moved under the pointer.
+        .onPaste = clickGuard_.unlessRepeating([this](const Clip& clip) {
+            runAction(actions_.willPaste);
+            controller_.paste(clip);
+        }),
+        .onCopy = clickGuard_.unlessRepeating([this](const Clip& clip) { controller_.copyToClipboard(clip); }),
+        .onTogglePin = clickGuard_.acting([this](const Clip& clip) { controller_.togglePin(clip); }),
+        .onDelete = clickGuard_.acting([this](const Clip& clip) { controller_.deleteClip(clip); }),
+        .onTransform = clickGuard_.unlessRepeating([this](const Clip& clip, Transform transform) {
+            runAction(actions_.willPaste);
+            controller_.pasteTransformed(clip, transform);
+        }),
     };
     list_ = new ClipListView(preferences_, clock_, controller_, std::move(services.thumbnails), std::move(callbacks),
                              unlockedSection_);

@@ -11,6 +11,7 @@
 #include "core/Clip.h"
 #include "core/SmartCategory.h"
 #include "ui/chrome/FrostedSurface.h"
+#include "ui/chrome/RepeatClickGuard.h"
 #include "ui/popover/MenuPresenter.h"
 #include "ui/popover/RowThumbnail.h"
 
@@ -130,6 +131,7 @@ private:
     const Clock& clock_;
     ClipQuery query_;
     PopoverActions actions_;
+    RepeatClickGuard clickGuard_;  // the rows' actions: one per double click, on the row aimed at
     const int hInset_;
 
     QString searchText_;

@@ -250,7 +250,10 @@ void PrivacySettings::syncExcludes() {
             remove->setIcon(SymbolIcon::icon(QStringLiteral("minus.circle"), Theme::danger(), 16));
             remove->setToolTip(plainToolTip(QStringLiteral("Remove %1").arg(id)));
             row->setLayout(trailingRow(label, remove));
-            connect(remove, &QToolButton::clicked, this, [this, id] { controller_.removeExclude(id); });
+            // The rows below move up: a double click's second click would remove the next.
+            connect(remove, &QToolButton::clicked, this, [this, id] {
+                if (clickGuard_.admit()) controller_.removeExclude(id);
+            });
             return row;
         },
         [](QWidget*, const QString&) {});

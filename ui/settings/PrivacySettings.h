@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "controller/ClipboardController.h"
+#include "ui/chrome/RepeatClickGuard.h"
 #include "ui/settings/KeyedRows.h"
 
 class QCheckBox;
@@ -65,6 +66,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    RepeatClickGuard clickGuard_;  // the rows' remove buttons
     void loadStats();
     void applyStats(const ClipboardController::PrivacyStats& stats);
     void syncFromSettings();

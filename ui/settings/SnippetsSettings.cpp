@@ -255,7 +255,10 @@ void SnippetsSettings::syncRows() {
             layout->addWidget(edit);
             layout->addWidget(trash);
             connect(edit, &QToolButton::clicked, this, [this, id] { loadByID(id); });
-            connect(trash, &QToolButton::clicked, this, [this, id] { remove(id); });
+            // The rows below move up: a double click's second click would delete the next.
+            connect(trash, &QToolButton::clicked, this, [this, id] {
+                if (clickGuard_.admit()) remove(id);
+            });
             return row;
         },
         [&snippet](QWidget* row, std::int64_t id) {

@@ -7,6 +7,7 @@
 
 #include "controller/ClipboardController.h"
 #include "ui/settings/ExactPlainTextEdit.h"
+#include "ui/chrome/RepeatClickGuard.h"
 #include "ui/settings/KeyedRows.h"
 
 class QLabel;
@@ -68,6 +69,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    RepeatClickGuard clickGuard_;  // the rows' remove buttons
     QFuture<void> reload(bool boundToAppearance);
     void setSnippets(std::vector<Snippet> snippets);
     void clearEditor();
