@@ -252,6 +252,18 @@ TEST_F(QuickPasteRefreshTest, AClipCommandTypedBeforeTheSearchAnswersActsOnTheAn
         launcher->hide();
         if (std::string(c.word) == "deleted") --stored;
     }
+
+    // Escape after a waiting Ctrl+K takes the palette back, as it would close the open palette:
+    // the launcher stays, and so does every clip.
+    open(stored);
+    view().searchField().setText("pinned");
+    ASSERT_TRUE(state().searching());
+    EXPECT_TRUE(press(Qt::Key_K, Qt::ControlModifier));
+    EXPECT_TRUE(press(Qt::Key_Escape));
+    ASSERT_TRUE(waitFor([&] { return !launcher->isVisible() || !state().searching(); }));
+    settleFor(std::chrono::milliseconds(50));
+    ASSERT_TRUE(launcher->isVisible());
+    EXPECT_FALSE(state().showPalette());
 }
 
 // The second click of a double click on a palette row falls through the closing palette onto

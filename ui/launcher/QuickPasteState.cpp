@@ -130,7 +130,11 @@ bool QuickPasteState::handleKey(int key, Qt::KeyboardModifiers modifiers, bool a
     // and the quick picks alone pick from the answer on their own.
     const bool clipCommand = held == Qt::ControlModifier && (key == Qt::Key_Y || key == Qt::Key_K ||
                                                              key == Qt::Key_P || key == Qt::Key_Delete);
-    if (key == Qt::Key_Escape) waitingKeys_.clear();
+    // Escape takes back what waits (the palette that would have opened) and closes nothing.
+    if (key == Qt::Key_Escape && !waitingKeys_.empty()) {
+        waitingKeys_.clear();
+        return true;
+    }
     if (searchingAnotherText() && !showPalette_ && actsOnTheList(key, held) && (clipCommand || !waitingKeys_.empty())) {
         waitingKeys_.push_back({key, modifiers, autoRepeat});
         return true;
