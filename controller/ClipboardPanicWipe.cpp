@@ -23,10 +23,12 @@ constexpr const char* kWipeMarker = "wipe-unfinished";
 // Best effort: a folder that takes no file (a full disk) does not stop the wipe itself.
 void markWipeBegun(const fs::path& directory) {
     const fs::path marker = directory / kWipeMarker;
-    const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, posix::privateFileMode);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    {
+        const posix::FileDescriptor fd(
+            ::open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, posix::privateFileMode));
+        if (fd.get() < 0) return;
+        ::fsync(fd.get());
+    }
     try {
         posix::syncDirectory(directory, "vault folder");
     } catch (const std::exception&) {

@@ -22,7 +22,7 @@ std::string contents(const fs::path& file) {
 
 // A demo's settings start as the user's and stay its own: what the demo writes (a shortcut, the
 // login item) never reaches the real file. Each demo gets a folder of its own, private to the
-// user; a real file that is missing or a pipe leaves the demo on defaults, at once.
+// user (the copy too); a real file that is missing or a pipe leaves the demo on defaults, at once.
 TEST(DemoConfigHome, StartsFromACopyOfTheRealSettingsAndWritesOnlyItsOwn) {
     test::TempDir dir;
     const fs::path real = dir / "config" / "Tovra" / "Tovra.conf";
@@ -35,6 +35,8 @@ TEST(DemoConfigHome, StartsFromACopyOfTheRealSettingsAndWritesOnlyItsOwn) {
     struct stat info {};
     ASSERT_EQ(::stat(home.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat((home / "Tovra" / "Tovra.conf").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "private, whatever the real file's mode";
     {
         Settings demo(QString::fromStdString((home / "Tovra" / "Tovra.conf").string()));
         EXPECT_TRUE(demo.didOnboard());

@@ -10,11 +10,11 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "tests/support/qt/EachClickItsOwnGesture.h"
 #include "paste/Permissions.h"
 #include "platform/fake/FakeAccessibilityPreferences.h"
 #include "platform/fake/FakeWindowSystem.h"
 #include "tests/controller/ControllerHarness.h"
+#include "tests/support/qt/EachClickItsOwnGesture.h"
 #include "ui/settings/LoginItem.h"
 #include "ui/onboarding/OnboardingController.h"
 

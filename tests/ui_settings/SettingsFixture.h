@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/qt/EachClickItsOwnGesture.h"
 #include "app/input/GlobalShortcutTable.h"
 #include "platform/fake/FakeKeyGrabber.h"
 #include "tests/controller/ControllerHarness.h"
+#include "tests/support/qt/EachClickItsOwnGesture.h"
 #include "tests/support/TempDir.h"
 #include "app/input/TableShortcutLayer.h"
 #include "ui/settings/AutostartLoginItem.h"

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "ui/chrome/RepeatClickGuard.h"
 #include "core/Clip.h"
+#include "ui/chrome/RepeatClickGuard.h"
 #include "ui/clip/CardPreviewStore.h"
 
 class QMenu;

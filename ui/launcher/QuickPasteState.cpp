@@ -111,12 +111,16 @@ void QuickPasteState::chooseCategory(std::optional<SmartCategory> category) {
 }
 
 namespace {
-// Keys that act on the list or the highlighted clip whatever the field holds.
+// The commands for the highlighted clip: Quick Look, the palette, pin, delete.
+bool isClipCommand(int key, Qt::KeyboardModifiers held) {
+    return held == Qt::ControlModifier &&
+           (key == Qt::Key_Y || key == Qt::Key_K || key == Qt::Key_P || key == Qt::Key_Delete);
+}
+// The keys for the list, whatever the field holds: the clip commands, the quick picks, the
+// moves and Return.
 bool actsOnTheList(int key, Qt::KeyboardModifiers held) {
-    if (held == Qt::ControlModifier &&
-        (key == Qt::Key_Y || key == Qt::Key_K || key == Qt::Key_P || key == Qt::Key_Delete ||
-         (key >= Qt::Key_1 && key <= Qt::Key_9)))
-        return true;
+    if (isClipCommand(key, held)) return true;
+    if (held == Qt::ControlModifier) return key >= Qt::Key_1 && key <= Qt::Key_9;
     return held == Qt::NoModifier && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return ||
                                       key == Qt::Key_Enter);
 }
@@ -128,15 +132,14 @@ bool QuickPasteState::handleKey(int key, Qt::KeyboardModifiers modifiers, bool a
     // the search for the text typed has answered would act on a row of another text's list:
     // it waits for the answer, and so does every key for the list after it, in order. Return
     // and the quick picks alone pick from the answer on their own.
-    const bool clipCommand = held == Qt::ControlModifier && (key == Qt::Key_Y || key == Qt::Key_K ||
-                                                             key == Qt::Key_P || key == Qt::Key_Delete);
     // Escape takes back what waits (the palette that would have opened) and closes nothing.
     if (key == Qt::Key_Escape && !waitingKeys_.empty()) {
         waitingKeys_.clear();
         return true;
     }
-    if (searchingAnotherText() && !showPalette_ && actsOnTheList(key, held) && (clipCommand || !waitingKeys_.empty())) {
-        waitingKeys_.push_back({key, modifiers, autoRepeat});
+    if (searchingAnotherText() && !showPalette_ && actsOnTheList(key, held) &&
+        (isClipCommand(key, held) || !waitingKeys_.empty())) {
+        waitingKeys_.push_back({key, held, autoRepeat});
         return true;
     }
     return actOnKey(key, held, autoRepeat);
@@ -146,7 +149,7 @@ void QuickPasteState::replayWaitingKeys() {
     const std::uint64_t opening = opening_;
     for (const WaitingKey& key : std::exchange(waitingKeys_, {})) {
         if (opening != opening_) return;  // a key before it closed the launcher
-        actOnKey(key.key, key.modifiers & ~Qt::KeypadModifier, key.autoRepeat);
+        actOnKey(key.key, key.held, key.autoRepeat);
     }
 }
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "ui/chrome/RepeatClickGuard.h"
 #include "core/Clip.h"
 #include "controller/FollowingReads.h"
 #include "controller/NewestRead.h"
+#include "ui/chrome/RepeatClickGuard.h"
 #include "core/SmartCategory.h"
 #include "ui/launcher/LauncherText.h"
 
@@ -155,7 +155,7 @@ private:
     std::vector<Snippet> snippets_;
     struct WaitingKey {
         int key;
-        Qt::KeyboardModifiers modifiers;
+        Qt::KeyboardModifiers held;
         bool autoRepeat;
     };
     std::vector<WaitingKey> waitingKeys_;  // pressed before the answer for the text typed
