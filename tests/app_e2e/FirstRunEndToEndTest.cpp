@@ -113,6 +113,27 @@ TEST_F(FirstRunEndToEnd, PageChangesPrintNoWarnings) {
     EXPECT_FALSE(stored(QStringLiteral("didOnboard")).toBool());
 }
 
+// "Get Started" closes the window and opens the gallery; the second click of a double click on
+// it lands where the window was, and is not taken for a click outside the gallery.
+TEST_F(FirstRunEndToEnd, ADoubleClickOnGetStartedLeavesTheGalleryOpen) {
+    auto tovra = start();
+    ASSERT_TRUE(waitUntil([] { return titleShown(kWelcomeTitle); }, kDeadline)) << tovra->standardError().toStdString();
+    runTool("xdotool", {"search", "--onlyvisible", "--name", kWelcomeTitle, "windowactivate", "--sync"});
+    // To the last page, each page given time to slide in.
+    runTool("xdotool", {"key", "--delay", "600", "Return", "Return", "Return", "Return", "shift"});
+    ASSERT_FALSE(stored(QStringLiteral("didOnboard")).toBool());
+    const QRect window = test::visibleWindows("Welcome to Tovra").front().geometry;
+    // "Get Started" at the footer's trailing end.
+    const QPoint button = window.topLeft() + QPoint(window.width() - 24 - 30, window.height() - 16 - 12);
+    runTool("xdotool", {"mousemove", QString::number(button.x()), QString::number(button.y()), "click", "--repeat",
+                        "2", "--delay", "60", "1"});
+    ASSERT_TRUE(waitUntil([] { return windowShown("Tovra Gallery"); }, kDeadline)) << tovra->standardError().toStdString();
+    EXPECT_FALSE(waitUntil([] { return !windowShown("Tovra Gallery"); }, std::chrono::milliseconds(1500)))
+        << "the second click closed the gallery";
+    EXPECT_TRUE(stored(QStringLiteral("didOnboard")).toBool());
+    quit(*tovra);
+}
+
 TEST_F(FirstRunEndToEnd, AfterOnboardingWhatsNewShowsAtTheNextStartAndNotAtTheOneAfter) {
     home.writeSettings({{"didOnboard", "true"}});
     auto second = start();

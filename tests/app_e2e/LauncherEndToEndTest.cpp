@@ -196,6 +196,9 @@ TEST_F(LauncherEndToEnd, AClickInAnotherProgramOverACoveredTovraWindowClosesIt) 
     xdotool({"windowsize", editorId, "300", "200"});
     ASSERT_TRUE(waitUntil([&] { return editorHasFocus() && windowGeometry(editorId).contains(spot); }, kDeadline));
 
+    // The pointer comes from elsewhere: a click where it stood when the launcher opened, soon
+    // after, would be taken for the second click of the one that opened it.
+    xdotool({"mousemove", "600", "400"});
     openLauncher();
     ASSERT_FALSE(test::visibleWindows(kLauncher).front().geometry.contains(spot));
     ASSERT_TRUE(windowShown("Tovra Settings"));

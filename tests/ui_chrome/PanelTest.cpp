@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QStyleHints>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -343,6 +345,34 @@ TEST_F(OutsideClickTest, DismissThatStopsTheMonitorDuringAPressIsSafe) {
     EXPECT_EQ(dismissals, 1);
     EXPECT_FALSE(monitor.isArmed());
     EXPECT_FALSE(panel->isVisible());
+}
+
+// The second click of a double click on a button that opened the panel and went away with it
+// (or a third) lands where the pointer was when the panel opened: not an outside click. A press
+// elsewhere, or once the double-click interval is over, is.
+TEST_F(OutsideClickTest, PressesRepeatingTheClickThatOpenedThePanelDoNotDismiss) {
+    const QPoint opening(1000, 900);
+    QCursor::setPos(opening);
+    ASSERT_EQ(QCursor::pos(), opening);
+    monitor.start(panel.get(), [this] { ++dismissals; });
+    clicks.press(1, opening.x() + 2, opening.y());
+    clicks.press(1, opening.x(), opening.y() + 1);
+    EXPECT_EQ(dismissals, 0);
+    clicks.press(1, 300, 900);
+    EXPECT_EQ(dismissals, 1);
+
+    // The same on the local side: the opening click was over a window of ours.
+    QCursor::setPos(other.windowHandle()->mapToGlobal(QPoint(5, 5)));  // where pressOn presses
+    monitor.start(panel.get(), [this] { ++dismissals; });
+    pressOn(other, Qt::LeftButton);
+    EXPECT_EQ(dismissals, 1);
+
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
+    monitor.start(panel.get(), [this] { ++dismissals; });
+    clicks.press(1, QCursor::pos().x(), QCursor::pos().y());
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(interval);
+    EXPECT_EQ(dismissals, 2);
 }
 
 TEST_F(OutsideClickTest, WithoutGlobalPressesFocusLeavingThePanelDismisses) {

@@ -1,6 +1,7 @@
 #include "ui/chrome/OutsideClickMonitor.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QThread>
 #include <QWindow>
@@ -60,11 +61,14 @@ void OutsideClickMonitor::start(QWidget* panel, std::function<void()> dismiss) {
     panel_ = panel;
     hadPanel_ = panel != nullptr;
     dismiss_ = std::move(dismiss);
+    // Where the pointer is now is where the click that opened the panel, if one did, was.
+    openingClick_.acted(QCursor::pos());
     if (global_ && global_->available()) {
         globalObserver_ = global_->addObserver([this](const GlobalButtonPress& press) {
             if (!dismissingButton(press.button)) return;
             // Presses in our own windows are the local side's to judge.
             if (wentToOurWindow(press)) return;
+            if (openingClick_.repeats(QPoint(press.x, press.y))) return;
             dismissNow();
         });
     } else {
@@ -90,8 +94,10 @@ bool OutsideClickMonitor::eventFilter(QObject* watched, QEvent* event) {
     // Every press reaches its window first; looking only there judges each click once.
     auto* window = qobject_cast<QWindow*>(watched);
     if (!window) return false;
-    if (!dismissingButton(static_cast<QMouseEvent*>(event)->button())) return false;
-    if (panel_ ? !belongsTo(window, panel_) : hadPanel_) dismissNow();
+    const auto* press = static_cast<QMouseEvent*>(event);
+    if (!dismissingButton(press->button())) return false;
+    const bool outside = panel_ ? !belongsTo(window, panel_) : hadPanel_;
+    if (outside && !openingClick_.repeats(press->globalPosition().toPoint())) dismissNow();
     return false;  // never swallow the click
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "ui/chrome/RepeatClickGuard.h"
+
 namespace tovra {
 
 class GlobalPointerClicks;
@@ -19,8 +21,10 @@ struct GlobalButtonPress;
 //    program over a spot where one of our windows lies covered or minimised still counts;
 //  - local side: presses in our own windows other than the panel and the popup menus and
 //    tooltips that belong to it.
-// Clicks are never consumed: the click that dismisses still reaches what it hit. Where the
-// desktop cannot report global presses, the panel is dismissed when focus moves elsewhere.
+// Clicks are never consumed: the click that dismisses still reaches what it hit. A press that
+// repeats the click which opened the panel (the second of a double click on a button that
+// went away with it) is not an outside click. Where the desktop cannot report global
+// presses, the panel is dismissed when focus moves elsewhere.
 // Armed from start() to stop(); main thread only.
 class OutsideClickMonitor : public QObject {
     Q_OBJECT
@@ -57,6 +61,7 @@ private:
     std::uint64_t globalObserver_ = 0;
     bool localInstalled_ = false;
     QMetaObject::Connection focusWatch_;
+    RepeatClickGuard openingClick_;
 };
 
 }  // namespace tovra

@@ -17,17 +17,19 @@ public:
     // True for a click where the last action's was (or a click turned away since: a triple
     // click is one gesture too), within the double-click interval and distance. A click
     // elsewhere, or a key, is a gesture of its own.
-    bool repeats() {
+    bool repeats() { return repeats(QCursor::pos()); }
+    void acted() { acted(QCursor::pos()); }
+    // The same for a click at `pointer` (global device-independent pixels).
+    bool repeats(QPoint pointer) {
         const QStyleHints& hints = *QGuiApplication::styleHints();
         if (!last_.isValid() || last_.elapsed() >= hints.mouseDoubleClickInterval()) return false;
-        const QPoint pointer = QCursor::pos();
         if ((pointer - at_).manhattanLength() > hints.mouseDoubleClickDistance()) return false;
         last_.start();
         return true;
     }
-    void acted() {
+    void acted(QPoint pointer) {
         last_.start();
-        at_ = QCursor::pos();
+        at_ = pointer;
     }
     // The click acts unless it repeats; it then counts as the last action.
     bool admit() {
