@@ -2,7 +2,9 @@
 // library, the inspector beside the list, and the applications' icons in the sidebar.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
@@ -433,6 +435,40 @@ TEST_F(LibraryDetailTest, TheInspectorShowsTheOneChosenClipAndActsOnIt) {
     inspector.deleteButton()->click();
     ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 1; }));
     ASSERT_TRUE(waitFor([&] { return inspector.clip() && inspector.clip()->id == second.id; }));
+}
+
+// The copy key in the list or the grid copies the current clip whole (a list row shows a
+// preview cut short); in the sidebar it copies nothing, and never the text of a row.
+TEST_F(LibraryDetailTest, TheCopyKeyCopiesTheWholeClipAndNoRowText) {
+    const std::string whole = "start " + std::string(400, 'x') + " end";
+    storeText(whole);
+    storeText("newer");
+    const auto copiedText = [&]() -> std::string {
+        for (const PasteboardItem& item : pasteboard.writes().back()) {
+            for (const PasteboardEntry& entry : item) {
+                if (entry.uti == "public.utf8-plain-text") return std::string(entry.data.begin(), entry.data.end());
+            }
+        }
+        return {};
+    };
+    for (const LibraryViewMode mode : {LibraryViewMode::list, LibraryViewMode::grid}) {
+        SCOPED_TRACE(mode == LibraryViewMode::list ? "list" : "grid");
+        LibraryWindow& win = loadedWindow(mode);
+        QAbstractItemView& view = mode == LibraryViewMode::list ? static_cast<QAbstractItemView&>(win.listView())
+                                                                : win.gridView();
+        view.setCurrentIndex(view.model()->index(1, 0));
+        const std::size_t writes = pasteboard.writes().size();
+        QApplication::clipboard()->setText(QStringLiteral("the user's"));
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+        ASSERT_TRUE(waitFor([&] { return pasteboard.writes().size() == writes + 1; }));
+        EXPECT_EQ(copiedText(), whole);
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("the user's"));
+
+        QTest::keyClick(&win.sidebar(), Qt::Key_C, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pasteboard.writes().size(), writes + 1);
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("the user's"));
+    }
 }
 
 TEST_F(LibraryDetailTest, AppsRowsShowTheApplicationsIcons) {

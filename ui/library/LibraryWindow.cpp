@@ -23,6 +23,7 @@
 
 #include "ui/chrome/BrandMark.h"
 #include "ui/chrome/ClipFormat.h"
+#include "ui/chrome/ItemCopyKey.h"
 #include "ui/chrome/LockedView.h"
 #include "ui/chrome/MenuText.h"
 #include "ui/chrome/SymbolIcon.h"
@@ -131,6 +132,7 @@ LibraryWindow::LibraryWindow(LibraryServices services, QWidget* parent,
     sidebar_ = new LibrarySidebar(*state_, services_.clipViews.appIcons, services_.clipViews.accessibility);
     sidebar_->setMinimumWidth(210);
     sidebar_->setMaximumWidth(300);
+    new ItemCopyKey(*sidebar_, {});  // a label is nothing to copy
     split->addWidget(sidebar_);
     split->addWidget(buildDetail());
     split->setStretchFactor(1, 1);
@@ -356,6 +358,15 @@ QWidget* LibraryWindow::buildDetail() {
         [this](const Clip& clip) { drags_->drag({clip}, *grid_); });
     makeTransparent(*grid_);
     detail_->addWidget(grid_);
+
+    // The copy key copies the current clip whole, as the detail pane's Copy does.
+    const auto copyClip = [this](const QModelIndex& index) {
+        whenOpen([&controller = services_.controller, clip = model_->clip(index.row())] {
+            controller.copyToClipboard(clip);
+        })();
+    };
+    new ItemCopyKey(*list_, copyClip);
+    new ItemCopyKey(*grid_, copyClip);
     return detail_;
 }
 
