@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QWindow>
 
@@ -112,6 +113,28 @@ TEST_F(QuickPasteControllerTest, AClickInAnotherOfOurWindowsCloses) {
     QTest::mouseRelease(other.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
     QApplication::processEvents();
     EXPECT_FALSE(launcher->isVisible());
+}
+
+// The launcher moves when its background (the hints bar, the space around the list) is
+// dragged; a drag that starts in the search field edits the text and leaves it where it is.
+TEST_F(QuickPasteControllerTest, DraggingTheBackgroundMovesTheLauncher) {
+    launcher->show();
+    QWidget& panel = *launcher->panel();
+    const auto drag = [](QWidget& from, QPoint start, QPoint by) {
+        QTest::mousePress(&from, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + by), QPointF(from.mapToGlobal(start + by)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&from, &move);
+        QTest::mouseRelease(&from, Qt::LeftButton, {}, start + by);
+    };
+    const QPoint before = panel.pos();
+    drag(view().hintsBar(), view().hintsBar().rect().center(), QPoint(40, 30));
+    EXPECT_EQ(panel.pos(), before + QPoint(40, 30));
+
+    const QPoint after = panel.pos();
+    drag(view().searchField(), QPoint(20, 10), QPoint(40, 30));
+    EXPECT_EQ(panel.pos(), after);
+    EXPECT_TRUE(launcher->isVisible());
 }
 
 TEST_F(QuickPasteControllerTest, AClosedLauncherKeepsItsWindowHiddenWithoutTheKeyboard) {

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -197,6 +198,21 @@ void QuickPasteView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     surface_->setGeometry(rect());
     if (palette_->isVisible()) palette_->setGeometry(rect());
+}
+
+void QuickPasteView::mousePressEvent(QMouseEvent* event) {
+    if (!drag_.press(*event)) return QWidget::mousePressEvent(event);
+    event->accept();
+}
+
+void QuickPasteView::mouseMoveEvent(QMouseEvent* event) {
+    if (!drag_.move(*event, *window())) return QWidget::mouseMoveEvent(event);
+    event->accept();
+}
+
+void QuickPasteView::mouseReleaseEvent(QMouseEvent* event) {
+    drag_.release(*event);
+    QWidget::mouseReleaseEvent(event);
 }
 
 }  // namespace tovra

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "ui/chrome/BackgroundDrag.h"
 #include "ui/launcher/QuickPasteState.h"
 
 class QKeyEvent;
@@ -72,6 +73,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A press on the background (the bars, the space around the list) moves the launcher.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void syncList();
@@ -94,6 +99,7 @@ private:
     ActionPaletteOverlay* palette_;
     LauncherCrossfade* crossfade_;
     bool lastKeyConsumed_ = false;
+    BackgroundDrag drag_;
 };
 
 }  // namespace tovra
