@@ -82,6 +82,13 @@ LinuxPasteboard::Read LinuxPasteboard::mapped(std::optional<std::vector<OfferedT
 void LinuxPasteboard::apply(std::uint64_t sequence, Read read, bool countsAsChange) {
     if (sequence != sequence_) return;  // a newer change or our own write came first
     std::optional<std::vector<PasteboardItem>>& items = read.items;
+    // An owner that quits takes its content along and leaves the clipboard without an owner,
+    // often just after it has answered our read: what it offered last stays the content, as a
+    // clipboard that keeps copies is for.
+    if (useX11_ && countsAsChange && read.owner == 0 && items && items->empty()) {
+        contentIsCurrent();
+        return;
+    }
     forgotten_ = false;
     snapshot_ = items ? std::make_shared<const std::vector<PasteboardItem>>(std::move(*items)) : nullptr;
     leftOutOverLimit_ = read.overLimit ? std::optional(limits_.maxBytes) : std::nullopt;

@@ -23,7 +23,8 @@ namespace tovra {
 // connection (X11SelectionReader), bounded in bytes and time, so an owner that hangs or
 // offers hundreds of megabytes never stalls the event loop. The change count moves once per
 // change, when that change's content is in; a newer change abandons an older read, so a later
-// copy is never lost behind a stuck one. On other platforms (Wayland, offscreen) the content
+// copy is never lost behind a stuck one. A change that leaves the clipboard without an owner
+// (its owner quit) is no change: the content read before stays. On other platforms (Wayland, offscreen) the content
 // is read from QClipboard on the spot.
 // Writing: our own content goes straight into the snapshot and the count moves at once.
 //

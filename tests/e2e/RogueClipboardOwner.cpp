@@ -5,6 +5,7 @@
 //   slowpicture  offers "image/png" and "image/jpeg" of one picture, as a toolkit that
 //                converts on request does, and takes 2 s to answer for the PNG
 //   hiddenhint   offers a text, then 300 other types, then the password manager's hint last
+//   fleeting     offers the text "copied, then gone" and quits 100 ms after handing it over
 // Prints "owned" once it owns the clipboard; exits when another client takes it over.
 #include <xcb/xcb.h>
 
@@ -104,6 +105,22 @@ int main(int argc, char** argv) {
                                     static_cast<uint32_t>(bytes.size()), bytes.data());
                 notify(c, request, property);
             } else if (mode == "hiddenhint") {
+                notify(c, request, XCB_ATOM_NONE);
+            } else if (mode == "fleeting" && request->target == targets) {
+                const xcb_atom_t offered[] = {targets, utf8};
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM, 32, 2,
+                                    offered);
+                notify(c, request, property);
+            } else if (mode == "fleeting" && request->target == utf8) {
+                const std::string bytes = "copied, then gone";
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, utf8, 8,
+                                    static_cast<uint32_t>(bytes.size()), bytes.data());
+                notify(c, request, property);
+                xcb_flush(c);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                std::free(event);
+                break;
+            } else if (mode == "fleeting") {
                 notify(c, request, XCB_ATOM_NONE);
             } else if (mode == "slowpicture" && request->target == targets) {
                 const xcb_atom_t offered[] = {targets, png, jpeg};

@@ -376,6 +376,24 @@ TEST_F(X11EndToEndTest, AKeystrokeCalledOffWhileModifiersAreHeldIsNotPosted) {
     EXPECT_EQ(window->standardOutput().count("key 4000000 56\n"), 1);
 }
 
+// A program that quits soon after handing over its copy leaves the clipboard without an
+// owner: the copy read from it stays the content, counted once.
+TEST_F(X11EndToEndTest, ACopyWhoseOwnerQuitsOnceItIsReadStays) {
+    auto before = xclipCopy("", b("before"));
+    ASSERT_TRUE(waitForItems({{{"public.utf8-plain-text", b("before")}}}));
+    const std::int64_t count = pasteboard->changeCount();
+    const auto fleeting = spawn(TOVRA_ROGUE_OWNER, {"fleeting"});
+    ASSERT_TRUE(fleeting->waitForExit()) << "the owner was never asked for its text";
+    ASSERT_TRUE(waitUntil([&] { return !pasteboard->isReading(); }));
+    QCoreApplication::processEvents();
+    const std::vector<PasteboardItem> items = pasteboard->items().value_or(std::vector<PasteboardItem>{});
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_EQ(items[0].size(), 1u);
+    EXPECT_EQ(items[0][0].uti, "public.utf8-plain-text");
+    EXPECT_EQ(std::string(items[0][0].data.begin(), items[0][0].data.end()), "copied, then gone");
+    EXPECT_EQ(pasteboard->changeCount(), count + 1);
+}
+
 // Someone waiting for the clipboard's content is answered once the read under way ends, by
 // the event loop, never by a read of their own.
 TEST_F(X11EndToEndTest, WhenReadWaitsForTheReadUnderWay) {
@@ -496,10 +514,9 @@ TEST_F(X11EndToEndTest, MisbehavingOwnerNeitherStallsNorHidesTheNextCopy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode.toStdString());
-        // The previous owner has gone: let that change settle so it is not taken for this one.
-        ASSERT_TRUE(waitUntil([&] {
-            return !pasteboard->isReading() && pasteboard->items() == std::vector<PasteboardItem>{};
-        }));
+        // The previous owner has gone (which changes nothing): let its read settle so it is not
+        // taken for this one.
+        ASSERT_TRUE(waitUntil([&] { return !pasteboard->isReading(); }));
         QElapsedTimer sinceTick;
         qint64 longestGap = 0;
         QTimer ticker;
