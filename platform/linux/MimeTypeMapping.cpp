@@ -165,6 +165,18 @@ std::vector<std::string> uriLines(const Bytes& data, bool skipFirstLine) {
 
 bool isFileUri(std::string_view uri) { return asciiLowercased(uri.substr(0, 5)) == "file:"; }
 
+// Every line of a file list becomes an item of its own, which costs far more to hold than the
+// line's bytes: a list of millions of one-letter lines would fit the byte limit and fill the
+// memory. Each line is charged what holding it costs, about this much.
+constexpr std::size_t kHeldBytesPerListLine = 256;
+
+// What the data of `name` costs to hold once it is items, measured against the byte limit.
+std::size_t heldSize(std::string_view name, const Bytes& data) {
+    if (name != kUriList && name != kGnomeCopiedFiles) return data.size();
+    const auto lines = static_cast<std::size_t>(std::count(data.begin(), data.end(), std::uint8_t('\n'))) + 1;
+    return data.size() + lines * kHeldBytesPerListLine;
+}
+
 Bytes toBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 }  // namespace
@@ -257,22 +269,25 @@ std::vector<OfferedTarget> MimeTypeMapping::readTargets(const std::vector<std::s
         const bool picture = isPictureFormat(name);
         if (picture && havePicture) continue;
         std::optional<Bytes> data = read(name, budget, picture);
-        if (!data || data->size() > budget) continue;
-        budget -= data->size();
-        havePicture = havePicture || (picture && !data->empty());
-        for (OfferedTarget& target : targets) {
-            if (target.name == name) {
-                target.data = std::move(data);
-                break;
-            }
+        if (!data) continue;
+        OfferedTarget& target = *std::find_if(targets.begin(), targets.end(),
+                                              [&](const OfferedTarget& offeredTarget) { return offeredTarget.name == name; });
+        const std::size_t cost = heldSize(name, *data);
+        if (cost > budget) {
+            // A file list cheap to send can be costly to hold: it goes as if too large to read.
+            target.overLimit = true;
+            continue;
         }
+        budget -= cost;
+        havePicture = havePicture || (picture && !data->empty());
+        target.data = std::move(data);
     }
     return targets;
 }
 
 void MimeTypeMapping::markOverLimit(std::vector<OfferedTarget>& targets, const std::vector<std::string>& names) {
     for (OfferedTarget& target : targets)
-        target.overLimit = std::find(names.begin(), names.end(), target.name) != names.end();
+        target.overLimit = target.overLimit || std::find(names.begin(), names.end(), target.name) != names.end();
 }
 
 std::vector<PasteboardItem> MimeTypeMapping::itemsFromTargets(std::vector<OfferedTarget> offered) {

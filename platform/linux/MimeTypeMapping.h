@@ -50,13 +50,16 @@ public:
     // the target's data, or nothing when it could not be read within them; at most `maxBytes`
     // for all of them together. Of the picture formats only the first that reads is read; an
     // owner may be converting its picture on request (a large one takes seconds to encode),
-    // so a picture format is asked patiently. `stopped`, asked before each read, ends the
-    // reading early. Returns the offered targets, in the owner's order, with the data read.
+    // so a picture format is asked patiently. A file list is charged what its lines cost to
+    // hold as items, and one that costs more than is left is kept out as over the limit.
+    // `stopped`, asked before each read, ends the reading early. Returns the offered targets,
+    // in the owner's order, with the data read.
     using ReadTarget =
         std::function<std::optional<Bytes>(const std::string& name, std::size_t budget, bool patiently)>;
     static std::vector<OfferedTarget> readTargets(const std::vector<std::string>& offered, std::size_t maxBytes,
                                                   const ReadTarget& read, const std::function<bool()>& stopped = {});
-    // Marks the targets named in `names` (those a ReadTarget refused for their size) overLimit.
+    // Marks the targets named in `names` (those a ReadTarget refused for their size) overLimit
+    // too.
     static void markOverLimit(std::vector<OfferedTarget>& targets, const std::vector<std::string>& names);
 
     // The pasteboard items the offered targets amount to: everything on item 0, except that

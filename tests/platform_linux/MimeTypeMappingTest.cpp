@@ -95,6 +95,37 @@ TEST(MimeTypeMappingTest, ReadsOnePictureOfManyFormats) {
     }
 }
 
+// Each line of a file list becomes an item, which costs far more to hold than the line: a list
+// is charged for its lines as well as its bytes, and one that costs more than the limit is kept
+// out as over it. Other types cost their bytes.
+TEST(MimeTypeMappingTest, AFileListIsChargedForItsLines) {
+    const auto lines = [](int count) {
+        std::string list;
+        for (int i = 0; i < count; ++i) list += "file:///f" + std::to_string(i % 10) + "\n";
+        return Bytes(list.begin(), list.end());
+    };
+    struct Case {
+        const char* name;
+        std::string type;
+        Bytes data;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {"a short file list", "text/uri-list", lines(10), true},
+        {"many short lines", "text/uri-list", lines(100), false},
+        {"the same in the copied-files form", "x-special/gnome-copied-files", lines(100), false},
+        {"text of as many bytes", "text/plain", Bytes(1200, 'x'), true},
+    };
+    for (const Case& c : cases) {
+        std::vector<OfferedTarget> read = MimeTypeMapping::readTargets(
+            {c.type}, 10'000, [&](const std::string&, std::size_t, bool) -> std::optional<Bytes> { return c.data; });
+        MimeTypeMapping::markOverLimit(read, {});
+        ASSERT_EQ(read.size(), 1u) << c.name;
+        EXPECT_EQ(read[0].data.has_value(), c.kept) << c.name;
+        EXPECT_EQ(read[0].overLimit, !c.kept) << c.name;
+    }
+}
+
 TEST(MimeTypeMappingTest, TurnsOfferedTargetsIntoItems) {
     struct Case {
         const char* name;
