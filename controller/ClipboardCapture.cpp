@@ -255,7 +255,8 @@ void ClipboardController::runSweep(std::shared_ptr<bool> cancelled) {
     if (*cancelled || !vault_) return;
     std::shared_ptr<Vault> vault = vault_;
     const Timestamp now = deps_.clock.now();
-    runInBackground(pools_.background, this, [vault, now] { return vault->sweepExpired(now); },
+    runInBackground(pools_.background, this,
+                    [vault, now, ending = ending_] { return vault->sweepExpired(now, [&ending] { return ending->load(); }); },
                     [this, cancelled](Attempt<std::vector<std::int64_t>> swept) {
                         // A sweep that deleted nothing leaves the list as it was read: reading the
                         // newest clips again each minute costs as much as the vault is large, and

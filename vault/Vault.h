@@ -172,8 +172,10 @@ public:
     // assign() for several clips in one write, all or none: a collection that no longer exists
     // throws and files nothing.
     void assignMany(const std::vector<std::int64_t>& clipIDs, std::optional<std::int64_t> toCollection);
-    // Deletes unpinned clips whose expiry is strictly before `now`; returns their ids.
-    std::vector<std::int64_t> sweepExpired(Timestamp now);
+    // Deletes unpinned clips whose expiry is strictly before `now`, one write each; returns
+    // their ids. `stop`, asked before each clip, ends it early (the program ends): the clips
+    // deleted so far stay deleted.
+    std::vector<std::int64_t> sweepExpired(Timestamp now, const std::function<bool()>& stop = {});
     // Deletes every clip (pinned too) and empties the blobs folder; keeps collections and
     // snippets. Throws the folder's error after the database was cleared.
     void clearHistory();

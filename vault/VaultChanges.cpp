@@ -56,10 +56,22 @@ void deleteWholeFullTextIndex(Connection& db) {
     db.execute("INSERT INTO clip_fts (clip_fts, rank) VALUES ('secure-delete', 1)");
 }
 
-std::vector<ClipRecord> expiredClips(Connection& db, Timestamp now) {
-    auto select = db.prepare("SELECT * FROM clip WHERE expiresAt IS NOT NULL AND expiresAt < ? AND pinned = 0");
-    select.bindAll(formatDateText(now));
-    return fetchClipRecords(select);
+constexpr const char* kSweptClips = "FROM clip WHERE expiresAt IS NOT NULL AND expiresAt < ? AND pinned = 0";
+
+std::vector<std::int64_t> expiredIds(Connection& db, const std::string& before) {
+    auto select = db.prepare(std::string("SELECT id ") + kSweptClips + " ORDER BY id");
+    select.bindAll(before);
+    std::vector<std::int64_t> ids;
+    while (select.step()) ids.push_back(select.int64(0));
+    return ids;
+}
+
+// The payload folder of clip `id` while the sweep still takes it (expired and not pinned).
+std::optional<std::string> sweptUuid(Connection& db, std::int64_t id, const std::string& before) {
+    auto select = db.prepare(std::string("SELECT uuid ") + kSweptClips + " AND id = ?");
+    select.bindAll(before, id);
+    if (!select.step()) return std::nullopt;
+    return select.text(0);
 }
 
 }  // namespace
@@ -168,26 +180,32 @@ void Vault::assignMany(const std::vector<std::int64_t>& clipIDs, std::optional<s
     });
 }
 
-std::vector<std::int64_t> Vault::sweepExpired(Timestamp now) {
-    auto sweep = [&] {
-        return dbPool_->write([&](Connection& db) {
-            std::vector<ClipRecord> expired = expiredClips(db, now);
-            for (const auto& clip : expired) {
-                db.prepare("DELETE FROM clip WHERE id = ?").bindAll(*clip.id).execute();
-                db.prepare("DELETE FROM clip_fts WHERE rowid = ?").bindAll(*clip.id).execute();
-            }
-            return expired;
-        });
-    };
-    auto swept = deleteMakingRoom(*dbPool_, sweep, [&](Connection& db) {
-        for (const auto& clip : expiredClips(db, now)) removeClipFolder(clip.uuid);
-    });
-    std::vector<std::int64_t> ids;
-    ids.reserve(swept.size());
-    for (const auto& clip : swept) ids.push_back(*clip.id);
-    if (!ids.empty()) previews_.erase(ids);
-    for (const auto& clip : swept) removeClipFolder(clip.uuid);
-    return ids;
+std::vector<std::int64_t> Vault::sweepExpired(Timestamp now, const std::function<bool()>& stop) {
+    // One clip per write: after a long absence a sweep can take minutes (the index's secure
+    // delete of one large text takes seconds), and a copy, a quit or a wipe waits for one clip
+    // at most. A clip pinned or deleted meanwhile is left alone.
+    const std::string before = formatDateText(now);
+    const std::vector<std::int64_t> expired = dbPool_->read([&](Connection& db) { return expiredIds(db, before); });
+    std::vector<std::int64_t> swept;
+    for (std::int64_t id : expired) {
+        if (stop && stop()) break;
+        const std::optional<std::string> uuid = deleteMakingRoom(
+            *dbPool_,
+            [&] {
+                return dbPool_->write([&](Connection& db) -> std::optional<std::string> {
+                    if (!sweptUuid(db, id, before)) return std::nullopt;
+                    return deleteInTransaction(db, id);
+                });
+            },
+            [&](Connection& db) {
+                if (auto going = sweptUuid(db, id, before)) removeClipFolder(*going);
+            });
+        if (!uuid) continue;
+        swept.push_back(id);
+        removeClipFolder(*uuid);
+    }
+    if (!swept.empty()) previews_.erase(swept);
+    return swept;
 }
 
 void Vault::deleteEveryClipInSteps() {

@@ -184,6 +184,25 @@ TEST_F(VaultChangesTest, SweepDeletesOnlyUnpinnedClipsDueBeforeNow) {
     EXPECT_TRUE(vault().sweepExpired(now).empty());
 }
 
+// The sweep goes clip by clip, each its own write: a clip pinned while it runs stays, and a
+// sweep asked to stop (the program ends) keeps the clips it has not reached.
+TEST_F(VaultChangesTest, ASweepGoesClipByClipAndStopsWhenAsked) {
+    const Timestamp now = at(1'700'000'000);
+    std::vector<std::int64_t> due;
+    for (int i = 0; i < 4; ++i) due.push_back(add("due " + std::to_string(i), now - std::chrono::seconds(10)));
+    int asked = 0;
+    std::vector<std::int64_t> swept = vault().sweepExpired(now, [&] {
+        if (++asked == 1) vault().setPinned(due[1], true);  // the user pins it meanwhile
+        return asked == 4;
+    });
+    EXPECT_EQ(swept, (std::vector<std::int64_t>{due[0], due[2]}));
+    EXPECT_FALSE(exists(due[0]));
+    EXPECT_TRUE(exists(due[1]));
+    EXPECT_FALSE(exists(due[2]));
+    EXPECT_TRUE(exists(due[3]));
+    EXPECT_EQ(vault().sweepExpired(now), (std::vector<std::int64_t>{due[3]}));
+}
+
 TEST_F(VaultChangesTest, ClearHistoryKeepsCollectionsAndSnippets) {
     auto pinnedClip = add("pinned", std::nullopt, true);
     vault().setPinned(pinnedClip, true);
