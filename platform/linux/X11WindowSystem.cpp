@@ -33,12 +33,18 @@ std::optional<WindowSystem::Frame> X11WindowSystem::activeWindowFrame() const {
     const std::optional<xcb_window_t> active = connection_->activeWindow();
     if (!active || *active == XCB_WINDOW_NONE) return std::nullopt;
     xcb_connection_t* c = connection_->xcb();
+    // A window manager may still name a window that was hidden since (a panel of ours, when
+    // nothing else took the focus): it has no frame on screen.
+    const xcb_get_window_attributes_cookie_t state = xcb_get_window_attributes(c, *active);
     const xcb_get_geometry_cookie_t size = xcb_get_geometry(c, *active);
     const xcb_translate_coordinates_cookie_t place = xcb_translate_coordinates(c, *active, connection_->root(), 0, 0);
     xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, size, nullptr);
     xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(c, place, nullptr);
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, state, nullptr);
     std::optional<Frame> frame;
-    if (geometry && origin) frame = Frame{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+    if (geometry && origin && attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+        frame = Frame{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+    free(attributes);
     free(geometry);
     free(origin);
     // A window that went away meanwhile leaves its error behind.

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -366,6 +368,21 @@ TEST_F(ChromeX11Test, TheFieldOfThePanelHoldingTheGrabLooksFocusedAndTheLookGoes
     EXPECT_EQ(QApplication::activeWindow(), nullptr);
     type("z");
     EXPECT_TRUE(witnessSaw("text z"));
+}
+
+// A window manager can leave a window that was hidden named as the active one (a panel of
+// ours, when nothing else took the focus): it has no frame to place panels by.
+TEST_F(ChromeX11Test, AHiddenWindowNamedActiveHasNoFrame) {
+    startWitness(QRect(700, 500, 400, 300));
+    ASSERT_TRUE(waitUntil([&] { return windowSystem->activeWindowFrame().has_value(); }));
+    QWidget hidden;
+    hidden.setGeometry(100, 100, 200, 100);
+    const auto id = static_cast<xcb_window_t>(hidden.winId());  // made, never shown
+    xcb_change_property(x11->xcb(), XCB_PROP_MODE_REPLACE, x11->root(), x11->atom("_NET_ACTIVE_WINDOW"),
+                        XCB_ATOM_WINDOW, 32, 1, &id);
+    xcb_flush(x11->xcb());
+    ASSERT_TRUE(waitUntil([&] { return x11->activeWindow() == id; }));
+    EXPECT_FALSE(windowSystem->activeWindowFrame().has_value());
 }
 
 TEST_F(ChromeX11Test, PanelsAppearOnEveryWorkspace) {
