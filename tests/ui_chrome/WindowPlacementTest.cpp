@@ -31,6 +31,9 @@ TEST(FittedWindowFrame, KeepsTheWholeFrameInsideTheFreeArea) {
         // A screen smaller than the minimum: the minimum, from the top left corner.
         {"a small screen gets the minimum", QRect(0, 0, 800, 600), std::nullopt, {1, 32, 880, 600}},
         {"centred on the large screen", large, std::nullopt, {2126, 395, 1040, 680}},
+        // Kept below the minimum (shrunk on a screen of another scale): grown to it first, so
+        // that it is placed inside at the size it will have.
+        {"a kept frame below the minimum near the bottom", laptop, QRect(480, 400, 440, 300), {480, 167, 880, 600}},
     };
     for (const Case& c : cases) {
         const QRect frame = fittedWindowFrame(c.available, library, least, c.kept, titleBar);

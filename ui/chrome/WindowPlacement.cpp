@@ -23,7 +23,8 @@ int inside(int start, int length, int low, int room) { return std::max(low, std:
 QRect fittedWindowFrame(const QRect& available, const QSize& preferred, const QSize& minimum,
                         const std::optional<QRect>& kept, const QMargins& decoration) {
     const QSize room = available.size().shrunkBy(decoration);
-    const QSize wanted = kept && !kept->isEmpty() ? kept->size() : preferred;
+    // Never below the minimum: the window would grow to it after being placed, off the screen.
+    const QSize wanted = (kept && !kept->isEmpty() ? kept->size() : preferred).expandedTo(minimum);
     const QSize size(fitted(wanted.width(), minimum.width(), room.width()),
                      fitted(wanted.height(), minimum.height(), room.height()));
     QRect outer(QPoint(), size.grownBy(decoration));
