@@ -32,7 +32,7 @@ std::vector<std::int64_t> ids(const std::vector<Clip>& clips) {
     return out;
 }
 
-TEST(FloatingShelfTextTest, OriginSitsSixteenInsideTheRightEdgeAndCentresVertically) {
+TEST(FloatingShelfTextTest, OriginSitsSixteenInsideTheRightEdgeAndCentresVerticallyBelowTheTop) {
     const struct {
         QRect area;
         QPoint origin;
@@ -40,7 +40,9 @@ TEST(FloatingShelfTextTest, OriginSitsSixteenInsideTheRightEdgeAndCentresVertica
         {QRect(0, 0, 1920, 1080), QPoint(1920 - 152, 540 - 220)},
         {QRect(0, 32, 1280, 768), QPoint(1280 - 152, 32 + 384 - 220)},  // a panel on top
         {QRect(1920, 0, 1024, 768), QPoint(1920 + 1024 - 152, 384 - 220)},
-        {QRect(0, 0, 800, 300), QPoint(800 - 152, 150 - 220)},  // shorter than the shelf
+        // Shorter than the shelf: its top (the header and its close button) stays on screen.
+        {QRect(0, 0, 800, 300), QPoint(800 - 152, 0)},
+        {QRect(0, 40, 800, 300), QPoint(800 - 152, 40)},
     };
     for (const auto& c : cases) EXPECT_EQ(FloatingShelfText::origin(c.area), c.origin) << c.area.height();
 }

@@ -1,5 +1,7 @@
 #include "ui/gallery/FloatingShelfText.h"
 
+#include <algorithm>
+
 #include "ui/chrome/ViewText.h"
 #include "ui/gallery/TileHover.h"
 
@@ -11,8 +13,9 @@ QString tileAccessibleName(const Clip& clip) { return QStringLiteral("Paste ") +
 
 QPoint origin(const QRect& availableArea) {
     using namespace FloatingShelfLayout;
+    // On a screen shorter than the shelf its header, with the close button, stays on screen.
     return {availableArea.x() + availableArea.width() - width - edgeInset,
-            availableArea.y() + availableArea.height() / 2 - height / 2};
+            std::max(availableArea.y(), availableArea.y() + availableArea.height() / 2 - height / 2)};
 }
 
 TileLook tileLook(qreal hover) {
