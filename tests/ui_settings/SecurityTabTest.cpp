@@ -60,6 +60,22 @@ TEST_F(SecurityTab, PassphraseRulesDecideBeforeAnythingIsStored) {
     EXPECT_NO_THROW(keys->unlockWithRecoveryPassphrase("r\u00E9sum\u00E9 ok").get());
 }
 
+// Set from the keyboard, the button turns off with the fields emptied: the keyboard goes back
+// to the passphrase field, not on to the panic-wipe button.
+TEST_F(SecurityTab, TheKeyboardGoesBackToThePassphraseOnceItIsSet) {
+    unlock();
+    SecuritySettings* tab = open();
+    tab->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tab->window()));
+    type(tab, QStringLiteral("long enough"), QStringLiteral("long enough"));
+    tab->setButton()->setFocus();
+    ASSERT_TRUE(tab->setButton()->hasFocus());
+    ASSERT_TRUE(settle(tab->setRecoveryPassphrase()));
+    EXPECT_FALSE(tab->setButton()->isEnabled());
+    EXPECT_TRUE(tab->passphraseField()->hasFocus());
+    EXPECT_FALSE(tab->wipeButton()->hasFocus());
+}
+
 TEST_F(SecurityTab, AFailedSetEmptiesBothFieldsWithTheFailureText) {
     SecuritySettings* tab = open();  // the vault is locked: the key manager holds no key
     EXPECT_FALSE(tab->setButton()->isEnabled());

@@ -166,12 +166,18 @@ void SecuritySettings::refresh() {
     authLabel_->setVisible(!authMessage_.isEmpty());
 
     recoverySection_->setVisible(!unlocked);
+    // A button the keyboard is on goes back to its field as it turns off: the focus would
+    // otherwise move on by itself, to the panic-wipe button below.
+    const auto enable = [](QPushButton* button, bool enabled, QLineEdit* field) {
+        if (!enabled && button->hasFocus() && field->isVisible()) field->setFocus(Qt::OtherFocusReason);
+        button->setEnabled(enabled);
+    };
     const bool unlocking = controller_.isUnlocking();
     unlock_->setText(QString::fromUtf8(unlocking ? S::unlockingTitle : S::unlockTitle));
-    unlock_->setEnabled(!recoveryUnlock_->text().isEmpty() && !unlocking);
+    enable(unlock_, !recoveryUnlock_->text().isEmpty() && !unlocking, recoveryUnlock_);
     status_->setText(controller_.status());
 
-    set_->setEnabled(!passphrase_->text().isEmpty() && unlocked);
+    enable(set_, !passphrase_->text().isEmpty() && unlocked, passphrase_);
     messageLabel_->setText(message_);
     messageLabel_->setVisible(!message_.isEmpty());
 }
