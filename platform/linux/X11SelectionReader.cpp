@@ -208,6 +208,11 @@ private:
                 result.ok = true;  // the closing zero-length chunk
                 return result;
             }
+            // An owner that announced too little: the buffer grows by doubling, but never past
+            // the budget (a doubling past it would hold twice the budget for nothing).
+            const std::size_t needed = result.data.size() + size;
+            if (needed > result.data.capacity())
+                result.data.reserve(std::min(budget, std::max(needed, result.data.capacity() * 2)));
             append(result, chunk.get());
         }
         replaceWindow();
