@@ -207,6 +207,12 @@ bool MimeTypeMapping::isCaptureMarker(std::string_view mime) {
 
 bool MimeTypeMapping::isPictureFormat(std::string_view mime) { return pictureRank(mime).has_value(); }
 
+bool MimeTypeMapping::isKnownType(std::string_view mime) {
+    if (plainTextRank(mime) || mime == kUriList || mime == kGnomeCopiedFiles || isCaptureMarker(mime)) return true;
+    const std::string l = asciiLowercased(mime);
+    return std::any_of(kTable.begin(), kTable.end(), [&](const MimePair& pair) { return l == pair.mime; });
+}
+
 std::vector<std::string> MimeTypeMapping::targetsToRead(const std::vector<std::string>& offered) {
     std::vector<std::string> important;
     std::vector<std::string> others;

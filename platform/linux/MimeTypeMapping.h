@@ -45,6 +45,10 @@ public:
     // Whether `mime` is one of the table's picture formats, of which one is enough.
     static bool isPictureFormat(std::string_view mime);
 
+    // Whether `mime` is a type the mapping knows by name (text, a file list, the table's types,
+    // a marker): of an owner's very long list of types these are kept, wherever they stand.
+    static bool isKnownType(std::string_view mime);
+
     // Reads what an owner offers: the targets of targetsToRead, through `read`, which gets a
     // target, the bytes still allowed and whether the owner may take long to answer, and gives
     // the target's data, or nothing when it could not be read within them; at most `maxBytes`

@@ -274,14 +274,15 @@ std::optional<std::vector<OfferedTarget>> X11SelectionReader::read(const std::st
         if (a != XCB_ATOM_NONE && seen.insert(a).second) atoms.push_back(a);
     }
     // Every name is learnt (a name costs no read of the owner); the data of only the first
-    // maxTargets types may be read, and of the rest only the markers are kept.
+    // maxTargets types may be read, and of the rest only the types the mapping knows (the
+    // text, a file list, a marker) are kept.
     const std::vector<std::string> names = session.atomNames(atoms);
     if (session.stopped()) return std::nullopt;
 
     std::vector<std::string> offered;
     for (const std::string& name : names) {
         if (name.empty()) continue;
-        if (offered.size() < limits.maxTargets || MimeTypeMapping::isCaptureMarker(name)) offered.push_back(name);
+        if (offered.size() < limits.maxTargets || MimeTypeMapping::isKnownType(name)) offered.push_back(name);
     }
     std::vector<std::string> overLimit;
     std::vector<OfferedTarget> read = MimeTypeMapping::readTargets(

@@ -5,6 +5,7 @@
 //   slowpicture  offers "image/png" and "image/jpeg" of one picture, as a toolkit that
 //                converts on request does, and takes 2 s to answer for the PNG
 //   hiddenhint   offers a text, then 300 other types, then the password manager's hint last
+//   buriedtext   offers 300 other types, then the text "found past the others"
 //   fleeting     offers the text "copied, then gone" and quits 100 ms after handing it over
 // Prints "owned" once it owns the clipboard; exits when another client takes it over.
 #include <xcb/xcb.h>
@@ -68,6 +69,11 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 300; ++i) manyTypes.push_back(intern(c, ("application/x-filler-" + std::to_string(i)).c_str()));
         manyTypes.push_back(intern(c, "x-kde-passwordManagerHint"));
     }
+    if (mode == "buriedtext") {
+        manyTypes = {targets};
+        for (int i = 0; i < 300; ++i) manyTypes.push_back(intern(c, ("application/x-filler-" + std::to_string(i)).c_str()));
+        manyTypes.push_back(utf8);
+    }
     xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
     xcb_get_selection_owner_reply_t* owner =
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
@@ -105,6 +111,17 @@ int main(int argc, char** argv) {
                                     static_cast<uint32_t>(bytes.size()), bytes.data());
                 notify(c, request, property);
             } else if (mode == "hiddenhint") {
+                notify(c, request, XCB_ATOM_NONE);
+            } else if (mode == "buriedtext" && request->target == targets) {
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM, 32,
+                                    static_cast<uint32_t>(manyTypes.size()), manyTypes.data());
+                notify(c, request, property);
+            } else if (mode == "buriedtext" && request->target == utf8) {
+                const std::string bytes = "found past the others";
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, utf8, 8,
+                                    static_cast<uint32_t>(bytes.size()), bytes.data());
+                notify(c, request, property);
+            } else if (mode == "buriedtext") {
                 notify(c, request, XCB_ATOM_NONE);
             } else if (mode == "fleeting" && request->target == targets) {
                 const xcb_atom_t offered[] = {targets, utf8};

@@ -196,6 +196,21 @@ TEST_F(X11EndToEndTest, PasswordManagerCopyIsConcealed) {
     EXPECT_TRUE(waitUntil(concealed)) << "hint after 300 other types";
 }
 
+// Of an owner's very long list of types, the text listed after hundreds of others is still read.
+TEST_F(X11EndToEndTest, TextListedAfterHundredsOfOtherTypesIsRead) {
+    const auto rogue = spawn(TOVRA_ROGUE_OWNER, {"buriedtext"});
+    ASSERT_TRUE(rogue->waitForLine([](const QString& l) { return l == "owned"; }));
+    const auto text = [&] {
+        for (const PasteboardItem& item : pasteboard->items().value_or(std::vector<PasteboardItem>{})) {
+            for (const PasteboardEntry& entry : item) {
+                if (entry.uti == "public.utf8-plain-text") return std::string(entry.data.begin(), entry.data.end());
+            }
+        }
+        return std::string();
+    };
+    EXPECT_TRUE(waitUntil([&] { return text() == "found past the others"; })) << text();
+}
+
 // The application that copied is the one the clipboard's owner belongs to: Qt programs own it
 // with a hidden helper window, which names their application as their own windows do; a tool
 // without a window of its own (xclip) names none.
