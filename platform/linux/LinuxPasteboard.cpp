@@ -5,6 +5,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/AllocatorTuning.h"
 #include "platform/linux/MimeTypeMapping.h"
@@ -27,7 +28,9 @@ LinuxPasteboard::LinuxPasteboard(QClipboard* clipboard, ReadMode mode, X11Select
 }
 
 LinuxPasteboard::~LinuxPasteboard() {
-    if (cancelCurrent_) cancelCurrent_->store(true);
+    for (const auto& cancel : {cancelCurrent_, cancelPrevious_}) {
+        if (cancel) cancel->store(true);
+    }
     pool_.waitForDone();
 }
 
@@ -40,7 +43,14 @@ void LinuxPasteboard::onChanged(QClipboard::Mode mode) {
 }
 
 void LinuxPasteboard::startRead(bool countsAsChange) {
-    if (cancelCurrent_) cancelCurrent_->store(true);
+    // A newer change abandons the reads before it, all but the one just before: this change
+    // may be that read's owner quitting, and then what it reads is the content yet.
+    if (cancelPrevious_) cancelPrevious_->store(true);
+    cancelPrevious_ = std::exchange(cancelCurrent_, nullptr);
+    previous_ = Previous{sequence_, finished_ >= sequence_};
+    kept_.reset();
+    latestLanded_ = false;
+    ownerLeft_ = false;
     const std::uint64_t sequence = ++sequence_;
     if (!useX11_) {
         apply(sequence, mapped(readInProcess()), countsAsChange);
@@ -59,6 +69,7 @@ void LinuxPasteboard::startRead(bool countsAsChange) {
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, sequence, countsAsChange] {
         watcher->deleteLater();
         --readsInFlight_;
+        finished_ = std::max(finished_, sequence);
         QFuture<Read> read = watcher->future();
         apply(sequence, read.resultCount() > 0 ? read.takeResult() : Read{}, countsAsChange);
     });
@@ -79,16 +90,45 @@ LinuxPasteboard::Read LinuxPasteboard::mapped(std::optional<std::vector<OfferedT
     return read;
 }
 
+bool LinuxPasteboard::ownerless(const Read& read) const {
+    return useX11_ && read.owner == 0 && read.items && read.items->empty();
+}
+
 void LinuxPasteboard::apply(std::uint64_t sequence, Read read, bool countsAsChange) {
-    if (sequence != sequence_) return;  // a newer change or our own write came first
-    std::optional<std::vector<PasteboardItem>>& items = read.items;
+    if (sequence != sequence_) {
+        // A newer change or our own write came first. The read just before the latest change
+        // still lands if that change was its owner quitting (now, or once its read says so).
+        if (sequence != previous_.sequence) return;
+        previous_.finished = true;
+        if (!latestLanded_) {
+            if (!ownerless(read)) kept_ = Kept{std::move(read), countsAsChange};
+            return;
+        }
+        if (!ownerLeft_) return;  // the latest change brought content of its own
+        if (ownerless(read)) return contentIsCurrent();
+        return take(std::move(read), countsAsChange);
+    }
+    latestLanded_ = true;
     // An owner that quits takes its content along and leaves the clipboard without an owner,
     // often just after it has answered our read: what it offered last stays the content, as a
-    // clipboard that keeps copies is for.
-    if (useX11_ && countsAsChange && read.owner == 0 && items && items->empty()) {
-        contentIsCurrent();
+    // clipboard that keeps copies is for. Nothing changed.
+    if (countsAsChange && ownerless(read)) {
+        ownerLeft_ = true;
+        if (kept_) {
+            Kept kept = std::move(*kept_);
+            kept_.reset();
+            return take(std::move(kept.read), kept.countsAsChange);
+        }
+        if (previous_.finished) contentIsCurrent();  // else the read before lands as the content
         return;
     }
+    kept_.reset();
+    if (cancelPrevious_) cancelPrevious_->store(true);
+    take(std::move(read), countsAsChange);
+}
+
+void LinuxPasteboard::take(Read read, bool countsAsChange) {
+    std::optional<std::vector<PasteboardItem>>& items = read.items;
     forgotten_ = false;
     snapshot_ = items ? std::make_shared<const std::vector<PasteboardItem>>(std::move(*items)) : nullptr;
     leftOutOverLimit_ = read.overLimit ? std::optional(limits_.maxBytes) : std::nullopt;
@@ -151,8 +191,13 @@ bool LinuxPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
                       QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
 
     // Any read of an earlier owner is moot now.
-    if (cancelCurrent_) cancelCurrent_->store(true);
-    ++sequence_;
+    for (const auto& cancel : {cancelCurrent_, cancelPrevious_}) {
+        if (cancel) cancel->store(true);
+    }
+    cancelPrevious_ = nullptr;
+    previous_ = Previous{};
+    kept_.reset();
+    finished_ = ++sequence_;
     forgotten_ = false;
     ownData_ = data;
     snapshot_ = std::make_shared<const std::vector<PasteboardItem>>(items);

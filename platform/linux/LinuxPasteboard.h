@@ -63,6 +63,10 @@ private:
     };
     static Read mapped(std::optional<std::vector<OfferedTarget>> offered);
     void apply(std::uint64_t sequence, Read read, bool countsAsChange);
+    // Whether a read found the clipboard without an owner (X11 reads only).
+    bool ownerless(const Read& read) const;
+    // Makes `read` the content.
+    void take(Read read, bool countsAsChange);
     std::optional<std::vector<OfferedTarget>> readInProcess() const;
     // The content is that of the latest change now: hands it to whoever waited for it.
     void contentIsCurrent();
@@ -73,6 +77,23 @@ private:
     QThreadPool pool_;
     QPointer<QMimeData> ownData_;
     std::shared_ptr<std::atomic<bool>> cancelCurrent_;
+    // The read of the change before the latest one, kept going in case the latest change is
+    // its owner quitting: its sequence and whether it has finished.
+    struct Previous {
+        std::uint64_t sequence = 0;
+        bool finished = true;
+    };
+    std::shared_ptr<std::atomic<bool>> cancelPrevious_;
+    Previous previous_;
+    // That read's result, when it finished before the latest change's read said what it was.
+    struct Kept {
+        Read read;
+        bool countsAsChange;
+    };
+    std::optional<Kept> kept_;
+    bool latestLanded_ = true;     // the latest change's read has been applied
+    bool ownerLeft_ = false;       // ... and found that its owner had quit
+    std::uint64_t finished_ = 0;   // the latest sequence whose read has finished (or our write)
     std::uint64_t sequence_ = 0;
     std::int64_t changeCount_ = 0;
     int readsInFlight_ = 0;
