@@ -8,6 +8,7 @@
 
 #include "tests/ui_launcher/LauncherFixture.h"
 #include "ui/launcher/LauncherMotion.h"
+#include "ui/launcher/LauncherRows.h"
 
 namespace tovra {
 namespace {
@@ -135,6 +136,37 @@ TEST_F(QuickPasteControllerTest, DraggingTheBackgroundMovesTheLauncher) {
     drag(view().searchField(), QPoint(20, 10), QPoint(40, 30));
     EXPECT_EQ(panel.pos(), after);
     EXPECT_TRUE(launcher->isVisible());
+}
+
+// A section's header ("TODAY") sits at the top of its first row, but a click on it pastes
+// nothing and a drag from it moves the launcher; the row below it still pastes.
+TEST_F(QuickPasteControllerTest, ASectionHeaderIsBackgroundNotPartOfItsRow) {
+    storeTexts({"older", "newest"});
+    open(2);
+    LauncherListView& list = view().list();
+    const QRect row = list.rowRect(0);
+    const QPoint header(row.center().x(), list.visualRect(list.model()->index(0, 0)).top() + 4);
+    ASSERT_LT(header.y(), row.top());
+    const auto writes = pasteboard.writes().size();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, header);
+    EXPECT_TRUE(launcher->isVisible());
+    EXPECT_EQ(pasteboard.writes().size(), writes);
+
+    QWidget& panel = *launcher->panel();
+    const QPoint before = panel.pos();
+    // Through the window, as the platform delivers them: the moves go where the press went.
+    QWindow* window = panel.windowHandle();
+    const QPoint at = list.viewport()->mapTo(&panel, header);
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::mouseMove(window, at + QPoint(40, 30));
+    // The window followed: the pointer, where it stopped, is over the spot it was taken by.
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    EXPECT_EQ(panel.pos(), before + QPoint(40, 30));
+    EXPECT_EQ(pasteboard.writes().size(), writes);
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.rowRect(0).center());
+    EXPECT_FALSE(launcher->isVisible());
+    ASSERT_TRUE(waitFor([&] { return test::lastWrittenText(pasteboard) == "newest"; }));
 }
 
 TEST_F(QuickPasteControllerTest, AClosedLauncherKeepsItsWindowHiddenWithoutTheKeyboard) {

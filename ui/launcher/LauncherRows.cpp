@@ -1,11 +1,13 @@
 #include "ui/launcher/LauncherRows.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/ClipTimeline.h"
 #include "platform/AccessibilityPreferences.h"
@@ -327,6 +329,24 @@ void LauncherListView::centre(int row, bool withMotion) {
     scroll_.start();
 }
 
+void LauncherListView::mousePressEvent(QMouseEvent* event) {
+    // A press on no row (a section header, the space below the rows) is the launcher's
+    // background: it goes on to the launcher, which moves by it, and so do its moves.
+    passingOn_ = !indexAt(event->position().toPoint()).isValid();
+    if (passingOn_) return event->ignore();
+    QListView::mousePressEvent(event);
+}
+
+void LauncherListView::mouseMoveEvent(QMouseEvent* event) {
+    if (passingOn_ && event->buttons() != Qt::NoButton) return event->ignore();
+    QListView::mouseMoveEvent(event);
+}
+
+void LauncherListView::mouseReleaseEvent(QMouseEvent* event) {
+    if (std::exchange(passingOn_, false)) return event->ignore();
+    QListView::mouseReleaseEvent(event);
+}
+
 void LauncherListView::wheelEvent(QWheelEvent* event) {
     // The user's own scrolling wins over a scroll to the selection still under way.
     scroll_.stop();
@@ -496,6 +516,9 @@ std::vector<LauncherListView::LeavingRow> LauncherListView::leavingRows() const 
 
 QModelIndex LauncherListView::indexAt(const QPoint& point) const {
     const QModelIndex index = QListView::indexAt(point);
+    // A section's header is drawn at the top of its first row's item, but is no part of it.
+    if (index.isValid() && model_.hasHeader(index.row()) && point.y() < visualRect(index).top() + headerHeight)
+        return {};
     if (!motion_.running()) return index;
     for (const LeavingRow& row : leavingRows()) {
         if (row.rect.contains(point)) return {};

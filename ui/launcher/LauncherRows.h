@@ -127,7 +127,8 @@ public:
         qreal opacity = 0;
     };
     std::vector<LeavingRow> leavingRows() const;
-    // A row drawn somewhere else than its place (gliding, or one that went) takes no clicks.
+    // A row drawn somewhere else than its place (gliding, or one that went) takes no clicks,
+    // nor does a section header.
     QModelIndex indexAt(const QPoint& point) const override;
 
     // Moves the background to the model's selection (`glide` false jumps) and centres its row,
@@ -143,6 +144,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
@@ -165,6 +169,7 @@ private:
     LauncherListModel& model_;
     LauncherThumbnails& thumbnails_;
     ChoiceMarks marks_;
+    bool passingOn_ = false;  // the press held down went to no row: it is the launcher's
     // Runs the glide's eased progress 0 → 1; background and marks both follow it.
     QVariantAnimation animation_;
     QRectF glideFrom_;  // content coordinates
