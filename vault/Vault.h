@@ -247,6 +247,11 @@ private:
     // deleting them all would need a log as large as their pages.
     void deleteEveryClipInSteps();
     std::optional<std::string> deleteInTransaction(Connection& db, std::int64_t id);
+    // The uuid of a clip that may go, asked inside the write that deletes it; nothing leaves it.
+    using ClipGoing = std::function<std::optional<std::string>(Connection&)>;
+    // Deletes clip `id` when `going` names it (making room on a full disk first), then its
+    // payload folder; returns the uuid of what was deleted.
+    std::optional<std::string> deleteOne(std::int64_t id, const ClipGoing& going);
     // Whether a clip row has this uuid (a blob folder's name).
     static bool isReferencedClipUuid(Connection& db, const std::string& name);
 

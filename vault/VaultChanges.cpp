@@ -111,14 +111,25 @@ std::optional<std::string> Vault::deleteInTransaction(Connection& db, std::int64
     return uuid;
 }
 
-void Vault::deleteClip(std::int64_t id) {
-    auto uuid = deleteMakingRoom(
-        *dbPool_, [&] { return dbPool_->write([&](Connection& db) { return deleteInTransaction(db, id); }); },
+std::optional<std::string> Vault::deleteOne(std::int64_t id, const ClipGoing& going) {
+    std::optional<std::string> uuid = deleteMakingRoom(
+        *dbPool_,
+        [&] {
+            return dbPool_->write([&](Connection& db) -> std::optional<std::string> {
+                if (!going(db)) return std::nullopt;
+                return deleteInTransaction(db, id);
+            });
+        },
         [&](Connection& db) {
-            if (auto going = clipUuid(db, id)) removeClipFolder(*going);
+            if (auto goingUuid = going(db)) removeClipFolder(*goingUuid);
         });
-    previews_.erase({id});
     if (uuid) removeClipFolder(*uuid);
+    return uuid;
+}
+
+void Vault::deleteClip(std::int64_t id) {
+    deleteOne(id, [id](Connection& db) { return clipUuid(db, id); });
+    previews_.erase({id});
 }
 
 void Vault::deleteMany(const std::vector<std::int64_t>& ids, const std::function<bool()>& stop) {
@@ -189,20 +200,7 @@ std::vector<std::int64_t> Vault::sweepExpired(Timestamp now, const std::function
     std::vector<std::int64_t> swept;
     for (std::int64_t id : expired) {
         if (stop && stop()) break;
-        const std::optional<std::string> uuid = deleteMakingRoom(
-            *dbPool_,
-            [&] {
-                return dbPool_->write([&](Connection& db) -> std::optional<std::string> {
-                    if (!sweptUuid(db, id, before)) return std::nullopt;
-                    return deleteInTransaction(db, id);
-                });
-            },
-            [&](Connection& db) {
-                if (auto going = sweptUuid(db, id, before)) removeClipFolder(*going);
-            });
-        if (!uuid) continue;
-        swept.push_back(id);
-        removeClipFolder(*uuid);
+        if (deleteOne(id, [&](Connection& db) { return sweptUuid(db, id, before); })) swept.push_back(id);
     }
     if (!swept.empty()) previews_.erase(swept);
     return swept;
