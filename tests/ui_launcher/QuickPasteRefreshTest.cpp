@@ -335,6 +335,36 @@ TEST_F(QuickPasteRefreshTest, ARefreshFromANewCaptureLeavesTheListWhereItWasScro
     }
 }
 
+// A selected row the user can see is still seen after copies land above it and push it down:
+// the list moves no further than keeps it whole in view, and Return pastes what is shown.
+TEST_F(QuickPasteRefreshTest, CopiesLandingAboveKeepASeenSelectionInView) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 30; ++i) texts.push_back("row " + std::to_string(i));
+    storeTexts(texts);
+    open(texts.size());
+    const QRect viewport = view().list().viewport()->rect();
+    state().moveSelection(12);
+    ASSERT_TRUE(waitFor([&] { return !view().list().isScrolling(); }));
+    // The user scrolls the selected row down to the bottom edge.
+    QScrollBar& bar = *view().list().verticalScrollBar();
+    bar.setValue(bar.value() + view().list().rowRect(state().selection()).bottom() - viewport.bottom());
+    ASSERT_TRUE(viewport.contains(view().list().rowRect(state().selection())));
+    ASSERT_FALSE(viewport.contains(view().list().rowRect(state().selection() + 1)));
+    const int scrolled = bar.value();
+    const Clip selected = *state().selectedClip();
+    for (int i = 0; i < 3; ++i) {
+        storeText("arrives " + std::to_string(i));
+        ASSERT_TRUE(waitForRows(texts.size() + std::size_t(i) + 1));
+        EXPECT_EQ(state().selectedClip()->id, selected.id);
+        EXPECT_TRUE(viewport.contains(view().list().rowRect(state().selection()))) << "after copy " << i;
+    }
+    EXPECT_GT(bar.value(), scrolled);
+    EXPECT_LT(bar.value() - scrolled, viewport.height() / 2) << "the list moved more than the copies took";
+    press(Qt::Key_Return);
+    ASSERT_TRUE(driveUntil([&] { return keyboard.pastesPosted() == 1; }));
+    EXPECT_EQ(test::lastWrittenText(pasteboard), selected.preview);
+}
+
 // With a search's answer listed, the copies it finds join it where a read would list them, in
 // its category only if they are of its kinds, and the search is not run again over the vault.
 TEST_F(QuickPasteRefreshTest, CopiesTheListedSearchFindsJoinIt) {

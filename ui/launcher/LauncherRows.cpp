@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QtMath>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -329,6 +330,20 @@ void LauncherListView::centre(int row, bool withMotion) {
     scroll_.start();
 }
 
+bool LauncherListView::rowInView(int row) const {
+    const QRectF rect = contentRect(row);
+    const int top = verticalOffset();
+    return !rect.isNull() && rect.top() >= top && rect.bottom() <= top + viewport()->height();
+}
+
+void LauncherListView::bringIntoView(int row) {
+    const QRectF rect = contentRect(row);
+    if (rect.isNull()) return;
+    QScrollBar& bar = *verticalScrollBar();
+    if (rect.bottom() > bar.value() + viewport()->height()) bar.setValue(qCeil(rect.bottom()) - viewport()->height());
+    if (rect.top() < bar.value()) bar.setValue(qFloor(rect.top()));
+}
+
 void LauncherListView::mousePressEvent(QMouseEvent* event) {
     // A press on no row (a section header, the space below the rows) is the launcher's
     // background: it goes on to the launcher, which moves by it, and so do its moves.
@@ -354,11 +369,13 @@ void LauncherListView::wheelEvent(QWheelEvent* event) {
 }
 
 void LauncherListView::followSelection(bool glide, bool scrollWithMotion) {
-    // The same clip, only at another row after a reload that kept the user's place: no scroll.
+    // The same clip, only at another row after a reload that kept the user's place: no scroll,
+    // but a row the user could see is kept in view.
     const Clip* selected = model_.clip(model_.selection());
     const bool kept = keptSelection_ && selected && selected->id == *keptSelection_;
     keptSelection_.reset();
     if (!kept) centre(model_.selection(), scrollWithMotion);
+    else if (keptInView_) bringIntoView(model_.selection());
     placeBackground(glide);
 }
 
@@ -460,6 +477,7 @@ void LauncherListView::reload() {
     const std::optional<std::int64_t> selectedBefore =
         selectedRow >= 0 && std::size_t(selectedRow) < rowIDs_.size() ? std::optional(rowIDs_[std::size_t(selectedRow)])
                                                                       : std::nullopt;
+    const bool selectionInView = rowInView(selectedRow);
     model_.reload();
     rowIDs_.clear();
     rowHeaders_.clear();
@@ -478,7 +496,11 @@ void LauncherListView::reload() {
         executeDelayedItemsLayout();
         QScrollBar& bar = *verticalScrollBar();
         bar.setValue(std::clamp(scrolled, bar.minimum(), bar.maximum()));
+        // Copies landing above push the selected clip down: one the user could see stays in
+        // view (Return pastes it), the list moving no further than that takes.
+        if (selectionInView) bringIntoView(model_.selection());
         keptSelection_ = selectedBefore;
+        keptInView_ = selectionInView;
         placeBackground(false);
     } else {
         followSelection(false, false);

@@ -152,6 +152,9 @@ protected:
 private:
     QRectF contentRect(int row) const;
     void centre(int row, bool withMotion);
+    // Whether the whole row is in the viewport; scrolls the least that shows it whole.
+    bool rowInView(int row) const;
+    void bringIntoView(int row);
     // Moves the background to the model's selection (`glide` false jumps), scrolling nothing.
     void placeBackground(bool glide);
     // One frame of the glide at eased progress `clock`.
@@ -180,6 +183,7 @@ private:
     // The clip selected before a reload that kept the user's place: the selection moving to
     // its new row follows it without scrolling.
     std::optional<std::int64_t> keptSelection_;
+    bool keptInView_ = false;  // and whether its row was whole in view before
     // Changes of the clips, on motionClock_; what a row that went needs to be drawn.
     struct Gone {
         Clip clip;
