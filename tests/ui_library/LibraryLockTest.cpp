@@ -146,26 +146,45 @@ TEST_F(LibraryLockTest, AnUnlockKeepsTheUsersPlaceInALongList) {
 }
 
 // The unlock's list arrives in two steps, its first screen and then the whole list: a
-// selected clip that is not on the first screen is not replaced by the first clip meanwhile.
-TEST_F(LibraryLockTest, ASelectionBelowTheFirstScreenSurvivesTheFirstClipsAfterAnUnlock) {
+// selection before the lock is selected whole once the whole list is there, whether the first
+// screen showed none of it (it is not replaced by the first clip meanwhile) or part of it; a
+// choice the user made in between wins.
+TEST_F(LibraryLockTest, TheSelectionBeforeALockComesBackWholeOnceTheWholeListIsThere) {
     for (const char* text : {"oldest", "middle", "newest"}) storeText(text);
-    const std::vector<Clip> all = controller->recentClips();
-    LibraryState& library = makeState();
-    finish(library.reloadAll());
-    library.setSelected({all[2].id, all[1].id});
-    controller->lock();
-    loads->holding = true;
-    unlock(*controller);
-    // The clips' reads wait, the newest with its first screen.
-    answerAllButClipReads();
-    ASSERT_FALSE(loads->heads.empty());
-    loads->heads.back().deliver({all[0]});
-    EXPECT_EQ(idsOf(library.clips()), idsOf({all[0]}));
-    EXPECT_TRUE(library.selected().empty());
-    loads->holding = false;
-    loads->releaseAll();
-    ASSERT_TRUE(waitFor([&] { return library.clips().size() == 3; }));
-    EXPECT_EQ(library.selected(), (std::set<std::int64_t>{all[1].id, all[2].id}));
+    const std::vector<Clip> all = controller->recentClips();  // newest first
+    struct Case {
+        const char* name;
+        std::set<std::int64_t> before;
+        std::vector<Clip> firstScreen;
+        std::set<std::int64_t> onTheFirstScreen;
+        std::optional<std::int64_t> chosenMeanwhile;
+        std::set<std::int64_t> after;
+    };
+    const std::set<std::int64_t> everything{all[0].id, all[1].id, all[2].id};
+    for (const Case& c : {
+             Case{"none of it on the first screen", {all[1].id, all[2].id}, {all[0]}, {}, {}, {all[1].id, all[2].id}},
+             Case{"part of it on the first screen", everything, {all[0]}, {all[0].id}, {}, everything},
+             Case{"the user chose meanwhile", everything, {all[0], all[1]}, {all[0].id, all[1].id}, all[1].id, {all[1].id}},
+         }) {
+        SCOPED_TRACE(c.name);
+        LibraryState& library = makeState();
+        finish(library.reloadAll());
+        library.setSelected(c.before);
+        controller->lock();
+        loads->holding = true;
+        unlock(*controller);
+        // The clips' reads wait, the newest with its first screen.
+        answerAllButClipReads();
+        ASSERT_FALSE(loads->heads.empty());
+        loads->heads.back().deliver(c.firstScreen);
+        EXPECT_EQ(idsOf(library.clips()), idsOf(c.firstScreen));
+        EXPECT_EQ(library.selected(), c.onTheFirstScreen);
+        if (c.chosenMeanwhile) library.setSelected({*c.chosenMeanwhile});
+        loads->holding = false;
+        loads->releaseAll();
+        ASSERT_TRUE(waitFor([&] { return library.clips().size() == 3; }));
+        EXPECT_EQ(library.selected(), c.after);
+    }
 }
 
 // Pin keeps the clips it pinned selected, now listed first.

@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -162,6 +163,23 @@ TEST_F(LibraryWindowTest, AConfirmedDeleteTakesTheChosenClipsLeftAfterAReload) {
     box->confirmButton().click();
     ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 1; }));
     EXPECT_EQ(controller->recentClips()[0].id, d.id);
+}
+
+// A lock while the user is asked closes the question: after the unlock nothing waits to
+// delete the clips chosen before it.
+TEST_F(LibraryWindowTest, ALockClosesTheDeleteQuestion) {
+    const std::vector<Clip> clips = storeFour();
+    LibraryWindow& win = loadedWindow();
+    win.state().setSelected({clips[0].id, clips[1].id});
+    win.deleteAction().trigger();
+    QPointer<ConfirmationSheet> box = win.deleteConfirmation();
+    ASSERT_NE(box, nullptr);
+    controller->lock();
+    ASSERT_TRUE(waitFor([&] { return box.isNull() && win.deleteConfirmation() == nullptr; }));
+    unlock(*controller);
+    ASSERT_TRUE(waitFor([&] { return win.state().clips().size() == 4; }));
+    QTest::qWait(50);
+    EXPECT_EQ(controller->recentClips().size(), 4u);
 }
 
 // Deleting the clip the user chose far down the list selects the clip that followed it, in

@@ -293,11 +293,14 @@ void LibraryState::applyClips(ClipList list) {
             kept.insert(*next);
         }
     } else {
-        // The first whole list after an unlock selects again what was selected before the lock.
-        if (kept.empty()) kept = listedOf(keptUnlisted_);
+        // The first whole list after an unlock selects again what was selected before the lock:
+        // all of it, also where the first clips listed showed only part of it and the user has
+        // chosen nothing else since.
+        if (kept.empty() || (!keptUnlisted_.empty() && selected_ == restoredFirst_)) kept = listedOf(keptUnlisted_);
         if (kept.empty() && !clips().empty()) kept.insert(clips().front().id);
     }
     keptUnlisted_.clear();
+    restoredFirst_.clear();
     std::erase_if(deleting_, [this](std::int64_t id) { return !listed(id); });
     emit clipsChanged();
     changeSelected(std::move(kept));
@@ -315,7 +318,8 @@ void LibraryState::applyFirstClips(std::vector<Clip> first) {
         changeSelected({clips().front().id});
     } else {
         // What the lock kept, when it is among the first; else the whole list decides.
-        changeSelected(listedOf(keptUnlisted_));
+        restoredFirst_ = listedOf(keptUnlisted_);
+        changeSelected(restoredFirst_);
     }
 }
 

@@ -192,6 +192,8 @@ private:
     // The selection when the vault locked (or the clips of a closed window were let go),
     // chosen again once the unlock (the next opening) lists its clips.
     std::set<std::int64_t> keptUnlisted_;
+    // The part of it the first clips listed, selected until the whole list comes.
+    std::set<std::int64_t> restoredFirst_;
     // Clips deleted (asked for here, or announced by the controller) that the list may still
     // hold: a selection of them that leaves the list passes to their neighbour.
     std::set<std::int64_t> deleting_;

@@ -150,7 +150,11 @@ LibraryWindow::LibraryWindow(LibraryServices services, QWidget* parent,
     });
     connect(state_.get(), &LibraryState::searchChanged, this, &LibraryWindow::syncEmptyState);
     connect(state_.get(), &LibraryState::revealSelected, this, &LibraryWindow::revealSelected);
-    connect(&services_.controller, &ClipboardController::isUnlockedChanged, this, &LibraryWindow::syncViewMode);
+    connect(&services_.controller, &ClipboardController::isUnlockedChanged, this, [this] {
+        // A question asked of the clips the lock took is no question after it.
+        if (!services_.controller.isUnlocked() && confirmation_) confirmation_->reject();
+        syncViewMode();
+    });
     syncViewMode();
     syncClips();
 }
