@@ -23,6 +23,11 @@ Connection::Connection(const std::filesystem::path& path, Mode mode, std::chrono
     sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout.count()));
 }
 
+void Connection::setCheckpointOnClose(bool checkpoint) {
+    const int rc = sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, checkpoint ? 0 : 1, nullptr);
+    if (rc != SQLITE_OK) throw DatabaseError(rc, sqlite3_errstr(rc));
+}
+
 Connection::~Connection() {
     for (auto& [sql, cached] : cache_) sqlite3_finalize(cached->stmt);
     sqlite3_close_v2(db_);

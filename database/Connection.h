@@ -40,6 +40,9 @@ public:
     bool inTransaction() const;
     Mode mode() const { return mode_; }
     sqlite3* handle() const { return db_; }
+    // Whether the last connection to the file, closing, copies the write-ahead log into it
+    // (SQLite's default) and removes the log.
+    void setCheckpointOnClose(bool checkpoint);
 
 private:
     struct CachedStatement {

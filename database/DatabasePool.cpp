@@ -141,12 +141,17 @@ DatabasePool::~DatabasePool() = default;
 
 std::unique_ptr<Connection> DatabasePool::openConnection(Connection::Mode mode) {
     auto connection = std::make_unique<Connection>(path_, mode, configuration_.busyTimeout);
+    // Until the file has read as a database, closing copies no log into it: a log that is
+    // not the file's own (one left beside it by another vault) would be written over its
+    // pages, and the log removed, leaving neither readable.
+    connection->setCheckpointOnClose(false);
     connection->execute("PRAGMA foreign_keys = ON");
     if (configuration_.prepare) configuration_.prepare(*connection);
     // Fails here, before the connection is handed out, when the file is not a readable
     // database (for instance under a wrong key).
     auto schemaRead = connection->prepare("SELECT * FROM sqlite_master LIMIT 1");
     schemaRead.execute();
+    connection->setCheckpointOnClose(true);
     return connection;
 }
 

@@ -208,6 +208,41 @@ TEST_F(VaultTest, WrongKeyAndDamagedFilesFailWithoutTouchingData) {
     EXPECT_EQ(vault().count(), 1);
 }
 
+// Another vault's write-ahead log left beside the file (copied along, restored from a backup)
+// fails the opening; the file and the log stay as they were, so the vault opens again once the
+// stray log is taken away.
+TEST_F(VaultTest, AnotherVaultsLogBesideTheFileFailsTheOpeningAndTouchesNothing) {
+    auto id = vault().insert(draft({text("keep me")}), false, std::nullopt);
+    vault_.reset();
+    const Bytes before = test::readFile(dir_ / "vault.sqlite");
+
+    TempDir otherDir;
+    {
+        Vault other(otherDir.path(), SymmetricKey(keyBytes(9)));
+        for (int i = 0; i < 20; ++i) other.insert(draft({text("other " + std::to_string(i))}), false, std::nullopt);
+        // Copied while the other vault is open: its log holds its newest pages.
+        for (const char* suffix : {"-wal", "-shm"}) {
+            fs::copy_file(otherDir / (std::string("vault.sqlite") + suffix), dir_ / (std::string("vault.sqlite") + suffix),
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+    const Bytes strayLog = test::readFile(dir_ / "vault.sqlite-wal");
+    ASSERT_FALSE(strayLog.empty());
+
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(reopen(), DatabaseError);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(test::readFile(dir_ / "vault.sqlite"), before) << "the other vault's pages were written into the file";
+    ASSERT_TRUE(fs::exists(dir_ / "vault.sqlite-wal"));
+    EXPECT_EQ(test::readFile(dir_ / "vault.sqlite-wal"), strayLog);
+
+    fs::remove(dir_ / "vault.sqlite-wal");
+    fs::remove(dir_ / "vault.sqlite-shm");
+    reopen();
+    EXPECT_EQ(vault().count(), 1);
+    EXPECT_EQ(vault().primaryRepresentation(id)->data, bytesOf("keep me"));
+}
+
 TEST_F(VaultTest, TruncatedOrTamperedDatabaseGivesADatabaseError) {
     for (int i = 0; i < 200; ++i) vault().insert(draft({text(std::string(2000, 'a' + i % 26))}), false, std::nullopt);
     vault_.reset();
