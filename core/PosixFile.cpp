@@ -37,6 +37,20 @@ void writeAll(int fd, const std::uint8_t* data, std::size_t size, const std::fil
     }
 }
 
+int openForReading(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return fd;
+    // Reads wait again as reads of files do.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 Bytes readAll(int fd, const std::filesystem::path& path, const std::string& what) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) throwError(what, path, errno);

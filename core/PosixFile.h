@@ -38,6 +38,9 @@ void writeAll(int fd, const std::uint8_t* data, std::size_t size, const std::fil
 inline void writeAll(int fd, const Bytes& contents, const std::filesystem::path& path, const std::string& what) {
     writeAll(fd, contents.data(), contents.size(), path, what);
 }
+// Opens a file for reading (-1 and errno when it cannot): never waits in the opening, as for
+// a pipe put in a file's place, which then reads as empty unless someone writes to it.
+int openForReading(const std::filesystem::path& path);
 // Reads to the end of the file.
 Bytes readAll(int fd, const std::filesystem::path& path, const std::string& what);
 // Flushes a folder's entries (a rename inside it) to the disk.

@@ -28,7 +28,7 @@ void PosixKeyFileIo::createDirectories(const fs::path& directory, mode_t mode) {
 }
 
 std::optional<Bytes> PosixKeyFileIo::readFile(const fs::path& file) {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(posix::openForReading(file));
     if (fd.get() < 0) {
         if (errno == ENOENT) return std::nullopt;
         throwErrno("cannot open key file", file);

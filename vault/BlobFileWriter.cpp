@@ -42,7 +42,7 @@ void AtomicBlobFileWriter::write(const std::filesystem::path& destination, const
 }
 
 Bytes readWholeFile(const std::filesystem::path& path) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(posix::openForReading(path));
     if (fd.get() < 0) posix::throwError("cannot open blob file", path, errno);
     return posix::readAll(fd.get(), path, "cannot read blob file");
 }

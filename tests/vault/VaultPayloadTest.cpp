@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "crypto/CryptoError.h"
 #include "tests/vault/VaultFixture.h"
 
@@ -150,6 +152,13 @@ TEST_F(VaultTest, MissingOrDamagedBlobFiles) {
 
     test::writeFile(file, Bytes(sealed.begin(), sealed.begin() + 20));  // shorter than nonce + tag
     EXPECT_THROW(vault().primaryRepresentation(id), CryptoPlatformError);
+
+    // A pipe in the file's place that nothing writes to reads as empty: the read fails at once
+    // rather than waiting for a writer.
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    EXPECT_THROW(vault().primaryRepresentation(id), CryptoPlatformError);
+    EXPECT_THROW(vault().pasteboardItems(id), CryptoPlatformError);
 
     fs::remove(file);
     try {
