@@ -36,10 +36,18 @@ constexpr std::size_t cheapPreviewBytes = 4096;
     "'public.file-url') OR instr(uti, 'rtf') > 0 OR substr(uti, -5) = '.html')"
 // isPrimary lies after inlineData in the record: reading it for an inline image would walk
 // the image's overflow pages. Rows that are no candidate need neither, nor any order.
+// Of each clip only its first rows by id (the primary one among them: it is stored first):
+// a copied folder holds a file URL row per file, hundreds of thousands of them, and no
+// preview needs more than the names that fill previewLength characters. So a list reads as
+// much whatever its clips hold.
+#define TOVRA_PREVIEW_ROWS_PER_CLIP "512"
 constexpr const char* previewRepresentationsSql =
-    "SELECT clipID, id, CASE WHEN " TOVRA_PREVIEW_CANDIDATE " THEN isPrimary ELSE 0 END, uti, storage, "
-    "CASE WHEN " TOVRA_PREVIEW_CANDIDATE " THEN inlineData END "
-    "FROM representation WHERE clipID IN (SELECT value FROM json_each(?))";
+    "SELECT clipID, representation.id, CASE WHEN " TOVRA_PREVIEW_CANDIDATE " THEN isPrimary ELSE 0 END, uti, "
+    "storage, CASE WHEN " TOVRA_PREVIEW_CANDIDATE " THEN inlineData END "
+    "FROM json_each(?) AS listed JOIN representation ON representation.id IN "
+    "(SELECT one.id FROM representation AS one WHERE one.clipID = listed.value ORDER BY one.id "
+    "LIMIT " TOVRA_PREVIEW_ROWS_PER_CLIP ")";
+#undef TOVRA_PREVIEW_ROWS_PER_CLIP
 #undef TOVRA_PREVIEW_CANDIDATE
 
 // One representation row as the preview sees it; views into storage owned by the caller.

@@ -402,6 +402,25 @@ TEST_F(VaultTest, ListedClipsCarryTheirOwnPreviews) {
                             {html, "plain wins"}, {files, "one.txt, two.txt"}, {image, "Image"}, {htmlOnly, "only html"}}));
 }
 
+// A copied folder of thousands of files lists with the names that fill its preview, as its
+// whole rows would give, and its text, where it has one, still comes first.
+TEST_F(VaultTest, AClipOfThousandsOfFilesListsWithItsFirstNames) {
+    std::vector<Representation> urls;
+    for (int i = 0; i < 5000; ++i) {
+        urls.push_back(rep("public.file-url", bytesOf("file:///d/file" + std::to_string(100000 + i) + ".txt"), i));
+    }
+    std::vector<Representation> withText = urls;
+    withText.insert(withText.begin(), rep("public.utf8-plain-text", bytesOf("the folder's text"), 0));
+    auto folder = vault().insert(draft(urls, ClipKind::file), false, std::nullopt);
+    auto described = vault().insert(draft(withText, ClipKind::file), false, std::nullopt);
+    std::string names;
+    for (int i = 0; names.size() < 280; ++i) names += (i ? ", file" : "file") + std::to_string(100000 + i) + ".txt";
+    std::map<std::int64_t, std::string> previews;
+    for (const auto& clip : vault().recent(ClipFilters::none, 10)) previews[clip.id] = clip.preview;
+    EXPECT_EQ(previews, (std::map<std::int64_t, std::string>{{folder, names.substr(0, 280)},
+                                                             {described, "the folder's text"}}));
+}
+
 TEST_F(VaultTest, LargeTextStoredAsAFileHasTheGenericPreview) {
     vault().insert(draft({text(std::string(70'000, 'q'))}), false, std::nullopt);
     EXPECT_EQ(vault().recent(ClipFilters::none, 1).at(0).preview, "Clipboard item");
