@@ -10,6 +10,7 @@
 #include "core/AllocatorTuning.h"
 #include "core/ClipOrder.h"
 #include "crypto/FileSecretStore.h"
+#include "database/DatabaseError.h"
 #include "crypto/InMemorySecretStore.h"
 #include "crypto/SoftwareKeyProtector.h"
 #include "import/MaccyImporter.h"
@@ -232,12 +233,13 @@ QFuture<void> ClipboardController::refreshWith(std::size_t limit, bool passing) 
     runInBackground(
         pools_.utility, this,
         [vault, limit, passing] { return readNewest(*vault, limit, passing); },
-        [this, generation, sequence, limit, done](Attempt<std::optional<std::vector<Clip>>> result) {
+        [this, generation, sequence, limit, done](Attempt<std::vector<Clip>> result) {
             noteVaultActivity();
             const bool newest = sequence == refreshSequence_;
             if (newest) refreshRunning_ = false;
             if (generation == generation_ && newest && isUnlocked_) {
-                std::optional<std::vector<Clip>> read = std::move(result.value).value_or(std::nullopt);
+                std::optional<std::vector<Clip>> read = std::move(result.value);
+                if (!read) tellIfHistoryDamaged(result.exception);
                 recentListed_ = read && limit >= recentLimit;
                 if (read) insertListed(*read, storedSinceRead_, limit);
                 // A failed query publishes an empty list.
@@ -252,12 +254,21 @@ QFuture<void> ClipboardController::refreshWith(std::size_t limit, bool passing) 
     return done.future();
 }
 
-std::optional<std::vector<Clip>> ClipboardController::readNewest(const Vault& vault, std::size_t limit, bool passing) {
+std::vector<Clip> ClipboardController::readNewest(const Vault& vault, std::size_t limit, bool passing) {
+    const auto rows = static_cast<std::int64_t>(limit);
+    return passing ? vault.recentPassing(rows) : vault.recent(ClipFilters::none, rows);
+}
+
+void ClipboardController::tellIfHistoryDamaged(const std::exception_ptr& error) {
+    if (!error || historyDamageTold_) return;
     try {
-        const auto rows = static_cast<std::int64_t>(limit);
-        return passing ? vault.recentPassing(rows) : vault.recent(ClipFilters::none, rows);
+        std::rethrow_exception(error);
+    } catch (const DatabaseError& database) {
+        if (!database.damaged()) return;
+        historyDamageTold_ = true;
+        deps_.toasts.show(QStringLiteral("Couldn't read the history — the vault's database is damaged"),
+                          ToastSymbol::failure);
     } catch (...) {
-        return std::nullopt;
     }
 }
 

@@ -435,8 +435,12 @@ private:
     QFuture<void> refreshOpened(std::size_t limit);
     QFuture<void> refreshWith(std::size_t limit, bool passing);
     // The newest `limit` clips as the lists show them (secrets masked), read with `passing`
-    // as refreshOpened does; nothing when the read fails. Runs on any thread.
-    static std::optional<std::vector<Clip>> readNewest(const Vault& vault, std::size_t limit, bool passing);
+    // as refreshOpened does; throws what the read throws. Runs on any thread.
+    static std::vector<Clip> readNewest(const Vault& vault, std::size_t limit, bool passing);
+    // Says once per unlock that the history cannot be read when `error` is the database
+    // found damaged, where an empty list alone would read as no history at all.
+    void tellIfHistoryDamaged(const std::exception_ptr& error);
+    bool historyDamageTold_ = false;
 
     // The read pattern of the queries: empty when there is no vault, the job throws, the
     // generation moved, the vault closed or the caller cancelled.

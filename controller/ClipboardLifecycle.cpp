@@ -241,12 +241,13 @@ void ClipboardController::sweepLeftovers(std::shared_ptr<Vault> opened, QUuid ge
         [temporary, opened, readHead] {
             PrivateStoreCopy::removeStale(temporary);
             removeStaleScreenshots(temporary);
-            return readHead ? readNewest(*opened, unlockHeadLimit, true) : std::optional<std::vector<Clip>>();
+            return readHead ? std::optional(readNewest(*opened, unlockHeadLimit, true)) : std::nullopt;
         },
         [this, opened, generation, done](Attempt<std::optional<std::vector<Clip>>> head) {
             if (abandonIfStale(generation, done, true)) return;
             std::optional<std::vector<Clip>> read = std::move(head.value).value_or(std::nullopt);
             finishUnlock(opened, read ? std::move(*read) : std::vector<Clip>{}, read.has_value(), done);
+            if (!head.succeeded()) tellIfHistoryDamaged(head.exception);
         });
 }
 
@@ -364,6 +365,7 @@ void ClipboardController::closeVault() {
     setIsUnlocked(false);
     setIsCapturing(false);
     pendingChanges_ = {};  // what was stored before the lock is no news for the next unlock
+    historyDamageTold_ = false;
     storedSinceRead_.clear();
     recentListed_ = false;
     setRecentClips({});

@@ -13,6 +13,8 @@ std::string describe(int code, const std::string& message, const std::string& sq
 
 }  // namespace
 
+bool DatabaseError::damaged() const { return resultCode() == SQLITE_CORRUPT || resultCode() == SQLITE_NOTADB; }
+
 DatabaseError::DatabaseError(int extendedCode, std::string message, std::string sql)
     : std::runtime_error(describe(extendedCode, message, sql)),
       extendedCode_(extendedCode),

@@ -18,6 +18,9 @@ public:
     int extendedCode() const { return extendedCode_; }
     // The primary result code (SQLITE_NOTADB, SQLITE_CONSTRAINT, ...).
     int resultCode() const { return extendedCode_ & 0xff; }
+    // Whether the file itself is at fault: no database (under this key), or a page of it
+    // unreadable.
+    bool damaged() const;
     const std::string& message() const { return message_; }
     const std::string& sql() const { return sql_; }
 

@@ -88,6 +88,39 @@ int descriptorsOf(const fs::path& file) {
     return count;
 }
 
+// A vault whose pages cannot be read lists nothing, and says once that the history is
+// damaged: an empty list alone would read as no history at all.
+TEST_F(ClipboardLibraryTest, AHistoryThatCannotBeReadIsToldOnce) {
+    controller->lock();
+    {
+        Vault beside(vaultDirectory(), keyManager()->unlock(ClipboardController::unlockReason).get());
+        for (int i = 0; i < 900; ++i) {
+            beside.insert(ClipDraft(ClipKind::text, {Representation("public.utf8-plain-text",
+                                                                    Payload::classify(test::bytesOf("clip " + std::to_string(i))), 0)},
+                                    std::nullopt, std::nullopt, clock.now(), false),
+                          false, std::nullopt);
+        }
+    }
+    ASSERT_FALSE(fs::exists(vaultDirectory() / "vault.sqlite-wal") && fs::file_size(vaultDirectory() / "vault.sqlite-wal") > 0);
+    // The middle half of the file's pages zeroed: the clips' rows, not the schema.
+    const auto size = fs::file_size(vaultDirectory() / "vault.sqlite");
+    {
+        std::fstream file(vaultDirectory() / "vault.sqlite", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(size / 4 / 4096 * 4096));
+        const std::string zeros(size / 2 / 4096 * 4096, '\0');
+        file.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
+    toasts.shown.clear();
+    unlock(*controller);
+    ASSERT_TRUE(controller->isUnlocked());
+    ASSERT_TRUE(waitFor([&] { return !toasts.shown.empty(); }));
+    EXPECT_EQ(toasts.shown[0].message, "Couldn't read the history \u2014 the vault's database is damaged");
+    EXPECT_TRUE(controller->recentClips().empty());
+    ASSERT_TRUE(settle(controller->refresh()));
+    QTest::qWait(50);
+    EXPECT_EQ(toasts.shown.size(), 1u) << "told again";
+}
+
 TEST_F(ClipboardLibraryTest, OverlappingRefreshesPublishOnlyTheNewestAnswer) {
     storeText("plain");
     const Clip secret = storeSecretDocumentBeside();
