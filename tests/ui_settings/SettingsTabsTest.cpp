@@ -521,6 +521,16 @@ TEST_F(PrivacyTab, TheFieldOffersTheAppsTheVaultKnows) {
 
     controller->addExclude(QStringLiteral("featherpad"));
     EXPECT_EQ(tab->offeredExcludes(), QStringList{"org.gnome.TextEditor"});
+
+    // Locked, the field offers no app of the vault and the figures count no clip; the unlock
+    // brings both back.
+    ASSERT_TRUE(waitFor([&] { return tab->stats() && tab->stats()->totalClips == 2; }));
+    controller->lock();
+    EXPECT_TRUE(tab->offeredExcludes().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return tab->stats()->totalClips == 0; }));
+    unlock();
+    ASSERT_TRUE(waitFor([&] { return tab->offeredExcludes() == QStringList{"org.gnome.TextEditor"}; }));
+    ASSERT_TRUE(waitFor([&] { return tab->stats()->totalClips == 2; }));
 }
 
 // ---- Shortcuts

@@ -143,6 +143,17 @@ PrivacySettings::PrivacySettings(ClipboardController& controller, Settings& sett
         offerCompletions();
     });
     connect(&settings_, &Settings::changed, this, &PrivacySettings::syncFromSettings);
+    connect(&controller_, &ClipboardController::isUnlockedChanged, this, [this] {
+        // Also while another tab is shown: the apps and figures of a locked vault are not
+        // offered, and an unlock brings them back.
+        if (!controller_.isUnlocked()) {
+            sources_.clear();
+            offerCompletions();
+        } else if (isVisible()) {
+            loadCompletions();
+        }
+        loadStats();
+    });
 
     add_->setEnabled(false);
     syncFromSettings();
