@@ -40,11 +40,9 @@ TerminationSignals::~TerminationSignals() {
     }
 }
 
-bool TerminationSignals::install() {
-    if (notifier_) return true;
+bool TerminationSignals::catchEarly() {
+    if (signalSockets[0] >= 0) return true;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalSockets) != 0) return false;
-    notifier_ = std::make_unique<QSocketNotifier>(signalSockets[0], QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, &TerminationSignals::drain);
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -52,6 +50,15 @@ bool TerminationSignals::install() {
     for (int number : kSignals) {
         if (::sigaction(number, &action, nullptr) != 0) return false;
     }
+    return true;
+}
+
+bool TerminationSignals::install() {
+    if (notifier_) return true;
+    if (!catchEarly()) return false;
+    // What came before is waiting in the socket: read at the event loop's first turn.
+    notifier_ = std::make_unique<QSocketNotifier>(signalSockets[0], QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &TerminationSignals::drain);
     return true;
 }
 

@@ -19,6 +19,10 @@ public:
 
     // Installs the handlers; false (with errno set) when that failed.
     bool install();
+    // Installs the handlers before there is an object to tell: a signal that comes while the
+    // program still sets itself up waits for install() and is then told like any other, so
+    // it is a quit like the others rather than an end on the spot. False as install().
+    static bool catchEarly();
 
 signals:
     void requested(int signalNumber);

@@ -24,6 +24,7 @@
 #include "app/StallTrace.h"
 #include "app/SurfaceWarmup.h"
 #include "app/SurfaceRegistry.h"
+#include "app/TerminationSignals.h"
 #include "ui/popover/MenuBarPopover.h"
 #include "ui/popover/RowThumbnail.h"
 #include "app/TovraApp.h"
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
     // Before anything reads it: without a session bus, no library waits to start one.
     SessionBus::disableAutolaunchWithoutBus();
     if (hasSelfTestSwitch(argc, argv)) return runSelfTest(argc, argv);
+    // A quit signal while the program sets itself up is a quit like any later one (the
+    // history cleared first where the user asked for that), not an end on the spot.
+    TerminationSignals::catchEarly();
 
     // Resident memory stays near what is in use (with large vaults, tens of megabytes less).
     tuneAllocator();

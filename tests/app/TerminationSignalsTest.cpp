@@ -23,5 +23,17 @@ TEST(TerminationSignals, EachQuitSignalBecomesOneRequest) {
     }
 }
 
+// A signal that comes before there is anyone to tell (the program still setting itself up)
+// is told once the object listens, and ends nothing on its own.
+TEST(TerminationSignals, ASignalBeforeTheObjectListensIsToldOnceItDoes) {
+    ASSERT_TRUE(TerminationSignals::catchEarly());
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    TerminationSignals termination;
+    QSignalSpy requested(&termination, &TerminationSignals::requested);
+    ASSERT_TRUE(termination.install());
+    ASSERT_TRUE(test::waitFor([&] { return requested.count() == 1; }));
+    EXPECT_EQ(requested.last().at(0).toInt(), SIGTERM);
+}
+
 }  // namespace
 }  // namespace tovra
