@@ -179,7 +179,16 @@ TEST_F(LibraryLockTest, TheSelectionBeforeALockComesBackWholeOnceTheWholeListIsT
         loads->heads.back().deliver(c.firstScreen);
         EXPECT_EQ(idsOf(library.clips()), idsOf(c.firstScreen));
         EXPECT_EQ(library.selected(), c.onTheFirstScreen);
-        if (c.chosenMeanwhile) library.setSelected({*c.chosenMeanwhile});
+        if (c.chosenMeanwhile) {
+            library.setSelected({*c.chosenMeanwhile});
+        } else {
+            // A second lock and unlock before the whole list came keep all of it too.
+            controller->lock();
+            unlock(*controller);
+            answerAllButClipReads();
+            loads->heads.back().deliver(c.firstScreen);
+            EXPECT_EQ(library.selected(), c.onTheFirstScreen) << "after the second unlock";
+        }
         loads->holding = false;
         loads->releaseAll();
         ASSERT_TRUE(waitFor([&] { return library.clips().size() == 3; }));

@@ -323,9 +323,16 @@ void LibraryState::applyFirstClips(std::vector<Clip> first) {
     }
 }
 
+void LibraryState::keepSelection() {
+    // A selection still waiting for the whole list keeps all of what it stands for.
+    const bool waiting = !keptUnlisted_.empty() && selected_ == restoredFirst_;
+    if (!selected_.empty() && !waiting) keptUnlisted_ = selected_;
+    restoredFirst_.clear();
+}
+
 void LibraryState::onLocked() {
     // Kept for the unlock; a second lock before it keeps the first one's.
-    if (!selected_.empty()) keptUnlisted_ = selected_;
+    keepSelection();
     deleting_.clear();
     ++listsRun_;
     runs_.forget();
@@ -339,7 +346,7 @@ void LibraryState::onLocked() {
 void LibraryState::letGoOfClips() {
     if (open_ || clips().empty()) return;
     // The next opening lists them again and selects what was selected, as after an unlock.
-    if (!selected_.empty()) keptUnlisted_ = selected_;
+    keepSelection();
     forgetClips(false);
     changeSelected({});
 }

@@ -194,6 +194,8 @@ private:
     std::set<std::int64_t> keptUnlisted_;
     // The part of it the first clips listed, selected until the whole list comes.
     std::set<std::int64_t> restoredFirst_;
+    // Keeps the selection in keptUnlisted_ for the next whole list.
+    void keepSelection();
     // Clips deleted (asked for here, or announced by the controller) that the list may still
     // hold: a selection of them that leaves the list passes to their neighbour.
     std::set<std::int64_t> deleting_;
