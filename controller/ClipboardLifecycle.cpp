@@ -259,6 +259,7 @@ void ClipboardController::sweepPayloadFolders(std::shared_ptr<Vault> opened) {
     runInBackground(
         pools_.background, this,
         [opened, directory = vaultDirectory(), now = deps_.clock.now()] {
+            opened->checkLeftLog();
             opened->makePayloadFilesPrivate();
             std::optional<std::filesystem::path> aside;
             try {

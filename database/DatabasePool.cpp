@@ -129,21 +129,35 @@ DatabasePool::Holding::~Holding() {
 DatabasePool::DatabasePool(std::filesystem::path path, Configuration configuration)
     : path_(std::move(path)), configuration_(std::move(configuration)) {
     if (configuration_.maximumReaderCount < 1) configuration_.maximumReaderCount = 1;
+    std::error_code error;
+    std::filesystem::path log = path_;
+    log += "-wal";
+    logTrusted_ = !(std::filesystem::file_size(log, error) > 0 && !error);
     writer_ = openConnection(Connection::Mode::readWrite);
     // The file exists now that its writer is open.
     writerTurns_ = WriterTurns::forFile(path_);
     setCacheKiB(*writer_, writerCacheKiB());
     writer_->execute("PRAGMA journal_mode = WAL");
     writer_->execute("PRAGMA synchronous = NORMAL");
+    if (!logTrusted_) writer_->execute("PRAGMA wal_autocheckpoint = 0");
+}
+
+void DatabasePool::trustLog() {
+    if (logTrusted_) return;
+    writeWithoutTransaction([](Connection& db) {
+        db.execute("PRAGMA wal_autocheckpoint = 1000");
+        // The writer closes last.
+        db.setCheckpointOnClose(true);
+    });
+    logTrusted_ = true;
 }
 
 DatabasePool::~DatabasePool() = default;
 
 std::unique_ptr<Connection> DatabasePool::openConnection(Connection::Mode mode) {
     auto connection = std::make_unique<Connection>(path_, mode, configuration_.busyTimeout);
-    // Until the file has read as a database, closing copies no log into it: a log that is
-    // not the file's own (one left beside it by another vault) would be written over its
-    // pages, and the log removed, leaving neither readable.
+    // Until the file has read as a database (and a log found beside it was read back whole),
+    // closing copies no log into it.
     connection->setCheckpointOnClose(false);
     connection->execute("PRAGMA foreign_keys = ON");
     if (configuration_.prepare) configuration_.prepare(*connection);
@@ -151,7 +165,7 @@ std::unique_ptr<Connection> DatabasePool::openConnection(Connection::Mode mode) 
     // database (for instance under a wrong key).
     auto schemaRead = connection->prepare("SELECT * FROM sqlite_master LIMIT 1");
     schemaRead.execute();
-    connection->setCheckpointOnClose(true);
+    connection->setCheckpointOnClose(logTrusted_);
     return connection;
 }
 

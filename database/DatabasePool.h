@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -62,10 +63,19 @@ public:
 
     // Opens the writer at once: foreign keys on, the preparation step, one schema read (the
     // check that the file is a readable database), then the switch to the write-ahead log.
+    // A write-ahead log found beside the file (a program that did not close, or one put there
+    // from elsewhere) is not copied into the file, neither as it grows nor when the pool
+    // closes, until trustLog(): a log that is not the file's own would be written over its
+    // pages, and the log removed, leaving neither readable.
     DatabasePool(std::filesystem::path path, Configuration configuration);
     ~DatabasePool();
     DatabasePool(const DatabasePool&) = delete;
     DatabasePool& operator=(const DatabasePool&) = delete;
+
+    // Whether the log found at opening (if any) has been read back whole; from then on it is
+    // copied into the file as usual.
+    bool logTrusted() const { return logTrusted_; }
+    void trustLog();
 
     // Runs `body(Connection&)` on a reader inside a read-only transaction.
     template <typename F>
@@ -236,6 +246,7 @@ private:
     std::vector<std::unique_ptr<Connection>> idleReaders_;
     int openReaderCount_ = 0;
     std::int64_t readerShareKiB_ = 0;  // the share the idle readers were last given
+    std::atomic<bool> logTrusted_{true};
 };
 
 }  // namespace tovra

@@ -198,6 +198,10 @@ public:
     // database files; this walk is kept apart so that opening does not wait for it. Errors
     // are ignored.
     void makePayloadFilesPrivate() const noexcept;
+    // Reads every page once when the pool found a write-ahead log beside the file, and lets
+    // the log be copied into the file only when all of them read (a log that is another
+    // file's fails); nothing otherwise. Errors are ignored: the log then stays a log.
+    void checkLeftLog() const noexcept;
 
     // Gives back the memory of the page caches of connections not in use (see
     // DatabasePool::releaseIdleMemory).

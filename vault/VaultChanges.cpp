@@ -97,6 +97,18 @@ void Vault::setPinnedMany(const std::vector<std::int64_t>& ids, bool pinned) {
     });
 }
 
+void Vault::checkLeftLog() const noexcept {
+    if (dbPool_->logTrusted()) return;
+    try {
+        const bool whole = dbPool_->read([](Connection& db) {
+            auto check = db.prepare("PRAGMA quick_check");
+            return check.step() && check.text(0) == "ok";
+        });
+        if (whole) dbPool_->trustLog();
+    } catch (...) {
+    }
+}
+
 void Vault::removeAllPayloads() const noexcept {
     std::error_code error;
     std::vector<std::filesystem::path> entries;

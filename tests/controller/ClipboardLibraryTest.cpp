@@ -100,6 +100,8 @@ TEST_F(ClipboardLibraryTest, AHistoryThatCannotBeReadIsToldOnce) {
                                     std::nullopt, std::nullopt, clock.now(), false),
                           false, std::nullopt);
         }
+        // As the program does once it has opened a vault beside a log: read back, it is copied in at the close.
+        beside.checkLeftLog();
     }
     ASSERT_FALSE(fs::exists(vaultDirectory() / "vault.sqlite-wal") && fs::file_size(vaultDirectory() / "vault.sqlite-wal") > 0);
     // The middle half of the file's pages zeroed: the clips' rows, not the schema.

@@ -209,38 +209,90 @@ TEST_F(VaultTest, WrongKeyAndDamagedFilesFailWithoutTouchingData) {
 }
 
 // Another vault's write-ahead log left beside the file (copied along, restored from a backup)
-// fails the opening; the file and the log stay as they were, so the vault opens again once the
-// stray log is taken away.
-TEST_F(VaultTest, AnotherVaultsLogBesideTheFileFailsTheOpeningAndTouchesNothing) {
+// is never copied into it: whether it fails the opening (it holds the file's first page) or
+// only the reads of the pages it holds, the file and the log stay as they were, so the vault
+// opens again once the stray log is taken away. The vault's own log, left by a program that
+// did not close, is read back and copied in as before.
+TEST_F(VaultTest, ALogLeftBesideTheFileIsCopiedInOnlyWhenItIsTheFilesOwn) {
     auto id = vault().insert(draft({text("keep me")}), false, std::nullopt);
+    for (int i = 0; i < 50; ++i) vault().insert(draft({text("filler " + std::to_string(i))}), false, std::nullopt);
     vault_.reset();
     const Bytes before = test::readFile(dir_ / "vault.sqlite");
-
-    TempDir otherDir;
-    {
-        Vault other(otherDir.path(), SymmetricKey(keyBytes(9)));
-        for (int i = 0; i < 20; ++i) other.insert(draft({text("other " + std::to_string(i))}), false, std::nullopt);
-        // Copied while the other vault is open: its log holds its newest pages.
+    const auto copyLog = [](const fs::path& from, const fs::path& to) {
         for (const char* suffix : {"-wal", "-shm"}) {
-            fs::copy_file(otherDir / (std::string("vault.sqlite") + suffix), dir_ / (std::string("vault.sqlite") + suffix),
+            fs::copy_file(from / (std::string("vault.sqlite") + suffix), to / (std::string("vault.sqlite") + suffix),
                           fs::copy_options::overwrite_existing);
         }
+    };
+
+    struct Case {
+        const char* name;
+        // Writes into the other vault, open, what its log then holds.
+        std::function<void(Vault&)> change;
+    };
+    for (const Case& c : {
+             Case{"a new vault's log (its first page in it)", {}},
+             Case{"one changed page of a vault like this one",
+                  [](Vault& other) {
+                      other.dbPool()->write([](Connection& db) { db.execute("UPDATE clip SET pinned = 1 WHERE id = 1"); });
+                  }},
+         }) {
+        SCOPED_TRACE(c.name);
+        TempDir otherDir;
+        auto other = std::make_unique<Vault>(otherDir.path(), SymmetricKey(keyBytes(9)));
+        for (int i = 0; i < 51; ++i) other->insert(draft({text("other " + std::to_string(i))}), false, std::nullopt);
+        if (c.change) {
+            other.reset();  // closed: its log copied in and gone
+            other = std::make_unique<Vault>(otherDir.path(), SymmetricKey(keyBytes(9)));
+            c.change(*other);
+        }
+        // Copied while the other vault is open: its log holds its newest pages.
+        copyLog(otherDir.path(), dir_.path());
+        const Bytes strayLog = test::readFile(dir_ / "vault.sqlite-wal");
+        ASSERT_FALSE(strayLog.empty());
+
+        testing::internal::CaptureStderr();
+        try {
+            reopen();
+            vault_->checkLeftLog();
+            EXPECT_FALSE(vault_->dbPool()->logTrusted());
+            EXPECT_THROW(vault().recent(ClipFilters::none, 100), DatabaseError);
+            vault().insert(draft({text("copied meanwhile")}), false, std::nullopt);
+        } catch (const DatabaseError&) {
+            // The log holds the file's first page: the opening itself fails.
+        }
+        vault_.reset();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(test::readFile(dir_ / "vault.sqlite"), before) << "the other vault's pages were written into the file";
+        ASSERT_TRUE(fs::exists(dir_ / "vault.sqlite-wal"));
+
+        fs::remove(dir_ / "vault.sqlite-wal");
+        fs::remove(dir_ / "vault.sqlite-shm");
+        reopen();
+        EXPECT_EQ(vault().count(), 51);
+        EXPECT_EQ(vault().primaryRepresentation(id)->data, bytesOf("keep me"));
+        vault_.reset();
     }
-    const Bytes strayLog = test::readFile(dir_ / "vault.sqlite-wal");
-    ASSERT_FALSE(strayLog.empty());
 
-    testing::internal::CaptureStderr();
-    EXPECT_THROW(reopen(), DatabaseError);
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(test::readFile(dir_ / "vault.sqlite"), before) << "the other vault's pages were written into the file";
-    ASSERT_TRUE(fs::exists(dir_ / "vault.sqlite-wal"));
-    EXPECT_EQ(test::readFile(dir_ / "vault.sqlite-wal"), strayLog);
-
-    fs::remove(dir_ / "vault.sqlite-wal");
-    fs::remove(dir_ / "vault.sqlite-shm");
+    // The vault's own log, as a program that did not close leaves it.
+    TempDir crashed;
     reopen();
-    EXPECT_EQ(vault().count(), 1);
-    EXPECT_EQ(vault().primaryRepresentation(id)->data, bytesOf("keep me"));
+    const std::int64_t late = vault().insert(draft({text("stored last")}), false, std::nullopt);
+    for (const char* name : {"vault.sqlite", "vault.sqlite-wal", "vault.sqlite-shm"}) {
+        fs::copy_file(dir_ / name, crashed / name);
+    }
+    fs::copy(dir_ / "blobs", crashed / "blobs", fs::copy_options::recursive);
+    vault_.reset();
+    {
+        Vault again(crashed.path(), key_);
+        EXPECT_FALSE(again.dbPool()->logTrusted());
+        again.checkLeftLog();
+        EXPECT_TRUE(again.dbPool()->logTrusted());
+        EXPECT_EQ(again.count(), 52);
+    }
+    EXPECT_FALSE(fs::exists(crashed / "vault.sqlite-wal")) << "the log was not copied in at the close";
+    Vault reopened(crashed.path(), key_);
+    EXPECT_EQ(reopened.primaryRepresentation(late)->data, bytesOf("stored last"));
 }
 
 TEST_F(VaultTest, TruncatedOrTamperedDatabaseGivesADatabaseError) {
