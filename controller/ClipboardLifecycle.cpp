@@ -454,9 +454,20 @@ void ClipboardController::clearLockedHistoryForTermination(Completion<bool> done
             clearHistoryForTermination(done, pausedBefore);
         });
     };
-    // An unlock already under way (the launch's, another quit's) answers this quit at once.
-    if (isUnlocking_) {
+    // An unlock already under way answers this quit: another quit's at once (that quit clears),
+    // the launch's once it ends, since the vault it opens is the history to clear (asked at
+    // once, it would answer with no vault yet).
+    if (isUnlocking_ && terminationsRunning_ > 1) {
         unlockThenClear();
+        return;
+    }
+    if (isUnlocking_) {
+        auto waiting = std::make_shared<QMetaObject::Connection>();
+        *waiting = connect(this, &ClipboardController::isUnlockingChanged, this, [this, waiting, unlockThenClear] {
+            if (isUnlocking_) return;
+            disconnect(*waiting);
+            unlockThenClear();
+        });
         return;
     }
     // Without a vault key and without a recovery record nothing can ever open a history here:

@@ -77,6 +77,24 @@ TEST_F(ClipboardQuitTest, WithoutClearingTheVaultStaysOpenAndUntouched) {
     EXPECT_EQ(clipsAfterReopening(), 1u);
 }
 
+// A quit that comes while the launch still unlocks (a signal in the program's first moments)
+// waits for that unlock and clears the history it opens.
+TEST_F(ClipboardQuitTest, ClearingWaitsForTheLaunchesUnlockUnderWay) {
+    copyAndWaitForToast("cleared at the quit");
+    controller.reset();
+    ASSERT_EQ(clipsAfterReopening(), 1u);
+    settings.setValue("clearHistoryOnQuit", true);
+    controller = make();
+    QFuture<void> launching = controller->unlockAndStart();
+    ASSERT_TRUE(controller->isUnlocking());
+    QFuture<bool> result = controller->prepareForTermination();
+    ASSERT_TRUE(settle(result));
+    EXPECT_TRUE(result.result()) << controller->terminationProblem().toStdString();
+    ASSERT_TRUE(settle(launching));
+    controller.reset();
+    EXPECT_EQ(clipsAfterReopening(), 0u);
+}
+
 TEST_F(ClipboardQuitTest, ClearingWaitsForStoresInProgressThenClearsAndLocks) {
     settings.setValue("clearHistoryOnQuit", true);
     copyAndWaitForToast("small");
