@@ -70,11 +70,16 @@ protected:
     // Another application copies `text`; returns the stored clip.
     Clip store(const std::string& text) {
         h.copyAndWaitForToast(text);
-        for (const Clip& clip : controller->recentClips()) {
-            if (clip.preview == text) return clip;
-        }
-        ADD_FAILURE() << "not stored: " << text;
-        return {};
+        // The toast may be one an earlier action showed late: the clip itself is waited for.
+        std::optional<Clip> stored;
+        test::waitFor([&] {
+            for (const Clip& clip : controller->recentClips()) {
+                if (clip.preview == text) stored = clip;
+            }
+            return stored.has_value();
+        });
+        if (!stored) ADD_FAILURE() << "not stored: " << text;
+        return stored.value_or(Clip{});
     }
     void pin(const std::vector<Clip>& clips) {
         std::vector<std::int64_t> ids;
