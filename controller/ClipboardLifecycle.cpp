@@ -214,7 +214,7 @@ void ClipboardController::receiveKey(Attempt<SymmetricKey> key, QUuid generation
             if (!opened.succeeded()) {
                 // A key that opens nothing is not kept in memory.
                 keyManager_->lock();
-                failUnlock(opened.error, done);
+                failUnlock(vaultOpenFailureText(opened.exception, opened.error), done);
                 return;
             }
             if (recovered) {

@@ -1,6 +1,7 @@
 #include "controller/UnlockFailureText.h"
 
 #include "crypto/CryptoError.h"
+#include "database/DatabaseError.h"
 
 namespace tovra {
 namespace {
@@ -68,6 +69,33 @@ std::string unlockFailureText(const std::exception_ptr& error, const std::string
     } catch (const CryptoAuthenticationError&) {
         // Stored bytes that fail their authentication: a key that does not unwrap.
         return stepText(CryptoError(Code::unwrapFailed), step);
+    } catch (const CryptoInputError&) {
+        // Stored bytes of the wrong size or a point off the curve: a damaged record. (Other
+        // platform errors, a refused prompt among them, keep their own words.)
+        return stepText(CryptoError(step == UnlockStep::firstRun ? Code::wrapFailed : Code::malformedData), step);
+    } catch (...) {
+        return description;
+    }
+}
+
+std::string vaultOpenFailureText(const std::exception_ptr& error, const std::string& description) {
+    if (!error) return description;
+    try {
+        std::rethrow_exception(error);
+    } catch (const DatabaseError& database) {
+        using Fault = DatabaseError::Fault;
+        switch (database.fault()) {
+            case Fault::damaged: return "The vault's database is damaged.";
+            case Fault::notUnderThisKey:
+                return "The vault's database can't be read with the vault's key: it is damaged, or was made under another key.";
+            case Fault::cannotOpen: return "The vault's database can't be opened. Check that its folder exists and can be written to.";
+            case Fault::readOnly: return "The vault's database can't be written to. Check the permissions of its folder.";
+            case Fault::diskFull: return "The disk is full. Free some space and unlock again.";
+            case Fault::diskFailed: return "The vault's database couldn't be read or written: the disk failed or is full.";
+            case Fault::held: return "Another program holds the vault's database. Close it and unlock again.";
+            case Fault::other: break;
+        }
+        return description;
     } catch (...) {
         return description;
     }

@@ -13,6 +13,11 @@ enum class UnlockStep { storedKey, recoveryPassphrase, firstRun };
 // `description`. Any thread.
 std::string unlockFailureText(const std::exception_ptr& error, const std::string& description, UnlockStep step);
 
+// What follows "Unlock failed: " when the vault's files did not open under its key. A
+// DatabaseError's own description is the library's code and words, so each fault of the file
+// or its disk gets a sentence; any other error keeps its `description`. Any thread.
+std::string vaultOpenFailureText(const std::exception_ptr& error, const std::string& description);
+
 // The text ending in a full stop, so another sentence can follow it.
 std::string asSentence(std::string text);
 

@@ -65,7 +65,7 @@ Bytes seal(const std::uint8_t* key, std::size_t keySize, const std::uint8_t* pla
 }
 
 Bytes open(const std::uint8_t* key, std::size_t keySize, const std::uint8_t* sealed, std::size_t size) {
-    if (size < overhead) throw CryptoPlatformError("AES-GCM: sealed input shorter than nonce and tag");
+    if (size < overhead) throw CryptoInputError("AES-GCM: sealed input shorter than nonce and tag");
     const EVP_CIPHER* cipher = cipherFor(keySize);
     const std::size_t textSize = size - overhead;
     const std::uint8_t* nonce = sealed;

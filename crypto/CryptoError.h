@@ -53,4 +53,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Bytes the library refuses before any key work: a size that is no key's, a point off the
+// curve, a sealed box too short to hold one. Read back from a file, they tell of a damaged
+// file rather than a failing library; callers that catch platform errors still catch these.
+class CryptoInputError : public CryptoPlatformError {
+public:
+    using CryptoPlatformError::CryptoPlatformError;
+};
+
 }  // namespace tovra

@@ -54,14 +54,14 @@ P256PrivateKey P256PrivateKey::generate() {
 
 P256PrivateKey P256PrivateKey::fromRawRepresentation(const Bytes& raw) {
     if (raw.size() != rawSize) {
-        throw CryptoPlatformError("P-256 private key: invalid key size " + std::to_string(raw.size()));
+        throw CryptoInputError("P-256 private key: invalid key size " + std::to_string(raw.size()));
     }
     ossl::Group group(EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1));
     if (!group) ossl::fail("P-256: no curve");
     ossl::BigNum scalar(BN_bin2bn(raw.data(), static_cast<int>(raw.size()), nullptr));
     if (!scalar) ossl::fail("P-256: cannot read the scalar");
     if (BN_is_zero(scalar.get()) || BN_cmp(scalar.get(), EC_GROUP_get0_order(group.get())) >= 0) {
-        throw CryptoPlatformError("P-256 private key: scalar out of range");
+        throw CryptoInputError("P-256 private key: scalar out of range");
     }
     // OpenSSL 3.0 does not derive the public point on import, so compute it here.
     ossl::Point point(EC_POINT_new(group.get()));

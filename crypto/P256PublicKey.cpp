@@ -11,7 +11,7 @@ P256PublicKey P256PublicKey::fromRawRepresentation(const Bytes& raw) {
 }
 
 P256PublicKey P256PublicKey::fromRawRepresentation(const std::uint8_t* raw, std::size_t size) {
-    if (size != rawSize) throw CryptoPlatformError("P-256 public key: expected 64 raw bytes, got " + std::to_string(size));
+    if (size != rawSize) throw CryptoInputError("P-256 public key: expected 64 raw bytes, got " + std::to_string(size));
     Bytes x963(1 + rawSize);
     x963[0] = 0x04;
     std::copy(raw, raw + rawSize, x963.begin() + 1);
@@ -23,7 +23,8 @@ P256PublicKey P256PublicKey::fromRawRepresentation(const std::uint8_t* raw, std:
     // oct2point rejects coordinates that do not satisfy the curve equation.
     if (EC_POINT_oct2point(group.get(), point.get(), x963.data(), x963.size(), nullptr) != 1 ||
         EC_POINT_is_on_curve(group.get(), point.get(), nullptr) != 1) {
-        ossl::fail("P-256 public key: not a point on the curve");
+        ERR_clear_error();
+        throw CryptoInputError("P-256 public key: not a point on the curve");
     }
     return P256PublicKey(Bytes(raw, raw + rawSize));
 }

@@ -15,6 +15,22 @@ std::string describe(int code, const std::string& message, const std::string& sq
 
 bool DatabaseError::damaged() const { return resultCode() == SQLITE_CORRUPT || resultCode() == SQLITE_NOTADB; }
 
+DatabaseError::Fault DatabaseError::fault() const {
+    switch (resultCode()) {
+        case SQLITE_CORRUPT: return Fault::damaged;
+        // SQLCipher's answer both to a file that is no database and to a key that is not its own.
+        case SQLITE_NOTADB: return Fault::notUnderThisKey;
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM: return Fault::cannotOpen;
+        case SQLITE_READONLY: return Fault::readOnly;
+        case SQLITE_FULL: return Fault::diskFull;
+        case SQLITE_IOERR: return Fault::diskFailed;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return Fault::held;
+        default: return Fault::other;
+    }
+}
+
 DatabaseError::DatabaseError(int extendedCode, std::string message, std::string sql)
     : std::runtime_error(describe(extendedCode, message, sql)),
       extendedCode_(extendedCode),

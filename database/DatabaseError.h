@@ -21,6 +21,9 @@ public:
     // Whether the file itself is at fault: no database (under this key), or a page of it
     // unreadable.
     bool damaged() const;
+    // What the failure says about the file and its disk, in terms a user can act on.
+    enum class Fault { damaged, notUnderThisKey, cannotOpen, readOnly, diskFull, diskFailed, held, other };
+    Fault fault() const;
     const std::string& message() const { return message_; }
     const std::string& sql() const { return sql_; }
 

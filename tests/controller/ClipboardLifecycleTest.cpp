@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "controller/UnlockFailureText.h"
+#include "database/DatabaseError.h"
 #include "crypto/CryptoError.h"
 #include "crypto/ResilientKeyProtector.h"
 #include "platform/UnavailableSecureEnclave.h"
@@ -241,6 +242,14 @@ TEST_F(ClipboardLifecycleTest, AKeyFailureIsToldInASentenceToActOn) {
         {"the recovery record is cut short", [&] { fs::resize_file(keys / "tovra.dek.recovery.bin", 12); },
          "correct horse battery staple",
          "Unlock failed: The saved recovery record is damaged; no passphrase can open it."},
+        // The library's own words were "P-256 public key: not a point on the curve".
+        {"the wrapped key's point is zeroed",
+         [&] {
+             fs::remove(keys / "tovra.dek.recovery.bin");
+             std::fstream file(keys / "tovra.dek.wrapped.bin", std::ios::binary | std::ios::in | std::ios::out);
+             file.write(std::string(65, '\0').data(), 65);
+         },
+         std::nullopt, "Unlock failed: The vault's key file is damaged."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,6 +297,40 @@ TEST(UnlockFailureText, EveryCaseOfTheKeyLayerReadsAsASentenceAndOtherErrorsKeep
     EXPECT_EQ(unlockFailureText(std::make_exception_ptr(disk), disk.what(), UnlockStep::storedKey),
               "database or disk is full");
     EXPECT_EQ(unlockFailureText(nullptr, "as described", UnlockStep::firstRun), "as described");
+    const CryptoInputError offCurve("P-256 public key: not a point on the curve");
+    for (const auto& [step, text] : {std::pair{UnlockStep::storedKey, "The vault's key file is damaged."},
+                                     {UnlockStep::recoveryPassphrase, "The saved recovery record is damaged; no passphrase can open it."},
+                                     {UnlockStep::firstRun, "A new vault key couldn't be made. Try unlocking again."}}) {
+        EXPECT_EQ(unlockFailureText(std::make_exception_ptr(offCurve), offCurve.what(), step), text);
+    }
+    // The platform's other failures, a refused prompt among them, are no damaged file.
+    const CryptoPlatformError cancelled("The user cancelled the authentication prompt.");
+    EXPECT_EQ(unlockFailureText(std::make_exception_ptr(cancelled), cancelled.what(), UnlockStep::storedKey),
+              "The user cancelled the authentication prompt.");
+}
+
+TEST(UnlockFailureText, AVaultFileThatDoesNotOpenIsToldByItsFaultNotTheLibrarysCode) {
+    const struct {
+        int code;  // SQLite's extended result code
+        const char* text;
+    } cases[] = {
+        {11, "The vault's database is damaged."},
+        {26, "The vault's database can't be read with the vault's key: it is damaged, or was made under another key."},
+        {14, "The vault's database can't be opened. Check that its folder exists and can be written to."},
+        {8, "The vault's database can't be written to. Check the permissions of its folder."},
+        {13, "The disk is full. Free some space and unlock again."},
+        {10 | (4 << 8), "The vault's database couldn't be read or written: the disk failed or is full."},
+        {5, "Another program holds the vault's database. Close it and unlock again."},
+        {19, nullptr},  // a constraint: no fault of the file, the library's words stay
+    };
+    for (const auto& c : cases) {
+        const DatabaseError error(c.code, "library words");
+        const std::string text = vaultOpenFailureText(std::make_exception_ptr(error), error.what());
+        EXPECT_EQ(text, c.text ? std::string(c.text) : std::string(error.what())) << c.code;
+    }
+    const std::runtime_error folder("filesystem error: cannot create directories");
+    EXPECT_EQ(vaultOpenFailureText(std::make_exception_ptr(folder), folder.what()), folder.what());
+    EXPECT_EQ(vaultOpenFailureText(nullptr, "as described"), "as described");
 }
 
 TEST_F(ClipboardLifecycleTest, ALockDuringThePromptForgetsTheKeyThatArrivesLate) {
@@ -318,16 +361,22 @@ TEST_F(ClipboardLifecycleTest, AVaultThatCannotBeOpenedFailsCleanlyAndLeavesItsF
         const char* name;
         std::function<void(const fs::path& folder)> damage;
         fs::path watched;  // relative to the vault folder's parent
+        // In a sentence, not the library's code and words.
+        std::optional<QString> status = std::nullopt;
     } cases[] = {
         {"corrupt database",
          [](const fs::path& folder) {
              fs::create_directories(folder);
              std::ofstream(folder / "vault.sqlite", std::ios::binary) << std::string(4096, '\x5a');
          },
-         "Tovra/vault.sqlite"},
+         "Tovra/vault.sqlite",
+         "Unlock failed: The vault's database can't be read with the vault's key: it is damaged, or was made under "
+         "another key."},
         {"database under another key",
          [](const fs::path& folder) { Vault other(folder, SymmetricKey::random()); },
-         "Tovra/vault.sqlite"},
+         "Tovra/vault.sqlite",
+         "Unlock failed: The vault's database can't be read with the vault's key: it is damaged, or was made under "
+         "another key."},
         {"vault folder is a file",
          [](const fs::path& folder) {
              fs::create_directories(folder.parent_path());
@@ -352,6 +401,7 @@ TEST_F(ClipboardLifecycleTest, AVaultThatCannotBeOpenedFailsCleanlyAndLeavesItsF
         EXPECT_FALSE(controller->isCapturing());
         EXPECT_TRUE(controller->status().startsWith("Unlock failed: ")) << controller->status().toStdString();
         EXPECT_GT(controller->status().size(), QString("Unlock failed: ").size());
+        if (c.status) EXPECT_EQ(controller->status(), *c.status);
         EXPECT_TRUE(controller->recentClips().empty());
         EXPECT_EQ(fileBytes(watched), before) << "the old file is untouched";
         EXPECT_FALSE(keyManagerHoldsKey(*controller)) << "the key manager is locked again";
