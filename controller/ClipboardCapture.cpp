@@ -3,7 +3,9 @@
 #include <QMetaObject>
 
 #include <array>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "controller/ClipboardController.h"
 #include "controller/OptionalText.h"
@@ -121,6 +123,18 @@ void ClipboardController::startCapture(std::shared_ptr<Vault> vault, bool runnin
 void ClipboardController::acceptCopy(CapturedCopy copy, std::shared_ptr<Vault> vault, QUuid captureGeneration) {
     if (!isUnlocked_ || isTerminating() || generation_ != captureGeneration) return;
     handle(std::move(copy), std::move(vault), storeTasks_.begin());
+}
+
+void ClipboardController::storeUnseenCopy() {
+    if (!vault_ || !isUnlocked_ || isTerminating() || !engine_->isRunning()) return;
+    std::optional<CapturedCopy> unseen;
+    std::function<void(CapturedCopy)> onCopy =
+        std::exchange(engine_->onCopy, [&unseen](CapturedCopy copy) { unseen = std::move(copy); });
+    engine_->takeUnseenChange();
+    engine_->onCopy = std::move(onCopy);
+    // Stored against this vault, which the store keeps open; its answer comes after the lock
+    // and shows nothing. A wipe that locks waits for it like for any store.
+    if (unseen) handle(std::move(*unseen), vault_, storeTasks_.begin());
 }
 
 void ClipboardController::removeCaptureCallbacks() {

@@ -380,6 +380,9 @@ private:
     // the engine paused.
     void startCapture(std::shared_ptr<Vault> vault, bool running = true);
     void acceptCopy(CapturedCopy copy, std::shared_ptr<Vault> vault, QUuid captureGeneration);
+    // Stores a copy the clipboard already holds but no poll has seen yet: it was made before
+    // the lock that calls this, and the next unlock counts the clipboard as seen.
+    void storeUnseenCopy();
     // A copy too large to keep: said like a store that failed.
     void refuseTooLarge(std::size_t limitBytes, QUuid captureGeneration);
     void removeCaptureCallbacks();

@@ -342,6 +342,7 @@ void ClipboardController::finishUnlock(std::shared_ptr<Vault> opened, std::vecto
 }
 
 void ClipboardController::lock() {
+    storeUnseenCopy();
     generation_ = QUuid::createUuid();
     stopImports(ImportStop::lock);
     removeCaptureCallbacks();

@@ -480,6 +480,26 @@ TEST_F(ClipboardCaptureTest, AnUnlockWhileAStoreIsWritingNeitherWaitsForItNorLos
     EXPECT_EQ(data.result(), bytes(large));
 }
 
+// A copy the clipboard holds when the lock comes, before the next poll saw it, was made
+// before the lock: stored, quietly, not counted as seen by the unlock and lost. One made
+// while paused is not.
+TEST_F(ClipboardCaptureTest, ACopyNoPollSawBeforeTheLockIsStored) {
+    pasteboard.copyTextFromOtherApplication("just before the lock");
+    controller->lock();
+    unlock(*controller);
+    ASSERT_TRUE(waitFor([&] { return controller->recentClips().size() == 1u; }));
+    EXPECT_EQ(test::previews(controller->recentClips()), std::vector<std::string>{"just before the lock"});
+    EXPECT_TRUE(toasts.shown.empty());
+
+    controller->toggleCapture();
+    pasteboard.copyTextFromOtherApplication("while paused");
+    controller->lock();
+    unlock(*controller);
+    copyAndWaitForToast("after the unlock");
+    EXPECT_EQ(test::previews(controller->recentClips()),
+              (std::vector<std::string>{"after the unlock", "just before the lock"}));
+}
+
 TEST_F(ClipboardCaptureTest, PausingCaptureNeedsAnOpenVault) {
     controller->toggleCapture();
     EXPECT_FALSE(controller->isCapturing());
