@@ -99,11 +99,22 @@ public:
         scheduler.advance(std::chrono::milliseconds(200));
     }
 
-    // Copies and waits until the copy led to one more toast.
+    // Copies and waits until the copy led to the toast of its outcome: stored, refused as a
+    // secret, too large or failed. Any toast would do for a test that then looks at it, but a
+    // late one of an earlier action would end the wait before the store.
     void copyAndWaitForToast(std::string_view text) {
         const std::size_t before = toasts.shown.size();
         copy(text);
-        ASSERT_TRUE(waitFor([&] { return toasts.shown.size() > before; })) << text;
+        const auto outcome = [](const QString& message) {
+            return message == QStringLiteral("Saved to Tovra") || message.startsWith(QStringLiteral("Secret detected")) ||
+                   message.startsWith(QStringLiteral("Too large to keep")) ||
+                   message == QStringLiteral("Couldn't save clip");
+        };
+        ASSERT_TRUE(waitFor([&] {
+            for (std::size_t i = before; i < toasts.shown.size(); ++i)
+                if (outcome(toasts.shown[i].message)) return true;
+            return false;
+        })) << text;
     }
 
     // The timers scheduled and not yet spent or cancelled, but for the idle-memory release,
