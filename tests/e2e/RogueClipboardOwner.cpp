@@ -101,28 +101,21 @@ int main(int argc, char** argv) {
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_INTEGER, 8,
                                     static_cast<uint32_t>(junk.size()), junk.data());
                 notify(c, request, property);
-            } else if (mode == "hiddenhint" && request->target == targets) {
-                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM, 32,
-                                    static_cast<uint32_t>(manyTypes.size()), manyTypes.data());
-                notify(c, request, property);
-            } else if (mode == "hiddenhint" && request->target == utf8) {
-                const std::string bytes = "hunter2";
-                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, utf8, 8,
-                                    static_cast<uint32_t>(bytes.size()), bytes.data());
-                notify(c, request, property);
-            } else if (mode == "hiddenhint") {
-                notify(c, request, XCB_ATOM_NONE);
-            } else if (mode == "buriedtext" && request->target == targets) {
-                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM, 32,
-                                    static_cast<uint32_t>(manyTypes.size()), manyTypes.data());
-                notify(c, request, property);
-            } else if (mode == "buriedtext" && request->target == utf8) {
-                const std::string bytes = "found past the others";
-                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, utf8, 8,
-                                    static_cast<uint32_t>(bytes.size()), bytes.data());
-                notify(c, request, property);
-            } else if (mode == "buriedtext") {
-                notify(c, request, XCB_ATOM_NONE);
+            } else if (mode == "hiddenhint" || mode == "buriedtext") {
+                // Hundreds of types offered and only the text answered: the password
+                // manager's hint, or the text itself, comes after them.
+                if (request->target == targets) {
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM, 32,
+                                        static_cast<uint32_t>(manyTypes.size()), manyTypes.data());
+                    notify(c, request, property);
+                } else if (request->target == utf8) {
+                    const std::string bytes = mode == "hiddenhint" ? "hunter2" : "found past the others";
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, utf8, 8,
+                                        static_cast<uint32_t>(bytes.size()), bytes.data());
+                    notify(c, request, property);
+                } else {
+                    notify(c, request, XCB_ATOM_NONE);
+                }
             } else if (mode == "fleeting" && request->target == targets) {
                 const xcb_atom_t offered[] = {targets, utf8};
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM, 32, 2,
