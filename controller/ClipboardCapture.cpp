@@ -11,6 +11,7 @@
 #include "controller/OptionalText.h"
 #include "controller/Settings.h"
 #include "controller/ToastCenter.h"
+#include "controller/UnlockFailureText.h"
 #include "text/TextContent.h"
 
 namespace tovra {
@@ -189,7 +190,7 @@ void ClipboardController::handle(CapturedCopy copy, std::shared_ptr<Vault> vault
             try {
                 clipID = vault->insert(draft, containedSecret, expiresAt);
             } catch (const std::exception& e) {
-                return {Outcome::failed, std::move(digest), e.what(), 0, std::nullopt};
+                return {Outcome::failed, std::move(digest), storeFailureText(e), 0, std::nullopt};
             }
             // Read back as a list would read it, so an open surface can add it to its list.
             std::optional<Clip> stored;

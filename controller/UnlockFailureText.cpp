@@ -78,6 +78,24 @@ std::string unlockFailureText(const std::exception_ptr& error, const std::string
     }
 }
 
+std::string storeFailureText(const std::exception& error) {
+    const auto* database = dynamic_cast<const DatabaseError*>(&error);
+    if (!database) return error.what();
+    using Fault = DatabaseError::Fault;
+    switch (database->fault()) {
+        case Fault::damaged:
+        case Fault::notUnderThisKey: return "the vault's database is damaged";
+        case Fault::cannotOpen: return "the vault's database can't be opened";
+        case Fault::readOnly: return "the vault's database can't be written to";
+        case Fault::diskFull: return "the disk is full";
+        case Fault::diskFailed: return "the disk failed or is full";
+        case Fault::held: return "another program holds the vault's database";
+        case Fault::other: break;
+    }
+    // The library's own words, without the statement it ran.
+    return database->message();
+}
+
 std::string vaultOpenFailureText(const std::exception_ptr& error, const std::string& description) {
     if (!error) return description;
     try {

@@ -18,6 +18,10 @@ std::string unlockFailureText(const std::exception_ptr& error, const std::string
 // or its disk gets a sentence; any other error keeps its `description`. Any thread.
 std::string vaultOpenFailureText(const std::exception_ptr& error, const std::string& description);
 
+// What follows "Couldn't save clip — " when a store failed: for a DatabaseError what it says
+// of the file or its disk, in a few lower-case words; any other error keeps its `what()`.
+std::string storeFailureText(const std::exception& error);
+
 // The text ending in a full stop, so another sentence can follow it.
 std::string asSentence(std::string text);
 

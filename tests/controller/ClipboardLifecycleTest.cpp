@@ -309,27 +309,37 @@ TEST(UnlockFailureText, EveryCaseOfTheKeyLayerReadsAsASentenceAndOtherErrorsKeep
               "The user cancelled the authentication prompt.");
 }
 
-TEST(UnlockFailureText, AVaultFileThatDoesNotOpenIsToldByItsFaultNotTheLibrarysCode) {
+// An unlock, or a store ("Couldn't save clip — ..."), that the vault's file or its disk fails.
+TEST(UnlockFailureText, AVaultFileThatFailsIsToldByItsFaultNotTheLibrarysCode) {
     const struct {
-        int code;  // SQLite's extended result code
-        const char* text;
+        int code;           // SQLite's extended result code
+        const char* text;   // after "Unlock failed: "
+        const char* store;  // after "Couldn't save clip — "
     } cases[] = {
-        {11, "The vault's database is damaged."},
-        {26, "The vault's database can't be read with the vault's key: it is damaged, or was made under another key."},
-        {14, "The vault's database can't be opened. Check that its folder exists and can be written to."},
-        {8, "The vault's database can't be written to. Check the permissions of its folder."},
-        {13, "The disk is full. Free some space and unlock again."},
-        {10 | (4 << 8), "The vault's database couldn't be read or written: the disk failed or is full."},
-        {5, "Another program holds the vault's database. Close it and unlock again."},
-        {19, nullptr},  // a constraint: no fault of the file, the library's words stay
+        {11, "The vault's database is damaged.", "the vault's database is damaged"},
+        {26, "The vault's database can't be read with the vault's key: it is damaged, or was made under another key.",
+         "the vault's database is damaged"},
+        {14, "The vault's database can't be opened. Check that its folder exists and can be written to.",
+         "the vault's database can't be opened"},
+        {8, "The vault's database can't be written to. Check the permissions of its folder.",
+         "the vault's database can't be written to"},
+        {13, "The disk is full. Free some space and unlock again.", "the disk is full"},
+        {10 | (4 << 8), "The vault's database couldn't be read or written: the disk failed or is full.",
+         "the disk failed or is full"},
+        {5, "Another program holds the vault's database. Close it and unlock again.",
+         "another program holds the vault's database"},
+        // A constraint: no fault of the file. The library's words stay, the statement goes.
+        {19, nullptr, "library words"},
     };
     for (const auto& c : cases) {
-        const DatabaseError error(c.code, "library words");
+        const DatabaseError error(c.code, "library words", "INSERT INTO clip VALUES (?)");
         const std::string text = vaultOpenFailureText(std::make_exception_ptr(error), error.what());
         EXPECT_EQ(text, c.text ? std::string(c.text) : std::string(error.what())) << c.code;
+        EXPECT_EQ(storeFailureText(error), c.store) << c.code;
     }
     const std::runtime_error folder("filesystem error: cannot create directories");
     EXPECT_EQ(vaultOpenFailureText(std::make_exception_ptr(folder), folder.what()), folder.what());
+    EXPECT_EQ(storeFailureText(folder), folder.what());
     EXPECT_EQ(vaultOpenFailureText(nullptr, "as described"), "as described");
 }
 
