@@ -13,7 +13,7 @@ std::string describe(int code, const std::string& message, const std::string& sq
 
 }  // namespace
 
-bool DatabaseError::damaged() const { return resultCode() == SQLITE_CORRUPT || resultCode() == SQLITE_NOTADB; }
+bool DatabaseError::damaged() const { return fault() == Fault::damaged || fault() == Fault::notUnderThisKey; }
 
 DatabaseError::Fault DatabaseError::fault() const {
     switch (resultCode()) {
