@@ -411,7 +411,9 @@ TEST_F(ClipboardLifecycleTest, AVaultThatCannotBeOpenedFailsCleanlyAndLeavesItsF
         EXPECT_FALSE(controller->isCapturing());
         EXPECT_TRUE(controller->status().startsWith("Unlock failed: ")) << controller->status().toStdString();
         EXPECT_GT(controller->status().size(), QString("Unlock failed: ").size());
-        if (c.status) EXPECT_EQ(controller->status(), *c.status);
+        if (c.status) {
+            EXPECT_EQ(controller->status(), *c.status);
+        }
         EXPECT_TRUE(controller->recentClips().empty());
         EXPECT_EQ(fileBytes(watched), before) << "the old file is untouched";
         EXPECT_FALSE(keyManagerHoldsKey(*controller)) << "the key manager is locked again";

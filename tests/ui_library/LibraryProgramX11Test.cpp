@@ -466,6 +466,7 @@ TEST_F(LibraryProgram, ACollectionNameTypedWhileACopyLandsGoesWhollyIntoTheName)
     copy("first copy");
     ASSERT_NO_FATAL_FAILURE(openLibrary());
     rowsOf(kList, 1);
+    const int before = sidebarRows();
     clickAt(button("NewCollectionButton").center());
     clickAt(field("CollectionNameField").center());
     typeText("Reci");
@@ -477,6 +478,10 @@ TEST_F(LibraryProgram, ACollectionNameTypedWhileACopyLandsGoesWhollyIntoTheName)
     EXPECT_TRUE(clipboardBecomes("Recipes")) << "the name field holds " << clipboard().toStdString();
     pressKeys("Return");
     EXPECT_TRUE(waitUntil([&] { return trace->find(kLibrary, "field", "CollectionNameField") == std::nullopt; }, kDeadline));
+    // The field goes before the collections read again list the new one: a row counted
+    // meanwhile would be another. The first collection comes with its header.
+    ASSERT_TRUE(waitUntil([&] { return sidebarRows() == before + 2; }, kDeadline))
+        << sidebarRows() << " sidebar rows, " << before << " before";
     clickAt(sidebarRow(sidebarRows() - 2).center());  // the new collection, empty
     EXPECT_TRUE(trace->waitForItems(kLibrary, kList, [](const auto& items) { return items.empty(); }));
 }
