@@ -62,12 +62,16 @@ SourceApp CaptureEngine::currentSource() {
 }
 
 void CaptureEngine::poll() {
+    if (std::optional<CapturedCopy> copy = nextCopy(); copy && onCopy) onCopy(std::move(*copy));
+}
+
+std::optional<CapturedCopy> CaptureEngine::nextCopy() {
     const std::int64_t count = pasteboard_.changeCount();
-    if (count == lastChangeCount_) return;
+    if (count == lastChangeCount_) return std::nullopt;
     lastChangeCount_ = count;  // consumed from here on, whatever happens below
 
     PasteboardContent items = pasteboard_.sharedItems();
-    if (!items || items->empty()) return;
+    if (!items || items->empty()) return std::nullopt;
 
     const SourceApp source = currentSource();
 
@@ -76,17 +80,14 @@ void CaptureEngine::poll() {
         for (const auto& entry : item) types.insert(entry.uti);
         if (const auto reason = parser_.shouldSkip(types, excludedBundleIDs, source.bundleID)) {
             if (onSkip) onSkip(*reason);
-            return;
+            return std::nullopt;
         }
     }
 
     const std::optional<std::size_t> leftOut = pasteboard_.leftOutOverLimit();
-    auto copy = CapturedCopy::of(std::move(items), source, clock_.now());
-    if (copy) {
-        if (onCopy) onCopy(std::move(*copy));
-    } else if (leftOut && onTooLarge) {
-        onTooLarge(*leftOut);
-    }
+    std::optional<CapturedCopy> copy = CapturedCopy::of(std::move(items), source, clock_.now());
+    if (!copy && leftOut && onTooLarge) onTooLarge(*leftOut);
+    return copy;
 }
 
 }  // namespace tovra

@@ -49,6 +49,9 @@ public:
     void takeUnseenChange() {
         if (running_) poll();
     }
+    // The same change handed back instead of to onCopy (a skip and a copy too large still go
+    // to their callbacks): for a caller that stores it itself. Nothing while stopped.
+    std::optional<CapturedCopy> takeUnseenCopy() { return running_ ? nextCopy() : std::nullopt; }
 
     // Applied when the timer is created, i.e. at the next start().
     double pollInterval;
@@ -64,6 +67,8 @@ public:
 
 private:
     void poll();
+    // The copy of a change not yet seen, if it is one to capture; consumes the change.
+    std::optional<CapturedCopy> nextCopy();
     // The program that copied: the one the clipboard's owner belongs to when that is a known
     // application, else the frontmost one.
     SourceApp currentSource();

@@ -5,7 +5,6 @@
 #include <array>
 #include <optional>
 #include <set>
-#include <utility>
 
 #include "controller/ClipboardController.h"
 #include "controller/OptionalText.h"
@@ -127,15 +126,11 @@ void ClipboardController::acceptCopy(CapturedCopy copy, std::shared_ptr<Vault> v
 }
 
 void ClipboardController::storeUnseenCopy() {
-    if (!vault_ || !isUnlocked_ || isTerminating() || !engine_->isRunning()) return;
-    std::optional<CapturedCopy> unseen;
-    std::function<void(CapturedCopy)> onCopy =
-        std::exchange(engine_->onCopy, [&unseen](CapturedCopy copy) { unseen = std::move(copy); });
-    engine_->takeUnseenChange();
-    engine_->onCopy = std::move(onCopy);
+    if (!vault_ || !isUnlocked_ || isTerminating()) return;
     // Stored against this vault, which the store keeps open; its answer comes after the lock
     // and shows nothing. A wipe that locks waits for it like for any store.
-    if (unseen) handle(std::move(*unseen), vault_, storeTasks_.begin());
+    if (std::optional<CapturedCopy> unseen = engine_->takeUnseenCopy())
+        handle(std::move(*unseen), vault_, storeTasks_.begin());
 }
 
 void ClipboardController::removeCaptureCallbacks() {

@@ -93,6 +93,26 @@ TEST_F(CaptureEngineTest, IgnoreCurrentStateHidesTheChangeInAnyState) {
     EXPECT_EQ(drafts.size(), 1u);
 }
 
+// A change taken before its tick comes back to the caller, not to onCopy, and only once;
+// a skipped one is reported as a tick reports it; nothing is taken while stopped.
+TEST_F(CaptureEngineTest, AnUnseenCopyTakenBeforeItsTickIsHandedBackOnce) {
+    pasteboard.copyTextFromOtherApplication("while stopped");
+    EXPECT_FALSE(engine->takeUnseenCopy());
+
+    engine->start();
+    pasteboard.copyTextFromOtherApplication("taken");
+    std::optional<CapturedCopy> taken = engine->takeUnseenCopy();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->draft().representations[0].payload().data(), b("taken"));
+    EXPECT_FALSE(engine->takeUnseenCopy());
+    tick();
+    EXPECT_TRUE(drafts.empty());
+
+    pasteboard.copyFromOtherApplication({{{"org.nspasteboard.ConcealedType", b("")}, {"public.utf8-plain-text", b("pw")}}});
+    EXPECT_FALSE(engine->takeUnseenCopy());
+    EXPECT_EQ(skips.size(), 1u);
+}
+
 TEST_F(CaptureEngineTest, MultiItemCopyBecomesOneDraftWithItemIndexes) {
     engine->start();
     pasteboard.copyFromOtherApplication({
